@@ -1,0 +1,113 @@
+#include "transfer/export/PTExportFileWriter.h"
+
+#include "library/ImportNaming.h"
+#include "library/controllers/PTTagController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+std::mutex& namingLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+QString withoutSeparators(QString text)
+{
+    return text.remove(QLatin1Char('/')).remove(QChar(0));
+}
+
+bool exists(int folder, const QString& name)
+{
+    struct stat status;
+    return ::fstatat(folder, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool writeAll(int fd, const QByteArray& data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t written = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
+
+PTExportFileWriter::PTExportFileWriter(const QString& directory)
+{
+    open_ = folder_.open(directory);
+}
+
+QString PTExportFileWriter::relativePath(QString prefix, QString name, QString suffix, const QString& extension,
+                                         bool useOriginalNames)
+{
+    name = withoutSeparators(name);
+    if (!useOriginalNames)
+        name = PTSafeFileName(name);
+    if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.')); dot >= 0)
+        name.truncate(dot);
+    QStringList folders = prefix.remove(QChar(0)).split(QLatin1Char('/'));
+    const QString leafPrefix = folders.takeLast();
+    folders.removeIf([](const QString& part) { return part.isEmpty() || part == u"." || part == u".."; });
+    QString leaf = leafPrefix + name + withoutSeparators(suffix);
+    while (leaf.startsWith(QLatin1Char('.')))
+        leaf.remove(0, 1);
+    if (leaf.isEmpty())
+        leaf = QStringLiteral("untitled");
+    folders.append(leaf + QLatin1Char('.') + extension);
+    return folders.join(QLatin1Char('/'));
+}
+
+QString PTExportFileWriter::write(const QString& relativePath, const QByteArray& data, const QStringList& tags)
+{
+    std::lock_guard lock(namingLock());
+    QStringList parts = relativePath.split(QLatin1Char('/'));
+    const QString fileName = parts.takeLast();
+    const int folder = open_ ? folder_.openFolder(parts) : -1;
+    if (folder < 0)
+        return {};
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? fileName.left(dot) : fileName;
+    const QString extension = dot > 0 ? fileName.mid(dot) : QString();
+    QString unique = fileName;
+    for (int n = 1; exists(folder, unique); ++n)
+        unique = stem + QLatin1Char('.') + QString::number(n) + extension;
+
+    const QByteArray temporary =
+        QFile::encodeName(QStringLiteral(".export-") + QUuid::createUuid().toString(QUuid::Id128));
+    const int fd = ::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return {};
+    bool ok = writeAll(fd, data);
+    if (ok && !tags.isEmpty()) {
+        const QByteArray value = tags.join(QLatin1Char(',')).toUtf8();
+        // Tags are a courtesy: a file system without extended attributes still gets the file.
+        ::fsetxattr(fd, PTTagController::FileTagsAttribute, value.constData(), size_t(value.size()), 0);
+    }
+    ok = ::close(fd) == 0 && ok;
+    ok = ok
+         && ::renameat2(folder, temporary.constData(), folder, QFile::encodeName(unique).constData(), RENAME_NOREPLACE)
+                == 0;
+    if (!ok) {
+        ::unlinkat(folder, temporary.constData(), 0);
+        return {};
+    }
+    return QDir(folder_.path()).filePath(parts.isEmpty() ? unique : parts.join(QLatin1Char('/')) + u'/' + unique);
+}
