@@ -1,0 +1,66 @@
+// A process of its own that installs the crash reporter, logs numbered lines and then
+// dies as asked, for tests of the reports it leaves.
+// Usage: crash_child <segv-raise|segv-write|abort|terminate|qfatal|bus|fpe|ill|overflow>
+#include "app/issues/IssueReporter.h"
+
+#include <QByteArray>
+#include <QDebug>
+
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <sys/resource.h>
+
+// Outside any anonymous namespace: the backtrace names exported functions only.
+volatile int crashChildDepthLimit = 1 << 30;
+
+int crashChildRecurse(int depth)
+{
+    if (depth >= crashChildDepthLimit)
+        return 0;
+    volatile char frame[1024];
+    frame[0] = char(depth);
+    // Used after the call, so the call cannot become a loop.
+    frame[1] = char(crashChildRecurse(depth + 1));
+    return frame[0] + frame[1];
+}
+
+void crashChildDie(const QByteArray& mode)
+{
+    if (mode == "segv-raise") {
+        std::raise(SIGSEGV);
+    } else if (mode == "segv-write") {
+        volatile int* volatile target = nullptr;
+        *target = 1;
+    } else if (mode == "abort") {
+        std::abort();
+    } else if (mode == "terminate") {
+        throw std::runtime_error("the child gives up");
+    } else if (mode == "qfatal") {
+        qFatal("the child cannot go on");
+    } else if (mode == "bus") {
+        std::raise(SIGBUS);
+    } else if (mode == "fpe") {
+        std::raise(SIGFPE);
+    } else if (mode == "ill") {
+        std::raise(SIGILL);
+    } else if (mode == "overflow") {
+        crashChildRecurse(0);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    // The tests want the signal, not a core file in the build folder.
+    const rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (!pt::IssueReporter::install(pt::IssueReporter::reportsFolder(), {QStringLiteral("9.8.7"), QStringLiteral("654")}))
+        return 3;
+    // More lines than the reporter keeps: the first ones must have made room for the last.
+    for (int line = 1; line <= 100; ++line)
+        qInfo("child line %d", line);
+    crashChildDie(argv[1]);
+    return 0;
+}
