@@ -237,6 +237,12 @@ TEST_F(ScriptingTest, BadCallsAreRefusedWithNamedErrors)
     EXPECT_EQ(call(QStringLiteral("Import"), {QStringList{QStringLiteral("/etc/passwd")}, QString()}).errorMessage(),
               PTScriptingAdaptor::UnimportableFileMessage.arg(QStringLiteral("/etc/passwd")))
         << "the reason names the file";
+    // A path of 10 MB is named by its start and its end, in a reply of a readable size.
+    const QString huge = QStringLiteral("/nowhere/") + QString(10 * 1024 * 1024, QLatin1Char('a')) + QStringLiteral("/icon.svg");
+    const QString refusal = call(QStringLiteral("Import"), {QStringList{huge}, QString()}).errorMessage();
+    EXPECT_LT(refusal.size(), 300);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("\"/nowhere/aaa")) && refusal.contains(QStringLiteral("aaa/icon.svg\"")))
+        << refusal.left(300).toStdString();
 
     adaptor->setReady(false);
     EXPECT_EQ(call(QStringLiteral("Collections")).errorName(), PTScriptingAdaptor::NotReadyError);

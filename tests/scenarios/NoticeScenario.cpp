@@ -59,6 +59,27 @@ TEST_F(NoticeScenario, AScriptedImportOfANonIconFileIsRefusedBeforeAnySheet)
     EXPECT_TRUE(modals.isEmpty()) << modals.join(QStringLiteral(", ")).toStdString();
 }
 
+// Inputs of any length are named in a refusal by their start and their end: a request handed over by the desktop
+// in the window's notice, a path a script gives in the reply it gets.
+TEST_F(NoticeScenario, HugeInputsAreNamedByTheirStartAndEnd)
+{
+    openItems({QUrl(QStringLiteral("pictern://unknown/") + QString(1024 * 1024, QLatin1Char('x')) + QStringLiteral("/end"))});
+    ASSERT_TRUE(waitFor([] { return shownNotices().contains(QStringLiteral("Cannot Open")); }));
+    const QString notice = shownNotices().value(1);
+    EXPECT_LT(notice.size(), 200);
+    EXPECT_TRUE(notice.contains(QStringLiteral("pictern://unknown/xxx")) && notice.contains(QStringLiteral("xxx/end")))
+        << notice.left(300).toStdString();
+    dismissNotice(QStringLiteral("Cannot Open"));
+
+    const QString path = QStringLiteral("/nowhere/") + QString(10 * 1024 * 1024, QLatin1Char('a')) + QStringLiteral("/icon.svg");
+    const QDBusMessage reply = scriptedImport({path}, QStringLiteral("Script"));
+    EXPECT_EQ(reply.errorName(), PTScriptingAdaptor::InvalidArgumentError);
+    EXPECT_LT(reply.errorMessage().size(), 300);
+    EXPECT_TRUE(reply.errorMessage().contains(QStringLiteral("\"/nowhere/aaa"))
+                && reply.errorMessage().contains(QStringLiteral("aaa/icon.svg\"")))
+        << reply.errorMessage().left(300).toStdString();
+}
+
 const QString ViewerId = QStringLiteral("pictern-scenario-viewer.desktop");
 
 // Two applications for SVG files, written before Pictern starts: a viewer (the default) and one that runs in a

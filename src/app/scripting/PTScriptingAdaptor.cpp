@@ -4,6 +4,7 @@
 #include "app/scripting/PTScriptableImportCommand.h"
 #include "app/scripting/PTScriptablePlugin.h"
 #include "app/scripting/ScriptableLookup.h"
+#include "foundation/QuotedInput.h"
 #include "library/bundle/PTTernImporter.h"
 #include "library/controllers/PTCollectionController.h"
 #include "library/controllers/PTGroupController.h"
@@ -246,13 +247,14 @@ void PTScriptingAdaptor::Import(const QStringList& files, const QString& fromApp
         const QUrl url = localFile(file);
         if (url.isEmpty()) {
             refuse(call, InvalidArgumentError,
-                   QStringLiteral("\"%1\" is not an absolute path or file: URI of an existing file.").arg(file.left(200)));
+                   QStringLiteral("\"%1\" is not an absolute path or file: URI of an existing file.")
+                       .arg(quotedInput::shortened(file)));
             return;
         }
         // Refused here, with the reason, rather than in a sheet that would have nothing to import.
         const QString path = url.toLocalFile();
         if (!isImportable(path)) {
-            refuse(call, InvalidArgumentError, UnimportableFileMessage.arg(file.left(200)));
+            refuse(call, InvalidArgumentError, UnimportableFileMessage.arg(quotedInput::shortened(file)));
             return;
         }
         urls.append(url);

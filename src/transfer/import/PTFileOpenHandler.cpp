@@ -1,5 +1,6 @@
 #include "transfer/import/PTFileOpenHandler.h"
 
+#include "foundation/QuotedInput.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "transfer/export/PTFileOpenPresetHandlerOperation.h"
@@ -85,7 +86,8 @@ bool PTFileOpenHandler::queueItems(const QList<QUrl>& urls)
     if (!unaccepted.isEmpty()) {
         QStringList names;
         for (const QUrl& url : std::as_const(unaccepted))
-            names << (url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : url.toDisplayString());
+            names << quotedInput::shortened(url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName()
+                                                              : url.toDisplayString());
         if (const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed())
             shell->postNotice(UnopenedTitle, UnopenedMessage.arg(names.join(QStringLiteral(", "))));
     }

@@ -1,6 +1,7 @@
 #include "transfer/import/PTFileOpenURLPreferencesHandlerOperation.h"
 
 #include "browser/PTBrowserShell.h"
+#include "foundation/QuotedInput.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "transfer/import/PTFileOpenHandler.h"
 
@@ -14,7 +15,7 @@ void PTFileOpenURLPreferencesHandlerOperation::executeWithDone(const Done& done)
     const std::optional<QVariantMap> request = query();
     if (!request) {
         // Named without its query, which is what made it unreadable.
-        const QString name = urls().first().adjusted(QUrl::RemoveQuery).toDisplayString();
+        const QString name = quotedInput::shortened(urls().first().adjusted(QUrl::RemoveQuery).toDisplayString());
         if (const auto shell = PTLibraryShell::installed())
             shell->postNotice(PTFileOpenHandler::UnopenedTitle, PTFileOpenHandler::UnopenedMessage.arg(name));
         return done();
