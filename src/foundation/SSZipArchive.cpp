@@ -162,11 +162,12 @@ bool SSZipArchive::isPasswordValidForArchiveAtPath(const QString& path, const QB
     for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
         SSZipEntryInfo info;
         QByteArray name;
-        if (!ZipEntryReader::currentEntry(zip, &info, &name))
+        std::optional<Zip64Record> record;
+        if (!ZipEntryReader::currentEntry(zip, path, &info, &name, &record))
             return answer(false, ErrorFileInfoNotLoadable, "failed to retrieve info for file");
         if (!info.isEncrypted())
             continue;
-        ZipEntryReader reader(zip, info, password);
+        ZipEntryReader reader(zip, path, info, std::move(record), password);
         const ZipEntryReader::OpenResult opened = reader.open();
         if (opened == ZipEntryReader::OpenResult::BadPassword)
             return answer(false, 0, nullptr);

@@ -6,11 +6,13 @@
 namespace {
 
 constexpr int InputChunk = 64 * 1024;
+constexpr quint16 Stored = 0;
 
 } // namespace
 
-ZipEntryReader::ZipEntryReader(void* zip, const SSZipEntryInfo& info, QByteArray password)
-    : zip_(zip), info_(info), password_(std::move(password))
+ZipEntryReader::ZipEntryReader(void* zip, const QString& archivePath, const SSZipEntryInfo& info,
+                               std::optional<Zip64Record> record, QByteArray password)
+    : zip_(zip), archivePath_(archivePath), info_(info), password_(std::move(password)), record_(std::move(record))
 {
 }
 
@@ -20,27 +22,40 @@ ZipEntryReader::~ZipEntryReader()
         close();
 }
 
-bool ZipEntryReader::currentEntry(void* zip, SSZipEntryInfo* info, QByteArray* name)
+bool ZipEntryReader::currentEntry(void* zip, const QString& archivePath, SSZipEntryInfo* info, QByteArray* name,
+                                  std::optional<Zip64Record>* record)
 {
     unz_file_info64 raw{};
     if (unzGetCurrentFileInfo64(zip, &raw, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
     name->resize(raw.size_filename);
-    if (raw.size_filename > 0
-        && unzGetCurrentFileInfo64(zip, &raw, name->data(), raw.size_filename, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    QByteArray extra(qsizetype(raw.size_file_extra), Qt::Uninitialized);
+    if ((raw.size_filename > 0 || raw.size_file_extra > 0)
+        && unzGetCurrentFileInfo64(zip, &raw, name->data(), raw.size_filename, extra.data(), raw.size_file_extra,
+                                   nullptr, 0) != UNZ_OK) {
         return false;
     }
     *info = SSZipEntryInfo{quint16(raw.version), quint16(raw.flag),        quint32(raw.dosDate),
                            quint32(raw.crc),     raw.compressed_size,      raw.uncompressed_size,
                            quint32(raw.size_filename), quint32(raw.external_fa)};
+    record->reset();
+    if (!Zip64Record::hasZip64Field(extra))
+        return true;
+    *record = Zip64Record::read(archivePath, unzGetOffset64(zip));
+    if (!*record)
+        return false;
+    info->compressedSize = (*record)->compressedSize;
+    info->uncompressedSize = (*record)->uncompressedSize;
     return true;
 }
 
 ZipEntryReader::OpenResult ZipEntryReader::open()
 {
     encrypted_ = info_.isEncrypted();
+    if (record_)
+        return openRecorded();
     if (!encrypted_) {
-        opened_ = unzOpenCurrentFile(zip_) == UNZ_OK;
+        opened_ = minizipOpened_ = unzOpenCurrentFile(zip_) == UNZ_OK;
         return opened_ ? OpenResult::Opened : OpenResult::Failed;
     }
     if (password_.isEmpty())
@@ -49,39 +64,69 @@ ZipEntryReader::OpenResult ZipEntryReader::open()
     int level = 0;
     if (unzOpenCurrentFile2(zip_, &method, &level, 1) != UNZ_OK)
         return OpenResult::Failed;
-    opened_ = true;
-    if (method != 0 && method != Z_DEFLATED)
+    opened_ = minizipOpened_ = true;
+    if (method != Stored && method != Z_DEFLATED)
         return OpenResult::Failed;
     deflated_ = method == Z_DEFLATED;
+    return started();
+}
 
-    crypto_.emplace(password_);
-    char header[ZipCrypto::HeaderSize];
-    if (unzReadCurrentFile(zip_, header, ZipCrypto::HeaderSize) != ZipCrypto::HeaderSize)
-        return OpenResult::Failed;
-    crypto_->decrypt(header, ZipCrypto::HeaderSize);
-    const quint8 check = quint8(header[ZipCrypto::HeaderSize - 1]);
-    // The last header byte repeats the CRC's high byte, or the time's when the sizes follow the data.
-    const quint8 expected = info_.hasDataDescriptor() ? quint8(info_.dosDate >> 8) : quint8(info_.crc >> 24);
-    if (check != expected)
+ZipEntryReader::OpenResult ZipEntryReader::openRecorded()
+{
+    if (encrypted_ && password_.isEmpty())
         return OpenResult::BadPassword;
+    if (record_->method != Stored && record_->method != Z_DEFLATED)
+        return OpenResult::Failed;
+    file_.setFileName(archivePath_);
+    if (!file_.open(QIODevice::ReadOnly) || !file_.seek(qint64(record_->dataOffset)))
+        return OpenResult::Failed;
+    opened_ = true;
+    rawLeft_ = record_->compressedSize;
+    deflated_ = record_->method == Z_DEFLATED;
+    return started();
+}
 
+ZipEntryReader::OpenResult ZipEntryReader::started()
+{
+    if (startInflating())
+        return OpenResult::Opened;
+    return badPassword_ ? OpenResult::BadPassword : OpenResult::Failed;
+}
+
+// Past the raw open: checks the password against the encryption header, then sets up the inflater.
+bool ZipEntryReader::startInflating()
+{
+    if (encrypted_) {
+        crypto_.emplace(password_);
+        char header[ZipCrypto::HeaderSize];
+        if (readRaw(header, ZipCrypto::HeaderSize) != ZipCrypto::HeaderSize)
+            return false;
+        crypto_->decrypt(header, ZipCrypto::HeaderSize);
+        const quint8 check = quint8(header[ZipCrypto::HeaderSize - 1]);
+        // The last header byte repeats the CRC's high byte, or the time's when the sizes follow the data.
+        const quint8 expected = info_.hasDataDescriptor() ? quint8(info_.dosDate >> 8) : quint8(info_.crc >> 24);
+        if (check != expected) {
+            badPassword_ = true;
+            return false;
+        }
+    }
     if (deflated_) {
         auto* stream = new z_stream{};
         if (inflateInit2(stream, -MAX_WBITS) != Z_OK) {
             delete stream;
-            return OpenResult::Failed;
+            return false;
         }
         inflater_ = stream;
     }
     input_.reserve(InputChunk);
-    return OpenResult::Opened;
+    return true;
 }
 
 int ZipEntryReader::read(char* buffer, int size)
 {
-    if (!encrypted_)
+    if (!encrypted_ && !record_)
         return unzReadCurrentFile(zip_, buffer, unsigned(size));
-    const int produced = readEncrypted(buffer, size);
+    const int produced = readOwn(buffer, size);
     finished_ = finished_ || produced == 0;
     if (produced > 0) {
         crc_ = quint32(crc32(crc_, reinterpret_cast<const Bytef*>(buffer), uInt(produced)));
@@ -90,21 +135,35 @@ int ZipEntryReader::read(char* buffer, int size)
     return produced;
 }
 
-int ZipEntryReader::readEncrypted(char* buffer, int size)
+// The entry's stored bytes, still compressed and encrypted: from minizip, or from the file up to the recorded size.
+int ZipEntryReader::readRaw(char* buffer, int size)
+{
+    if (!record_)
+        return unzReadCurrentFile(zip_, buffer, unsigned(size));
+    const qint64 wanted = qint64(std::min<quint64>(quint64(size), rawLeft_));
+    const qint64 got = wanted > 0 ? file_.read(buffer, wanted) : 0;
+    if (got < 0)
+        return UNZ_ERRNO;
+    rawLeft_ -= quint64(got);
+    return int(got);
+}
+
+int ZipEntryReader::readOwn(char* buffer, int size)
 {
     auto fill = [&]() -> int {
         input_.resize(InputChunk);
-        const int got = unzReadCurrentFile(zip_, input_.data(), InputChunk);
+        const int got = readRaw(input_.data(), InputChunk);
         if (got < 0)
             return got;
         input_.resize(size_t(got));
-        crypto_->decrypt(input_.data(), got);
+        if (crypto_)
+            crypto_->decrypt(input_.data(), got);
         inputDone_ = got == 0;
         return got;
     };
     if (!deflated_) {
-        const int got = unzReadCurrentFile(zip_, buffer, unsigned(size));
-        if (got > 0)
+        const int got = readRaw(buffer, size);
+        if (got > 0 && crypto_)
             crypto_->decrypt(buffer, got);
         return got;
     }
@@ -142,8 +201,10 @@ bool ZipEntryReader::close()
         delete static_cast<z_stream*>(inflater_);
         inflater_ = nullptr;
     }
-    const int closed = unzCloseCurrentFile(zip_);
-    if (!encrypted_)
+    file_.close();
+    const int closed = minizipOpened_ ? unzCloseCurrentFile(zip_) : UNZ_OK;
+    minizipOpened_ = false;
+    if (!encrypted_ && !record_)
         return closed != UNZ_CRCERROR;
     return !finished_ || (crc_ == info_.crc && produced_ == info_.uncompressedSize);
 }

@@ -1,6 +1,7 @@
 #include "foundation/ZipExtractor.h"
 
 #include "foundation/ContainedFolder.h"
+#include "foundation/QuotedInput.h"
 #include "foundation/SSZipArchiveDelegate.h"
 #include "foundation/SystemError.h"
 #include "foundation/ZipEntryName.h"
@@ -185,20 +186,22 @@ bool ZipExtractor::run(const QString& path, const QString& destination, pt::Erro
     return unzip(path, destination, 0, error);
 }
 
-bool ZipExtractor::checkNames(void* zip, pt::Error* error)
+bool ZipExtractor::checkNames(void* zip, const QString& path, pt::Error* error)
 {
     qint64 declared = 0;
     SSZipEntryInfo info;
     QByteArray raw;
+    std::optional<Zip64Record> record;
     for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
-        if (!ZipEntryReader::currentEntry(zip, &info, &raw)) {
+        if (!ZipEntryReader::currentEntry(zip, path, &info, &raw, &record)) {
             *error = zipError(SSZipArchive::ErrorFileInfoNotLoadable, QStringLiteral("failed to retrieve info for file"));
             return false;
         }
         const ZipEntryName name(raw);
         if (name.isUnsafe()) {
             *error = zipError(SSZipArchive::ErrorUnsafeEntry,
-                              QStringLiteral("Refused an entry outside the destination: %1").arg(name.name()),
+                              QStringLiteral("Refused an entry outside the destination: %1")
+                                  .arg(quotedInput::shortened(name.name())),
                               name.name());
             return false;
         }
@@ -241,7 +244,7 @@ bool ZipExtractor::unzip(const QString& path, const QString& destination, int de
     if (depth == 0)
         reachedEntries_ = true;
     // Names are checked before anything is written, so a hostile archive leaves no trace.
-    if (!checkNames(zip, &failure) || unzGoToFirstFile(zip) != UNZ_OK)
+    if (!checkNames(zip, path, &failure) || unzGoToFirstFile(zip) != UNZ_OK)
         return finish(false);
     ContainedFolder folder;
     if (!folder.open(destination)) {
@@ -261,12 +264,13 @@ bool ZipExtractor::unzip(const QString& path, const QString& destination, int de
     for (;;) {
         SSZipEntryInfo info;
         QByteArray raw;
-        if (!ZipEntryReader::currentEntry(zip, &info, &raw)) {
+        std::optional<Zip64Record> record;
+        if (!ZipEntryReader::currentEntry(zip, path, &info, &raw, &record)) {
             failure = zipError(SSZipArchive::ErrorFileInfoNotLoadable, QStringLiteral("failed to retrieve info for file"));
             success = false;
             break;
         }
-        ZipEntryReader reader(zip, info, options_.password);
+        ZipEntryReader reader(zip, path, info, std::move(record), options_.password);
         if (reader.open() != ZipEntryReader::OpenResult::Opened) {
             failure = zipError(SSZipArchive::ErrorFailedOpenFileInZip, QStringLiteral("failed to open file in zip file"));
             success = false;

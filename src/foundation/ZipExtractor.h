@@ -31,7 +31,7 @@ private:
     enum class Step { Next, Written, Skipped, Stop };
 
     bool unzip(const QString& path, const QString& destination, int depth, pt::Error* error);
-    bool checkNames(void* zip, pt::Error* error);
+    bool checkNames(void* zip, const QString& path, pt::Error* error);
     // Creates what the entry stands for below the folder: Written for a file, Skipped for an existing file
     // with overwrite off.
     Step placeEntry(ZipEntryReader& reader, ContainedFolder& folder, const ZipEntryName& entry, const QString& fullPath,

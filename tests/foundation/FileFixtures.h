@@ -18,6 +18,9 @@ struct Entry {
 
 // Writes an archive with exactly these entries, names unchecked: how hostile archives are made.
 void craftZip(const QString& path, const std::vector<Entry>& entries);
+// Writes an archive that keeps every entry's sizes and offset in zip64 fields, as tools do for entries of 4 GiB
+// and more (and some for any entry they stream), stored or deflated.
+void craftZip64(const QString& path, const std::vector<Entry>& entries, bool deflated);
 // Runs a tool in a folder and expects it to succeed; answers its standard output.
 QByteArray run(const QString& folder, const QStringList& command);
 // Writes a file, making its folder.

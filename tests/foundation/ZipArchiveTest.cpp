@@ -198,6 +198,52 @@ TEST_F(ZipArchiveTest, FailuresCarryTheirCodes)
     EXPECT_FALSE(QFile::exists(at("flip-out/data.txt"))) << "no partial file is left behind";
 }
 
+// Archives that keep sizes and offsets in zip64 fields: tools write them for entries of 4 GiB and more, and some
+// for any entry. A small one takes the reading path of an entry of several GiB, which must neither stop short nor
+// read past its data.
+TEST_F(ZipArchiveTest, Zip64EntriesUnpackWhole)
+{
+    QByteArray binary;
+    for (int i = 0; i < 150000; ++i)
+        binary.append(char(i * 7919 % 251));
+    const std::vector<Entry> entries = {{"icons/a.svg", "<svg/>"}, {"big.bin", binary}, {"empty.txt", ""}};
+    for (const bool deflated : {false, true}) {
+        SCOPED_TRACE(deflated ? "deflated" : "stored");
+        const QString archive = at(deflated ? "deflated64.zip" : "stored64.zip");
+        craftZip64(archive, entries, deflated);
+        run(temp.path(), {"unzip", "-tq", archive}); // the fixture is an archive as the unzip tool knows them
+        const QString out = at(deflated ? "deflated-out" : "stored-out");
+        pt::Error error;
+        ASSERT_TRUE(SSZipArchive::unzipFileAtPath(archive, out, SSZipArchive::UnzipOptions(), &error))
+            << error.toString().toStdString();
+        for (const Entry& entry : entries) {
+            QFile file(out + '/' + QString::fromUtf8(entry.name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << entry.name.constData();
+            EXPECT_EQ(file.readAll(), entry.data) << entry.name.constData();
+        }
+    }
+
+    // The unzip tool forced to zip64 records: every entry's size counts as it is, not as 4 GiB.
+    const QString tree = makeTreeZip();
+    run(at("src"), {"zip", "-q", "-r", "-fz", at("tree64.zip"), "."});
+    run(temp.path(), {"unzip", "-q", tree, "-d", at("reference")});
+    pt::Error error;
+    ASSERT_TRUE(SSZipArchive::unzipFileAtPath(at("tree64.zip"), at("tree64"), SSZipArchive::UnzipOptions(), &error))
+        << error.toString().toStdString();
+    run(temp.path(), {"diff", "-r", "--no-dereference", at("reference"), at("tree64")});
+
+    // A zip64 entry's damage is found as any other's, and leaves no file.
+    craftZip64(at("damaged64.zip"), {{"data.bin", binary}}, false);
+    QFile damaged(at("damaged64.zip"));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(damaged.seek(5000));
+    damaged.write("x");
+    damaged.close();
+    EXPECT_FALSE(SSZipArchive::unzipFileAtPath(at("damaged64.zip"), at("damaged-out"), SSZipArchive::UnzipOptions(), &error));
+    EXPECT_EQ(error.code, SSZipArchive::ErrorFileInfoNotLoadable) << error.toString().toStdString();
+    EXPECT_FALSE(QFile::exists(at("damaged-out/data.bin")));
+}
+
 TEST_F(ZipArchiveTest, OverwriteOffSkipsExistingFilesAndTheirNumbers)
 {
     craftZip(at("three.zip"), {{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}});
@@ -363,10 +409,11 @@ TEST_F(ZipArchiveTest, WrongPasswordPastTheHeaderCheckIsStillRefused)
     ASSERT_EQ(unzGoToFirstFile(zip), UNZ_OK);
     SSZipEntryInfo info;
     QByteArray name;
-    ASSERT_TRUE(ZipEntryReader::currentEntry(zip, &info, &name));
+    std::optional<Zip64Record> record;
+    ASSERT_TRUE(ZipEntryReader::currentEntry(zip, at("stored.zip"), &info, &name, &record));
     for (int i = 0; i < 5000 && lucky.isEmpty(); ++i) {
         const QByteArray candidate = "wrong" + QByteArray::number(i);
-        ZipEntryReader reader(zip, info, candidate);
+        ZipEntryReader reader(zip, at("stored.zip"), info, record, candidate);
         if (reader.open() == ZipEntryReader::OpenResult::Opened)
             lucky = candidate;
     }
