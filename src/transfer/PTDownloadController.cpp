@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QProgressBar>
 
 namespace {
 
@@ -150,8 +151,8 @@ void PTDownloadController::completed(const pt::Error& error)
         const QString name = m_downloadedFile.fileName();
         if (m_sheet->subTitle() != name)
             m_sheet->setSubTitle(name);
+        m_sheet->setProgress(1, 1);
     }
-    m_sheet->setProgress(1, 1);
     updateByteLabel();
     m_labelTimer.stop();
     m_openControl->setEnabled(true);
@@ -162,7 +163,8 @@ void PTDownloadController::showError(const pt::Error& error)
     m_failed = true;
     m_sheet->setTitle(ErrorTitle);
     m_sheet->setSubTitle(error.localizedDescription());
-    m_sheet->setProgress(1, 1);
+    // A full bar would say the download arrived; the byte count below tells how far it got.
+    m_sheet->progressIndicator()->hide();
     m_openControl->setLabel(tr("OK"), 0);
 }
 

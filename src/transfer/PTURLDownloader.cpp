@@ -1,11 +1,15 @@
 #include "transfer/PTURLDownloader.h"
 
+#include "foundation/QuotedInput.h"
 #include "foundation/SSZipArchive.h"
 #include "foundation/SSZipArchiveDelegate.h"
+#include "library/ImportNaming.h"
+#include "transfer/UnpackFailure.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
@@ -16,6 +20,9 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcDownload, "pictern.transfer.download")
@@ -23,6 +30,7 @@ Q_LOGGING_CATEGORY(lcDownload, "pictern.transfer.download")
 const QString kArchiveLitter = QStringLiteral("__MACOSX");
 const QString kFallbackName = QStringLiteral("download");
 constexpr int kMaximumNameBytes = 200;
+constexpr int kMaximumExtensionBytes = 20;
 constexpr int kMaximumRedirects = 10;
 
 pt::Error downloadError(PTURLDownloader::ErrorCode code, const QString& description)
@@ -36,13 +44,25 @@ bool isToken(const QString& name)
     return token.match(name).hasMatch();
 }
 
-// Cuts UTF-8 text to a byte count without splitting a character.
-QString cutToBytes(const QString& text, int bytes)
+int utf8Size(const QString& text)
 {
-    QString cut = text;
-    while (cut.toUtf8().size() > bytes)
-        cut.chop(cut.back().isLowSurrogate() && cut.size() > 1 ? 2 : 1);
-    return cut;
+    return int(std::min<qsizetype>(text.toUtf8().size(), std::numeric_limits<int>::max()));
+}
+
+// Cuts a name to a count of UTF-8 bytes in its stem, so that the type its extension tells survives.
+QString cutName(const QString& name, int bytes)
+{
+    if (utf8Size(name) <= bytes)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    // An "extension" as long as a name is no type: cut like any other text.
+    if (extension.isEmpty() || utf8Size(extension) > kMaximumExtensionBytes)
+        return PTCutToUtf8Size(name, bytes);
+    QString stem = PTCutToUtf8Size(name.left(dot), bytes - utf8Size(extension));
+    while (stem.endsWith(QLatin1Char('.')) || stem.endsWith(QLatin1Char(' ')))
+        stem.chop(1);
+    return (stem.isEmpty() ? kFallbackName : stem) + extension;
 }
 
 QString percentDecoded(const QByteArray& text, const QByteArray& charset)
@@ -142,10 +162,12 @@ bool PTURLDownloader::isAcceptableRequest(const QUrl& url, const Headers& header
         return refuse(QStringLiteral("The address names no server."));
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
         if (!isToken(it.key()))
-            return refuse(QStringLiteral("The header name \"%1\" is not valid.").arg(it.key()));
+            return refuse(
+                QStringLiteral("The header name \"%1\" is not valid.").arg(quotedInput::shortened(it.key())));
         for (const QChar c : it.value()) {
             if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0))
-                return refuse(QStringLiteral("The value of the header \"%1\" is not valid.").arg(it.key()));
+                return refuse(QStringLiteral("The value of the header \"%1\" is not valid.")
+                                  .arg(quotedInput::shortened(it.key())));
         }
     }
     return true;
@@ -166,7 +188,7 @@ QString PTURLDownloader::safeFileName(const QString& suggested)
         while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char(' ')))
             name.remove(0, 1);
     }
-    name = cutToBytes(name, kMaximumNameBytes);
+    name = cutName(name, kMaximumNameBytes);
     return name.isEmpty() ? kFallbackName : name;
 }
 
@@ -212,6 +234,13 @@ void PTURLDownloader::begin()
     m_reply = m_network->get(request);
     // Bounded, so that a fast server never piles up more body than one short write on the main thread.
     m_reply->setReadBufferSize(kReadBufferBytes);
+    // The headers alone settle a refusal (a declared length over the cap): no need to wait for a body that may
+    // never come. A redirect's headers are not the answer.
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (!m_done && (status < 300 || status >= 400))
+            takeResponse(m_reply);
+    });
     connect(m_reply, &QNetworkReply::readyRead, this, [this] { readBody(m_reply); });
     connect(m_reply, &QNetworkReply::finished, this, &PTURLDownloader::transferFinished);
 }
@@ -235,13 +264,15 @@ void PTURLDownloader::takeResponse(QNetworkReply* reply)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 400) {
         const QString phrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        return fail(downloadError(HTTPStatusError,
-                                  QStringLiteral("The server answered %1 %2.").arg(status).arg(phrase).trimmed()));
+        return fail(downloadError(HTTPStatusError, QStringLiteral("The server answered %1 %2.")
+                                                       .arg(status)
+                                                       .arg(quotedInput::shortened(phrase))
+                                                       .trimmed()));
     }
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     m_expectedLength = length.isValid() ? length.toLongLong() : -1;
     if (m_expectedLength > m_maximumBytes)
-        return fail(downloadError(TooLargeError, QStringLiteral("The download is too large.")));
+        return fail(downloadError(TooLargeError, TooLargeMessage));
     QString name = fileNameFromContentDisposition(reply->rawHeader("Content-Disposition"));
     if (name.isEmpty())
         name = reply->url().fileName();
@@ -265,7 +296,7 @@ void PTURLDownloader::readBody(QNetworkReply* reply)
         return;
     const QByteArray bytes = reply->readAll();
     if (m_receivedLength + bytes.size() > m_maximumBytes)
-        return fail(downloadError(TooLargeError, QStringLiteral("The download is too large.")));
+        return fail(downloadError(TooLargeError, TooLargeMessage));
     if (m_file.write(bytes) != bytes.size())
         return fail(downloadError(FileError, QStringLiteral("The download could not be saved: %1")
                                                  .arg(m_file.errorString())));
@@ -286,7 +317,11 @@ void PTURLDownloader::transferFinished()
         return fail(downloadError(CancelledError, QStringLiteral("The download was cancelled.")));
     if (reply->error() != QNetworkReply::NoError
         && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() < 400) {
-        pt::Error error = downloadError(NetworkError, reply->errorString());
+        // Nobody cancelled: a transfer that Qt stops itself has waited too long for data.
+        const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError
+            || reply->error() == QNetworkReply::TimeoutError;
+        pt::Error error = downloadError(
+            NetworkError, timedOut ? TimedOutMessage.arg(QLocale().toString(m_timeout)) : reply->errorString());
         error.userInfo.insert(NetworkErrorKey, int(reply->error()));
         return fail(error);
     }
@@ -338,7 +373,7 @@ void PTURLDownloader::unpacked(bool succeeded, const pt::Error& error)
         return fail(downloadError(CancelledError, QStringLiteral("The download was cancelled.")));
     if (!succeeded)
         return fail(error.isNull() ? downloadError(FileError, QStringLiteral("The archive could not be unpacked."))
-                                   : error);
+                                   : unpackFailure(error));
     const QString target = QDir(m_folder).filePath(QFileInfo(m_file.fileName()).completeBaseName());
     QDir(QDir(target).filePath(kArchiveLitter)).removeRecursively();
     // Two entries settle it: listing (and sorting) every entry of a large archive would stall the main thread.

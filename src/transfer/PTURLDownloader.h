@@ -35,6 +35,10 @@ public:
         CancelledError = 7,
     };
     static inline const QString NetworkErrorKey = QStringLiteral("networkError");
+    static inline const QString TooLargeMessage = QStringLiteral("The download is too large.");
+    // %1: the seconds waited.
+    static inline const QString TimedOutMessage =
+        QStringLiteral("The download timed out: the server sent nothing for %1 seconds.");
 
     using Headers = QMap<QString, QString>;
     using InitialResponseHandler = std::function<void(PTURLDownloader*, const QString&)>;
@@ -91,7 +95,8 @@ public:
     // are HTTP tokens and whose values hold no CR, LF or NUL. The reason says why not.
     static bool isAcceptableRequest(const QUrl& url, const Headers& headers, QString* reason = nullptr);
     // The server's name made safe to create in a folder of its own: no "/", NUL or control characters, no ".."
-    // and no leading dots, at most 200 bytes of UTF-8; "download" when nothing is left.
+    // and no leading dots, at most 200 bytes of UTF-8 (a long name loses the end of its stem and keeps its
+    // extension); "download" when nothing is left.
     static QString safeFileName(const QString& suggested);
     // The file name a Content-Disposition field gives (filename* before filename), or an empty string.
     static QString fileNameFromContentDisposition(const QByteArray& field);

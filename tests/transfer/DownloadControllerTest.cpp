@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressBar>
 #include <QTcpSocket>
 #include <QWidget>
 #include <QUrlQuery>
@@ -113,6 +114,43 @@ TEST_F(DownloadControllerTest, ADownloadedIconOpensOnTheUsersWord)
     EXPECT_FALSE(controller.isBusy());
     ASSERT_TRUE(pt::test::runMainQueueUntil([] { return !opened().isEmpty(); }));
     EXPECT_EQ(opened(), QList<QUrl>{file});
+}
+
+// A connection that closes mid-body shows the failure and how far the download got, not a full bar.
+TEST_F(DownloadControllerTest, AFailedDownloadShowsNoFullBar)
+{
+    LoopbackHTTPServer cut([](const LoopbackHTTPServer::Request&, QTcpSocket* socket) {
+        const QByteArray response = LoopbackHTTPServer::response(200, QByteArray(24000, ' '));
+        socket->write(response.left(response.size() - 16000));
+        socket->disconnectFromHost();
+    });
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English));
+    controller.queueURL(cut.url(QStringLiteral("/cut.svg")), {}, nullptr);
+    ASSERT_TRUE(waitUntilOver());
+    pt::test::runMainQueueFor(50);
+    QLocale::setDefault(previous);
+    EXPECT_EQ(controller.sheet()->title(), PTDownloadController::ErrorTitle);
+    EXPECT_TRUE(controller.sheet()->progressIndicator()->isHidden()) << "no bar after a failure";
+    const QString message = controller.sheet()->message();
+    EXPECT_TRUE(message.endsWith(QStringLiteral(" of 24.0 kB")) && !message.startsWith(QStringLiteral("24.0 kB")))
+        << message.toStdString();
+    EXPECT_TRUE(pt::test::writeScreenshot(controller.sheet()->window()->grab().toImage(),
+                                          QStringLiteral("download-failed")));
+}
+
+// A name cut to fit keeps its extension, so the file it names still opens.
+TEST_F(DownloadControllerTest, ALongSuggestedNameKeepsItsType)
+{
+    const QByteArray name = QByteArray(250, 'n') + ".svg";
+    LoopbackHTTPServer named([&name](const LoopbackHTTPServer::Request&, QTcpSocket* socket) {
+        socket->write(LoopbackHTTPServer::response(200, kSVG, {"Content-Disposition: attachment; filename=" + name}));
+        socket->disconnectFromHost();
+    });
+    controller.queueURL(named.url(QStringLiteral("/get")), {}, nullptr);
+    ASSERT_TRUE(waitUntilOver());
+    EXPECT_EQ(controller.sheet()->title(), PTDownloadController::CompleteTitle);
+    EXPECT_TRUE(controller.downloadedFile().fileName().endsWith(QStringLiteral(".svg")));
 }
 
 TEST_F(DownloadControllerTest, AFileNothingOpensEndsInAnErrorThatOnlyCloses)
@@ -271,6 +309,18 @@ TEST_F(DownloadControllerTest, HostileRequestsFromOutsideAreRefusedAsNotValid)
     }
     PTOpenedItemsSink::install(nullptr);
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// A request nothing opens is named in its notice by its start and end, however long it is.
+TEST_F(DownloadControllerTest, AnUnopenedRequestIsNamedShortened)
+{
+    const QString request = QStringLiteral("pictern://unknown/") + QString(1024 * 1024, QLatin1Char('x')) + QStringLiteral("/end");
+    PTFileOpenHandler::sharedController().queueItems({QUrl(request)});
+    ASSERT_EQ(shell->notices.size(), 1);
+    const QString notice = shell->notices.first();
+    EXPECT_LT(notice.size(), 200);
+    EXPECT_TRUE(notice.contains(QStringLiteral("pictern://unknown/xxx")) && notice.contains(QStringLiteral("xxx/end")))
+        << notice.left(300).toStdString();
 }
 
 TEST(DownloadByteLabel, CountsInDecimalUnits)

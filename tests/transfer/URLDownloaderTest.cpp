@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -254,6 +255,68 @@ TEST_F(URLDownloaderTest, BodiesOverTheCapFailWithOrWithoutALength)
     }
 }
 
+// A server that declares a body over the cap and then sends nothing is refused as the headers arrive, not after
+// the time-out; one that falls silent mid-body is told as a time-out, though nobody cancelled.
+TEST_F(URLDownloaderTest, HeadersRefuseAtOnceAndSilenceTimesOut)
+{
+    LoopbackHTTPServer server([](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
+        if (request.path == "/huge.zip")
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2147483648\r\n\r\n");
+        else
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nfirst bytes");
+        socket->flush();
+    });
+    struct Case {
+        const char* path;
+        double timeout;
+        qint64 code;
+        QString description;
+    };
+    const Case cases[] = {
+        {"/huge.zip", 30, PTURLDownloader::TooLargeError, PTURLDownloader::TooLargeMessage},
+        {"/stalled.svg", 0.5, PTURLDownloader::NetworkError, PTURLDownloader::TimedOutMessage.arg(QLocale().toString(0.5))},
+    };
+    for (const Case& c : cases) {
+        DownloadReport run;
+        PTURLDownloader downloader(server.url(QString::fromLatin1(c.path)));
+        downloader.setTimeout(c.timeout);
+        watch(downloader, run);
+        downloader.begin();
+        // Well inside the huge download's time-out.
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return run.completions > 0; }, 10000)) << c.path;
+        EXPECT_EQ(run.completed->code, c.code) << c.path;
+        EXPECT_EQ(run.completed->localizedDescription(), c.description) << c.path;
+        EXPECT_TRUE(downloadFolders().isEmpty()) << c.path;
+    }
+}
+
+// Archives that fail to unpack say so in sentences of ours; the zip library's own texts stay in the log.
+TEST_F(URLDownloaderTest, UnpackFailuresAreToldInSentences)
+{
+    QByteArray content;
+    for (int i = 0; i < 20000; ++i)
+        content.append(char('a' + i % 26 + (i % 7)));
+    QByteArray damaged = zipOf({{QStringLiteral("icons/data.svg"), content}});
+    damaged[100] = char(damaged.at(100) ^ 0x01);
+    LoopbackHTTPServer server([&](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
+        socket->write(LoopbackHTTPServer::response(200, request.path == "/damaged.zip" ? damaged : "plain text"));
+        socket->disconnectFromHost();
+    });
+    // The flipped byte fails the inflate or the CRC, whichever the data meets first.
+    const std::pair<const char*, QString> cases[] = {
+        {"/damaged.zip", QStringLiteral("The archive is damaged: \"data.svg\" ")},
+        {"/text.zip", QStringLiteral("The archive could not be opened: it is damaged or not a zip archive.")},
+    };
+    for (const auto& [path, sentence] : cases) {
+        const DownloadReport run = download(server, QString::fromLatin1(path));
+        ASSERT_TRUE(run.completed) << path;
+        EXPECT_EQ(run.completed->domain, SSZipArchive::ErrorDomain) << path;
+        EXPECT_TRUE(run.completed->localizedDescription().startsWith(sentence))
+            << path << ": " << run.completed->localizedDescription().toStdString();
+        EXPECT_TRUE(downloadFolders().isEmpty()) << path;
+    }
+}
+
 TEST_F(URLDownloaderTest, CancellingMidBodyEndsOnceAndLeavesNothing)
 {
     LoopbackHTTPServer server([](const LoopbackHTTPServer::Request&, QTcpSocket* socket) {
@@ -295,6 +358,7 @@ TEST_F(URLDownloaderTest, RefusedRequestsReachNoServer)
         {local, {{QStringLiteral("X-Token"), QStringLiteral("a\r\nX-Evil: 1")}}},
         {local, {{QStringLiteral("Bad Name"), QStringLiteral("1")}}},
         {local, {{QStringLiteral("X-Nul"), QStringLiteral("a") + QChar(0)}}},
+        {local, {{QString(1024 * 1024, QLatin1Char('x')) + QStringLiteral(" Bad"), QStringLiteral("1")}}},
     };
     for (const Case& c : cases) {
         DownloadReport run;
@@ -305,6 +369,8 @@ TEST_F(URLDownloaderTest, RefusedRequestsReachNoServer)
         EXPECT_EQ(run.completions, 0) << "reported later, not from begin()";
         ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return run.completions > 0; })) << c.url.toStdString();
         EXPECT_EQ(run.completed->code, PTURLDownloader::RefusedRequestError) << c.url.toStdString();
+        // The refusal quotes what it refuses, shortened: a huge header name stays out of the message.
+        EXPECT_LT(run.completed->localizedDescription().size(), 200) << c.url.toStdString();
     }
     EXPECT_EQ(server.connections(), 0);
 }
@@ -320,6 +386,12 @@ TEST(URLDownloaderNames, ServerNamesStayInTheirFolder)
         {QStringLiteral(".."), QStringLiteral("download")},
         {QString(), QStringLiteral("download")},
         {QString(300, QChar(0x00E9)), QString(100, QChar(0x00E9))},
+        // Long names lose the end of their stem, not their type.
+        {QString(300, QChar(0x00E9)) + QStringLiteral(".svg"), QString(98, QChar(0x00E9)) + QStringLiteral(".svg")},
+        {QString(250, QLatin1Char('a')) + QStringLiteral(".tar.zip"), QString(196, QLatin1Char('a')) + QStringLiteral(".zip")},
+        {QString(195, QLatin1Char('a')) + QStringLiteral(". ") + QString(100, QLatin1Char('b')) + QStringLiteral(".svg"),
+         QString(195, QLatin1Char('a')) + QStringLiteral(".svg")},
+        {QStringLiteral("a.") + QString(300, QLatin1Char('b')), QStringLiteral("a.") + QString(198, QLatin1Char('b'))},
     };
     for (const auto& [given, safe] : cases)
         EXPECT_EQ(PTURLDownloader::safeFileName(given), safe) << given.toStdString();

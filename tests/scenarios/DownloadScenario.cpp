@@ -1,0 +1,66 @@
+#include "ScenarioTest.h"
+
+#include "LoopbackHTTPServer.h"
+
+#include "transfer/PTDownloadController.h"
+#include "transfer/PTURLDownloader.h"
+#include "ui/controls/PTToolbarSegmentedControl.h"
+#include "ui/sheets/PTProgressSheetWindow.h"
+
+#include <QProgressBar>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+using DownloadScenario = ScenarioTest;
+
+QUrl downloadRequest(const QUrl& address)
+{
+    return QUrl(QStringLiteral("pictern://download?url=")
+                + QString::fromLatin1(QUrl::toPercentEncoding(address.toString())));
+}
+
+// Downloads a web page hands over that go wrong: the sheet tells what happened at once, in words of ours, with no
+// full bar, and its OK closes it.
+TEST_F(DownloadScenario, FailedDownloadsSayWhatHappened)
+{
+    LoopbackHTTPServer server([](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
+        if (request.path == "/huge.zip") {
+            // Declared, never sent.
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2147483648\r\n\r\n");
+            socket->flush();
+            return;
+        }
+        const QByteArray response = LoopbackHTTPServer::response(200, QByteArray(24000, ' '));
+        socket->write(response.left(response.size() - 16000));
+        socket->disconnectFromHost();
+    });
+    PTDownloadController& controller = PTDownloadController::sharedController();
+    struct Case {
+        const char* path;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"/huge.zip", PTURLDownloader::TooLargeMessage},
+        {"/cut.svg", QString()}, // Qt's words for a closed connection
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        openItems({downloadRequest(server.url(QString::fromLatin1(c.path)))});
+        // Long before the download's time-out of a minute.
+        ASSERT_TRUE(waitFor([&] { return controller.sheet() && controller.sheet()->title() == PTDownloadController::ErrorTitle; },
+                            10000));
+        QTest::qWait(100);
+        PTProgressSheetWindow* sheet = controller.sheet();
+        if (!c.reason.isEmpty())
+            EXPECT_EQ(sheet->subTitle(), c.reason);
+        EXPECT_TRUE(sheet->progressIndicator()->isHidden());
+        EXPECT_FALSE(sheet->message().startsWith(QStringLiteral("24")));
+        EXPECT_EQ(controller.openControl()->label(0), QStringLiteral("OK"));
+        QTest::mouseClick(controller.openControl(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !controller.isBusy(); }));
+    }
+}
+
+} // namespace
