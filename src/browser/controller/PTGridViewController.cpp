@@ -4,6 +4,7 @@
 #include "browser/PTBrowserSidebar.h"
 #include "browser/PTBrowserTransfer.h"
 #include "browser/cache/PTImageCache.h"
+#include "browser/controller/PTClipboardCopy.h"
 #include "browser/controller/ItemFilter.h"
 #include "browser/controller/PTGridViewContextMenu.h"
 #include "browser/controller/PTGridViewDataProvider.h"
@@ -34,7 +35,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QDrag>
 #include <QDropEvent>
@@ -827,12 +827,9 @@ void PTGridViewController::copyItems(const QVector<PTItem*>& items)
 {
     const auto transfer = PTBrowserTransfer::installed();
     // An empty list still clears the clipboard.
-    if (items.isEmpty() || !transfer) {
-        QApplication::clipboard()->clear();
-        return;
-    }
-    QApplication::clipboard()->setMimeData(
-        transfer->mimeDataForItems(items, {draggingRendering()}, PTBrowserTransfer::Use::Clipboard));
+    PTClipboardCopy::put(items.isEmpty() || !transfer
+                             ? nullptr
+                             : transfer->mimeDataForItems(items, {draggingRendering()}, PTBrowserTransfer::Use::Clipboard));
 }
 
 void PTGridViewController::wantsDeleteForIndexPaths(PTGridView& /*grid*/, const QVector<GridIndexPath>& paths)
