@@ -4,8 +4,8 @@
 #include "browser/PTBrowserSidebar.h"
 #include "browser/PTBrowserTransfer.h"
 #include "browser/cache/PTImageCache.h"
-#include "browser/controller/PTClipboardCopy.h"
 #include "browser/controller/ItemFilter.h"
+#include "browser/controller/PTClipboardCopy.h"
 #include "browser/controller/PTGridViewContextMenu.h"
 #include "browser/controller/PTGridViewDataProvider.h"
 #include "browser/controller/PTGridViewOptionsController.h"
@@ -827,9 +827,10 @@ void PTGridViewController::copyItems(const QVector<PTItem*>& items)
 {
     const auto transfer = PTBrowserTransfer::installed();
     // An empty list still clears the clipboard.
-    PTClipboardCopy::put(items.isEmpty() || !transfer
-                             ? nullptr
-                             : transfer->mimeDataForItems(items, {draggingRendering()}, PTBrowserTransfer::Use::Clipboard));
+    QMimeData* data = nullptr;
+    if (!items.isEmpty() && transfer)
+        data = transfer->mimeDataForItems(items, {draggingRendering()}, PTBrowserTransfer::Use::Clipboard);
+    PTClipboardCopy::put(data);
 }
 
 void PTGridViewController::wantsDeleteForIndexPaths(PTGridView& /*grid*/, const QVector<GridIndexPath>& paths)
