@@ -5,6 +5,7 @@
 #include "browser/PTBrowserTransfer.h"
 #include "browser/cache/PTImageCache.h"
 #include "browser/controller/ItemFilter.h"
+#include "browser/controller/PTClipboardCopy.h"
 #include "browser/controller/PTGridViewContextMenu.h"
 #include "browser/controller/PTGridViewDataProvider.h"
 #include "browser/controller/PTGridViewOptionsController.h"
@@ -34,7 +35,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QDrag>
 #include <QDropEvent>
@@ -827,12 +827,10 @@ void PTGridViewController::copyItems(const QVector<PTItem*>& items)
 {
     const auto transfer = PTBrowserTransfer::installed();
     // An empty list still clears the clipboard.
-    if (items.isEmpty() || !transfer) {
-        QApplication::clipboard()->clear();
-        return;
-    }
-    QApplication::clipboard()->setMimeData(
-        transfer->mimeDataForItems(items, {draggingRendering()}, PTBrowserTransfer::Use::Clipboard));
+    QMimeData* data = nullptr;
+    if (!items.isEmpty() && transfer)
+        data = transfer->mimeDataForItems(items, {draggingRendering()}, PTBrowserTransfer::Use::Clipboard);
+    PTClipboardCopy::put(data);
 }
 
 void PTGridViewController::wantsDeleteForIndexPaths(PTGridView& /*grid*/, const QVector<GridIndexPath>& paths)

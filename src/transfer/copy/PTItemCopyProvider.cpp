@@ -1,5 +1,6 @@
 #include "transfer/copy/PTItemCopyProvider.h"
 
+#include "browser/controller/PTClipboardCopy.h"
 #include "library/entities/PTItem.h"
 #include "svg/dom/PTSVGXmlReader.h"
 #include "svg/dom/PTSVGXmlWriter.h"
@@ -7,9 +8,8 @@
 #include "transfer/copy/PTItemCopySVGStringFormattedProvider.h"
 #include "transfer/copy/PTItemCopySVGStringProvider.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QSet>
 
 #include <map>
@@ -81,11 +81,14 @@ QStringList PTItemCopyProvider::stringsForItems(const QVector<PTItem*>& items) c
 
 void PTItemCopyProvider::copy(const QVector<PTItem*>& items) const
 {
-    QClipboard* clipboard = QApplication::clipboard();
-    clipboard->clear();
     const QStringList strings = stringsForItems(items);
-    if (!strings.isEmpty())
-        clipboard->setText(strings.join(QLatin1Char('\n')));
+    QMimeData* data = nullptr;
+    // Nothing readable still clears the clipboard, rather than leave an older copy to be pasted.
+    if (!strings.isEmpty()) {
+        data = new QMimeData;
+        data->setText(strings.join(QLatin1Char('\n')));
+    }
+    PTClipboardCopy::put(data);
 }
 
 std::optional<QString> PTItemCopyProvider::svgString(const QByteArray& data, bool pretty)

@@ -1,6 +1,7 @@
 #include "transfer/pasteboard/PTDraggingManager.h"
 
 #include "platform/runtime/Defaults.h"
+#include "platform/ui/XcbServerTime.h"
 #include "ui/PTPreferenceKeys.h"
 
 #include <QCursor>
@@ -28,6 +29,8 @@ bool PTDraggingManager::canFollowPointer()
 
 void PTDraggingManager::begin(QPointF point)
 {
+    // The drag stamps its data's selection with the toolkit's clock, which an earlier drop peer may have set ahead.
+    pt::XcbServerTime::resync();
     handled_ = false;
     start_ = point;
     hideOnDrag_ = pt::Defaults::standard().boolForKey(PTPreferenceKeys::HideWindowOnDrag);
@@ -70,6 +73,8 @@ void PTDraggingManager::end()
         timer_->stop();
     start_ = {};
     source_ = nullptr;
+    // A drop peer may have set the toolkit's clock ahead during the drag; activating the window below stamps with it.
+    pt::XcbServerTime::resync();
     if (const QPointer<QWidget> window = std::exchange(hidden_, nullptr); window && window->isHidden()) {
         window->show();
         window->raise();
