@@ -415,6 +415,21 @@ QAbstractItemView* ScenarioTest::sourceListView() const
     return sourceList()->findChild<QAbstractItemView*>();
 }
 
+QStringList ScenarioTest::sourceListTitles() const
+{
+    const QAbstractItemModel* model = sourceListView()->model();
+    QStringList titles;
+    const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            titles << index.data().toString();
+            walk(index);
+        }
+    };
+    walk({});
+    return titles;
+}
+
 QModelIndex ScenarioTest::sourceListRow(const QString& title) const
 {
     QAbstractItemView* list = sourceListView();
