@@ -107,7 +107,7 @@ TEST_F(ExportScenario, AnExportOntoAFullDiskSaysWhatWasLost)
         said = alert->text() + u'\n' + alert->informativeText();
         clickButton(alert, QStringLiteral("OK"));
     });
-    click(QStringLiteral("Export"));
+    clickButton(sheet, QStringLiteral("Export"));
     ASSERT_TRUE(waitFor([&said] { return !said.isEmpty(); })) << "nothing was said: " << modals.join(", ").toStdString();
     EXPECT_TRUE(said.startsWith(QStringLiteral("1 of 1 file could not be exported.\n"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << said.toStdString();

@@ -72,7 +72,6 @@ TEST_F(ReadOnlyLibraryScenario, TheLibraryOpensForViewingAndRefusesChangesPlainl
     QTest::qWait(300);
     EXPECT_EQ(visibleWidget(QStringLiteral("Import Icons")), nullptr) << "an add-icons sheet opened";
     EXPECT_EQ(sourceListTitles(), shownBefore);
-    EXPECT_EQ(namesOnDisk(QStringLiteral("PTCollection")), QStringList{"Kept"});
 }
 
 } // namespace

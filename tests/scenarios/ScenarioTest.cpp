@@ -163,8 +163,9 @@ void ScenarioTest::SetUp()
             current->answers_.pop_front();
             answer(window);
             // The desktop gives the keys back to the window below once the modal window has gone; offscreen does not.
+            // A modal window of the launch itself comes before the main window.
             QTimer::singleShot(0, [window = QPointer<QWidget>(window)] {
-                if ((!window || !window->isVisible()) && current)
+                if ((!window || !window->isVisible()) && current && launched && launched->applicationController())
                     current->window()->activateWindow();
             });
         });
