@@ -385,7 +385,7 @@ void PTAppDelegate::saveAction()
 void PTAppDelegate::presentError(const pt::Error& error)
 {
     qCWarning(lcApp).noquote() << error.toString();
-    presentAlert(error.localizedDescription(), QString());
+    presentAlert(error.localizedDescription(), error.localizedFailureReason());
 }
 
 QString PTAppDelegate::runSavePanel(const PanelRequest& request)

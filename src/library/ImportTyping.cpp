@@ -5,26 +5,30 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
 struct TypeEntry {
     const char* extension;
+    const char* name;
     PTImportFileType type;
     PTImportOptions bit;
 };
 
 constexpr TypeEntry Types[] = {
-    {"svg", PTImportFileType::SVG, PTImportOption::AcceptSVG},
-    {"png", PTImportFileType::PNG, PTImportOption::AcceptPNG},
-    {"gif", PTImportFileType::GIF, PTImportOption::AcceptGIF},
-    {"otf", PTImportFileType::OTF, PTImportOption::AcceptOTF},
-    {"ttf", PTImportFileType::TTF, PTImportOption::AcceptTTF},
-    {"icns", PTImportFileType::ICNS, PTImportOption::AcceptICNS},
-    {"pdf", PTImportFileType::PDF, PTImportOption::AcceptPDF},
-    {"webp", PTImportFileType::WebP, PTImportOption::AcceptWebP},
-    {"ico", PTImportFileType::ICO, PTImportOption::AcceptICO},
+    {"svg", "SVG", PTImportFileType::SVG, PTImportOption::AcceptSVG},
+    {"png", "PNG", PTImportFileType::PNG, PTImportOption::AcceptPNG},
+    {"gif", "GIF", PTImportFileType::GIF, PTImportOption::AcceptGIF},
+    {"otf", "OTF", PTImportFileType::OTF, PTImportOption::AcceptOTF},
+    {"ttf", "TTF", PTImportFileType::TTF, PTImportOption::AcceptTTF},
+    {"icns", "ICNS", PTImportFileType::ICNS, PTImportOption::AcceptICNS},
+    {"pdf", "PDF", PTImportFileType::PDF, PTImportOption::AcceptPDF},
+    {"webp", "WebP", PTImportFileType::WebP, PTImportOption::AcceptWebP},
+    {"ico", "ICO", PTImportFileType::ICO, PTImportOption::AcceptICO},
 };
 
 const QStringList PackageExtensions{QStringLiteral("ptlibrary"), QStringLiteral("pictern"), QStringLiteral("app"),
@@ -100,6 +104,56 @@ QStringList PTImportExtensions()
     for (const TypeEntry& entry : Types)
         extensions << QLatin1String(entry.extension);
     return extensions;
+}
+
+QString PTImportFileTypeName(PTImportFileType type)
+{
+    for (const TypeEntry& entry : Types) {
+        if (entry.type == type)
+            return QLatin1String(entry.name);
+    }
+    return QString();
+}
+
+QStringList PTImportPathsTakenOnce(const QStringList& paths, PTImportOptions options)
+{
+    const bool descend = PTImportOptionsContain(options, PTImportOption::DescendIntoFolders);
+    // A path is known by what it is called and, links resolved, by what it is.
+    const auto namesOf = [](const QString& path) {
+        const QFileInfo info(localPath(path));
+        QStringList names{QDir::cleanPath(info.absoluteFilePath())};
+        if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty() && canonical != names.first())
+            names << canonical;
+        return names;
+    };
+    QSet<QString> folders;
+    if (descend) {
+        for (const QString& path : paths) {
+            if (!QFileInfo(localPath(path)).isDir() || PTImportIsPackage(localPath(path)))
+                continue;
+            const QStringList names = namesOf(path);
+            folders.unite(QSet<QString>(names.begin(), names.end()));
+        }
+    }
+    QSet<QString> taken;
+    QStringList kept;
+    for (const QString& path : paths) {
+        const QStringList names = namesOf(path);
+        bool within = false;
+        // Walking up the parents keeps this linear in the number of paths, however many folders were given.
+        for (const QString& name : names) {
+            for (QString parent = QFileInfo(name).path(); !within; parent = QFileInfo(parent).path()) {
+                within = folders.contains(parent);
+                if (parent == QFileInfo(parent).path())
+                    break;
+            }
+        }
+        if (within || std::any_of(names.begin(), names.end(), [&](const QString& name) { return taken.contains(name); }))
+            continue;
+        taken.unite(QSet<QString>(names.begin(), names.end()));
+        kept << path;
+    }
+    return kept;
 }
 
 std::optional<PTImportPathInfo> PTImportPathInfoForPath(const QString& path, int flags)

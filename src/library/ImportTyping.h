@@ -59,6 +59,11 @@ PTImportFileType PTImportFileTypeForExtension(const QString& extension);
 PTImportOptions PTImportOptionForFileType(PTImportFileType type);
 // "svg", "png", "gif", "otf", "ttf", "icns", "pdf", "webp", "ico".
 QStringList PTImportExtensions();
+// The type as the preferences name it: "SVG", "WebP", ...; empty for Other.
+QString PTImportFileTypeName(PTImportFileType type);
+// The paths with each file and folder taken once: repeats go, and, when the options descend into folders, so does
+// whatever lies within a folder also given (the folder brings it). The order is kept.
+QStringList PTImportPathsTakenOnce(const QStringList& paths, PTImportOptions options);
 
 // Nothing when nothing exists at the path (a dangling link included). The name is the last component without its
 // extension; the pixel size comes from the header only (PNG, GIF, ICNS, ICO, WebP), nothing is decoded.

@@ -7,9 +7,12 @@
 #include "app/PTSplashOnboardingController.h"
 #include "app/PTWindow.h"
 #include "library/PTLibraryController.h"
+#include "library/store/PTStoreStack.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/ui/ModalRunner.h"
 #include "ui/PTMainWindow.h"
+
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,27 @@ TEST(LaunchTest, LaunchCountsAndOpensTheMainWindow)
         << "the running launch holds the library";
     delegate.tearDown();
     EXPECT_EQ(PTMainWindow(), nullptr);
+}
+
+// An error's alert gives the reason under its message: for a library that cannot be written, where it is and
+// what the user can do.
+TEST(LaunchTest, AnErrorAlertGivesItsReason)
+{
+    PTAppDelegate::QuitPath path = PTAppDelegate::defaultQuitPath();
+    path.exit = [](int) {};
+    PTAppDelegate delegate(path);
+    QStringList shown;
+    pt::ModalRunner::setHook([&shown](QWidget* window) {
+        if (auto* alert = qobject_cast<QMessageBox*>(window))
+            shown << alert->text() << alert->informativeText();
+        window->close();
+    });
+    delegate.presentError(PTStoreStack::readOnlyError(QStringLiteral("/media/stick/Icons.ptlibrary/Rorev.db")));
+    pt::ModalRunner::setHook({});
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], QStringLiteral("The Library is read-only"));
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("“/media/stick/Icons.ptlibrary”"))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("Preferences > Library"))) << shown[1].toStdString();
 }
 
 } // namespace

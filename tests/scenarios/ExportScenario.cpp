@@ -1,4 +1,6 @@
+#include "FakeDesktopServices.h"
 #include "ScenarioTest.h"
+#include "ScratchMount.h"
 
 #include "app/PTToolbarController.h"
 #include "browser/grid/PTGridView.h"
@@ -11,11 +13,16 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -70,6 +77,45 @@ protected:
 };
 
 using PresetScenario = ExportScenario;
+
+// An export onto a full disk says in the window how many files could not be written and why, and does not reveal
+// the folder as after an export that went well.
+TEST_F(ExportScenario, AnExportOntoAFullDiskSaysWhatWasLost)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("full"));
+    const pt::test::ScratchMount disk = pt::test::ScratchMount::smallDisk(folder, 16 * 1024);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.error().toStdString();
+    disk.fillUp();
+    FakeFileManager fileManager(QStringLiteral("scenario-export-file-manager"));
+    QWidget* sheet = openExportSheet();
+    ASSERT_NE(sheet, nullptr);
+
+    answerNextModal([folder](QWidget* window) {
+        auto* panel = qobject_cast<QFileDialog*>(window);
+        ASSERT_NE(panel, nullptr) << "no folder panel";
+        auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        field->setText(folder);
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    QString said;
+    answerNextModal([&said](QWidget* window) {
+        auto* alert = qobject_cast<QMessageBox*>(window);
+        ASSERT_NE(alert, nullptr) << "no alert";
+        said = alert->text() + u'\n' + alert->informativeText();
+        clickButton(alert, QStringLiteral("OK"));
+    });
+    clickButton(sheet, QStringLiteral("Export"));
+    ASSERT_TRUE(waitFor([&said] { return !said.isEmpty(); })) << "nothing was said: " << modals.join(", ").toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("1 of 1 file could not be exported.\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << said.toStdString();
+    EXPECT_TRUE(said.contains(folder)) << said.toStdString();
+    EXPECT_TRUE(waitFor([sheet] { return !sheet->isVisible(); }));
+    QTest::qWait(1500);
+    EXPECT_TRUE(fileManager.shown.isEmpty()) << "the folder was revealed";
+}
 
 // New rows start in the colour the toolbar gives the icons, and the sheet's head opens the export preferences.
 TEST_F(ExportScenario, TheSheetTakesTheToolbarColourAndOpensTheExportPreferences)

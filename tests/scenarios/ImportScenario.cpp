@@ -6,11 +6,51 @@
 #include "library/entities/PTCollection.h"
 #include "platform/ui/SheetHost.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 using ImportScenario = ScenarioTest;
+
+// A folder whose files are all of types the default preferences switch off makes no set, and the window says that
+// those switches were why.
+TEST_F(ImportScenario, AFolderOfSwitchedOffTypesMakesNoSetAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Web Fonts"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const auto& [name, bytes] : {std::pair{"glyphs.otf", "OTTO"}, std::pair{"badge.webp", "RIFF"}}) {
+        QFile file(QDir(folder).filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    dropOnGrid({folder});
+    confirmAddIconsSheet(QStringLiteral("Switched Off"));
+    ASSERT_TRUE(waitFor([] { return shownNotices().contains(QStringLiteral("Nothing Imported")); }))
+        << "shown: " << shownNotices().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(shownNotices().contains(QStringLiteral(
+        "Importing OTF and WebP files is switched off in Preferences > Import/Export > Import File Types.")))
+        << shownNotices().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(shownNotices().join(u' ').contains(QStringLiteral("successfully")));
+    EXPECT_TRUE(waitFor([this] { return !sourceListTitles().contains(QStringLiteral("Switched Off")); }))
+        << "the sets list shows an empty new set";
+    EXPECT_TRUE(waitFor([] { return !namesOnDisk(QStringLiteral("PTCollection")).contains(QStringLiteral("Switched Off")); }))
+        << "the store keeps the empty set";
+}
+
+// A folder dropped together with one of its own files brings each icon once.
+TEST_F(ImportScenario, AFolderDroppedWithAFileInsideItBringsEachIconOnce)
+{
+    dropOnGrid({pt::test::fixturePath(QStringLiteral("shapes")), pt::test::fixturePath(QStringLiteral("shapes/circle.svg"))});
+    confirmAddIconsSheet(QStringLiteral("Shapes Once"));
+    EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Shapes Once"), {"Circle", "Square", "Triangle"}));
+    ASSERT_TRUE(waitFor([this] { return !pt::SheetHost::attachedSheet(window()); }));
+    EXPECT_EQ(setOnDisk(QStringLiteral("Shapes Once")), (QStringList{"Circle", "Square", "Triangle"}));
+    EXPECT_EQ(gridItemNames().size(), 3) << gridItemNames().join(QStringLiteral(", ")).toStdString();
+}
 
 // A folder dropped on the grid of a fresh library becomes a set, chosen, whose icons show under names made from
 // their files'.

@@ -163,8 +163,9 @@ void ScenarioTest::SetUp()
             current->answers_.pop_front();
             answer(window);
             // The desktop gives the keys back to the window below once the modal window has gone; offscreen does not.
+            // A modal window of the launch itself comes before the main window.
             QTimer::singleShot(0, [window = QPointer<QWidget>(window)] {
-                if ((!window || !window->isVisible()) && current)
+                if ((!window || !window->isVisible()) && current && launched && launched->applicationController())
                     current->window()->activateWindow();
             });
         });
@@ -413,6 +414,21 @@ void ScenarioTest::doubleClickGridItem(const QString& name)
 QAbstractItemView* ScenarioTest::sourceListView() const
 {
     return sourceList()->findChild<QAbstractItemView*>();
+}
+
+QStringList ScenarioTest::sourceListTitles() const
+{
+    const QAbstractItemModel* model = sourceListView()->model();
+    QStringList titles;
+    const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            titles << index.data().toString();
+            walk(index);
+        }
+    };
+    walk({});
+    return titles;
 }
 
 QModelIndex ScenarioTest::sourceListRow(const QString& title) const

@@ -76,6 +76,8 @@ protected:
     // The source list's row with that title, scrolled into view; invalid (and a failure) when there is none.
     QModelIndex sourceListRow(const QString& title) const;
     QAbstractItemView* sourceListView() const;
+    // Every title the source list holds, in its order, the children of closed groups included.
+    QStringList sourceListTitles() const;
     // Clicks the grid's item of that name, and the source list's row with that title.
     void clickGridItem(const QString& name);
     // Selects the grid's item of that name and double-clicks it.

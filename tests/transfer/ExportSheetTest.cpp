@@ -466,9 +466,9 @@ TEST_F(ExportSheetTest, ExportRunsUseTheQualityPreference)
 
 namespace {
 
-// The progress sheet ends on "Export Complete", names how many files could not be written, and the written files
-// are revealed.
-TEST_F(ExportSheetTest, ExportRunReportsFailuresAndRevealsFiles)
+// An export that wrote every file ends its progress sheet on "Export Complete" and reveals the files; one that
+// lost some says in an alert how many and why, and reveals nothing.
+TEST_F(ExportSheetTest, ExportRunRevealsWhatItWroteOrSaysWhatWasLost)
 {
     auto shell = std::make_shared<pt::test::FakeLibraryShell>();
     PTLibraryShell::install(shell);
@@ -480,19 +480,31 @@ TEST_F(ExportSheetTest, ExportRunReportsFailuresAndRevealsFiles)
     ok.sizeFormat = QStringLiteral("16s");
     PTExportOutputOption tooLarge;
     tooLarge.sizeFormat = QStringLiteral("20000s");
-    PTExportOutputOptionSet set;
-    set.addOutputOption(ok);
-    set.addOutputOption(tooLarge);
-    bool done = false;
-    PTExportSheetController::performExportOfItems({{source, "blue", {}, 1}}, set, dir.filePath(QStringLiteral("out")),
-                                                  [&](const QStringList&) { done = true; }, nullptr);
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 10000));
-    PTLibraryShell::install(nullptr);
+    const auto run = [&](const QList<PTExportOutputOption>& options, const QString& folder) {
+        PTExportOutputOptionSet set;
+        for (const PTExportOutputOption& option : options)
+            set.addOutputOption(option);
+        bool done = false;
+        PTExportSheetController::performExportOfItems({{source, "blue", {}, 1}}, set, dir.filePath(folder),
+                                                      [&](const QStringList&) { done = true; }, nullptr);
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 10000));
+    };
+    run({ok}, QStringLiteral("out"));
     ASSERT_EQ(shell->sheets.size(), 1);
     EXPECT_EQ(shell->sheets[0]->titles.value(0), QStringLiteral("Exporting Icons, please wait..."));
     EXPECT_TRUE(shell->sheets[0]->titles.contains(QStringLiteral("Export Complete")));
-    EXPECT_TRUE(shell->sheets[0]->subTitles.contains(QStringLiteral("1 files could not be written")));
     EXPECT_EQ(shell->revealed, QStringList{dir.filePath(QStringLiteral("out/blue.png"))});
+    EXPECT_TRUE(shell->alerts.isEmpty());
+
+    run({ok, tooLarge}, QStringLiteral("lost"));
+    PTLibraryShell::install(nullptr);
+    ASSERT_EQ(shell->sheets.size(), 2);
+    EXPECT_FALSE(shell->sheets[1]->titles.contains(QStringLiteral("Export Complete")));
+    EXPECT_EQ(shell->revealed.size(), 1) << "a partial export was revealed";
+    EXPECT_EQ(shell->alerts,
+              QStringList{QStringLiteral("1 of 2 files could not be exported. | The size is outside 1 to 16384 pixels. 1 "
+                                         "file was written to “%1”.")
+                              .arg(dir.filePath(QStringLiteral("lost")))});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ExportTestFiles.h"
+#include "ScratchMount.h"
 #include "foundation/WebP.h"
 #include "library/entities/PTItem.h"
 #include "svg/PTSVG.h"
@@ -16,6 +17,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -120,11 +124,12 @@ TEST_F(ExporterTest, CollisionsGetNumbersAndLinksAreNotFollowed)
     QTemporaryDir outside;
     ASSERT_TRUE(QFile::link(outside.path(), QDir(out()).filePath(QStringLiteral("png"))));
     PTExportFileWriter writer(out());
-    EXPECT_EQ(writer.write("home.png", "x", {}), QDir(out()).filePath("home.1.png"));
-    EXPECT_EQ(writer.write("home.png", "x", {}), QDir(out()).filePath("home.2.png"));
-    EXPECT_EQ(writer.write("home@1.5x.png", "x", {}), QDir(out()).filePath("home@1.5x.png"));
-    EXPECT_EQ(writer.write("home@1.5x.png", "x", {}), QDir(out()).filePath("home@1.5x.1.png"));
-    EXPECT_TRUE(writer.write("png/home.png", "x", {}).isEmpty());
+    const auto write = [&writer](const QString& path) { return writer.write(path, "x", {}).valueOr({}); };
+    EXPECT_EQ(write("home.png"), QDir(out()).filePath("home.1.png"));
+    EXPECT_EQ(write("home.png"), QDir(out()).filePath("home.2.png"));
+    EXPECT_EQ(write("home@1.5x.png"), QDir(out()).filePath("home@1.5x.png"));
+    EXPECT_EQ(write("home@1.5x.png"), QDir(out()).filePath("home@1.5x.1.png"));
+    EXPECT_FALSE(writer.write("png/home.png", "x", {}).ok());
     EXPECT_TRUE(QDir(outside.path()).isEmpty());
     EXPECT_EQ(relativeFiles(out()),
               (QStringList{"home.1.png", "home.2.png", "home.png", "home@1.5x.1.png", "home@1.5x.png"}));
@@ -253,7 +258,48 @@ TEST_F(ExporterTest, FailuresAreCountedAndNothingIsWritten)
                                                    output(PTExportFormatPNG, "2x")});
     EXPECT_EQ(result.paths, QStringList{QDir(out()).filePath("home@2x.png")});
     EXPECT_EQ(result.failures, 5);
+    EXPECT_FALSE(result.failureReason.isEmpty());
+    EXPECT_FALSE(result.outOfSpace);
     EXPECT_EQ(relativeFiles(out()), QStringList{"home@2x.png"});
+}
+
+// A disk that fills up stops the export with the system's reason, counts every output left as not written, and
+// leaves only whole files behind.
+TEST_F(ExporterTest, AFullDiskStopsTheExportAndSaysWhy)
+{
+    const pt::test::ScratchMount disk = pt::test::ScratchMount::smallDisk(out(), 64 * 1024);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.error().toStdString();
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    const QList<PTExportOutputOption> copies{output(PTExportFormatOriginal, "1x")};
+    // In order: the first copy does not fit, and the small ones that would fit after it are not tried.
+    const QString big = dir.filePath("big.svg");
+    pt::test::writeFile(big, QByteArray(100 * 1024, ' '));
+    const QString small = pt::test::writeSVG(dir.filePath("small.svg"), {16, 16}, Qt::red);
+    QList<PTExporter::Item> items{{big, "big", {}, PTItem::SVG}};
+    for (int i = 0; i < 4; ++i)
+        items.append({small, QStringLiteral("small %1").arg(i), {}, PTItem::SVG});
+    PTExporter::Result result = exportItems(items, copies, false);
+    EXPECT_TRUE(result.outOfSpace);
+    EXPECT_EQ(result.failureReason, noSpace);
+    EXPECT_EQ(result.failures, 5);
+    EXPECT_TRUE(result.paths.isEmpty());
+    EXPECT_TRUE(relativeFiles(out()).isEmpty()) << relativeFiles(out()).join(", ").toStdString();
+
+    // In parallel: what was written before the disk filled is whole, and the rest is counted.
+    const QString medium = dir.filePath("medium.svg");
+    pt::test::writeFile(medium, QByteArray(12 * 1024, ' '));
+    items.clear();
+    for (int i = 0; i < 40; ++i)
+        items.append({medium, QStringLiteral("medium %1").arg(i), {}, PTItem::SVG});
+    result = exportItems(items, copies);
+    EXPECT_TRUE(result.outOfSpace);
+    EXPECT_EQ(result.failureReason, noSpace);
+    EXPECT_GT(result.failures, 30);
+    EXPECT_EQ(result.paths.size() + result.failures, 40);
+    EXPECT_EQ(relativeFiles(out()).size(), result.paths.size()) << "half-written files were left";
+    for (const QString& path : result.paths)
+        EXPECT_EQ(QFileInfo(path).size(), 12 * 1024) << path.toStdString();
 }
 
 TEST_F(ExporterTest, ParallelAndSerialExportsWriteTheSameFiles)

@@ -73,6 +73,9 @@ TEST_F(Importer, FoldersAgainstOptionsAndTargets)
         {"descend, no groups", false, {folder}, 0x143DC, 5, {}},
         {"one folder, no descent", false, {folder}, 0x143DC & ~0x4, 2, {}},
         {"several paths, no descent", false, {folder, loose}, 0x143DC & ~0x4, 1, {}},
+        // The folder brings its own files: named beside it, or twice, they still come once.
+        {"a folder and files within it", false, {folder, sourcePath("Brand Icons/a.svg"), folder,
+                                                 sourcePath("Brand Icons/sub-two/deeper/e.svg")}, 0x143DC, 5, {}},
         // The top-level folder never becomes a set of its own: its files go into the target.
         {"set target, 0x6",
          false,
@@ -365,7 +368,31 @@ TEST_F(Importer, NoticeAndLookupBySource)
     result = importAndWait(set, {sourcePath("nothing-here.svg")}, 0x143DC);
     EXPECT_TRUE(result.items.isEmpty());
     EXPECT_EQ(shell->notices, (QStringList{"Icons Imported | 1 icons have successfully been imported.",
-                                           "Icons Imported | 0 icons have successfully been imported."}));
+                                           "Nothing Imported | None of the files could be imported."}));
+}
+
+// Files of types the options switch off are passed over without complaint, and an import of nothing else says
+// that those switches were the cause.
+TEST_F(Importer, SwitchedOffTypesAreNamedWhenNothingElseCame)
+{
+    PTCollection* set = makeSet("Off");
+    saveAndWait();
+    source("off/a.webp", "RIFF");
+    source("off/b.otf", "OTTO");
+    source("off/c.OTF", "OTTO");
+    source("off/notes.txt", "text");
+    PTImporter2::Result result = importAndWait(set, {sourcePath("off")}, 0x143DC);
+    EXPECT_TRUE(result.items.isEmpty());
+    EXPECT_TRUE(result.rejected.isEmpty());
+    EXPECT_EQ(result.switchedOffTypes, (QStringList{"OTF", "WebP"}));
+    EXPECT_EQ(shell->notices, QStringList{"Nothing Imported | Importing OTF and WebP files is switched off in "
+                                          "Preferences > Import/Export > Import File Types."});
+
+    // Beside icons that did come, the success notice stands.
+    source("off/go.svg");
+    result = importAndWait(set, {sourcePath("off")}, 0x143DC);
+    EXPECT_EQ(result.items.size(), 1);
+    EXPECT_EQ(shell->notices.last(), "Icons Imported | 1 icons have successfully been imported.");
 }
 
 TEST_F(Importer, IconThemeFolderWithLinks)

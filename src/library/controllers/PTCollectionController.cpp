@@ -163,7 +163,7 @@ PTCollection* PTCollectionController::createCollectionWithName(const QString& na
     pt::store::ObjectContext* main = PTMainManagedObjectContext();
     if (!context)
         context = main;
-    if (!context)
+    if (!context || (context == main && !PTLibraryAcceptsChanges()))
         return nullptr;
     // Loaded first, so that the new set is appended once rather than also fetched.
     if (context == main)
@@ -187,6 +187,8 @@ PTCollection* PTCollectionController::createCollectionWithName(const QString& na
 
 QVector<PTCollection*> PTCollectionController::mergeCollections(const QVector<PTCollection*>& sets)
 {
+    if (!PTLibraryAcceptsChanges())
+        return sets;
     QVector<PTCollection*> kept;
     PTStoredFileMove folders;
     if (!sets.isEmpty()) {
@@ -215,6 +217,8 @@ QVector<PTCollection*> PTCollectionController::mergeCollections(const QVector<PT
 
 QVector<PTItem*> PTCollectionController::cloneItems(const QVector<PTItem*>& items, PTCollection* target)
 {
+    if (!PTLibraryAcceptsChanges())
+        return {};
     QVector<PTItem*> copies;
     QSet<QString> handedOut;
     const QString folder = target->formattedDirectory();
@@ -243,6 +247,8 @@ QVector<PTItem*> PTCollectionController::cloneItems(const QVector<PTItem*>& item
 QVector<PTItem*> PTCollectionController::moveItems(const QVector<PTItem*>& items, PTCollection* target,
                                                    const Handler& beforeOriginalDelete)
 {
+    if (!PTLibraryAcceptsChanges())
+        return items;
     QVector<PTItem*> failed;
     PTStoredFileMove oldFiles;
     QSet<QString> handedOut;
@@ -270,7 +276,7 @@ QVector<PTItem*> PTCollectionController::moveItems(const QVector<PTItem*>& items
 
 bool PTCollectionController::deleteCollection(PTCollection* set)
 {
-    if (!set->removeable()
+    if (!set->removeable() || !PTLibraryAcceptsChanges()
         || !PTConfirmation::confirm(QCoreApplication::translate("PTCollectionController", "Are you sure?"),
                                     QCoreApplication::translate("PTCollectionController",
                                                                 "Are you sure you want to delete this set?"),
@@ -285,14 +291,9 @@ bool PTCollectionController::deleteCollection(PTCollection* set)
             PTCollection* set = context ? PTCollection::from(context->existingObjectWithID(id)) : nullptr;
             if (!set)
                 return;
-            PTGroupController::sharedController().removeCollection(set);
-            broadcastRemovalOfCollection(set);
-            notifyObserversOfDidChange();
-            std::shared_ptr<PTIconRemover> remover = PTIconRemover::create();
-            remover->removeCollection(set, {}, [this, remover] {
+            removeWithFiles(set, [this] {
                 if (sheet_)
                     sheet_->setTitle(QCoreApplication::translate("PTCollectionController", "Set Removed"));
-                PTGroupController::sharedController().purgeRemovalOfCollections();
                 PTDispatchAfter(
                     [this] {
                         if (sheet_)
@@ -306,11 +307,31 @@ bool PTCollectionController::deleteCollection(PTCollection* set)
     return true;
 }
 
+void PTCollectionController::discardCollection(PTCollection* set)
+{
+    removeCollection(set);
+    removeWithFiles(set, {});
+}
+
+void PTCollectionController::removeWithFiles(PTCollection* set, const Handler& completion)
+{
+    PTGroupController::sharedController().removeCollection(set);
+    broadcastRemovalOfCollection(set);
+    notifyObserversOfDidChange();
+    std::shared_ptr<PTIconRemover> remover = PTIconRemover::create();
+    remover->removeCollection(set, {}, [remover, completion] {
+        PTGroupController::sharedController().purgeRemovalOfCollections();
+        if (completion)
+            completion();
+    });
+}
+
 bool PTCollectionController::deleteItemsAlerted(const QVector<PTItem*>& items, const Handler& beforeDelete,
                                                 const Handler& completion)
 {
     const QString what = items.size() == 1 ? QStringLiteral("this item") : QStringLiteral("these items");
-    if (!PTConfirmation::confirm(
+    if (!PTLibraryAcceptsChanges()
+        || !PTConfirmation::confirm(
             QCoreApplication::translate("PTCollectionController", "Are you sure?"),
             QCoreApplication::translate("PTCollectionController", "Are you sure you want to delete %1?").arg(what),
             DeleteSuppressionKey))
@@ -502,6 +523,11 @@ void PTCollectionController::checkLegacyFolders()
 
 void PTCollectionController::replaceItem(PTItem* item, const QString& path, std::function<void(bool replaced)> completion)
 {
+    if (!PTLibraryAcceptsChanges()) {
+        if (completion)
+            completion(false);
+        return;
+    }
     const std::shared_ptr<PTReplacementImport> import = PTReplacementImport::installed();
     if (!import || !item->collection()) {
         qCWarning(lcLibrary) << "the file of" << item->name() << "cannot be replaced: no import into its set";

@@ -63,6 +63,8 @@ public:
     // not an attribute of sets.
     std::optional<QVector<PTCollection*>> collectionsSortedByDescriptor(const pt::store::SortDescriptor& descriptor);
 
+    // Making, merging, copying, moving, replacing and deleting below are refused at once (nothing changes; the
+    // read-only alert tells the user) in a library that cannot be written.
     // A new set with the trimmed name, last at the top level, in the context (the main context when null); the
     // caller saves.
     PTCollection* createCollectionWithName(const QString& name, pt::store::ObjectContext* context);
@@ -88,6 +90,9 @@ public:
     // Asks (unless suppressed), then removes the set with its items and files under a progress sheet. Answers
     // whether the removal started.
     bool deleteCollection(PTCollection* set);
+    // Removes the set and its folder without asking and without a sheet: for a set made for an import that
+    // brought nothing into it.
+    void discardCollection(PTCollection* set);
     // Asks (unless suppressed), then removes the items with their files under a progress sheet and saves;
     // `completion` runs when all is done. Answers whether the removal started.
     bool deleteItemsAlerted(const QVector<PTItem*>& items, const Handler& beforeDelete, const Handler& completion);
@@ -138,6 +143,8 @@ public:
 private:
     PTCollectionController();
     void post(const QString& name, const QVariantMap& userInfo = {});
+    // Unlinks the set from its group, tells the observers, then removes it with its items and files and saves.
+    void removeWithFiles(PTCollection* set, const Handler& completion);
 
     std::shared_ptr<PTProgressSheet> sheet_;
     std::optional<QVector<PTCollection*>> collections_;

@@ -139,7 +139,7 @@ QVector<PTGroup*> PTGroupController::groups()
 PTGroup* PTGroupController::createGroupWithName(const QString& name, PTGroup* parent, qint64 index)
 {
     pt::store::ObjectContext* context = PTMainManagedObjectContext();
-    if (!context)
+    if (!context || !PTLibraryAcceptsChanges())
         return nullptr;
     groups();
     PTGroup* group = PTGroup::insert(*context);
@@ -163,6 +163,8 @@ PTGroup* PTGroupController::createGroupWithName(const QString& name, PTGroup* pa
 
 bool PTGroupController::moveObject(ManagedObject* object, PTGroup* target, qint64 index)
 {
+    if (!PTLibraryAcceptsChanges())
+        return false;
     if (auto* set = PTCollection::from(object); set && !set->moveable())
         return false;
     if (target && target->selfAndAncestors().contains(PTGroup::from(object))) {
@@ -228,6 +230,8 @@ PTGroup* PTGroupController::groupItems(const Children& objects)
 
 PTGroupController::Children PTGroupController::ungroupItems(const QVector<PTGroup*>& groups)
 {
+    if (!PTLibraryAcceptsChanges())
+        return {};
     Children children;
     for (PTGroup* group : groups)
         children += ungroup(group, false);

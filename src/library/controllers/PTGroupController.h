@@ -28,6 +28,8 @@ public:
     // All groups of the main context (fetched on first use).
     QVector<PTGroup*> groups();
 
+    // Making, moving, grouping and ungrouping below are refused at once (nothing changes; the read-only alert
+    // tells the user) in a library that cannot be written.
     // A new group among the parent's children at the index (-1, or any index past the others: last); a null
     // name gives "Untitled Group". Starts the save path.
     PTGroup* createGroupWithName(const QString& name, PTGroup* parent, qint64 index = -1);

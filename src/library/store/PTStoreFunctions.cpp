@@ -2,6 +2,7 @@
 
 #include "library/store/ContextAdditions.h"
 #include "library/store/PTStoreStack.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/Logging.h"
 
 pt::store::ObjectContext* PTMainManagedObjectContext()
@@ -33,6 +34,20 @@ pt::store::ObjectContext* PTPrivateManagedObjectContext()
 {
     PTStoreStack* stack = PTStoreStack::shared();
     return stack ? stack->privateManagedObjectContext() : nullptr;
+}
+
+bool PTLibraryAcceptsChanges()
+{
+    PTStoreStack* stack = PTStoreStack::shared();
+    if (!stack || !stack->isReadOnly())
+        return true;
+    // Later, so that no alert runs inside the drop or menu that asked.
+    const pt::Error error = PTStoreStack::readOnlyError(stack->host().storePath());
+    pt::DispatchQueue::main().async([error] {
+        if (PTStoreStack* stack = PTStoreStack::shared())
+            stack->host().presentError(error);
+    });
+    return false;
 }
 
 bool PTSaveManagedObjectContext()

@@ -14,6 +14,9 @@ pt::store::ManagedObject* PTMainContextObjectWithURIString(const QString& uri);
 bool PTHasManagedObjectContext();
 // The private-queue context that writes the store file; null before the main context was built.
 pt::store::ObjectContext* PTPrivateManagedObjectContext();
+// Whether the library takes changes. A read-only library takes none: the caller drops the change before making
+// it, and the user is told why (the read-only alert, on the next turn of the main queue).
+bool PTLibraryAcceptsChanges();
 // Starts the save path without a completion; answers true at once.
 bool PTSaveManagedObjectContext();
 // Starts the save path; the completion runs on the main queue when it ends, with the error of a failed step

@@ -33,8 +33,9 @@ pt::Error PTStoreStack::readOnlyError(const QString& storePath)
 {
     return pt::Error::withDescription(
         pt::store::StoreErrorDomain, pt::store::StoreReadOnly, QStringLiteral("The Library is read-only"),
-        QStringLiteral("The Library at %1 cannot be written, so it was opened for viewing only and changes will not "
-                       "be saved. Move it to a place you can write to, or switch to another Library.")
+        QStringLiteral("The Library at “%1” cannot be written, so it is open for viewing only and every change is "
+                       "refused. To work in it, copy it to a folder you can write to and open the copy, or switch to "
+                       "another Library in Preferences > Library.")
             .arg(QFileInfo(QFileInfo(storePath).path()).absoluteFilePath()));
 }
 
@@ -176,6 +177,12 @@ bool PTStoreStack::hasManagedObjectContext() const
 {
     std::lock_guard lock(mutex_);
     return mainContext_ != nullptr;
+}
+
+bool PTStoreStack::isReadOnly() const
+{
+    std::lock_guard lock(mutex_);
+    return coordinator_ && coordinator_->isReadOnly();
 }
 
 void PTStoreStack::save(SaveCompletion completion)

@@ -18,7 +18,8 @@ public:
     static constexpr int InitializeErrorCode = 9999;
     // "Failed to initialize the store": the contexts could not be built.
     static pt::Error initializeError();
-    // "The Library is read-only": the store opened for reading only; presented once, when it opens.
+    // "The Library is read-only": the store opened for reading only; presented when it opens, and again for each
+    // change refused (PTLibraryAcceptsChanges). Names the library and what the user can do.
     static pt::Error readOnlyError(const QString& storePath);
 
     // The application's own data folder, $XDG_DATA_HOME/Pictern, made with the folders above it when missing.
@@ -43,6 +44,8 @@ public:
     pt::store::ObjectContext* managedObjectContext();
     pt::store::ObjectContext* privateManagedObjectContext() const;
     bool hasManagedObjectContext() const;
+    // The store is open and cannot be written (a read-only medium or folder, another user's library).
+    bool isReadOnly() const;
     // The store file exists and was made by another model version. A missing store file is first recovered from
     // what a killed migration left (ProgressiveMigrator::recover); the launch asks this before opening the store.
     bool migrationIsNeeded() const;

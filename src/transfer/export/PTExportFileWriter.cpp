@@ -92,15 +92,20 @@ QString PTExportFileWriter::relativePath(QString prefix, QString name, QString s
     return folders.join(QLatin1Char('/'));
 }
 
-QString PTExportFileWriter::write(const QString& relativePath, const QByteArray& data, const QStringList& tags)
+pt::Result<QString> PTExportFileWriter::write(const QString& relativePath, const QByteArray& data,
+                                              const QStringList& tags)
 {
     std::lock_guard lock(namingLock());
     QStringList parts = relativePath.split(QLatin1Char('/'));
     const QString fileName = parts.takeLast();
     const auto failed = [&](const char* step) {
-        qCWarning(lcTransfer).noquote() << "export: could not" << step << QDir(folder_.path()).filePath(relativePath)
-                                        << "-" << std::strerror(errno);
-        return QString();
+        const int code = errno;
+        const QString path = QDir(folder_.path()).filePath(relativePath);
+        qCWarning(lcTransfer).noquote() << "export: could not" << step << path << "-" << std::strerror(code);
+        pt::Error error = pt::Error::withDescription(QStringLiteral("NSPOSIXErrorDomain"), code,
+                                                     QString::fromLocal8Bit(std::strerror(code)));
+        error.userInfo.insert(pt::Error::FilePathKey, path);
+        return pt::Result<QString>(error);
     };
     const int folder = open_ ? folder_.openFolder(parts) : -1;
     if (folder < 0)

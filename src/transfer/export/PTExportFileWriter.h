@@ -2,6 +2,7 @@
 
 #include "foundation/ContainedFolder.h"
 #include "library/PTFileNamer.h"
+#include "platform/runtime/Error.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,9 +26,9 @@ public:
 
     // Writes the bytes under the relative path, made unique in its folder by ".1", ".2", ... before the last
     // extension (the name cut further if the counter would not fit); the file appears whole or not at all. The
-    // tags go into the file managers' tag attribute. Answers the written file's path, or an empty string when
-    // nothing could be written, which is logged with the reason.
-    QString write(const QString& relativePath, const QByteArray& data, const QStringList& tags);
+    // tags go into the file managers' tag attribute. Answers the written file's path, or, when nothing could be
+    // written, the system's error (its code the errno), which is also logged.
+    pt::Result<QString> write(const QString& relativePath, const QByteArray& data, const QStringList& tags);
 
 private:
     ContainedFolder folder_;

@@ -5,6 +5,7 @@
 #include "library/upkeep/PTLibraryShell.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/DispatchQueue.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/SheetHost.h"
 #include "transfer/export/PTExportBuiltInPresets.h"
 #include "transfer/export/PTExportPresetController.h"
@@ -20,6 +21,7 @@
 #include "ui/views/PTPanelSeparator.h"
 #include "ui/views/PTSheet.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -49,6 +51,31 @@ std::optional<PTExportOutputOptionSet>& lastUsedSet()
 PTExportOutputOptionSet setOf(const QAction* item)
 {
     return item ? item->data().value<PTExportOutputOptionSet>() : PTExportOutputOptionSet();
+}
+
+// "8119 of 8340 files could not be exported."
+QString failureMessage(const PTExporter::Result& result)
+{
+    const qsizetype total = result.paths.size() + result.failures;
+    return QStringLiteral("%1 of %2 %3 could not be exported.")
+        .arg(result.failures)
+        .arg(total)
+        .arg(total == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+}
+
+// Why, and what there is to find in the folder.
+QString failureDetail(const PTExporter::Result& result, const QString& folder)
+{
+    const QString written = QStringLiteral("%1 %2 written to “%3”.")
+                                .arg(result.paths.size())
+                                .arg(result.paths.size() == 1 ? QStringLiteral("file was") : QStringLiteral("files were"))
+                                .arg(QDir::toNativeSeparators(folder));
+    if (result.outOfSpace)
+        return QStringLiteral("The disk is full (“%1”), so the export stopped. %2").arg(result.failureReason, written);
+    QString reason = result.failureReason;
+    if (!reason.endsWith(u'.'))
+        reason += u'.';
+    return reason + u' ' + written;
 }
 
 } // namespace
@@ -530,7 +557,7 @@ void PTExportSheetController::performExportOfItems(const QList<PTExporter::Item>
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Export"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (pt::ModalRunner::run(&dialog, Qt::ApplicationModal) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         folder = dialog.selectedFiles().first();
     }
@@ -546,16 +573,22 @@ void PTExportSheetController::performExportOfItems(const QList<PTExporter::Item>
     // The exporter lives until its completion has been handed on.
     auto holder = std::make_shared<std::unique_ptr<PTExporter>>(std::make_unique<PTExporter>(items, set, folder));
     PTExporter& exporter = **holder;
-    exporter.completionHandler = [sheet, completion, holder](const PTExporter::Result& result) {
-        const QStringList paths = result.paths;
-        const int failures = result.failures;
-        pt::dispatchAfter(0.5, pt::DispatchQueue::main(), [sheet, completion, paths, failures, holder] {
-            if (sheet) {
-                sheet->setTitle(QStringLiteral("Export Complete"));
-                if (failures > 0)
-                    sheet->setSubTitle(QStringLiteral("%1 files could not be written").arg(failures));
-            }
+    exporter.completionHandler = [sheet, completion, holder, folder](const PTExporter::Result& result) {
+        pt::dispatchAfter(0.5, pt::DispatchQueue::main(), [sheet, completion, result, holder, folder] {
+            const QStringList& paths = result.paths;
             holder->reset();
+            // An export that lost files is no success: the user learns how many and why, and nothing is revealed.
+            if (result.failures > 0) {
+                if (sheet)
+                    sheet->endSession();
+                if (const auto shell = PTLibraryShell::installed())
+                    shell->presentAlert(failureMessage(result), failureDetail(result, folder));
+                if (completion)
+                    completion(paths);
+                return;
+            }
+            if (sheet)
+                sheet->setTitle(QStringLiteral("Export Complete"));
             pt::dispatchAfter(1.0, pt::DispatchQueue::main(), [sheet, completion, paths] {
                 if (sheet)
                     sheet->endSession();

@@ -42,7 +42,8 @@ public:
     void presentSheetFromWindow(QWidget* parent, std::function<void()> completion);
 
     // Asks for a folder when none is given, applies the export quality preferences to every output, runs the
-    // exporter behind a progress sheet, reveals the written files and calls the completion with them.
+    // exporter behind a progress sheet, reveals the written files and calls the completion with them. Files that
+    // could not be written are told in an alert (how many, why) in place of the reveal.
     static void performExportOfItems(const QList<PTExporter::Item>& items, PTExportOutputOptionSet set,
                                      const QString& directory, std::function<void(const QStringList&)> completion,
                                      QWidget* window);

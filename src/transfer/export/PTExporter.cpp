@@ -13,8 +13,17 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <cerrno>
 #include <mutex>
 #include <optional>
+
+namespace {
+
+const QString UnreadableReason = QStringLiteral("The icon's file could not be read.");
+const QString SizeReason = QStringLiteral("The size is outside 1 to 16384 pixels.");
+const QString EncodingReason = QStringLiteral("The icon could not be converted.");
+
+} // namespace
 
 struct PTExporter::State {
     QList<Item> items;
@@ -26,19 +35,39 @@ struct PTExporter::State {
     bool finished = false;
     std::unique_ptr<pt::OperationQueue> queue;
 
-    void record(const QString& path)
+    void recordWritten(const QString& path)
     {
         std::lock_guard lock(mutex);
-        if (path.isEmpty())
-            ++result.failures;
-        else
-            result.paths.append(path);
+        result.paths.append(path);
+    }
+
+    void recordFailure(const QString& reason, bool outOfSpace = false)
+    {
+        std::lock_guard lock(mutex);
+        ++result.failures;
+        if (outOfSpace && !result.outOfSpace) {
+            result.outOfSpace = true;
+            result.failureReason = reason;
+        } else if (result.failureReason.isEmpty()) {
+            result.failureReason = reason;
+        }
+    }
+
+    bool outOfSpace()
+    {
+        std::lock_guard lock(mutex);
+        return result.outOfSpace;
     }
 
     void processItem(const Item& item, bool keepNames, bool tags, PTSVGExportOptions svgOptions)
     {
         std::optional<PTExportSource> source;
         for (const PTExportOutputOption& enabled : options) {
+            // Once the disk is full every further file would fail the same way, after rendering for nothing.
+            if (outOfSpace()) {
+                recordFailure({});
+                continue;
+            }
             // Each item measures on its own copy, so a suffix made from one item's size never names another's.
             PTExportOutputOption option = enabled;
             QByteArray data;
@@ -52,8 +81,12 @@ struct PTExporter::State {
                 if (!source)
                     source.emplace(item.path, item.type);
                 const QSizeF size = option.proposedSizeFromOriginalSize(source->size());
-                if (source->size().isEmpty() || !PTExportOutputOption::isWritableSize(size)) {
-                    record({});
+                if (source->size().isEmpty()) {
+                    recordFailure(UnreadableReason);
+                    continue;
+                }
+                if (!PTExportOutputOption::isWritableSize(size)) {
+                    recordFailure(SizeReason);
                     continue;
                 }
                 option.setProposedSize(size);
@@ -63,12 +96,17 @@ struct PTExporter::State {
                 extension = PTExportEncoder::extensionForOutputFormat(option.format);
             }
             if (data.isEmpty()) {
-                record({});
+                recordFailure(option.format == PTExportFormatOriginal ? UnreadableReason : EncodingReason);
                 continue;
             }
             const QString path = PTExportFileWriter::relativePath(option.prefix, item.name, option.suffix, extension,
                                                                   keepNames);
-            record(writer->write(path, data, tags ? item.tags : QStringList()));
+            const pt::Result<QString> written = writer->write(path, data, tags ? item.tags : QStringList());
+            if (written)
+                recordWritten(*written);
+            else
+                recordFailure(written.error().localizedDescription(),
+                              written.error().code == ENOSPC || written.error().code == EDQUOT);
         }
     }
 };

@@ -28,10 +28,15 @@ public:
     static QList<Item> itemsFrom(const QList<PTItem*>& items);
 
     // Whatever was written, in the order written, and how many outputs could not be written (unreadable
-    // sources, sizes outside 1..16384 px, encoder or write failures).
+    // sources, sizes outside 1..16384 px, encoder or write failures). A full disk (or quota) stops the export:
+    // the outputs not tried after it count as failures too.
     struct Result {
         QStringList paths;
         int failures = 0;
+        // Why outputs failed, in the user's words: the full disk's when it stopped the export, otherwise the
+        // first failure's. Empty without failures.
+        QString failureReason;
+        bool outOfSpace = false;
     };
     using CompletionHandler = std::function<void(const Result& result)>;
 

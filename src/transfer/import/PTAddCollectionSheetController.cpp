@@ -469,6 +469,12 @@ void PTAddCollectionSheetController::add()
         popPushedOptions();
         return;
     }
+    QStringList localPaths;
+    for (const QUrl& url : std::as_const(paths))
+        localPaths << url.toLocalFile();
+    // A folder chosen together with files inside it brings those files itself.
+    localPaths = PTImportPathsTakenOnce(localPaths, options);
+    paths = PTPasteBoard::urlsForPathStrings(localPaths);
     PTCollection* set = nullptr;
     PTGroup* group = nullptr;
     QList<QUrl> folders;
@@ -480,9 +486,6 @@ void PTAddCollectionSheetController::add()
             QApplication::beep();
             return;
         }
-        QStringList localPaths;
-        for (const QUrl& url : std::as_const(paths))
-            localPaths << url.toLocalFile();
         const PTImportKind kind = PTImportAnalysePaths(localPaths, options);
         if (kind == PTImportKind::Group || kind == PTImportKind::GroupAndSet) {
             group = PTGroupController::sharedController().createGroupWithName(name, nullptr);
@@ -520,6 +523,12 @@ void PTAddCollectionSheetController::add()
         cancel();
         return;
     }
+    if (inputField_->isEnabled()) {
+        for (pt::store::ManagedObject* made : {static_cast<pt::store::ManagedObject*>(group),
+                                               static_cast<pt::store::ManagedObject*>(set)})
+            if (made)
+                made_.append(made->objectID());
+    }
     selectedManagedObject_ = target;
     confirmed_ = true;
     runImports(paths, set, folders, group, options);
@@ -542,10 +551,32 @@ void PTAddCollectionSheetController::runImports(QList<QUrl> files, PTCollection*
     if (!folders.isEmpty() && group) {
         PTPasteBoard::importIcons(folders, options, group, window_, [guard] {
             if (guard)
-                guard->endSheet(1);
+                guard->finishImports();
         });
         return;
     }
+    finishImports();
+}
+
+void PTAddCollectionSheetController::finishImports()
+{
+    // A set or group made for the import that nothing came into is not kept; the import's notice said why.
+    pt::store::ObjectContext* context = PTHasManagedObjectContext() ? PTMainManagedObjectContext() : nullptr;
+    for (auto it = made_.crbegin(); context && it != made_.crend(); ++it) {
+        pt::store::ManagedObject* object = context->existingObjectWithID(*it);
+        if (PTCollection* set = PTCollection::from(object); set && set->items().isEmpty()) {
+            PTCollectionController::sharedController().discardCollection(set);
+        } else if (PTGroup* group = PTGroup::from(object);
+                   group && PTGroupController::sharedController().objectsForGroup(group, true).isEmpty()) {
+            PTGroupController::sharedController().ungroup(group, true);
+            PTSaveManagedObjectContext();
+        } else {
+            continue;
+        }
+        if (selectedManagedObject_ == object)
+            selectedManagedObject_ = nullptr;
+    }
+    made_.clear();
     endSheet(1);
 }
 

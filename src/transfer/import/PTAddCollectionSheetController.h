@@ -2,6 +2,7 @@
 
 #include "library/ImportTyping.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/store/ObjectID.h"
 #include "ui/views/PTSheet.h"
 
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <QVector>
 
 #include <functional>
 
@@ -107,6 +109,8 @@ private:
     void updateSwitches();
     // Runs the imports of the confirmed sheet, then ends it.
     void runImports(QList<QUrl> files, PTCollection* set, QList<QUrl> folders, PTGroup* group, PTImportOptions options);
+    // Takes away what the sheet made for the import and stayed empty, then ends the sheet.
+    void finishImports();
     void endSheet(int code);
     void finished(bool cancelled);
 
@@ -133,6 +137,8 @@ private:
     QPointer<QWidget> attachedWindow_;
     FinishedHandler finishedHandler_;
     pt::store::ManagedObject* selectedManagedObject_ = nullptr;
+    // The group and set the sheet made for the import, in that order.
+    QVector<pt::store::ObjectID> made_;
     bool ended_ = false;
     bool confirmed_ = false;
     bool selectingPlaceholder_ = false;

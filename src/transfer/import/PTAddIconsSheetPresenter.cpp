@@ -52,6 +52,12 @@ void PTAddIconsSheetPresenter::presentNewCollection(PTCollection* target)
 void PTAddIconsSheetPresenter::presentImport(const QList<QUrl>& files, PTCollection* preselected,
                                              const QString& requestingApplication, Finished finished)
 {
+    // Nothing comes into a library that cannot be written: no sheet, no set made for it.
+    if (!PTLibraryAcceptsChanges()) {
+        if (finished)
+            finished(nullptr);
+        return;
+    }
     PresentedSheet& state = presented();
     if (state.sheet) {
         if (requestingApplication != state.requestingApplication || !state.sheet->joinURLs(files))

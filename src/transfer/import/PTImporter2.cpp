@@ -114,9 +114,9 @@ std::shared_ptr<PTImporter2> PTImporter2::create(ManagedObject* target, const QS
 {
     std::shared_ptr<PTImporter2> importer(new PTImporter2());
     importer->options_ = options;
-    importer->initialPaths_ = paths;
-    importer->chosenPaths_ = QSet<QString>(paths.begin(), paths.end());
-    for (const QString& path : paths)
+    importer->initialPaths_ = PTImportPathsTakenOnce(paths, options);
+    importer->chosenPaths_ = QSet<QString>(importer->initialPaths_.begin(), importer->initialPaths_.end());
+    for (const QString& path : std::as_const(importer->initialPaths_))
         if (const QFileInfo info(path); info.isDir())
             importer->chosenFolders_ << info.canonicalFilePath();
     if (target) {
@@ -228,6 +228,12 @@ void PTImporter2::reject(const QString& path, const QString& reason)
     rejected_.append({path, reason});
 }
 
+void PTImporter2::passOver(PTImportFileType type)
+{
+    std::lock_guard lock(mutex_);
+    switchedOff_ |= PTImportOptionForFileType(type);
+}
+
 void PTImporter2::queueFolder(const QString& folder, const ObjectID& group, const ObjectID& set)
 {
     QStringList folders;
@@ -282,8 +288,8 @@ void PTImporter2::runBatch(const Batch& batch)
         for (const QString& entry : batch.entries) {
             const QString path = batch.parentPath.isEmpty() ? entry : QDir(batch.parentPath).filePath(entry);
             const QFileInfo info(path);
-            const bool accepted = PTImportOptionsContain(
-                options_, PTImportOptionForFileType(PTImportFileTypeForExtension(info.suffix())));
+            const PTImportFileType type = PTImportFileTypeForExtension(info.suffix());
+            const bool accepted = PTImportOptionsContain(options_, PTImportOptionForFileType(type));
             if (info.isSymLink() && !info.exists()) {
                 if (accepted && set)
                     reject(path, brokenLinkReason(path));
@@ -315,6 +321,8 @@ void PTImporter2::runBatch(const Batch& batch)
                 queueFolder(path, childGroup, childSet);
                 continue;
             }
+            if (!accepted && type != PTImportFileType::Other && info.isFile())
+                passOver(type);
             if (!accepted || !PTImportPathIsAccepted(path, options_))
                 continue;
             // A pack's link to a private file would copy it into the library; a file the user chose is taken.
@@ -550,6 +558,10 @@ void PTImporter2::loadResultFrom(qsizetype first)
 void PTImporter2::complete()
 {
     result_.rejected = rejected_;
+    for (const QString& extension : PTImportExtensions())
+        if (const PTImportFileType type = PTImportFileTypeForExtension(extension);
+            PTImportOptionsContain(switchedOff_, PTImportOptionForFileType(type)))
+            result_.switchedOffTypes << PTImportFileTypeName(type);
     // The journal goes once what the import kept is stored for good.
     std::shared_ptr<PTImportJournal> journal = std::move(journal_);
     if (PTHasManagedObjectContext())
@@ -558,9 +570,22 @@ void PTImporter2::complete()
         journal->finish();
     expansions_.reset();
     if (const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed())
-        shell->postNotice(NoticeTitle, NoticeMessage.arg(result_.items.size()));
+        postNotice(*shell);
     if (completion_)
         completion_(result_);
+}
+
+void PTImporter2::postNotice(PTLibraryShell& shell) const
+{
+    if (!result_.items.isEmpty()) {
+        shell.postNotice(NoticeTitle, NoticeMessage.arg(result_.items.size()));
+        return;
+    }
+    // An import that made nothing says so, and why when the user's own switches were the cause.
+    QStringList types = result_.switchedOffTypes;
+    const QString last = types.isEmpty() ? QString() : types.takeLast();
+    const QString named = types.isEmpty() ? last : types.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    shell.postNotice(NothingTitle, named.isEmpty() ? NothingMessage : SwitchedOffMessage.arg(named));
 }
 
 PTItem* PTImporter2::importedItemForPathURL(const QString& path) const

@@ -21,6 +21,7 @@ class PTGroup;
 class PTImportFolderListing;
 class PTImportJournal;
 class PTItem;
+class PTLibraryShell;
 
 // Copies icon files into the library: walks the paths (into folders with 0x4, folders becoming groups and sets
 // with 0x2), types each file, refuses files that are not what they claim, expands fonts, sprite sheets and
@@ -45,6 +46,11 @@ public:
     static constexpr qsizetype ObjectsPerTurn = 500;
     static inline const QString NoticeTitle = QStringLiteral("Icons Imported");
     static inline const QString NoticeMessage = QStringLiteral("%1 icons have successfully been imported.");
+    // Told in place of the success notice when the import made no icon.
+    static inline const QString NothingTitle = QStringLiteral("Nothing Imported");
+    static inline const QString NothingMessage = QStringLiteral("None of the files could be imported.");
+    static inline const QString SwitchedOffMessage =
+        QStringLiteral("Importing %1 files is switched off in Preferences > Import/Export > Import File Types.");
 
     struct Rejected {
         QString path;
@@ -55,6 +61,9 @@ public:
         QVector<PTCollection*> sets;
         QVector<PTGroup*> groups;
         QVector<Rejected> rejected;
+        // The types of the files passed over because the options switch them off ("WebP", "OTF"), in the
+        // preferences' order.
+        QStringList switchedOffTypes;
     };
     using Completion = std::function<void(const Result& result)>;
 
@@ -104,6 +113,8 @@ private:
     PTItem* itemForPath(const QString& path, const PTImportPathInfo& info, bool temporary, const QString& folder,
                         pt::store::ObjectContext& context, QVector<Made>& made);
     void reject(const QString& path, const QString& reason);
+    // Notes a file passed over because the options switch its type off.
+    void passOver(PTImportFileType type);
     // Whether the folder was not met before (by its canonical path).
     bool firstVisit(const QString& folder);
     // Whether the file or folder, links resolved, lies within a folder the import was given.
@@ -120,6 +131,8 @@ private:
     // import.
     void loadResultFrom(qsizetype first);
     void complete();
+    // How many icons came in, or why none did.
+    void postNotice(PTLibraryShell& shell) const;
     void dropItem(const pt::store::ObjectID& id);
 
     PTImportOptions options_ = 0;
@@ -146,6 +159,8 @@ private:
     // Where each new item's file was copied to, to take it away when the item cannot stay.
     QHash<pt::store::ObjectID, QString> copiedMap_;
     QVector<Rejected> rejected_;
+    // The accepting bits of the types passed over.
+    PTImportOptions switchedOff_ = 0;
     QSet<QString> visitedFolders_;
     QHash<QString, pt::store::ObjectID> permPathMap_;
     // Filled while settling and loading the result (one thread at a time).

@@ -1,6 +1,7 @@
 // The stack and its save path, with a fake host standing in for the application shell.
 #include "StoreTestSupport.h"
 
+#include "ScratchMount.h"
 #include "TestSupport.h"
 #include "library/store/ContextAdditions.h"
 #include "library/store/PTCDAdditions.h"
@@ -62,6 +63,15 @@ protected:
         return result;
     }
     QString path() const { return dir.filePath("Rorev.db"); }
+    // A store file of the current model with one item of that name, closed again.
+    void writeStoreHolding(const QString& itemName)
+    {
+        auto store = StoreCoordinator::open(path(), PTModel::current());
+        ASSERT_TRUE(store);
+        ObjectContext context(ObjectContext::Kind::Confinement, *store);
+        makeObject(context, "PTItem", itemName);
+        ASSERT_TRUE(context.save());
+    }
 
     QTemporaryDir dir;
     std::shared_ptr<FakeHost> host;
@@ -222,13 +232,7 @@ TEST_F(SavePathTest, AStoreOfAnotherModelOpensInDeleteModeAndIsReported)
 
 TEST_F(SavePathTest, AStoreOnAReadOnlyMediumOpensForReadingAndTheUserIsTold)
 {
-    {
-        auto store = StoreCoordinator::open(path(), PTModel::current());
-        ASSERT_TRUE(store);
-        ObjectContext context(ObjectContext::Kind::Confinement, *store);
-        makeObject(context, "PTItem", "kept");
-        ASSERT_TRUE(context.save());
-    }
+    writeStoreHolding("kept");
     ASSERT_EQ(chmod(QFile::encodeName(path()).constData(), 0444), 0);
     ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
     // A child without the rights to write there stands in for the read-only medium (root writes anything).
@@ -255,4 +259,28 @@ TEST_F(SavePathTest, AStoreOnAReadOnlyMediumOpensForReadingAndTheUserIsTold)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(queryStore(path(), "SELECT group_concat(name) FROM PTItem"), "kept");
+}
+
+// A library on a read-only mount, where even root cannot write: it opens for reading, the user is told where it is
+// and what to do, and each change asked for afterwards is refused before it is made, with the same words.
+TEST_F(SavePathTest, AStoreOnAReadOnlyMountRefusesChangesAndSaysWhere)
+{
+    writeStoreHolding("kept");
+    const pt::test::ScratchMount mount = pt::test::ScratchMount::readOnly(dir.path());
+    if (!mount.ok())
+        GTEST_SKIP() << mount.error().toStdString();
+    EXPECT_TRUE(PTLibraryAcceptsChanges()) << "nothing is open yet";
+    ObjectContext* main = PTMainManagedObjectContext();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(pt::test::fetchNames(*main, "PTItem", "TRUEPREDICATE"), QStringList{"kept"});
+    ASSERT_EQ(host->presented.size(), 1);
+    const pt::Error told = host->presented.first();
+    EXPECT_EQ(told.code, StoreReadOnly);
+    EXPECT_EQ(told.localizedDescription(), "The Library is read-only");
+    EXPECT_TRUE(told.localizedFailureReason().contains(dir.path())) << told.localizedFailureReason().toStdString();
+
+    EXPECT_FALSE(PTLibraryAcceptsChanges());
+    ASSERT_TRUE(pt::test::runMainQueueUntil([this] { return host->presented.size() == 2; }));
+    EXPECT_EQ(host->presented.last().code, StoreReadOnly);
+    EXPECT_EQ(host->presented.last().localizedFailureReason(), told.localizedFailureReason());
 }
