@@ -179,18 +179,15 @@ QStringList PTGridViewDataProvider::pathComponentsForSection(qint64 section) con
     return names;
 }
 
-bool PTGridViewDataProvider::sortCollectionsAgain()
+void PTGridViewDataProvider::sortCollectionsAgain()
 {
     const QVector<PTCollection*> sorted = PTCollectionController::sharedController().sortCollections(collections_);
-    if (sorted == collections_)
-        return false;
     std::vector<bool> sortedSections;
     sortedSections.reserve(sortedSections_.size());
     for (PTCollection* set : sorted)
         sortedSections.push_back(sortedSections_[static_cast<size_t>(collections_.indexOf(set))]);
     collections_ = sorted;
     sortedSections_ = std::move(sortedSections);
-    return true;
 }
 
 bool PTGridViewDataProvider::sortItemsAgain(const QVector<PTItem*>& items)
