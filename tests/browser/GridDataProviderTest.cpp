@@ -96,6 +96,39 @@ TEST_F(GridDataProviderTest, NewSortOrderSortsEachSectionOnItsNextRead)
     EXPECT_EQ(section(provider, 0), (QStringList{"c", "b", "a"}));
 }
 
+// A renamed item is sorted to its new place in a section already shown; a section not read yet waits for its
+// first read, and nothing moves when the order still holds.
+TEST_F(GridDataProviderTest, RenamedItemsSortAgain)
+{
+    PTCollection* set = makeSet(QStringLiteral("S"));
+    PTCollection* unread = makeSet(QStringLiteral("T"));
+    set->setSort(0);
+    unread->setSort(1);
+    PTItem* first = item(set, "a");
+    PTItem* waiting = item(unread, "m");
+    QVector<PTItem*> items{item(set, "b"), first, item(set, "c"), waiting, item(unread, "n")};
+    saveAndWait();
+    PTGridViewSearchDataProvider search([] { return QStringLiteral("x"); });
+    PTGridViewDataProvider sets;
+    for (PTGridViewDataProvider* provider : {&sets, static_cast<PTGridViewDataProvider*>(&search)}) {
+        SCOPED_TRACE(provider == &sets ? "sets" : "search");
+        first->setName(QStringLiteral("a"));
+        waiting->setName(QStringLiteral("m"));
+        provider->setItems(items);
+        provider->indexPathForItem(first);
+        first->setName(QStringLiteral("bb"));
+        EXPECT_TRUE(provider->sortItemsAgain({first}));
+        EXPECT_EQ(provider->indexPathForItem(first).index, 1);
+        first->setName(QStringLiteral("bc"));
+        EXPECT_FALSE(provider->sortItemsAgain({first}));
+        EXPECT_FALSE(provider->sortItemsAgain({}));
+    }
+    // The section of the sets not read yet is sorted as it is read.
+    waiting->setName(QStringLiteral("z"));
+    EXPECT_FALSE(sets.sortItemsAgain({waiting}));
+    EXPECT_EQ(section(sets, 1), (QStringList{"n", "z"}));
+}
+
 TEST_F(GridDataProviderTest, HeaderPathsAndSearchLocations)
 {
     PTGroup* outer = PTGroup::insert(context());

@@ -147,6 +147,55 @@ TEST_F(GridViewControllerTest, SameSetsAgainRefillNothingButTellTheInspector)
     EXPECT_EQ(clears->posted.size(), 3);
 }
 
+// A set moved into a group while the same sets are shown: its header names the group and its section takes the
+// set's new place, without a refill, the selection kept. A renamed item moves to its place in the name order.
+TEST_F(GridViewControllerTest, MovedSetsAndRenamedItemsTakeTheirNewPlacesWithoutARefill)
+{
+    controller->containerView()->show();
+    controller->setCollections({a, b}, {a, b}, false);
+    PTGridView& grid = *controller->view();
+    const auto selectedNames = [&] {
+        QStringList names;
+        for (PTItem* item : controller->itemsForIndexPaths(grid.selectionIndexPaths()))
+            names << item->name();
+        return names;
+    };
+    const auto headerPath = [&](qint64 section) {
+        auto* header = dynamic_cast<PTGridViewSectionPathCell*>(grid.headerCellForSection(section));
+        return header ? header->pathComponents() : QStringList{"no header"};
+    };
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return headerPath(1) == QStringList{"B"}; }));
+    grid.selectIndexPaths({{1, 0}});
+    ASSERT_EQ(selectedNames(), QStringList{"b1"});
+
+    PTGroupController& groups = PTGroupController::sharedController();
+    PTGroup* group = groups.createGroupWithName(QStringLiteral("G"), nullptr);
+    ASSERT_TRUE(groups.moveObject(group, nullptr, 0));
+    ASSERT_TRUE(groups.moveObject(b, group, 0));
+    controller->setCollections({a, b}, {a, b}, false);
+    EXPECT_EQ(clears->posted.size(), 1) << "refilled";
+    EXPECT_EQ(controller->collections(), (QVector<PTCollection*>{b, a}));
+    EXPECT_EQ(shownNames(), (QStringList{"b1", "a1", "a2"}));
+    EXPECT_EQ(selectedNames(), QStringList{"b1"});
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return headerPath(0) == QStringList{"G", "B"}; }))
+        << headerPath(0).join(' ').toStdString();
+
+    // Renamed in place, the header shows the new name at once.
+    group->setName(QStringLiteral("H"));
+    controller->setCollections({a, b}, {a, b}, false);
+    EXPECT_EQ(headerPath(0), (QStringList{"H", "B"}));
+
+    grid.selectIndexPaths({{1, 0}});
+    ASSERT_EQ(selectedNames(), QStringList{"a1"});
+    a1->setName(QStringLiteral("z1"));
+    PTCollectionController::sharedController().notifyObserversAboutUpdatesWithItems({a1});
+    EXPECT_EQ(shownNames(), (QStringList{"b1", "a2", "z1"}));
+    EXPECT_EQ(selectedNames(), QStringList{"z1"});
+    EXPECT_EQ(clears->posted.size(), 1) << "refilled";
+    // The inspector is told of the same item, where it is now.
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return sidebar->inspectedItems == QVector<PTItem*>{a1}; }));
+}
+
 // A large set is grouped and sorted from one query of names; items load a batch at a time as the grid reads
 // them, and a refill without a filter keeps the rest unloaded.
 TEST_F(GridViewControllerTest, LargeSetLoadsOnlyTheItemsTheGridReads)

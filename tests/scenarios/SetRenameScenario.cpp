@@ -5,6 +5,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QTest>
 
@@ -22,6 +24,13 @@ QString headerText(PTGridView* grid)
     for (const PTGridViewSectionPathCell::TextLayer& layer : header->textLayers())
         runs << layer.string;
     return runs.join(QLatin1Char(' '));
+}
+
+// The names along the path of the grid's first section header.
+QStringList headerPath(PTGridView* grid)
+{
+    auto* header = dynamic_cast<PTGridViewSectionPathCell*>(grid->headerCellForSection(0));
+    return header ? header->pathComponents() : QStringList();
 }
 
 // A set renamed in the source list (F2, a name, Return) shows its new name in the grid's section header at once.
@@ -47,6 +56,41 @@ TEST_F(SetRenameScenario, ARenamedSetShowsItsNewNameInTheGridHeader)
     EXPECT_TRUE(waitFor([this] { return headerText(grid()) == QStringLiteral("Figures"); }, 2000))
         << "the header reads " << headerText(grid()).toStdString();
     EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Figures"), {"Circle", "Square", "Triangle"}));
+}
+
+// A set dragged onto a group in the source list shows the group in the grid's section header at once, with no
+// other row chosen.
+TEST_F(SetRenameScenario, ASetDraggedIntoAGroupShowsTheGroupInTheGridHeader)
+{
+    importFolder(QStringLiteral("shapes"), QStringLiteral("Loose"));
+    QAbstractItemView* list = sourceListView();
+    ASSERT_NE(list, nullptr);
+    press(QKeySequence(QStringLiteral("Ctrl+Shift+N")));
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(waitFor([&field] { return (field = qobject_cast<QLineEdit*>(QApplication::focusWidget())); }))
+        << "no name field for the new group";
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Kept"));
+    QTest::keyClick(field, Qt::Key_Return);
+    clickSourceListRow(QStringLiteral("Loose"));
+    ASSERT_TRUE(waitFor([this] { return headerPath(grid()) == QStringList{"Loose"}; }))
+        << headerPath(grid()).join(' ').toStdString();
+
+    // The row is dragged onto the group's row, as the desktop's drag delivers it.
+    std::unique_ptr<QMimeData> data(list->model()->mimeData({sourceListRow(QStringLiteral("Loose"))}));
+    ASSERT_NE(data, nullptr);
+    const QPoint at = list->visualRect(sourceListRow(QStringLiteral("Kept"))).center();
+    QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+    ASSERT_TRUE(move.isAccepted()) << "the group refuses the set";
+    QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drop);
+    ASSERT_TRUE(waitFor([] { return namesOnDisk(QStringLiteral("PTGroup")).contains(QStringLiteral("Kept")); }));
+    EXPECT_TRUE(waitFor([this] { return headerPath(grid()) == QStringList{"Kept", "Loose"}; }, 2000))
+        << "the header reads " << headerPath(grid()).join(' ').toStdString();
+    EXPECT_EQ(gridItemNames(), (QStringList{"Circle", "Square", "Triangle"}));
 }
 
 } // namespace

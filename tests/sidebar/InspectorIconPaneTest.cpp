@@ -184,8 +184,15 @@ TEST_F(InspectorIconPaneTest, RenamedItemsGetUniqueFilesAndAFailedMoveKeepsTheNa
     PTItem* second = makeItem(set, "Second", "second.svg");
     const QString oldFirst = fileOf(first);
     pt::test::NotificationRecorder reloads(QStringList{"PTGridViewControllerReload"});
+    pt::test::NotificationRecorder updates(QStringList{"PTCollectionControllerCollectionsDidUpdate"});
     show({first, second});
     typeName("  Shared Name ");
+    // The grid hears at once which items were renamed, to sort them to their new places.
+    ASSERT_EQ(updates.posted.size(), 1);
+    QVector<pt::store::ManagedObject*> renamed;
+    for (const QVariant& object : updates.posted[0].userInfo.value("items").toList())
+        renamed << object.value<pt::store::ManagedObject*>();
+    EXPECT_EQ(renamed, (QVector<pt::store::ManagedObject*>{first, second}));
     EXPECT_EQ(first->name(), "Shared Name");
     EXPECT_EQ(second->name(), "Shared Name");
     EXPECT_NE(first->newFileName(), second->newFileName());

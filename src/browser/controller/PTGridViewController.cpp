@@ -229,7 +229,7 @@ void PTGridViewController::observeNotifications()
        [this](const pt::Notification& n) { prepForCollectionDeletion(n); });
     // The inspector's renames come this way.
     on(PTCollectionController::CollectionsDidUpdateNotification, &PTCollectionController::sharedController(),
-       [this](const auto&) { redisplay(); });
+       [this](const pt::Notification& n) { collectionsDidUpdate(n); });
 }
 
 void PTGridViewController::observeDefaults()
@@ -271,7 +271,8 @@ bool PTGridViewController::isSearching() const
 
 // Step by step: a selection change ends a running search when the user asked for that (the search's end makes the
 // source list hand its selection on again); the inspector always hears of the sets; the same sets again with none
-// marked for a refresh reload nothing; otherwise every item of the sets, in the sets' order, refills the grid.
+// marked for a refresh refill nothing (their headers and sections only follow moves and renames in the source
+// list); otherwise every item of the sets, in the sets' order, refills the grid.
 void PTGridViewController::setCollections(const QVector<PTCollection*>& sets, const Objects& topLevelObjects,
                                           bool force)
 {
@@ -297,8 +298,18 @@ void PTGridViewController::setCollections(const QVector<PTCollection*>& sets, co
                 refresh = refresh || set->requiresVisualRefresh();
                 set->setRequiresVisualRefresh(false);
             }
-            if (!refresh)
+            if (!refresh) {
+                // A set moved in the source list shows its new path in its header, its section in the sets'
+                // new order.
+                if (PTCollectionController::sharedController().sortCollections(current) == current) {
+                    redisplay();
+                    return;
+                }
+                const QVector<PTItem*> selected = itemsForIndexPaths(grid_->selectionIndexPaths());
+                dataProvider().sortCollectionsAgain();
+                reloadSelecting(selected);
                 return;
+            }
         }
     }
     pt::NotificationCenter::defaultCenter().post(DidClearItemsDataNotification, this);
@@ -709,6 +720,36 @@ void PTGridViewController::redisplay()
             header->setPathComponents(path);
     }
     grid_->viewport()->update();
+}
+
+void PTGridViewController::collectionsDidUpdate(const pt::Notification& notification)
+{
+    redisplay();
+    QVector<PTItem*> items;
+    for (const QVariant& object : notification.userInfo.value(PTCollectionController::ItemsKey).toList()) {
+        if (PTItem* item = PTItem::from(object.value<pt::store::ManagedObject*>()); item && !item->isDeleted())
+            items << item;
+    }
+    if (items.isEmpty())
+        return;
+    grid_->reloadItemsAtIndexPaths(dataProvider().indexPathsForItems(items));
+    // A renamed item moves to its place in the order; one still selected stays in view.
+    const QVector<PTItem*> selected = itemsForIndexPaths(grid_->selectionIndexPaths());
+    if (!dataProvider().sortItemsAgain(items))
+        return;
+    reloadSelecting(selected);
+    for (const GridIndexPath& path : dataProvider().indexPathsForItems(items)) {
+        if (grid_->indexPathIsSelected(path)) {
+            grid_->scrollIndexToVisible(grid_->geometry().indexForIndexPath(path));
+            break;
+        }
+    }
+}
+
+void PTGridViewController::reloadSelecting(const QVector<PTItem*>& selected)
+{
+    grid_->reloadData(false);
+    grid_->selectIndexPaths(dataProvider().indexPathsForItems(selected));
 }
 
 std::unique_ptr<PTGridViewCell> PTGridViewController::cellForSection(PTGridView& grid, qint64 section)

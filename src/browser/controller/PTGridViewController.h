@@ -183,6 +183,11 @@ private:
     void toolbarColorDidChange();
     void prepForCollectionDeletion(const pt::Notification& notification);
     void actuallyReloadData();
+    // Sets or items changed (renamed): headers take the new names, the items' cells redraw, and the items move
+    // where the order puts them now.
+    void collectionsDidUpdate(const pt::Notification& notification);
+    // The grid reads its data source again (sorted anew), without scrolling; the items selected before stay so.
+    void reloadSelecting(const QVector<PTItem*>& selected);
     QVector<PTItem*> itemsOfCollections(const QVector<PTCollection*>& sets, PTGridViewDataProvider::KnownItems& known);
     // Filters the items into the provider (see the source file).
     void fill(const QVector<PTItem*>& items, PTGridViewDataProvider::KnownItems known, bool scrollToTop,

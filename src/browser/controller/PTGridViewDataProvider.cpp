@@ -6,6 +6,8 @@
 #include "library/entities/PTItem.h"
 #include "library/store/ContextAdditions.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 PTGridViewDataProvider::PTGridViewDataProvider() : sortOrder_(defaultSortOrder()) {}
@@ -175,6 +177,35 @@ QStringList PTGridViewDataProvider::pathComponentsForSection(qint64 section) con
         names.append(name.isEmpty() ? QStringLiteral("Untitled") : name);
     }
     return names;
+}
+
+void PTGridViewDataProvider::sortCollectionsAgain()
+{
+    const QVector<PTCollection*> sorted = PTCollectionController::sharedController().sortCollections(collections_);
+    std::vector<bool> sortedSections;
+    sortedSections.reserve(sortedSections_.size());
+    for (PTCollection* set : sorted)
+        sortedSections.push_back(sortedSections_[static_cast<size_t>(collections_.indexOf(set))]);
+    collections_ = sorted;
+    sortedSections_ = std::move(sortedSections);
+}
+
+bool PTGridViewDataProvider::sortItemsAgain(const QVector<PTItem*>& items)
+{
+    bool moved = false;
+    QSet<qint64> done;
+    for (PTItem* item : items) {
+        const qint64 section = collections_.indexOf(setOf(item));
+        // A section not sorted yet sorts when it is first read.
+        if (section < 0 || done.contains(section) || !sortedSections_[static_cast<size_t>(section)])
+            continue;
+        done.insert(section);
+        QVector<PTItem*>& members = collectionTree_[collections_[section]->objectID()];
+        const QVector<PTItem*> before = members;
+        sortItems(members);
+        moved = moved || members != before;
+    }
+    return moved;
 }
 
 void PTGridViewDataProvider::setSortOrder(SortOrder order)

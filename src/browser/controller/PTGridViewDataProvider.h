@@ -61,6 +61,12 @@ public:
     virtual QVector<PTCollection*> collections() const { return collections_; }
     virtual PTCollection* collectionForSection(qint64 section, bool sortIfRequired = false);
 
+    // The sections take the order the sets have now (a set moved in the source list).
+    void sortCollectionsAgain();
+    // The sorted sections holding the items are sorted again, as their keys changed (a rename); true when an
+    // item moved.
+    virtual bool sortItemsAgain(const QVector<PTItem*>& items);
+
     const SortOrder& sortOrder() const { return sortOrder_; }
     // Every section is sorted again on its next read.
     virtual void setSortOrder(SortOrder order);

@@ -25,6 +25,15 @@ void PTGridViewSearchDataProvider::resort()
     sortItems(itemArray_);
 }
 
+bool PTGridViewSearchDataProvider::sortItemsAgain(const QVector<PTItem*>& items)
+{
+    if (items.isEmpty())
+        return false;
+    const QVector<PTItem*> before = itemArray_;
+    resort();
+    return itemArray_ != before;
+}
+
 void PTGridViewSearchDataProvider::setSortOrder(SortOrder order)
 {
     PTGridViewDataProvider::setSortOrder(std::move(order));

@@ -25,6 +25,7 @@ public:
     QStringList pathComponentsForSection(qint64 section) const override;
     QVector<PTCollection*> collections() const override { return {}; }
     PTCollection* collectionForSection(qint64, bool = false) override { return nullptr; }
+    bool sortItemsAgain(const QVector<PTItem*>& items) override;
     void setSortOrder(SortOrder order) override;
     void purge() override;
     void resort();

@@ -3,6 +3,7 @@
 #include "browser/PTBrowserTransfer.h"
 #include "foundation/StringAdditions.h"
 #include "library/ImportNaming.h"
+#include "library/controllers/PTCollectionController.h"
 #include "library/controllers/PTStoredFileMove.h"
 #include "library/controllers/PTTagController.h"
 #include "library/entities/PTCollection.h"
@@ -350,8 +351,11 @@ bool PTIconSideBarController::saveState(bool& gridNeedsReload)
             if (guard && !stored)
                 guard->renamesWereNotStored();
         });
-    if (renamed)
+    if (renamed) {
         gridNeedsReload = true;
+        // The grid moves them to where their new names sort.
+        PTCollectionController::sharedController().notifyObserversAboutUpdatesWithItems(items());
+    }
     return true;
 }
 
@@ -404,6 +408,7 @@ bool PTIconSideBarController::renameItem(PTItem* item, const QString& name, QSet
 
 void PTIconSideBarController::renamesWereNotStored()
 {
+    PTCollectionController::sharedController().notifyObserversAboutUpdatesWithItems(items());
     refreshName();
     sideBarFields::showMessage(messageLabel_, tr("The new name could not be saved."));
     requestGridViewUpdate();
