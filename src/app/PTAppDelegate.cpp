@@ -20,6 +20,7 @@
 #include "library/entities/PTItem.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
+#include "library/upkeep/PTLibraryBackupController.h"
 #include "library/upkeep/PTMigrationController.h"
 #include "platform/runtime/Logging.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -194,6 +195,7 @@ bool PTAppDelegate::applicationDidFinishLaunching(bool switchLibrary, bool force
         presentAlert(QCoreApplication::translate("PTAppDelegate", "The library is in use."), text);
         return false;
     }
+    PTLibraryBackupController::removeAbandonedBackups();
     if (switchLibrary && library->switchLibrary())
         return true;
 
