@@ -68,6 +68,9 @@ void serveLaterLaunches(PTAppDelegate& delegate, PTSingleInstance& instance)
 void tearDown(PTAppDelegate& delegate)
 {
     delegate.tearDown();
+    // The library holds widgets (the sheet of a switch stays up until the restart): it goes while the
+    // application object still stands, never among the exit handlers.
+    PTLibraryController::setCurrentLibrary(nullptr);
     PTLibraryShell::install(nullptr);
     PTAppDelegate::setShared(nullptr);
 }

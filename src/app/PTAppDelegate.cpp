@@ -20,6 +20,7 @@
 #include "library/entities/PTItem.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
+#include "library/upkeep/PTLibraryBackupController.h"
 #include "library/upkeep/PTMigrationController.h"
 #include "platform/runtime/Logging.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -184,12 +185,17 @@ bool PTAppDelegate::applicationDidFinishLaunching(bool switchLibrary, bool force
         PTLibraryController::setCurrentLibrary(std::move(library));
     }
     PTLibraryController* library = PTLibraryController::currentLibrary();
-    if (!PTLibraryLock::acquire(library->path())) {
-        presentAlert(QCoreApplication::translate("PTAppDelegate", "The library is in use."),
-                     QCoreApplication::translate("PTAppDelegate", "Another Pictern has the library at %1 open.")
-                         .arg(library->path()));
+    if (QString holder; !PTLibraryLock::acquire(library->path(), &holder)) {
+        const QString text =
+            holder.isEmpty()
+                ? QCoreApplication::translate("PTAppDelegate", "Another Pictern has the library at %1 open.")
+                      .arg(library->path())
+                : QCoreApplication::translate("PTAppDelegate", "Another Pictern (%1) has the library at %2 open.")
+                      .arg(holder, library->path());
+        presentAlert(QCoreApplication::translate("PTAppDelegate", "The library is in use."), text);
         return false;
     }
+    PTLibraryBackupController::removeAbandonedBackups();
     if (switchLibrary && library->switchLibrary())
         return true;
 

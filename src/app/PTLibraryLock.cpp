@@ -1,12 +1,12 @@
 #include "app/PTLibraryLock.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -16,12 +16,13 @@ namespace {
 // How often a lock that names no owner yet is looked at again while its grace runs.
 constexpr qint64 UnnamedLockPollMilliseconds = 100;
 
-QString runtimeFolder()
+// Every session of the user shares the state folder, where the runtime folder is one login's own: a second
+// login on the same home finds the lock too. Qt names the host and the process in it.
+QString lockFolder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime;
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    const QString base = QDir::isAbsolutePath(state) ? state : QDir::home().filePath(QStringLiteral(".local/state"));
+    return QDir(base).filePath(QStringLiteral("pictern"));
 }
 
 } // namespace
@@ -31,7 +32,9 @@ PTLibraryLock::PTLibraryLock(const QString& libraryPath)
     const QFileInfo info(libraryPath);
     const QString canonical = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
     const QByteArray key = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex();
-    path_ = QDir(runtimeFolder()).filePath(QStringLiteral("pictern-library-%1.lock").arg(QString::fromLatin1(key)));
+    const QString folder = lockFolder();
+    QDir().mkpath(folder);
+    path_ = QDir(folder).filePath(QStringLiteral("pictern-library-%1.lock").arg(QString::fromLatin1(key)));
     lock_ = std::make_unique<QLockFile>(path_);
     // Only a dead owner makes the lock stale, never its age: a library stays open for days.
     lock_->setStaleLockTime(0);
@@ -86,12 +89,25 @@ QString PTLibraryLock::lockFilePath() const
     return path_;
 }
 
-bool PTLibraryLock::acquire(const QString& libraryPath)
+QString PTLibraryLock::holder() const
+{
+    qint64 pid = 0;
+    QString hostname;
+    QString application;
+    if (!lock_->getLockInfo(&pid, &hostname, &application))
+        return {};
+    return QCoreApplication::translate("PTLibraryLock", "process %1 on %2").arg(pid).arg(hostname);
+}
+
+bool PTLibraryLock::acquire(const QString& libraryPath, QString* holder)
 {
     static std::unique_ptr<PTLibraryLock> held;
     auto lock = std::make_unique<PTLibraryLock>(libraryPath);
-    if (!lock->tryLock())
+    if (!lock->tryLock()) {
+        if (holder)
+            *holder = lock->holder();
         return false;
+    }
     held = std::move(lock);
     return true;
 }

@@ -9,7 +9,9 @@
 class QLockFile;
 
 // Keeps a second process from opening the same library's store, also where no session bus tells the
-// instances apart: a lock file in the runtime folder named after the library's canonical path.
+// instances apart and in another login on the same home: a lock file in the user's state folder, named after the
+// library's canonical path, that names the host and the process holding it. A lock of another host is never
+// taken over: whether its process lives cannot be told from here.
 class PTLibraryLock {
 public:
     // How long a lock file may name no owner before it counts as left by a launch that died while writing it.
@@ -25,9 +27,11 @@ public:
     // owner may be writing its name.
     bool tryLock();
     QString lockFilePath() const;
+    // "process <pid> on <host>" of the lock's holder after a failed attempt; empty when the file names none.
+    QString holder() const;
 
-    // The process-wide lock of the current library, kept until exit.
-    static bool acquire(const QString& libraryPath);
+    // The process-wide lock of the current library, kept until exit. When another holds it, false and who.
+    static bool acquire(const QString& libraryPath, QString* holder = nullptr);
 
 private:
     // How old the lock file is when it names no owner after a failed attempt; nothing when it names one.

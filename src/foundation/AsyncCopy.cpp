@@ -3,11 +3,17 @@
 #include "foundation/FileCopyJob.h"
 #include "foundation/SystemError.h"
 #include "platform/runtime/DispatchQueue.h"
+#include "platform/runtime/Logging.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -26,6 +32,32 @@ bool pathsOverlap(const QString& first, const QString& second)
     // Compared part by part, so that "/a/b" does not count as holding "/a/bc".
     const auto [oneEnd, otherEnd] = std::mismatch(one.begin(), one.end(), other.begin(), other.end());
     return oneEnd == one.end() || otherEnd == other.end();
+}
+
+QString ownerTag()
+{
+    return QStringLiteral("%1@%2").arg(QCoreApplication::applicationPid()).arg(QSysInfo::machineHostName());
+}
+
+void removeAbandonedCopies(const QString& folder)
+{
+    // The copy's own staging and what others name after it (".old", "-journal", ".<id>.partial") alike.
+    static const QRegularExpression Owned(
+        QStringLiteral("^\\..*\\.[a-z]+-(\\d{1,9})@(.*?)-[0-9a-f]{32}(?:[.-]|$)"));
+    const QString host = QSysInfo::machineHostName();
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch match = Owned.match(name);
+        if (!match.hasMatch() || match.captured(2) != host)
+            continue;
+        // Only a process that is surely gone: EPERM means one of another user runs under that number.
+        if (::kill(pid_t(match.captured(1).toInt()), 0) == 0 || errno != ESRCH)
+            continue;
+        std::error_code error;
+        fs::remove_all(fs::path(QFile::encodeName(dir.filePath(name)).toStdString()), error);
+        if (error)
+            qCWarning(lcFoundation) << "Could not remove an abandoned copy:" << dir.filePath(name);
+    }
 }
 
 pt::Result<CancelBlock> asynchronousCopyFileAtPath(const QString& source, const QString& destination,

@@ -27,11 +27,20 @@ using CancelBlock = std::function<void()>;
 // folder into itself, or replace the folder that holds its own source and so delete the source.
 bool pathsOverlap(const QString& first, const QString& second);
 
+// "<pid>@<host>": the part of the hidden names a copy under way makes beside its destination that names the
+// process making it, so that a later process can tell what a dead one left.
+QString ownerTag();
+// Removes from the folder what copies of processes that have ended left half-made: hidden items whose names carry
+// the owner tag of a process of this host that no longer runs. Those of running processes stay, and so do those of
+// other hosts, whose processes cannot be asked. Links are removed, never followed. Blocks until done.
+void removeAbandonedCopies(const QString& folder);
+
 // Copies source (a file, a link or a folder tree) to destination, the full path of the copy, whose parent
 // folder must exist. Reports arrive on the main queue: Preflighting at the start, Running at most once a
 // second, and exactly one Complete carrying the outcome. Links are copied as links. The copy is made beside
 // the destination and moved into place only when whole, replacing what was there; a cancelled or failed copy
-// leaves the destination as it was. When the copy cannot start, the error comes back at once and no report
+// leaves the destination as it was. The copy under way is named
+// ".<destination name>.copy-<owner tag>-<32 hex digits>". When the copy cannot start, the error comes back at once and no report
 // follows; so it does when the two paths overlap. The cancel block may be called from any thread, also after the end (then it does nothing).
 pt::Result<CancelBlock> asynchronousCopyFileAtPath(const QString& source, const QString& destination,
                                                    StatusHandler handler);

@@ -48,7 +48,10 @@ void FileCopyJob::run()
     total_ = countObjects(source_);
     sinceReport_.start();
     const fs::path staged = destination_.parent_path()
-        / ("." + destination_.filename().native() + ".copy-" + QUuid::createUuid().toString(QUuid::Id128).toStdString());
+        / QFile::encodeName(QStringLiteral(".%1.copy-%2-%3")
+                                .arg(displayPath(destination_.filename()), asyncCopy::ownerTag(),
+                                     QUuid::createUuid().toString(QUuid::Id128)))
+              .toStdString();
     const bool copied = copyObject(source_, staged) && !cancelled_ && moveIntoPlace(staged);
     std::error_code ignored;
     fs::remove_all(staged, ignored);

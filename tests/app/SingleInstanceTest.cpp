@@ -126,6 +126,27 @@ TEST(LibraryLockTest, ASecondProcessIsRefusedUntilTheFirstLetsGo)
     EXPECT_TRUE(lockedInChild());
 }
 
+// Another login on the same home has a runtime folder of its own; the lock still keeps it off the library, and
+// says which process on which host holds it.
+TEST(LibraryLockTest, AnotherLoginOnTheSameHomeIsRefused)
+{
+    QTemporaryDir folder;
+    const QString library = folder.filePath(QStringLiteral("Lib.ptlibrary"));
+    QDir().mkpath(library);
+    PTLibraryLock lock(library);
+    ASSERT_TRUE(lock.tryLock());
+    const QString otherRuntime = folder.filePath(QStringLiteral("other-runtime"));
+    QDir().mkpath(otherRuntime);
+    EXPECT_EQ(pt::test::runInBoundedChild(qint64(256) << 20, 30, [&] {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(otherRuntime));
+        PTLibraryLock second(library);
+        if (second.tryLock())
+            return 1;
+        return second.holder() == QStringLiteral("process %1 on %2").arg(::getppid()).arg(QSysInfo::machineHostName())
+            ? 0 : 2;
+    }), 0) << "1: the other login took the lock; 2: the refusal named another holder";
+}
+
 // What a lock file holds decides whether a launch takes it over: a named living owner keeps it however old the
 // file, a named dead one and a file naming nobody past the grace period give it up (a launch killed between
 // creating and writing the lock leaves one), and a fresh unnamed one is waited out, since its owner may be
@@ -140,8 +161,11 @@ TEST(LibraryLockTest, ALockNamingNoLivingOwnerIsTakenOver)
     ASSERT_TRUE(finished.waitForStarted());
     const qint64 deadPid = finished.processId();
     ASSERT_TRUE(finished.waitForFinished());
-    const auto owner = [](qint64 pid, const char* application) {
-        return QByteArray::number(pid) + '\n' + application + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+    const auto ownerOn = [](qint64 pid, const char* application, const QByteArray& host) {
+        return QByteArray::number(pid) + '\n' + application + '\n' + host + '\n';
+    };
+    const auto owner = [&ownerOn](qint64 pid, const char* application) {
+        return ownerOn(pid, application, QSysInfo::machineHostName().toUtf8());
     };
     enum class Later { Nothing, NamesLivingOwner };
     using std::chrono::milliseconds;
@@ -163,6 +187,8 @@ TEST(LibraryLockTest, ALockNamingNoLivingOwnerIsTakenOver)
         {"living owner, old", owner(living.processId(), "sleep"), old, Later::Nothing, false},
         {"living owner, hours old", owner(living.processId(), "sleep"), hoursOld, Later::Nothing, false},
         {"dead owner", owner(deadPid, "true"), fresh, Later::Nothing, true},
+        // Whether a process of another machine lives cannot be told from here.
+        {"owner on another host", ownerOn(deadPid, "true", "elsewhere.example"), old, Later::Nothing, false},
     };
     QTemporaryDir folder;
     const QString library = folder.filePath(QStringLiteral("Lib.ptlibrary"));

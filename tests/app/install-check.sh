@@ -41,7 +41,8 @@ grep -qx "Exec=$prefix/bin/pictern" "$prefix/share/dbus-1/services/com.pictern.P
 
 # The desktop as the user of that home has it; GNOME makes xdg-mime ask GIO, which reads the MIME database.
 export HOME=$home XDG_DATA_HOME=$prefix/share XDG_DATA_DIRS=/usr/share XDG_CONFIG_HOME=$home/.config
-export XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$work/runtime XDG_CURRENT_DESKTOP=GNOME QT_QPA_PLATFORM=offscreen
+export XDG_CACHE_HOME=$home/.cache XDG_STATE_HOME=$home/.local/state XDG_RUNTIME_DIR=$work/runtime
+export XDG_CURRENT_DESKTOP=GNOME QT_QPA_PLATFORM=offscreen
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS
 report=$(update-mime-database "$prefix/share/mime" 2>&1) || fail "update-mime-database: $report"

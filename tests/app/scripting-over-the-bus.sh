@@ -20,7 +20,7 @@ INI
 cat > "$work/start-pictern" <<SCRIPT
 #!/bin/sh
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
-export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=offscreen
+export XDG_CACHE_HOME="$work/home/cache" XDG_STATE_HOME="$work/home/state" QT_QPA_PLATFORM=offscreen
 exec "$binary" >"$work/pictern.log" 2>&1
 SCRIPT
 chmod +x "$work/start-pictern"

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QCoreApplication>
 #include <QThread>
@@ -178,4 +181,57 @@ TEST(AsyncCopy, PathsOverlapByWholePartsThroughLinks)
         EXPECT_EQ(pathsOverlap(temp.filePath(c.first), temp.filePath(c.second)), c.overlap)
             << c.first.toStdString() << " " << c.second.toStdString();
     }
+}
+
+// The hidden items a copy makes beside its destination name its process. What a process that has ended left goes;
+// a copy under way stays, and so do the leftovers of another host (its processes cannot be asked), whole copies,
+// other hidden files and whatever a link points at.
+TEST(AsyncCopy, WhatEndedProcessesLeftIsRemovedAndCopiesUnderWayStay)
+{
+    QTemporaryDir temp;
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString host = QSysInfo::machineHostName();
+    const QString id(32, u'7');
+    const auto tagged = [&](const QString& name, const QString& kind, const QString& onHost) {
+        return QStringLiteral(".%1.%2-%3@%4-%5").arg(name, kind).arg(deadPid).arg(onHost, id);
+    };
+    const QString deadCopy = tagged("Lib-backup-1.ptlibrary", "copy", host);
+    const QString deadStore = tagged("Lib-backup-1.ptlibrary", "store", host);
+    writeFile(temp.filePath(deadCopy + "/Sets/a.svg"), "<svg/>");
+    writeFile(temp.filePath(deadCopy + ".old/META"), "old");
+    writeFile(temp.filePath(deadStore + "." + id + ".partial"), "half a store");
+    writeFile(temp.filePath(deadStore + "-journal"), "journal");
+    writeFile(temp.filePath("outside/keep.txt"), "keep");
+    ASSERT_TRUE(QFile::link(temp.filePath("outside"), temp.filePath(tagged("Lib-backup-2.ptlibrary", "copy", host))));
+    const QString elsewhere = tagged("Lib-backup-3.ptlibrary", "copy", "elsewhere.example");
+    writeFile(temp.filePath(elsewhere + "/META"), "theirs");
+    writeFile(temp.filePath("Lib-backup-0.ptlibrary/META"), "whole");
+    writeFile(temp.filePath(".notes"), "mine");
+
+    CopyRecorder running;
+    const auto started = asynchronousCopyFileAtPath("/usr/share/icons/Papirus", temp.filePath("Lib-backup-4.ptlibrary"),
+                                                    running.handler());
+    ASSERT_TRUE(started.ok());
+    const QDir folder(temp.path());
+    const auto hidden = [&folder] {
+        return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .filter(QRegularExpression(QStringLiteral("^\\.")));
+    };
+    QString underWay;
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] {
+        underWay = hidden().filter(QStringLiteral(".Lib-backup-4.ptlibrary.copy-")).value(0);
+        return !underWay.isEmpty();
+    }));
+    EXPECT_TRUE(underWay.contains(ownerTag()));
+
+    removeAbandonedCopies(temp.path());
+    EXPECT_EQ(hidden(), (QStringList{elsewhere, underWay, QStringLiteral(".notes")}));
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath("outside/keep.txt"))) << "the removal followed a link";
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath("Lib-backup-0.ptlibrary/META")));
+    (*started)();
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return running.complete(); }, 60000));
 }

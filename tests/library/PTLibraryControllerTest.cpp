@@ -22,6 +22,10 @@
 #include <atomic>
 #include <thread>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 namespace {
 
 using pt::test::FakeProgressPanel;
@@ -107,6 +111,43 @@ TEST_F(LibraryPackageTest, MetaRoundTripAndReadByAnotherTool)
         EXPECT_TRUE(xml.contains(key)) << key;
 
     EXPECT_EQ(PTLibraryController::initWithLibraryPath(home.filePath("missing.ptlibrary")), nullptr);
+}
+
+// A full disk while META is written (at quit, after a backup took the last of it) keeps the last whole META, so
+// the next launch still reads the library's backup date, and leaves no temporary file in the package. As root
+// only: a small file system is mounted in a mount namespace of the child's own.
+TEST_F(LibraryPackageTest, AFullDiskKeepsTheLastWholeMeta)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString disk = home.filePath("disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const int result = pt::test::runInBoundedChild(qint64(256) << 20, 30, [&disk] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=256k") != 0)
+            return 10;
+        const QString location = disk + "/Lib.ptlibrary";
+        auto library = PTLibraryController::initWithCreatingLibraryAtPath(location);
+        const QDateTime backedUp(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
+        library->setLastBackupDate(backedUp);
+        QFile filler(disk + "/filler");
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return 11;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+        if (library->synchronizeMeta())
+            return 1;
+        const auto reopened = PTLibraryController::initWithLibraryPath(location);
+        if (!reopened || reopened->lastBackupDate() != backedUp)
+            return 2;
+        if (QDir(location).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) != QStringList{"META"})
+            return 3;
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "1: the write on the full disk counted as done; 2: the backup date was lost; "
+                            "3: a temporary file stayed; 10: no small file system";
 }
 
 TEST_F(LibraryPackageTest, UnreadableMetaStartsFresh)

@@ -83,6 +83,18 @@ PTLibraryBackupController::PTLibraryBackupController(PTLibraryController* librar
 
 PTLibraryBackupController::~PTLibraryBackupController() = default;
 
+void PTLibraryBackupController::removeAbandonedBackups()
+{
+    const QString chosen = pt::Defaults::standard().stringForKey(BackupPathKey);
+    const QString folder = chosen.isEmpty()
+        ? PTLibraryController::defaultBaseDirectoryByAppendingPath(BackupsFolderName, false)
+        : chosen;
+    // A killed backup of a large library leaves tens of thousands of files: removed off the main thread.
+    pt::DispatchQueue::global(pt::QueuePriority::Background).async([folder] {
+        asyncCopy::removeAbandonedCopies(folder);
+    });
+}
+
 QString PTLibraryBackupController::defaultBackupLocation()
 {
     const QString chosen = pt::Defaults::standard().stringForKey(BackupPathKey);
@@ -140,8 +152,10 @@ pt::Result<asyncCopy::CancelBlock> PTLibraryBackupController::startCopy(const QS
     QDir().mkpath(target.path());
     QString snapshot;
     if (library_->persistantStoreCoordinatorExists()) {
-        snapshot = QDir(target.path()).filePath(QStringLiteral(".%1.%2.store")
-                                                    .arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        // Named as the copy's staging is, so that a launch after this process died removes it too.
+        snapshot = QDir(target.path()).filePath(QStringLiteral(".%1.store-%2-%3")
+                                                    .arg(target.fileName(), asyncCopy::ownerTag(),
+                                                         QUuid::createUuid().toString(QUuid::Id128)));
         if (auto r = StoreFileCopy::copy(library_->persistantStoreCoordinatorPath(), snapshot); !r)
             return r.error();
     }

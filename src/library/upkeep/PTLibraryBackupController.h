@@ -33,6 +33,9 @@ public:
 
     // The folder under PTLibraryPreferencesBackupPath, else "Backups" in the base folder (created when missing).
     static QString defaultBackupLocation();
+    // Removes, in the background, what backups into that folder left half-made when their process died; those
+    // of processes still running stay. Once per launch.
+    static void removeAbandonedBackups();
 
     PTLibraryController* library() const { return library_; }
     QString title;

@@ -1,10 +1,10 @@
 #include "platform/plist/PropertyList.h"
 
 #include "platform/plist/PropertyListScan.h"
+#include "platform/runtime/WholeFile.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 
 #include <plist/plist.h>
 
@@ -304,10 +304,9 @@ Result<void> PropertyList::writeFile(const QVariant& value, const QString& path,
     const auto data = toData(value, format);
     if (!data)
         return data.error();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size() || !file.commit())
+    if (auto written = wholeFile::replace(path, *data); !written)
         return Error::withDescription(ErrorDomain, 3, QStringLiteral("The property list couldn\u2019t be saved."),
-                                      file.errorString());
+                                      written.error().localizedDescription());
     return {};
 }
 

@@ -27,7 +27,7 @@ public:
     static Result<QVariant> fromFile(const QString& path);
     // A value with no property-list form (an invalid QVariant, a map with non-string keys) is an error.
     static Result<QByteArray> toData(const QVariant& value, Format format = Format::Xml);
-    // Writes through a temporary file renamed into place, so a reader sees the old or the new list, never half.
+    // Writes a temporary file, synced, then renamed into place: readers see the old or the new list, never half.
     static Result<void> writeFile(const QVariant& value, const QString& path, Format format = Format::Xml);
 };
 

@@ -7,6 +7,7 @@
 #include "library/upkeep/PTLibraryShell.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/WholeFile.h"
 #include "transfer/PTURLDownloader.h"
 #include "transfer/export/PTExportBuiltInPresets.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -24,10 +24,11 @@ const QString kErrorDomain = QStringLiteral("PTExportPresetErrorDomain");
 
 pt::Result<void> writeAtomically(const QByteArray& data, const QString& path)
 {
-    QSaveFile file(path);
-    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (data.isEmpty())
+        return pt::Error::withDescription(kErrorDomain, 2, QStringLiteral("The preset couldn\u2019t be saved."));
+    if (auto written = pt::wholeFile::replace(path, data); !written)
         return pt::Error::withDescription(kErrorDomain, 2, QStringLiteral("The preset couldn\u2019t be saved."),
-                                          file.errorString());
+                                          written.error().localizedDescription());
     return {};
 }
 
