@@ -3,10 +3,13 @@
 #include "platform/ui/ModalRunner.h"
 #include "ui/PTMainWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QSortFilterProxyModel>
 
 #include <algorithm>
@@ -43,6 +46,7 @@ public:
         // On the window that asked (a sheet, say), which gets the keys back when the panel closes.
         : QFileDialog(QApplication::activeWindow() ? QApplication::activeWindow() : PTMainWindow())
         , packageExtensions_(request.packageExtensions)
+        , prompt_(request.prompt)
         , choosesFolders_(mode == AcceptOpen && request.canChooseDirectories)
     {
         setAcceptMode(mode);
@@ -64,6 +68,15 @@ public:
             if (isPackage(folder))
                 choose({folder});
         });
+        // QFileDialog names its button "Open" whenever a folder is chosen, as it would enter it; a package is
+        // chosen instead, so the button keeps the request's word. These connections, made after QFileDialog's own
+        // (the proxy model above included), run after its update.
+        connect(this, &QFileDialog::currentChanged, this, &PanelDialog::namePackageChoice);
+        if (auto* rows = findChild<QAbstractItemView*>(QStringLiteral("listView")))
+            connect(rows->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                    &PanelDialog::namePackageChoice);
+        if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            connect(field, &QLineEdit::textChanged, this, &PanelDialog::namePackageChoice);
     }
 
     QStringList chosen() const { return chosen_.isEmpty() ? selectedFiles() : chosen_; }
@@ -87,6 +100,13 @@ private:
     {
         return QFileInfo(path).isDir() && packageExtensions_.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
     }
+    void namePackageChoice()
+    {
+        const QStringList files = selectedFiles();
+        const auto package = [this](const QString& path) { return isPackage(path); };
+        if (!prompt_.isEmpty() && !files.isEmpty() && std::all_of(files.cbegin(), files.cend(), package))
+            setLabelText(QFileDialog::Accept, prompt_);
+    }
     void choose(const QStringList& paths)
     {
         chosen_.clear();
@@ -97,6 +117,7 @@ private:
     }
 
     QStringList packageExtensions_;
+    QString prompt_;
     bool choosesFolders_;
     QStringList chosen_;
 };

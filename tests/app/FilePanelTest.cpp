@@ -2,11 +2,13 @@
 #include "app/PTFilePanel.h"
 #include "platform/ui/ModalRunner.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,5 +84,30 @@ TEST(FilePanelTest, TypedFoldersAreChosenOrEnteredAsTheRequestSays)
             window->close();
     });
     EXPECT_EQ(PTFilePanel::runSave(bundles), folder.path("set.pictern"));
+    pt::ModalRunner::setHook({});
+}
+
+// The panel's button says what it will do with the typed path: a package is chosen under the request's word, a
+// plain folder is opened.
+TEST(FilePanelTest, TheButtonNamesAPackageChoiceWithTheRequestsWord)
+{
+    const PanelFolder folder;
+    PTLibraryShell::PanelRequest libraries;
+    libraries.prompt = QStringLiteral("Switch");
+    libraries.packageExtensions = {QStringLiteral("ptlibrary")};
+    for (const char* typed : {"lib.ptlibrary", "icons"}) {
+        SCOPED_TRACE(typed);
+        QString label;
+        pt::ModalRunner::setHook([&](QWidget* window) {
+            auto* field = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(field, nullptr);
+            field->setText(folder.path(typed));
+            label = window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->text();
+            window->close();
+        });
+        PTFilePanel::runOpen(libraries, false);
+        EXPECT_EQ(label == QStringLiteral("Switch"), QFileInfo(typed).suffix() == QStringLiteral("ptlibrary"))
+            << label.toStdString();
+    }
     pt::ModalRunner::setHook({});
 }

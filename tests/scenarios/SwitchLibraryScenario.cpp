@@ -20,12 +20,13 @@ enum class Way { Row, TypedPath };
 class SwitchLibraryScenario : public ScenarioTest, public ::testing::WithParamInterface<Way> {};
 
 // Answers the open panel as the user does; when the panel is still up afterwards, notes the folder it shows and
-// cancels it.
+// cancels it. The panel's button names the switch, not an opening of the folder, once the package is chosen.
 void chooseInPanel(QWidget* window, const QString& path, Way way, QString& entered)
 {
     auto* panel = qobject_cast<QFileDialog*>(window);
     ASSERT_NE(panel, nullptr) << "no file panel";
     panel->setDirectory(QFileInfo(path).path());
+    QPushButton* button = panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
     if (way == Way::Row) {
         auto* rows = panel->findChild<QAbstractItemView*>(QStringLiteral("listView"));
         ASSERT_NE(rows, nullptr);
@@ -38,14 +39,15 @@ void chooseInPanel(QWidget* window, const QString& path, Way way, QString& enter
             return row.isValid();
         })) << "the panel lists no " << QFileInfo(path).fileName().toStdString();
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(row).center());
-        QPushButton* button = panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
         ASSERT_TRUE(pt::test::runMainQueueUntil([button] { return button->isEnabled(); }))
             << button->text().toStdString();
+        EXPECT_EQ(button->text(), QStringLiteral("Switch"));
         QTest::mouseClick(button, Qt::LeftButton);
     } else {
         auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(field, nullptr);
         field->setText(path);
+        EXPECT_EQ(button->text(), QStringLiteral("Switch"));
         QTest::keyClick(field, Qt::Key_Return);
     }
     if (panel->isVisible()) {
