@@ -29,11 +29,12 @@ void PTIconRemover::deleteItems(const QVector<pt::store::ObjectID>& ids)
 
 void PTIconRemover::removeCollection(PTCollection* set, Handler beforeFinalDelete, Handler complete)
 {
+    // From the last item on: each leaves the end of the set's list, which stays cheap to shorten.
     auto batches = std::make_shared<Batches>();
     const QVector<PTItem*> items = set->items();
-    for (qsizetype i = 0; i < items.size(); i += BatchSize) {
+    for (qsizetype i = items.size(); i > 0; i -= BatchSize) {
         QVector<pt::store::ObjectID>& batch = batches->emplace_back();
-        for (qsizetype j = i; j < std::min(items.size(), i + BatchSize); ++j)
+        for (qsizetype j = i - 1; j >= std::max(qsizetype(0), i - BatchSize); --j)
             batch.append(items[j]->objectID());
     }
     const pt::store::ObjectID setID = set->objectID();

@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 using pt::store::ObjectID;
 
 namespace {
@@ -155,7 +157,10 @@ void PTIconRemover2::removeCollection(const ObjectID& id)
     if (!set || !set->removeable())
         return;
     while (set && !set->items().isEmpty()) {
-        processItems(idsOf(set->items()));
+        // From the last item on: each leaves the end of the set's list, which stays cheap to shorten.
+        QVector<ObjectID> ids = idsOf(set->items());
+        std::reverse(ids.begin(), ids.end());
+        processItems(ids);
         set = PTCollection::from(resolve(id));
     }
     if (!set)
