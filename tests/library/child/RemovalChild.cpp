@@ -2,7 +2,7 @@
 // purpose. It kills itself with SIGKILL at the point named by its last argument:
 //   deleted:<n>  once n items are deleted in the main context
 //   stored:<n>   once a save has written the deletion of n items to the store file
-//   removing     once the first file of the group is gone and before the last is
+//   removing     once one of the first and the last file of the group's own set is gone and the other is not
 //   never        not at all; prints "done" when the removal has ended
 // Usage: removal_child <library package> <name of the group> <point>
 #include "ChildLibrary.h"
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
         });
     } else if (point == QStringLiteral("removing")) {
         everyTurn([first = files.first(), last = files.last()] {
-            if (!QFileInfo::exists(first) && QFileInfo::exists(last))
+            if (QFileInfo::exists(first) != QFileInfo::exists(last))
                 die();
         });
     } else if (point != QStringLiteral("never")) {
