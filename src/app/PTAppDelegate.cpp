@@ -20,6 +20,7 @@
 #include "library/entities/PTItem.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
+#include "library/upkeep/PTInterruptedRemovals.h"
 #include "library/upkeep/PTLibraryBackupController.h"
 #include "library/upkeep/PTMigrationController.h"
 #include "platform/runtime/Logging.h"
@@ -216,6 +217,8 @@ bool PTAppDelegate::applicationDidFinishLaunching(bool switchLibrary, bool force
     }
     if (!PTMainManagedObjectContext())
         return false;
+    // Before anything can take the names back: removals a killed run left half done end now.
+    PTInterruptedRemovals::tidy();
 
     if (showWelcome)
         PTWelcomeWindows::presentAtLaunch(forceWhatsNew);

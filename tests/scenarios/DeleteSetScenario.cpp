@@ -1,8 +1,17 @@
 #include "ScenarioTest.h"
 
+#include "library/PTLibraryController.h"
+#include "library/upkeep/PTRemovalJournal.h"
+#include "platform/runtime/DispatchQueue.h"
+
 #include <QAbstractItemView>
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -49,6 +58,48 @@ TEST_P(DeleteSetScenario, DeleteRemovesTheSetChosenInTheSetsList)
         << "on disk: " << namesOnDisk(QStringLiteral("PTCollection")).join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(namesOnDisk(QStringLiteral("PTCollection")).contains(QStringLiteral("Kept")));
     EXPECT_EQ(modals.join(QStringLiteral(", ")), QStringLiteral("Are you sure?, Are you sure?"));
+}
+
+// While a large set goes, every icon the store on disk still names keeps its file: a kill at any moment leaves the
+// icons whole or gone, never items without a file. Once the removal has ended, nothing of the set is left.
+TEST_F(ScenarioTest, EveryIconTheStoreStillNamesKeepsItsFileWhileItsSetGoes)
+{
+    QTemporaryDir source;
+    for (int i = 0; i < 300; ++i) {
+        QFile file(QDir(source.path()).filePath(QStringLiteral("icon-%1.svg").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"8\" height=\"8\"/></svg>");
+    }
+    const QString doomed = QStringLiteral("Large");
+    importFolder(source.path(), doomed);
+    clickSourceListRow(doomed);
+    QAbstractItemView* sets = sourceListView();
+    ASSERT_TRUE(waitFor([sets] { return sets->hasFocus(); }));
+
+    // Looked at in every turn of the main queue, the removal's own turns too.
+    auto looks = std::make_shared<int>(0);
+    auto missing = std::make_shared<QStringList>();
+    auto looking = std::make_shared<bool>(true);
+    std::function<void()> look = [&, looks, missing, looking] {
+        if (!*looking)
+            return;
+        ++*looks;
+        for (const QString& entry : setOnDisk(doomed))
+            if (entry.endsWith(QStringLiteral(" (no file)")))
+                *missing << entry;
+        pt::DispatchQueue::main().async(look);
+    };
+    answerNextModal([](QWidget* alert) { ScenarioTest::clickButton(alert, QStringLiteral("OK")); });
+    pt::DispatchQueue::main().async(look);
+    press(QKeySequence::Delete);
+    EXPECT_TRUE(waitFor([&] { return setOnDisk(doomed) == QStringList{QStringLiteral("no set ") + doomed}; }, 60000));
+    // The files go once the removal was stored, a few turns later.
+    const QString journals = PTLibraryController::currentLibrary()->locationByAppendingPath(
+        PTRemovalJournal::FolderName, false);
+    EXPECT_TRUE(waitFor([&] { return QDir(journals).isEmpty(); }));
+    *looking = false;
+    EXPECT_GT(*looks, 10);
+    EXPECT_EQ(missing->mid(0, 5).join(QStringLiteral(", ")), QString()) << missing->size() << " times";
 }
 
 INSTANTIATE_TEST_SUITE_P(ByKeyAndByMenu, DeleteSetScenario, ::testing::Values(Way::Key, Way::Menu),

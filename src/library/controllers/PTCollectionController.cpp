@@ -344,21 +344,17 @@ bool PTCollectionController::deleteItemsAlerted(const QVector<PTItem*>& items, c
     sheet_ = PTLibraryShell::presentSheet(QCoreApplication::translate("PTCollectionController", "Removing Icons..."));
     std::shared_ptr<PTIconRemover> remover = PTIconRemover::create();
     remover->removeIconsWithObjectIDs(ids, [this, remover, completion] {
-        pt::DispatchQueue::main().async([this, completion] {
-            if (sheet_)
-                sheet_->setTitle(QCoreApplication::translate("PTCollectionController", "Icons Removed"));
-            // The deleted items are stored at once: their files are gone already.
-            PTSaveManagedObjectContext();
-            PTDispatchAfter(
-                [this, completion] {
-                    if (completion)
-                        completion();
-                    if (sheet_)
-                        sheet_->endSession();
-                    sheet_.reset();
-                },
-                pt::DispatchQueue::main(), 1.0);
-        });
+        if (sheet_)
+            sheet_->setTitle(QCoreApplication::translate("PTCollectionController", "Icons Removed"));
+        PTDispatchAfter(
+            [this, completion] {
+                if (completion)
+                    completion();
+                if (sheet_)
+                    sheet_->endSession();
+                sheet_.reset();
+            },
+            pt::DispatchQueue::main(), 1.0);
     });
     return true;
 }

@@ -1,19 +1,19 @@
 #pragma once
 
+#include "library/controllers/PTStoredFileMove.h"
 #include "platform/store/ObjectID.h"
 
 #include <QVector>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
 class PTCollection;
 
-// Removes a whole set, or a batch of items, together with their files. Files are deleted on workers (up to ten
-// batches at once, on one queue shared by all removers, so that a remover never owns the thread it ends on),
-// objects on the main context afterwards, each unlinked from its licence and set first. Made and started on the
-// main thread; it keeps itself alive until its last completion ran.
+// Removes a whole set, or a batch of items, together with their files. Objects are deleted on the main context,
+// a batch at a time in turns of the main queue of its own, each unlinked from its licence and set first; files go
+// only once the store no longer names them (PTStoredFileMove), so that a kill at any point leaves every stored item
+// its file. Made and started on the main thread; it keeps itself alive until its last completion ran.
 class PTIconRemover : public std::enable_shared_from_this<PTIconRemover> {
 public:
     using Handler = std::function<void()>;
@@ -21,19 +21,19 @@ public:
 
     static std::shared_ptr<PTIconRemover> create();
 
-    // Removes the set's items in batches of BatchSize, then its folder; then, on the main queue, runs
-    // beforeFinalDelete, deletes the set (with any item that joined it meanwhile) and saves; `complete` runs when
-    // the save has ended. Answers at once: the batches start on later turns of the main queue.
+    // Removes the set's items in batches of BatchSize; then, on the main queue, runs beforeFinalDelete, deletes
+    // the set (with any item that joined it meanwhile) and saves; the files and the folder go once the save has
+    // ended, and `complete` runs after them. Answers at once: the batches start on later turns of the main queue.
     void removeCollection(PTCollection* set, Handler beforeFinalDelete, Handler complete);
-    // One batch: deletes the items' files on a worker, then the items in the main context (not saved), then
-    // runs `complete` on the worker.
+    // Deletes the items in the main context and saves; their files go once the save has ended, and `complete`
+    // runs after them, on the main queue.
     void removeIconsWithObjectIDs(const QVector<pt::store::ObjectID>& ids, Handler complete);
 
 private:
     using Batches = QVector<QVector<pt::store::ObjectID>>;
     PTIconRemover() = default;
-    void startBatches(std::shared_ptr<const Batches> batches, qsizetype index, Handler batchFinished);
+    void deleteItems(const QVector<pt::store::ObjectID>& ids);
+    void removeBatches(std::shared_ptr<const Batches> batches, qsizetype index, Handler finished);
 
-    int totalBatches_ = 0;
-    std::atomic<int> finishedBatches_{0};
+    PTStoredFileMove files_;
 };

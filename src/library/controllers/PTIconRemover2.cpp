@@ -11,8 +11,8 @@
 #include "library/store/PTStoreFunctions.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
+
+#include <algorithm>
 
 using pt::store::ObjectID;
 
@@ -45,11 +45,20 @@ QVector<ObjectID> idsOf(const QVector<T*>& objects)
     return ids;
 }
 
-void appendOnce(QVector<ObjectID>& ids, const ObjectID& id)
-{
-    if (!ids.contains(id))
-        ids.append(id);
-}
+// Keeps each ID once, in the order first met; linear in the size of the selection.
+class Once {
+public:
+    void append(QVector<ObjectID>& ids, const ObjectID& id)
+    {
+        if (!seen_.contains(id)) {
+            seen_.insert(id);
+            ids.append(id);
+        }
+    }
+
+private:
+    QSet<ObjectID> seen_;
+};
 
 } // namespace
 
@@ -89,18 +98,19 @@ PTIconRemover2::PTIconRemover2(const Objects& objects) : objects_(idsOf(objects)
 void PTIconRemover2::process()
 {
     QVector<ObjectID> items, sets, groups;
+    Once once;
     for (const ObjectID& id : objects_) {
         pt::store::ManagedObject* object = resolve(id);
         if (PTItem::from(object)) {
-            appendOnce(items, id);
+            once.append(items, id);
         } else if (PTCollection* set = PTCollection::from(object)) {
             if (set->removeable())
-                appendOnce(sets, id);
+                once.append(sets, id);
         } else if (PTGroup* group = PTGroup::from(object)) {
-            appendOnce(groups, id);
+            once.append(groups, id);
             for (PTCollection* inner : PTGroupController::sharedController().collectionsForGroup(group)) {
                 if (inner->removeable())
-                    appendOnce(sets, inner->objectID());
+                    once.append(sets, inner->objectID());
             }
         }
     }
@@ -127,9 +137,7 @@ void PTIconRemover2::processItems(const QVector<ObjectID>& ids)
 void PTIconRemover2::removeItem(PTItem* item)
 {
     // An item without a usable file name has no file URL, so this never reaches the set's folder.
-    const QString file = item->fileURL().toLocalFile();
-    if (!file.isEmpty())
-        QFile::remove(file);
+    files_.removeOnceStored(item->fileURL().toLocalFile());
     item->setLicence(nullptr);
     item->setCollection(nullptr);
     PTMainManagedObjectContext()->deleteObject(item);
@@ -149,7 +157,10 @@ void PTIconRemover2::removeCollection(const ObjectID& id)
     if (!set || !set->removeable())
         return;
     while (set && !set->items().isEmpty()) {
-        processItems(idsOf(set->items()));
+        // From the last item on: each leaves the end of the set's list, which stays cheap to shorten.
+        QVector<ObjectID> ids = idsOf(set->items());
+        std::reverse(ids.begin(), ids.end());
+        processItems(ids);
         set = PTCollection::from(resolve(id));
     }
     if (!set)
@@ -158,8 +169,7 @@ void PTIconRemover2::removeCollection(const ObjectID& id)
     set->setLicence(nullptr);
     set->setGroup(nullptr);
     PTCollectionController::sharedController().removeCollection(set);
-    if (const QString folder = set->formattedDirectory(); !folder.isEmpty())
-        QDir(folder).removeRecursively();
+    files_.removeOnceStored(set->formattedDirectory());
     PTMainManagedObjectContext()->deleteObject(set);
     PTGroupController::sharedController().purgeGroup(parent);
     pump();
@@ -232,9 +242,7 @@ void PTIconRemover2::saveContextAndProcessChanges()
 void PTIconRemover2::complete()
 {
     auto self = shared_from_this();
-    PTSaveManagedObjectContextWithCompletion([self](const pt::Error&) {
-        PTDispatchAfter([self] { self->runComplete(); }, pt::DispatchQueue::main(), 0.0);
-    });
+    files_.save([self](bool) { PTDispatchAfter([self] { self->runComplete(); }, pt::DispatchQueue::main(), 0.0); });
 }
 
 void PTIconRemover2::runComplete()

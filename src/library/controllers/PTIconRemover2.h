@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/controllers/PTStoredFileMove.h"
 #include "platform/store/ObjectID.h"
 
 #include <QSet>
@@ -19,7 +20,9 @@ class PTItem;
 // main thread and lets the event loop run after each object, so the interface keeps drawing. Whatever runs in
 // those turns (a save path, a merge) sees a whole graph: every object is unlinked and deleted in one step, a
 // set only once it holds no items, a group only once it holds nothing. The Miscellaneous set is never removed.
-// Each stage is saved; once the last save has ended a notice is posted and the completion handler runs.
+// Each stage is saved. Files go only once the last save has ended (PTStoredFileMove: journaled first, so that a kill
+// at any point leaves every stored item its file, and files of removed items for the next launch to remove); then
+// a notice is posted and the completion handler runs.
 class PTIconRemover2 : public std::enable_shared_from_this<PTIconRemover2> {
 public:
     using Handler = std::function<void()>;
@@ -53,5 +56,6 @@ private:
     void runComplete();
 
     QVector<pt::store::ObjectID> objects_;
+    PTStoredFileMove files_;
     Handler completionHandler_;
 };

@@ -2,6 +2,8 @@
 
 #include "library/entities/PTItem.h"
 #include "library/store/PTStoreFunctions.h"
+#include "library/upkeep/PTRemovalJournal.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/Logging.h"
 
 #include <QDir>
@@ -37,11 +39,46 @@ PTStoredFileMove::Restore PTStoredFileMove::fileValues(const PTItem* item)
     };
 }
 
+namespace {
+
+void remove(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+// Removes the paths from `from` on, a turn of the main queue at a time so that a large removal never holds the
+// interface; the journal goes with the last of them.
+void removeInTurns(std::shared_ptr<const QStringList> paths, qsizetype from, std::shared_ptr<PTRemovalJournal> journal,
+                   std::function<void()> then)
+{
+    const qsizetype end = std::min(paths->size(), from + PTStoredFileMove::RemovalsPerTurn);
+    for (qsizetype i = from; i < end; ++i)
+        remove(paths->at(i));
+    if (end < paths->size()) {
+        pt::DispatchQueue::main().async([paths, end, journal, then = std::move(then)]() mutable {
+            removeInTurns(paths, end, journal, std::move(then));
+        });
+        return;
+    }
+    if (journal)
+        journal->finish();
+    then();
+}
+
+} // namespace
+
 void PTStoredFileMove::removeOnceStored(const QString& path)
 {
     // Without a library there is no folder; an empty path must never reach removeRecursively.
-    if (!path.isEmpty())
-        removals_.append(path);
+    if (path.isEmpty())
+        return;
+    if (!journal_)
+        journal_ = std::make_shared<PTRemovalJournal>();
+    journal_->record(path);
+    removals_.append(path);
 }
 
 void PTStoredFileMove::replaceOnceStored(PTItem* item, const QString& oldFile, Restore restore)
@@ -59,30 +96,30 @@ void PTStoredFileMove::replaceOnceStored(PTItem* item, const QString& oldFile, R
 void PTStoredFileMove::save(std::function<void(bool stored)> completion)
 {
     // Until the store holds the change it names the old paths, and a crash must find them there.
-    PTSaveManagedObjectContextWithCompletion([removals = removals_, replacements = replacements_,
+    PTSaveManagedObjectContextWithCompletion([removals = std::make_shared<const QStringList>(removals_),
+                                              journal = journal_, replacements = replacements_,
                                               completion = std::move(completion)](const pt::Error& error) {
         if (error.isNull()) {
-            for (const QString& path : removals) {
-                if (QFileInfo(path).isDir())
-                    QDir(path).removeRecursively();
-                else
-                    QFile::remove(path);
-            }
-        } else {
-            if (!removals.isEmpty())
-                qCWarning(lcLibrary) << "kept" << removals.size() << "old files or folders: the change was not stored";
-            pt::store::ObjectContext* context = PTHasManagedObjectContext() ? PTMainManagedObjectContext() : nullptr;
-            for (const Replacement& replacement : replacements) {
-                PTItem* item = context ? PTItem::from(context->existingObjectWithID(replacement.item)) : nullptr;
-                // An item deleted or changed again since belongs to a later change.
-                if (!item || item->isDeleted() || item->fileURL().toLocalFile() != replacement.newFile)
-                    continue;
-                replacement.restore(item);
-                if (item->fileURL().toLocalFile() != replacement.newFile)
-                    QFile::remove(replacement.newFile);
-            }
+            removeInTurns(removals, 0, journal, [completion] {
+                if (completion)
+                    completion(true);
+            });
+            return;
+        }
+        // The journal stays: should a later save store the change after all, the next launch removes the files.
+        if (!removals->isEmpty())
+            qCWarning(lcLibrary) << "kept" << removals->size() << "old files or folders: the change was not stored";
+        pt::store::ObjectContext* context = PTHasManagedObjectContext() ? PTMainManagedObjectContext() : nullptr;
+        for (const Replacement& replacement : replacements) {
+            PTItem* item = context ? PTItem::from(context->existingObjectWithID(replacement.item)) : nullptr;
+            // An item deleted or changed again since belongs to a later change.
+            if (!item || item->isDeleted() || item->fileURL().toLocalFile() != replacement.newFile)
+                continue;
+            replacement.restore(item);
+            if (item->fileURL().toLocalFile() != replacement.newFile)
+                QFile::remove(replacement.newFile);
         }
         if (completion)
-            completion(error.isNull());
+            completion(false);
     });
 }

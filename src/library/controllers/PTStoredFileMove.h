@@ -7,12 +7,16 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class PTItem;
+class PTRemovalJournal;
 
 // A change of library files that the store must never outrun: the new file is put in before the old one goes,
 // and a file or folder the store names goes only in the completion of the save that stops naming it. A kill
-// before that completion, or a failed save, leaves the store naming files that are there. Main thread.
+// before that completion, or a failed save, leaves the store naming files that are there. What is to go is
+// journaled first (PTRemovalJournal), so that a kill after the save leaves nothing the next launch does not remove.
+// Main thread.
 class PTStoredFileMove {
 public:
     enum class Placement { Copy, Link };
@@ -27,7 +31,11 @@ public:
     // Gives an item back the file name, type, date, unicode and size the item has now.
     static Restore fileValues(const PTItem* item);
 
-    // The file or folder goes once the save succeeded; when it fails, it stays.
+    // At most this many files go in one turn of the main queue once the save succeeded; more wait for the next.
+    static constexpr int RemovalsPerTurn = 256;
+
+    // The file or folder goes once the save succeeded; when it fails, it stays. Call it before the change that
+    // stops the store naming the path returns to the event loop, where a save may run.
     void removeOnceStored(const QString& path);
     // The item names its new file now instead of the old file, which goes once the save succeeded. When the save
     // fails, an item that still names the new file is restored and the new file goes unless the item names it
@@ -35,7 +43,7 @@ public:
     void replaceOnceStored(PTItem* item, const QString& oldFile, Restore restore);
     bool isEmpty() const { return removals_.isEmpty() && replacements_.isEmpty(); }
     // Starts the save path; the completion (main queue) is told whether the change was stored, once the files
-    // were dealt with.
+    // were dealt with (over several turns of the main queue for a large removal).
     void save(std::function<void(bool stored)> completion = {});
 
 private:
@@ -45,6 +53,7 @@ private:
         Restore restore;
     };
 
+    std::shared_ptr<PTRemovalJournal> journal_;
     QStringList removals_;
     QVector<Replacement> replacements_;
 };

@@ -9,6 +9,7 @@
 #include "library/entities/PTLicence.h"
 #include "platform/runtime/Logging.h"
 #include "platform/store/ObjectContext.h"
+#include "platform/store/Predicate.h"
 
 using namespace entityValues;
 
@@ -56,6 +57,15 @@ PTGroup* PTCollection::group() const { return PTGroup::from(toOne(QStringLiteral
 void PTCollection::setGroup(PTGroup* group) { setToOne(QStringLiteral("group"), group); }
 PTLicence* PTCollection::licence() const { return PTLicence::from(toOne(QStringLiteral("licence"))); }
 void PTCollection::setLicence(PTLicence* licence) { setToOne(QStringLiteral("licence"), licence); }
+
+PTCollection* PTCollection::withIdentifier(pt::store::ObjectContext& context, const QString& identifier)
+{
+    pt::store::FetchRequest request;
+    request.entityName = EntityName;
+    request.predicate = *pt::store::Predicate::parse(QStringLiteral("identifier=%@"), {identifier});
+    const auto found = context.fetch(request);
+    return found && !found->isEmpty() ? from(found->front()) : nullptr;
+}
 
 QString PTCollection::computedIdentifier()
 {

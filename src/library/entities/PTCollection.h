@@ -20,6 +20,8 @@ public:
 
     static PTCollection* from(pt::store::ManagedObject* object) { return dynamic_cast<PTCollection*>(object); }
     static PTCollection* insert(pt::store::ObjectContext& context);
+    // The set whose folder has that name, or null.
+    static PTCollection* withIdentifier(pt::store::ObjectContext& context, const QString& identifier);
 
     // The stored name, or "Untitled Set" when it is empty.
     QString name() const;

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace pt::store {
 
 ManagedObject::~ManagedObject() = default;
@@ -157,7 +159,10 @@ void ManagedObject::setTarget(int relationship, ManagedObject* target, bool noti
     const int inverse = entity_->inverseIndex(relationship);
     const QString& inverseKey = entity_->target(relationship)->relationships()[inverse].name;
     if (QVector<ManagedObject*>* members = old ? old->loadedMembers(inverse) : nullptr) {
-        members->removeAll(this);
+        // A member is listed once. Searched from the end, where a list emptied from its end loses it at once: a
+        // scan of the whole list for each member made emptying a large set quadratic.
+        if (const auto found = std::find(members->rbegin(), members->rend(), this); found != members->rend())
+            members->erase(std::prev(found.base()));
         if (notifyObservers)
             old->notify(inverseKey);
     }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "library/upkeep/PTJournalFile.h"
 #include "platform/store/ObjectID.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
-#include <mutex>
 #include <optional>
 
 // What one running import made, in a file of the library package, so that an import that never ended (the
@@ -50,9 +49,5 @@ public:
     static std::optional<Entries> read(const QString& journal, const QString& libraryPath);
 
 private:
-    void append(const QByteArray& line);
-
-    std::mutex mutex_;
-    QString library_;
-    QFile file_;
+    PTJournalFile file_;
 };

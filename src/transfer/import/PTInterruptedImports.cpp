@@ -1,17 +1,13 @@
 #include "transfer/import/PTInterruptedImports.h"
 
-#include "library/PTLibraryController.h"
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTGroup.h"
 #include "library/entities/PTItem.h"
-#include "library/store/ContextAdditions.h"
-#include "library/store/PTStoreFunctions.h"
 #include "library/upkeep/PTLibraryShell.h"
-#include "platform/runtime/DispatchQueue.h"
-#include "platform/store/Predicate.h"
+#include "library/upkeep/PackageSetFolder.h"
+#include "platform/store/ObjectContext.h"
 #include "platform/store/StoreCoordinator.h"
 #include "transfer/import/PTImportJournal.h"
-#include "transfer/import/PackageSetFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,15 +39,6 @@ QString keptText(const Kept& kept)
     return (kept.items == 1 ? PTInterruptedImports::KeptOneMessage : PTInterruptedImports::KeptMessage).arg(items, sets);
 }
 
-PTCollection* setWithIdentifier(ObjectContext& context, const QString& identifier)
-{
-    pt::store::FetchRequest request;
-    request.entityName = PTCollection::EntityName;
-    request.predicate = *pt::store::Predicate::parse(QStringLiteral("identifier=%@"), {identifier});
-    const auto found = context.fetch(request);
-    return found && !found->isEmpty() ? PTCollection::from(found->front()) : nullptr;
-}
-
 // Removes the copied files that no item of their folder's set names, and counts the ones that stay. Only files
 // made after the import began are its own: a name it found taken was another file's.
 void removeUnnamedFiles(ObjectContext& context, const QString& libraryPath, const PTImportJournal::Entries& entries,
@@ -64,7 +51,7 @@ void removeUnnamedFiles(ObjectContext& context, const QString& libraryPath, cons
         const PackageSetFolder folder(libraryPath, it.key());
         if (!folder.isOpen())
             continue;
-        PTCollection* set = setWithIdentifier(context, it.key());
+        PTCollection* set = PTCollection::withIdentifier(context, it.key());
         QSet<QString> named;
         for (PTItem* item : set ? set->items() : QVector<PTItem*>())
             named.insert(item->newFileName());
@@ -117,46 +104,28 @@ void tell(qsizetype interrupted, const Kept& kept)
 
 void PTInterruptedImports::tidy(std::function<void()> done)
 {
-    const auto finish = [done = std::move(done)] {
-        if (done)
-            done();
-    };
-    const PTLibraryController* library = PTLibraryController::currentLibrary();
-    const QStringList journals = library ? PTImportJournal::journalsIn(library->path()) : QStringList();
-    ObjectContext* context = journals.isEmpty() ? nullptr : PTMainManagedObjectContext();
-    if (!context) {
-        finish();
-        return;
-    }
-    const QString libraryPath = library->path();
-    const std::shared_ptr<pt::store::StoreCoordinator> coordinator = context->sharedCoordinator();
-    pt::DispatchQueue::global(pt::QueuePriority::High).async([journals, libraryPath, coordinator, finish] {
+    const auto tidying = [](ObjectContext& worker, const QStringList& journals, const QString& libraryPath) {
         Kept kept;
         qsizetype interrupted = 0;
-        bool stored = false;
-        contextAdditions::runInWorkerContext(coordinator, [&](ObjectContext& worker) {
-            for (const QString& journal : journals) {
-                const std::optional<PTImportJournal::Entries> entries = PTImportJournal::read(journal, libraryPath);
-                if (!entries) {
-                    // Not a journal we made: it goes now (a link, not what it names), or it stays for good.
-                    QFile::remove(journal);
-                    continue;
-                }
-                ++interrupted;
-                removeUnnamedFiles(worker, libraryPath, *entries, kept);
-                removeEmptyContainers(worker, libraryPath, entries->containers);
+        for (const QString& journal : journals) {
+            const std::optional<PTImportJournal::Entries> entries = PTImportJournal::read(journal, libraryPath);
+            if (!entries) {
+                // Not a journal we made: it goes now (a link, not what it names), or it stays for good.
+                QFile::remove(journal);
+                continue;
             }
-            stored = bool(worker.save());
-        });
+            ++interrupted;
+            removeUnnamedFiles(worker, libraryPath, *entries, kept);
+            removeEmptyContainers(worker, libraryPath, entries->containers);
+        }
         // Only once the removals are stored: otherwise the next launch tidies again.
-        if (stored)
+        if (worker.save())
             for (const QString& journal : journals)
                 QFile::remove(journal);
-        // The merge of the save above was queued on the main thread first.
-        pt::DispatchQueue::main().async([interrupted, kept, finish] {
+        return std::function<void()>([interrupted, kept] {
             if (interrupted > 0)
                 tell(interrupted, kept);
-            finish();
         });
-    });
+    };
+    PTJournalFile::tidy(PTImportJournal::FolderName, PTImportJournal::Extension, tidying, std::move(done));
 }

@@ -12,6 +12,7 @@
 #include "library/PTLibraryController.h"
 #include "library/entities/PTLicence.h"
 #include "library/store/PTStoreFunctions.h"
+#include "library/upkeep/PTRemovalJournal.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/DispatchQueue.h"
 
@@ -162,7 +163,7 @@ QStringList danglingLinks(ObjectContext& context)
 
 } // namespace
 
-TEST_F(RemovalTest, ASetGoesInWholeBatchesThenItsFolderAndTheSetItself)
+TEST_F(RemovalTest, ASetGoesInWholeBatchesThenTheSetThenItsFiles)
 {
     PTCollection* set = sets.createCollectionWithName("Big", nullptr);
     PTLicence* licence = PTLicence::insert(context());
@@ -174,14 +175,16 @@ TEST_F(RemovalTest, ASetGoesInWholeBatchesThenItsFolderAndTheSetItself)
     const QString folder = set->formattedDirectory();
     const ObjectID setID = set->objectID();
 
-    // A batch deletes its items in one turn of the main queue: between turns only whole batches are missing.
+    // A batch deletes its items in one turn of the main queue: between turns only whole batches are missing. No
+    // file goes before the store stops naming it, whatever a save in between stores.
     QSet<qsizetype> counts;
-    bool folderWentEarly = false;
+    bool filesWentEarly = false;
     EveryTurn probe([&] {
         if (auto* live = PTCollection::from(context().registeredObject(setID)); live && !live->isDeleted()) {
             counts.insert(live->items().size());
-            folderWentEarly |= !live->items().isEmpty() && !QFileInfo::exists(folder);
+            filesWentEarly |= existing(files).size() != files.size() || !QFileInfo::exists(folder);
         }
+        PTSaveManagedObjectContext();
     });
     int finalSteps = 0;
     bool done = false;
@@ -192,23 +195,25 @@ TEST_F(RemovalTest, ASetGoesInWholeBatchesThenItsFolderAndTheSetItself)
             auto* live = PTCollection::from(context().existingObjectWithID(setID));
             ASSERT_TRUE(live);
             EXPECT_TRUE(live->items().isEmpty());
-            EXPECT_FALSE(QFileInfo::exists(folder));
-            EXPECT_TRUE(existing(files).isEmpty());
+            EXPECT_EQ(existing(files), files);
         },
         [&] { done = true; });
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 20000));
 
     EXPECT_EQ(finalSteps, 1);
-    EXPECT_FALSE(folderWentEarly);
+    EXPECT_FALSE(filesWentEarly);
     EXPECT_GT(counts.size(), 1);
     for (qsizetype count : counts)
         EXPECT_TRUE(count % 50 == 0 && count <= 250) << count;
     EXPECT_TRUE(set->isDeleted());
+    EXPECT_TRUE(existing(files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(queryStore(store(), "SELECT group_concat(name) FROM PTItem"), "Kept");
     EXPECT_EQ(queryStore(store(), "SELECT group_concat(name) FROM PTCollection WHERE type IS NOT 1"), "Keep");
     EXPECT_TRUE(licence->items().isEmpty());
     EXPECT_TRUE(licence->collections().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(fileOf(kept)));
+    EXPECT_EQ(PTRemovalJournal::journalsIn(libraryPath()), QStringList());
 }
 
 TEST_F(RemovalTest, AnItemThatJoinsTheSetWhileItGoesGoesToo)

@@ -6,7 +6,7 @@
 #include <optional>
 
 // A set folder of a library package, opened without following links, and what the tidying of an interrupted
-// import does in it, relative to it: a package from elsewhere may hold a set folder (or a sets folder) that is a
+// import or removal does in it, relative to it: a package from elsewhere may hold a set folder (or a sets folder) that is a
 // link to the user's documents, and no removal may lead there. A folder that is a link is not opened at all.
 class PackageSetFolder {
 public:
@@ -22,6 +22,8 @@ public:
     bool remove(const QString& fileName) const;
     // Removes the folder itself when it is empty.
     bool removeIfEmpty() const;
+    // Removes every entry but folders (a link itself, never what it names), then the folder when that emptied it.
+    bool removeWithContents() const;
 
 private:
     QByteArray name_;

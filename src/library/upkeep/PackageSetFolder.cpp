@@ -1,9 +1,10 @@
-#include "transfer/import/PackageSetFolder.h"
+#include "library/upkeep/PackageSetFolder.h"
 
 #include "library/PTLibraryController.h"
 
 #include <QFile>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,4 +51,25 @@ bool PackageSetFolder::remove(const QString& fileName) const
 bool PackageSetFolder::removeIfEmpty() const
 {
     return fd_ >= 0 && ::unlinkat(sets_, name_.constData(), AT_REMOVEDIR) == 0;
+}
+
+bool PackageSetFolder::removeWithContents() const
+{
+    if (fd_ < 0)
+        return false;
+    // The listing reads through a descriptor of its own: closedir closes it.
+    const int listed = ::dup(fd_);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        struct stat status;
+        if (::fstatat(fd_, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode))
+            ::unlinkat(fd_, entry->d_name, 0);
+    }
+    ::closedir(entries);
+    return removeIfEmpty();
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace pt::store {
+class ObjectContext;
+}
+
+// The file under a journal of a long change of the library (an import, a removal), kept in a folder of the
+// package so that a change that never ended can be tidied at the next launch. A record is one line, written in one
+// unbuffered write before what it names is done, so a kill cuts at most the last line, which reading drops. Paths
+// are recorded relative to the package, which may be moved before the next launch. Records may come from any
+// thread.
+class PTJournalFile {
+public:
+    // A new journal in the folder of that name in the current library's package. Without a library, or when the
+    // file cannot be made, nothing is recorded (said in the log) and the change goes on.
+    PTJournalFile(const QString& folderName, const QString& extension);
+    void append(const QByteArray& line);
+    // The path as a record holds it: relative to the package and encoded, as names may hold line breaks.
+    QByteArray encodedPath(const QString& path) const;
+    // The change ended: the journal goes.
+    void remove();
+
+    // Whatever stands under a journal's name in the folder of the package; not all of it need be a journal.
+    static QStringList journalsIn(const QString& libraryPath, const QString& folderName, const QString& extension);
+    // The whole lines of the journal, or nothing when it is no regular file of at most maxSize (a link, a pipe or a
+    // device in a package from elsewhere is never followed, waited on or read without end).
+    static std::optional<QList<QByteArray>> readLines(const QString& journal, qint64 maxSize);
+    // The path an encoded record names, made absolute and clean.
+    static QString decodedPath(const QByteArray& encoded, const QString& libraryPath);
+    // What a launch does with the journals of one kind: it reads and acts on them in a worker context of the
+    // library's store, and answers what runs on the main queue once that context has ended.
+    using Tidying = std::function<std::function<void()>(pt::store::ObjectContext& worker, const QStringList& journals,
+                                                        const QString& libraryPath)>;
+    // Lists the current library's journals of the kind now, so that changes started later are not touched, and
+    // tidies them on a worker; `done` runs on the main queue when all is over (at once when there is no journal).
+    // Main thread, with the library's store open.
+    static void tidy(const QString& folderName, const QString& extension, Tidying tidying,
+                     std::function<void()> done);
+    // The depth of a clean path below the package's sets folder (1 for a set folder, 2 for a file right inside one),
+    // or 0 when it lies elsewhere.
+    static int depthInSets(const QString& path, const QString& libraryPath);
+
+private:
+    std::mutex mutex_;
+    QString library_;
+    QFile file_;
+};

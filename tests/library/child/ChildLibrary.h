@@ -1,0 +1,61 @@
+#pragma once
+
+#include "library/PTLibraryController.h"
+#include "library/entities/PTGroup.h"
+#include "library/store/PTStoreFunctions.h"
+#include "library/store/PTStoreStack.h"
+#include "platform/runtime/Defaults.h"
+#include "platform/store/Predicate.h"
+
+#include <QTemporaryDir>
+#include <QTextStream>
+
+// The library of a child process that a test kills on purpose, opened from its package as a launch opens it, with
+// settings of its own and the store stack over its store file; store failures are said on the standard error,
+// which the test passes on.
+class ChildLibrary {
+public:
+    ChildLibrary() = default;
+    ChildLibrary(const ChildLibrary&) = delete;
+    ChildLibrary& operator=(const ChildLibrary&) = delete;
+    ~ChildLibrary()
+    {
+        PTStoreStack::setHost(nullptr);
+        PTLibraryController::setCurrentLibrary(nullptr);
+    }
+
+    // False when the package holds no library.
+    bool open(const QString& package)
+    {
+        pt::Defaults::useStorageFile(settings_.filePath(QStringLiteral("settings.ini")));
+        PTLibraryController::setCurrentLibrary(PTLibraryController::initWithLibraryPath(package));
+        if (!PTLibraryController::currentLibrary())
+            return false;
+        PTStoreStack::setHost(std::make_shared<Host>(PTLibraryController::currentLibrary()->persistantStoreCoordinatorPath()));
+        return true;
+    }
+
+    // The stored group of that name; null when there is none.
+    static PTGroup* group(const QString& name)
+    {
+        pt::store::FetchRequest request;
+        request.entityName = PTGroup::EntityName;
+        request.predicate = *pt::store::Predicate::parse(QStringLiteral("name=%@"), {name});
+        const auto groups = PTMainManagedObjectContext()->fetch(request);
+        return groups && !groups->isEmpty() ? PTGroup::from(groups->front()) : nullptr;
+    }
+
+private:
+    class Host : public PTStoreStackHost {
+    public:
+        explicit Host(QString path) : path_(std::move(path)) {}
+        QString storePath() const override { return path_; }
+        void presentError(const pt::Error& error) override { QTextStream(stderr) << error.toString() << Qt::endl; }
+        void saveFailed(const pt::Error& error) override { presentError(error); }
+
+    private:
+        QString path_;
+    };
+
+    QTemporaryDir settings_;
+};

@@ -1,0 +1,112 @@
+// A process of its own that removes a group of a library with everything in it, for tests that kill a removal on
+// purpose. It kills itself with SIGKILL at the point named by its last argument:
+//   deleted:<n>  once n items are deleted in the main context
+//   stored:<n>   once a save has written the deletion of n items to the store file
+//   removing     once one of the first and the last file of the group's own set is gone and the other is not
+//   never        not at all; prints "done" when the removal has ended
+// Usage: removal_child <library package> <name of the group> <point>
+#include "ChildLibrary.h"
+
+#include "library/controllers/PTIconRemover2.h"
+#include "library/entities/PTCollection.h"
+#include "library/entities/PTItem.h"
+#include "library/store/PTStoreFunctions.h"
+#include "platform/runtime/DispatchQueue.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSet>
+#include <QTextStream>
+
+#include <atomic>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void die()
+{
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(9);
+}
+
+// Runs the check in every turn of the main queue, the remover's own turns included.
+void everyTurn(std::function<void()> check)
+{
+    pt::DispatchQueue::main().async([check] {
+        check();
+        everyTurn(check);
+    });
+}
+
+// The items deleted in the context so far, saved or not: a save empties its list of deleted objects.
+class DeletedItems {
+public:
+    qsizetype count(pt::store::ObjectContext& context)
+    {
+        for (pt::store::ManagedObject* object : context.deletedObjects())
+            if (PTItem::from(object))
+                seen_.insert(object->objectID());
+        return seen_.size();
+    }
+
+private:
+    QSet<pt::store::ObjectID> seen_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 4)
+        return 2;
+    ChildLibrary library;
+    if (!library.open(arguments.at(1)))
+        return 3;
+    pt::store::ObjectContext& context = *PTMainManagedObjectContext();
+    PTGroup* group = ChildLibrary::group(arguments.at(2));
+    if (!group)
+        return 4;
+    QStringList files;
+    for (PTCollection* set : group->sets())
+        for (PTItem* item : set->items())
+            files << item->fileURL().toLocalFile();
+
+    const QString point = arguments.at(3);
+    const qsizetype count = point.section(u':', 1).toLongLong();
+    std::atomic<qsizetype> stored{0};
+    pt::store::ObservationToken token;
+    if (point.startsWith(QStringLiteral("deleted:"))) {
+        everyTurn([&context, count, deleted = std::make_shared<DeletedItems>()] {
+            if (deleted->count(context) >= count)
+                die();
+        });
+    } else if (point.startsWith(QStringLiteral("stored:"))) {
+        // The writer's saves end in the store file; the observer hears of each once it is committed.
+        token = PTPrivateManagedObjectContext()->onDidSave([&stored, count](const pt::store::DidSave& saved) {
+            for (const pt::store::ObjectID& id : saved.deleted)
+                stored += id.entity()->name() == PTItem::EntityName ? 1 : 0;
+            if (stored >= count)
+                die();
+        });
+    } else if (point == QStringLiteral("removing")) {
+        everyTurn([first = files.first(), last = files.last()] {
+            if (QFileInfo::exists(first) != QFileInfo::exists(last))
+                die();
+        });
+    } else if (point != QStringLiteral("never")) {
+        return 5;
+    }
+
+    QTextStream out(stdout);
+    std::shared_ptr<PTIconRemover2> remover = PTIconRemover2::create({group});
+    remover->setCompletionHandler([&out] {
+        out << "done" << Qt::endl;
+        QCoreApplication::exit(0);
+    });
+    remover->process();
+    const int code = QCoreApplication::exec();
+    return code;
+}

@@ -1,0 +1,234 @@
+// Removals killed with SIGKILL in a process of their own, at several points, and the launch that follows: every
+// item the store names keeps its file at every moment, and the next launch removes the files of removed items.
+#include "LibraryTestSupport.h"
+#include "StoreTestSupport.h"
+
+#include "TestSupport.h"
+#include "library/PTLibraryController.h"
+#include "library/controllers/PTGroupController.h"
+#include "library/entities/PTGroup.h"
+#include "library/store/PTStoreFunctions.h"
+#include "library/upkeep/PTInterruptedRemovals.h"
+#include "library/upkeep/PTRemovalJournal.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using pt::test::queryStore;
+
+namespace {
+
+constexpr int OuterItems = 600;
+constexpr int InnerItems = 400;
+constexpr int GroupItems = OuterItems + InnerItems;
+
+QStringList filesInSets(const QString& libraryPath)
+{
+    QStringList files;
+    QDirIterator found(QDir(libraryPath).filePath(PTLibraryController::SetsFolderName), QDir::Files | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext())
+        files << found.next();
+    return files;
+}
+
+} // namespace
+
+class InterruptedRemoval : public pt::test::LibraryTest {
+protected:
+    // A group holding a set and a group with a set of its own, next to a set that stays.
+    void makeGroup(const QString& name)
+    {
+        PTGroupController& groups = PTGroupController::sharedController();
+        PTGroup* outer = groups.createGroupWithName(name, nullptr);
+        PTGroup* inner = groups.createGroupWithName(name + " inner", outer);
+        fill(name + " outer set", outer, OuterItems);
+        fill(name + " inner set", inner, InnerItems);
+        saveAndWait();
+    }
+    void fill(const QString& name, PTGroup* group, int count)
+    {
+        PTCollection* set = makeSet(name);
+        set->setGroup(group);
+        const QString folder = set->formattedDirectory();
+        for (int i = 0; i < count; ++i) {
+            PTItem* item = PTItem::insert(context());
+            item->setName(QStringLiteral("%1 %2").arg(name).arg(i));
+            item->setNewFileName(QStringLiteral("icon-%1.svg").arg(i));
+            item->setCollection(set);
+            QFile file(QDir(folder).filePath(item->newFileName()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+        }
+    }
+
+    // Removes the group in another process, which kills itself at the point; answers what it printed.
+    QByteArray removeInChild(const QString& group, const QString& point)
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(PICTERN_REMOVAL_CHILD), {libraryPath(), group, point});
+        EXPECT_TRUE(child.waitForStarted());
+        EXPECT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitStatus(), point == "never" ? QProcess::NormalExit : QProcess::CrashExit)
+            << "exit code " << child.exitCode();
+        return child.readAllStandardOutput().trimmed();
+    }
+
+    qint64 storedItemsOf(const QString& group)
+    {
+        const QString store = PTLibraryController::currentLibrary()->persistantStoreCoordinatorPath();
+        return queryStore(store, QStringLiteral("SELECT count(*) FROM PTItem WHERE name LIKE '%1 %'").arg(group))
+            .toLongLong();
+    }
+
+    // The files that the items in the store name and are missing, and the files in set folders no item names.
+    std::pair<QStringList, QStringList> missingAndUnnamed()
+    {
+        pt::store::FetchRequest request;
+        request.entityName = PTItem::EntityName;
+        QSet<QString> named;
+        QStringList missing;
+        for (pt::store::ManagedObject* object : context().fetch(request).valueOr({})) {
+            const QString file = PTItem::from(object)->fileURL().toLocalFile();
+            named.insert(file);
+            if (!QFileInfo::exists(file))
+                missing << file;
+        }
+        QStringList unnamed;
+        for (const QString& file : filesInSets(libraryPath()))
+            if (!named.contains(file))
+                unnamed << file;
+        return {missing, unnamed};
+    }
+
+    QStringList foldersOfNoSet()
+    {
+        QSet<QString> named;
+        pt::store::FetchRequest request;
+        request.entityName = PTCollection::EntityName;
+        for (pt::store::ManagedObject* object : context().fetch(request).valueOr({}))
+            named.insert(PTCollection::from(object)->identifier());
+        QStringList folders;
+        const QDir sets(QDir(libraryPath()).filePath(PTLibraryController::SetsFolderName));
+        for (const QString& folder : sets.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!named.contains(folder))
+                folders << folder;
+        return folders;
+    }
+
+    void relaunch()
+    {
+        openLibrary();
+        bool tidied = false;
+        PTInterruptedRemovals::tidy([&] { tidied = true; });
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return tidied; }, 60000));
+    }
+};
+
+TEST_F(InterruptedRemoval, AKilledRemovalLeavesEachIconWholeOrGone)
+{
+    PTCollection* keep = makeSet("Keep");
+    makeItem(keep, "Kept", "kept.svg");
+    saveAndWait();
+    struct Case {
+        const char* point;
+        // How many of the group's items the store may hold after the kill: all, none, or any number.
+        qint64 atLeast;
+        qint64 atMost;
+    };
+    const Case cases[] = {
+        {"deleted:1", GroupItems, GroupItems}, // nothing saved yet
+        {"deleted:700", 0, GroupItems},        // the first set's save may or may not have ended
+        {"stored:600", 0, InnerItems},         // a set's items are gone from the store
+        {"removing", 0, 0},                    // all is stored, some files are gone
+        {"never", 0, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.point);
+        const QString group = QStringLiteral("Doomed %1").arg(test.point);
+        makeGroup(group);
+        closeLibrary();
+        const QByteArray printed = removeInChild(group, test.point);
+        EXPECT_EQ(printed, test.point == QLatin1String("never") ? "done" : "");
+
+        // As the kill left it: every stored item has its file.
+        openLibrary();
+        const qint64 stored = storedItemsOf(group);
+        EXPECT_GE(stored, test.atLeast);
+        EXPECT_LE(stored, test.atMost);
+        EXPECT_EQ(missingAndUnnamed().first, QStringList());
+        const QStringList journals = PTRemovalJournal::journalsIn(libraryPath());
+        EXPECT_EQ(journals.isEmpty(), test.point == QLatin1String("never")) << journals.join(' ').toStdString();
+        closeLibrary();
+
+        // The next launch removes what no item names any more, and nothing else.
+        relaunch();
+        EXPECT_EQ(storedItemsOf(group), stored);
+        const auto [missing, unnamed] = missingAndUnnamed();
+        EXPECT_EQ(missing, QStringList());
+        EXPECT_EQ(unnamed, QStringList());
+        EXPECT_EQ(PTRemovalJournal::journalsIn(libraryPath()), QStringList());
+        EXPECT_EQ(foldersOfNoSet(), QStringList());
+    }
+}
+
+// A journal names what the removal meant; the next launch removes only what no stored item or set names, and a
+// package from elsewhere, holding links where the library holds folders or journals, never leads it outside.
+TEST_F(InterruptedRemoval, TheNextLaunchRemovesOnlyWhatTheStoreNoLongerNamesAndStaysInThePackage)
+{
+    QTemporaryDir outside;
+    const QString thesis = QDir(outside.path()).filePath("thesis.txt");
+    {
+        QFile file(thesis);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("years of work");
+    }
+    PTCollection* mine = makeSet("Mine");
+    const QString kept = makeItem(mine, "Kept", "kept.svg")->fileURL().toLocalFile();
+    saveAndWait();
+    const QDir sets(QDir(libraryPath()).filePath(PTLibraryController::SetsFolderName));
+    const QDir folder(mine->formattedDirectory());
+    const QString gone = folder.filePath("gone.svg");
+    const QString notes = folder.filePath("notes.txt");
+    ASSERT_TRUE(QFile::copy(kept, gone));
+    ASSERT_TRUE(QFile::copy(kept, notes));
+    // The folder of a set no longer stored, holding a file and a link out of the package.
+    ASSERT_TRUE(sets.mkpath("gone-set"));
+    ASSERT_TRUE(QFile::copy(kept, sets.filePath("gone-set/icon.svg")));
+    ASSERT_TRUE(QFile::link(thesis, sets.filePath("gone-set/linked.svg")));
+    ASSERT_TRUE(QFile::link(outside.path(), sets.filePath("linked-set")));
+    {
+        PTRemovalJournal journal;
+        for (const QString& path : {kept, gone, folder.path(), sets.filePath("gone-set"),
+                                    sets.filePath("linked-set/thesis.txt")})
+            EXPECT_TRUE(journal.record(path)) << path.toStdString();
+        // Nothing outside the sets folder is ever recorded.
+        for (const QString& path : {thesis, sets.path(), PTLibraryController::currentLibrary()->persistantStoreCoordinatorPath()})
+            EXPECT_FALSE(journal.record(path)) << path.toStdString();
+    }
+    const QDir journals(QDir(libraryPath()).filePath(PTRemovalJournal::FolderName));
+    {
+        QFile written(journals.filePath("written.journal"));
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("remove Sets/" + folder.dirName().toUtf8() + "/../../../thesis.txt\n"
+                      "remove Sets/gone-set/../linked-set\n");
+    }
+    ASSERT_TRUE(QFile::link(thesis, journals.filePath("link.journal")));
+    closeLibrary();
+    relaunch();
+
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_TRUE(QFileInfo::exists(notes));
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_FALSE(QFileInfo::exists(sets.filePath("gone-set")));
+    EXPECT_TRUE(QFileInfo(sets.filePath("linked-set")).isSymLink());
+    EXPECT_EQ(QFile(thesis).size(), 13);
+    EXPECT_TRUE(journals.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+}
