@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
+
 using namespace pt::store;
 
 namespace {
@@ -129,14 +131,26 @@ qint64 grepCount(const QString& textPath, const QStringList& terms)
     return pipe.back()->readAllStandardOutput().trimmed().toLongLong();
 }
 
+// The CPU time of ended child processes so far, in milliseconds.
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec)) / 1e3;
+}
+
+// Timed by the clock; grep's own CPU time, which a busy machine stretches less, is the counter grep_cpu_ms (compare
+// with the CPU column of BM_Search_Store).
 void BM_Search_Grep(benchmark::State& state)
 {
     const BenchSearchStore& store = BenchSearchStore::shared(int(state.range(0)));
     const QStringList& terms = benchSearchTerms()[state.range(1) - 1];
     qint64 found = 0;
+    const double cpuBefore = childrenCpuMs();
     for (auto _ : state)
         found = grepCount(store.textPath, terms);
     state.counters["found"] = double(found);
+    state.counters["grep_cpu_ms"] = (childrenCpuMs() - cpuBefore) / double(state.iterations());
 }
 BENCHMARK(BM_Search_Grep)->Apply(benchSearchSizesAndTerms)->Unit(benchmark::kMillisecond)->UseRealTime();
 

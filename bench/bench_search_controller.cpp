@@ -73,7 +73,9 @@ void BM_SearchController_PauseToItems(benchmark::State& state)
     }
     state.counters["found"] = double(search.grid.shown);
 }
-BENCHMARK(BM_SearchController_PauseToItems)->Apply(benchSearchSizesAndTerms)->Unit(benchmark::kMillisecond);
+// The CPU column counts every thread: the search queue's worker as well as the main thread.
+BENCHMARK(BM_SearchController_PauseToItems)->Apply(benchSearchSizesAndTerms)->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // "arrow" found, then "arrow left" within its results.
 void BM_SearchController_Narrowing(benchmark::State& state)
@@ -89,6 +91,6 @@ void BM_SearchController_Narrowing(benchmark::State& state)
     state.counters["found"] = double(search.grid.shown);
 }
 BENCHMARK(BM_SearchController_Narrowing)->Arg(BenchSearchStore::Sizes[0])->Arg(BenchSearchStore::Sizes[1])
-    ->Unit(benchmark::kMillisecond);
+    ->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
