@@ -55,6 +55,8 @@ void fillLibrary(const Profile& profile, int count)
     if (count == 0)
         return;
     PTStoreStack::setHost(std::make_shared<BenchStoreHost>(library->persistantStoreCoordinatorPath()));
+    // It may remember the sets of the library filled before.
+    PTCollectionController::sharedController().purge();
     pt::store::ObjectContext* context = PTMainManagedObjectContext();
     PTCollection* misc = PTCollectionController::sharedController().miscCollection();
     for (int n = 0; n < count; ++n) {
