@@ -120,8 +120,9 @@ qint64 cpuNanoseconds(qint64 pid)
 }
 
 // Milliseconds from start to the end of the last 10 ms in which pictern used more than a tenth of a core, once it
-// has stayed below that for half a second; negative when it never settled within 30 s.
-double millisecondsToIdle(const Profile& profile)
+// has stayed below that for half a second; negative when it never settled within 30 s. `cpuMs` is the CPU time
+// pictern used until then, on all its threads: a busy machine stretches it less than the clock.
+double millisecondsToIdle(const Profile& profile, double& cpuMs)
 {
     constexpr qint64 PollMs = 10, QuietMs = 500;
     QProcess process;
@@ -137,8 +138,10 @@ double millisecondsToIdle(const Profile& profile)
         process.waitForFinished(int(PollMs));
         // Less when a thread has ended since: not busy.
         const qint64 now = cpuNanoseconds(process.processId());
-        if (now - cpu > PollMs * 1000000 / 10)
+        if (now - cpu > PollMs * 1000000 / 10) {
             lastBusy = clock.elapsed();
+            cpuMs = double(now) / 1e6;
+        }
         cpu = now;
         if (clock.elapsed() - lastBusy >= QuietMs) {
             at = double(lastBusy);
@@ -178,14 +181,18 @@ BENCHMARK(spawnAgainstBaseline)->Arg(0)->Arg(100000)->Arg(300000)->Iterations(10
 void spawnToIdle(benchmark::State& state)
 {
     const Profile& profile = profileWithItems(int(state.range(0)));
+    double cpu = 0;
     for (auto _ : state) {
-        const double idle = millisecondsToIdle(profile);
+        double cpuMs = 0;
+        const double idle = millisecondsToIdle(profile, cpuMs);
         if (idle < 0) {
             state.SkipWithError("pictern never became idle");
             return;
         }
+        cpu += cpuMs;
         state.SetIterationTime(idle / 1000);
     }
+    state.counters["pictern_cpu_ms"] = cpu / double(state.iterations());
 }
 BENCHMARK(spawnToIdle)->Arg(0)->Arg(100000)->Arg(300000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
