@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <map>
+
 using namespace pt::store;
 
 namespace {
@@ -34,13 +36,17 @@ QStringList iconNames()
 
 } // namespace
 
-BenchSearchStore& BenchSearchStore::shared()
+BenchSearchStore& BenchSearchStore::shared(int itemCount)
 {
-    static BenchSearchStore store;
-    return store;
+    static std::map<int, std::unique_ptr<BenchSearchStore>> stores;
+    std::unique_ptr<BenchSearchStore>& store = stores[itemCount];
+    if (!store)
+        store = std::make_unique<BenchSearchStore>(itemCount);
+    return *store;
 }
 
-BenchSearchStore::BenchSearchStore() : path(dir.filePath(QStringLiteral("Search.db")))
+BenchSearchStore::BenchSearchStore(int itemCount)
+    : path(dir.filePath(QStringLiteral("Search.db"))), textPath(dir.filePath(QStringLiteral("Search.txt")))
 {
     coordinator = *StoreCoordinator::open(path, PTModel::current());
     const QStringList names = iconNames();
@@ -50,14 +56,26 @@ BenchSearchStore::BenchSearchStore() : path(dir.filePath(QStringLiteral("Search.
         sets << context.insert(QStringLiteral("PTCollection"));
         sets.back()->setValue(QStringLiteral("name"), QStringLiteral("Set %1").arg(s));
     }
-    for (int i = 0; i < ItemCount; ++i) {
+    QFile text(textPath);
+    text.open(QIODevice::WriteOnly);
+    for (int i = 0; i < itemCount; ++i) {
         const QString name = names[i % names.size()];
         const QString tags = names[(i * 7 + 3) % names.size()].split(u' ').join(u',');
+        // "studio17" is in descriptions only, on one item in 97.
+        const QString description = QStringLiteral("Drawn at studio%1 in %2 for the %3 pack")
+                                        .arg(i % 97)
+                                        .arg(2000 + i % 25)
+                                        .arg(names[(i * 13 + 5) % names.size()].section(u' ', 0, 0));
+        const QStringList normalized{foldWidthCaseAndDiacritics(name), foldWidthCaseAndDiacritics(tags),
+                                     foldWidthCaseAndDiacritics(description)};
+        text.write((normalized.join(u'\t') + u'\n').toUtf8());
         ManagedObject* item = context.insert(QStringLiteral("PTItem"));
         item->setValue(QStringLiteral("name"), name);
-        item->setValue(QStringLiteral("nameNormalized"), foldWidthCaseAndDiacritics(name));
+        item->setValue(QStringLiteral("nameNormalized"), normalized[0]);
         item->setValue(QStringLiteral("tagsString"), tags);
-        item->setValue(QStringLiteral("tagsStringNormalized"), foldWidthCaseAndDiacritics(tags));
+        item->setValue(QStringLiteral("tagsStringNormalized"), normalized[1]);
+        item->setValue(QStringLiteral("informativeText"), description);
+        item->setValue(QStringLiteral("informativeTextNormalized"), normalized[2]);
         item->setToOne(QStringLiteral("collection"), sets[i % SetCount]);
         if ((i + 1) % 10000 == 0) {
             (void)context.save();
@@ -77,6 +95,15 @@ const QVector<QStringList>& benchSearchTerms()
         {QStringLiteral("account")},
         {QStringLiteral("arrow"), QStringLiteral("left")},
         {QStringLiteral("account"), QStringLiteral("box"), QStringLiteral("outline")},
+        {QStringLiteral("outline"), QStringLiteral("box"), QStringLiteral("account")},
+        {QStringLiteral("studio17")},
     };
     return terms;
+}
+
+void benchSearchSizesAndTerms(benchmark::internal::Benchmark* benchmark)
+{
+    for (int size : BenchSearchStore::Sizes)
+        for (int terms = 1; terms <= int(benchSearchTerms().size()); ++terms)
+            benchmark->Args({size, terms});
 }

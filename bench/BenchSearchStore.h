@@ -3,23 +3,31 @@
 #include "platform/store/StoreCoordinator.h"
 
 #include <QStringList>
+
+#include <benchmark/benchmark.h>
 #include <QTemporaryDir>
 
 #include <memory>
 
-// A store of 100,000 items in 100 sets named after the glyphs of the Material Design icon font and the files of
-// the Papirus theme (names and tags normalised as the library stores them), made once per run.
+// A store of items in 100 sets named after the glyphs of the Material Design icon font and the files of the
+// Papirus theme, each with tags and a description (normalised as the library stores them), made once per run and
+// size. Beside it the same rows as text, one a line, for grep.
 struct BenchSearchStore {
-    static constexpr int ItemCount = 100000;
     static constexpr int SetCount = 100;
+    // The sizes the benchmarks run at.
+    static constexpr int Sizes[] = {100000, 300000};
 
-    static BenchSearchStore& shared();
-    BenchSearchStore();
+    static BenchSearchStore& shared(int itemCount);
+    explicit BenchSearchStore(int itemCount);
 
     QTemporaryDir dir;
     QString path;
+    QString textPath;
     std::shared_ptr<pt::store::StoreCoordinator> coordinator;
 };
 
-// The term sets of the benchmarks: one, two and three terms.
+// The term sets of the benchmarks: one, two and three terms, the three in the other order, and a word found in
+// descriptions only.
 const QVector<QStringList>& benchSearchTerms();
+// Arguments for every item count with every term set: {count, term set (1-based)}.
+void benchSearchSizesAndTerms(benchmark::internal::Benchmark* benchmark);

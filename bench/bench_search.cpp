@@ -1,14 +1,23 @@
-// Searching 100,000 items of real icon names the way the search field does (the search template per term, AND
-// "collection != nil", narrowing by the previous results), through the store with its trigram index, next to a
-// plain LIKE '%term%' query on the same table through the sqlite3 C API. Run with --benchmark_filter=Search.
+// Searching 100,000 and 300,000 items of real icon names, tags and descriptions the way the search field does (the
+// search template per term, AND "collection != nil", narrowing by the previous results), through the store with its
+// trigram index, next to a plain LIKE '%term%' query on the same table through the sqlite3 C API and to grep over
+// the same rows as text. Arguments: the item count, then the term set (1-based, see benchSearchTerms). Run with
+// --benchmark_filter=Search.
 #include "BenchSearchStore.h"
 
 #include "library/entities/PTModel.h"
 #include "platform/store/ObjectContext.h"
 #include "platform/store/TextFold.h"
 
+#include <QProcess>
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <memory>
+#include <vector>
+
+#include <sys/resource.h>
 
 using namespace pt::store;
 
@@ -19,7 +28,8 @@ const QString SearchTemplate = QStringLiteral(
     "informativeTextNormalized CONTAINS[cd] $term");
 
 // One search as the search controller's worker runs it, in a throw-away context.
-QVector<ObjectID> search(const QStringList& terms, const QVector<ObjectID>& narrowing = {})
+QVector<ObjectID> search(const BenchSearchStore& store, const QStringList& terms,
+                         const QVector<ObjectID>& narrowing = {})
 {
     static const Predicate searchTemplate = *Predicate::parse(SearchTemplate);
     QVector<Predicate> parts;
@@ -28,49 +38,53 @@ QVector<ObjectID> search(const QStringList& terms, const QVector<ObjectID>& narr
     parts << *Predicate::parse(QStringLiteral("collection!=nil"));
     for (const QString& term : terms)
         parts << searchTemplate.substitute({{QStringLiteral("term"), foldWidthCaseAndDiacritics(term)}});
-    ObjectContext context(ObjectContext::Kind::Confinement, BenchSearchStore::shared().coordinator);
+    ObjectContext context(ObjectContext::Kind::Confinement, store.coordinator);
     return context.fetchIDs({QStringLiteral("PTItem"), Predicate::andPredicate(parts)}).valueOr({});
 }
 
 void BM_Search_Store(benchmark::State& state)
 {
-    BenchSearchStore::shared(); // made before the timing starts
-    const QStringList& terms = benchSearchTerms()[state.range(0) - 1];
+    const BenchSearchStore& store = BenchSearchStore::shared(int(state.range(0))); // made before the timing starts
+    const QStringList& terms = benchSearchTerms()[state.range(1) - 1];
     qint64 found = 0;
     for (auto _ : state)
-        found = search(terms).size();
+        found = search(store, terms).size();
     state.counters["found"] = double(found);
 }
-BENCHMARK(BM_Search_Store)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search_Store)->Apply(benchSearchSizesAndTerms)->Unit(benchmark::kMillisecond);
 
 // "arrow" already found; "arrow left" searches within its results.
 void BM_Search_StoreNarrowing(benchmark::State& state)
 {
-    const QVector<ObjectID> previous = search({QStringLiteral("arrow")});
+    const BenchSearchStore& store = BenchSearchStore::shared(int(state.range(0)));
+    const QVector<ObjectID> previous = search(store, {QStringLiteral("arrow")});
     qint64 found = 0;
     for (auto _ : state)
-        found = search({QStringLiteral("arrow"), QStringLiteral("left")}, previous).size();
+        found = search(store, {QStringLiteral("arrow"), QStringLiteral("left")}, previous).size();
     state.counters["found"] = double(found);
     state.counters["narrowedFrom"] = double(previous.size());
 }
-BENCHMARK(BM_Search_StoreNarrowing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search_StoreNarrowing)->Arg(BenchSearchStore::Sizes[0])->Arg(BenchSearchStore::Sizes[1])
+    ->Unit(benchmark::kMillisecond);
 
 // Two characters are too few for trigrams: every row is compared.
 void BM_Search_StoreShortTerm(benchmark::State& state)
 {
-    BenchSearchStore::shared();
+    const BenchSearchStore& store = BenchSearchStore::shared(int(state.range(0)));
     qint64 found = 0;
     for (auto _ : state)
-        found = search({QStringLiteral("ar")}).size();
+        found = search(store, {QStringLiteral("ar")}).size();
     state.counters["found"] = double(found);
 }
-BENCHMARK(BM_Search_StoreShortTerm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search_StoreShortTerm)->Arg(BenchSearchStore::Sizes[0])->Arg(BenchSearchStore::Sizes[1])
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Search_SqliteLike(benchmark::State& state)
 {
-    const QStringList& terms = benchSearchTerms()[state.range(0) - 1];
+    const BenchSearchStore& store = BenchSearchStore::shared(int(state.range(0)));
+    const QStringList& terms = benchSearchTerms()[state.range(1) - 1];
     sqlite3* db = nullptr;
-    sqlite3_open_v2(BenchSearchStore::shared().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(store.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     QString sql = QStringLiteral("SELECT pk FROM PTItem WHERE collection IS NOT NULL");
     for (int i = 1; i <= terms.size(); ++i)
         sql += QStringLiteral(" AND (nameNormalized LIKE ?%1 OR tagsStringNormalized LIKE ?%1 OR "
@@ -92,13 +106,59 @@ void BM_Search_SqliteLike(benchmark::State& state)
     sqlite3_close(db);
     state.counters["found"] = double(found);
 }
-BENCHMARK(BM_Search_SqliteLike)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search_SqliteLike)->Apply(benchSearchSizesAndTerms)->Unit(benchmark::kMillisecond);
+
+// grep -F over the rows as text, one grep per term in a pipe as a shell user narrows, the last one counting. The
+// time includes starting the processes, as a search started from a shell would.
+qint64 grepCount(const QString& textPath, const QStringList& terms)
+{
+    std::vector<std::unique_ptr<QProcess>> pipe;
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+        pipe.push_back(std::make_unique<QProcess>());
+        if (i > 0)
+            pipe[pipe.size() - 2]->setStandardOutputProcess(pipe.back().get());
+    }
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+        QStringList arguments{QStringLiteral("-F"), QStringLiteral("-e"), terms[i]};
+        if (i == terms.size() - 1)
+            arguments.prepend(QStringLiteral("-c"));
+        if (i == 0)
+            arguments << textPath;
+        pipe[size_t(i)]->start(QStringLiteral("grep"), arguments);
+    }
+    for (const auto& process : pipe)
+        process->waitForFinished();
+    return pipe.back()->readAllStandardOutput().trimmed().toLongLong();
+}
+
+// The CPU time of ended child processes so far, in milliseconds.
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec)) / 1e3;
+}
+
+// Timed by the clock; grep's own CPU time, which a busy machine stretches less, is the counter grep_cpu_ms (compare
+// with the CPU column of BM_Search_Store).
+void BM_Search_Grep(benchmark::State& state)
+{
+    const BenchSearchStore& store = BenchSearchStore::shared(int(state.range(0)));
+    const QStringList& terms = benchSearchTerms()[state.range(1) - 1];
+    qint64 found = 0;
+    const double cpuBefore = childrenCpuMs();
+    for (auto _ : state)
+        found = grepCount(store.textPath, terms);
+    state.counters["found"] = double(found);
+    state.counters["grep_cpu_ms"] = (childrenCpuMs() - cpuBefore) / double(state.iterations());
+}
+BENCHMARK(BM_Search_Grep)->Apply(benchSearchSizesAndTerms)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The one-time cost when a library made before the index opens: the index built over 100,000 items. Last, as
 // it drops and rebuilds the index of the shared store.
 void BM_Search_BuildIndexOnOpen(benchmark::State& state)
 {
-    const QString path = BenchSearchStore::shared().path;
+    const QString path = BenchSearchStore::shared(BenchSearchStore::Sizes[0]).path;
     for (auto _ : state) {
         state.PauseTiming();
         sqlite3* db = nullptr;

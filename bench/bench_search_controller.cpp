@@ -1,7 +1,8 @@
-// A search through the search controller over 100,000 items, from the end of the typing pause to the found
-// items handed to the grid controller: the fetch on the search queue, the IDs back on the main queue, the items
-// of the main context. One to three terms, and a narrowing step. Compare with BM_Search_SqliteLike of
-// pictern_bench for the plain LIKE scan of the same table.
+// A search through the search controller over 100,000 and 300,000 items, from the end of the typing pause to the
+// found items handed to the grid controller: the fetch on the search queue, the IDs back on the main queue, the
+// items of the main context. The term sets of pictern_bench's BM_Search_Store (same arguments: item count, term
+// set), and a narrowing step; compare with BM_Search_Store for the store's share, and with BM_Search_SqliteLike
+// and BM_Search_Grep for the plain scans of the same rows.
 #include "BenchSearchStore.h"
 #include "BenchStoreHost.h"
 #include "BenchWait.h"
@@ -29,9 +30,9 @@ public:
 
 // The store stack over the benchmark store, with a search field and controller.
 struct SearchSetup {
-    SearchSetup()
+    explicit SearchSetup(int itemCount)
     {
-        PTStoreStack::setHost(std::make_shared<BenchStoreHost>(BenchSearchStore::shared().path));
+        PTStoreStack::setHost(std::make_shared<BenchStoreHost>(BenchSearchStore::shared(itemCount).path));
         controller = std::make_unique<PTSearchController>(&field, &grid);
     }
     void search(const QString& text)
@@ -46,16 +47,24 @@ struct SearchSetup {
     std::unique_ptr<PTSearchController> controller;
 };
 
-SearchSetup& setup()
+// One store stack at a time: a benchmark of another size replaces it.
+SearchSetup& setup(int itemCount)
 {
-    static SearchSetup shared;
-    return shared;
+    static std::unique_ptr<SearchSetup> shared;
+    static int sharedCount = 0;
+    if (sharedCount != itemCount) {
+        shared.reset();
+        PTStoreStack::setHost(nullptr);
+        shared = std::make_unique<SearchSetup>(itemCount);
+        sharedCount = itemCount;
+    }
+    return *shared;
 }
 
 void BM_SearchController_PauseToItems(benchmark::State& state)
 {
-    SearchSetup& search = setup();
-    const QString text = benchSearchTerms()[state.range(0) - 1].join(u' ');
+    SearchSetup& search = setup(int(state.range(0)));
+    const QString text = benchSearchTerms()[state.range(1) - 1].join(u' ');
     for (auto _ : state) {
         state.PauseTiming();
         search.controller->cancelSearchByResigningFirstResponse(false);
@@ -64,12 +73,14 @@ void BM_SearchController_PauseToItems(benchmark::State& state)
     }
     state.counters["found"] = double(search.grid.shown);
 }
-BENCHMARK(BM_SearchController_PauseToItems)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+// The CPU column counts every thread: the search queue's worker as well as the main thread.
+BENCHMARK(BM_SearchController_PauseToItems)->Apply(benchSearchSizesAndTerms)->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // "arrow" found, then "arrow left" within its results.
 void BM_SearchController_Narrowing(benchmark::State& state)
 {
-    SearchSetup& search = setup();
+    SearchSetup& search = setup(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         search.controller->cancelSearchByResigningFirstResponse(false);
@@ -79,6 +90,7 @@ void BM_SearchController_Narrowing(benchmark::State& state)
     }
     state.counters["found"] = double(search.grid.shown);
 }
-BENCHMARK(BM_SearchController_Narrowing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchController_Narrowing)->Arg(BenchSearchStore::Sizes[0])->Arg(BenchSearchStore::Sizes[1])
+    ->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -233,6 +233,34 @@ TEST_F(GridViewControllerTest, LargeSetLoadsOnlyTheItemsTheGridReads)
     EXPECT_EQ(loaded(), Count);
 }
 
+// A set's items come in the order of their URI paths ("p10" before "p9"), saved or not.
+TEST_F(GridViewControllerTest, ItemsComeInTheOrderOfTheirPaths)
+{
+    PTCollection* set = makeSet(QStringLiteral("Paths"));
+    for (int i = 0; i < 120; ++i)
+        PTItem::insert(context())->setCollection(set);
+    saveAndWait();
+    const auto byPath = [](QVector<PTItem*> items) {
+        std::sort(items.begin(), items.end(), [](const PTItem* a, const PTItem* b) {
+            return a->objectID().uriPath() < b->objectID().uriPath();
+        });
+        return items;
+    };
+    controller->setCollections({set}, {set}, true);
+    const QVector<PTItem*> saved = controller->cachedItems();
+    ASSERT_EQ(saved.size(), 120);
+    EXPECT_EQ(saved, byPath(saved));
+    // The keys pass a power of ten: their paths are not in the order of the numbers.
+    EXPECT_FALSE(std::is_sorted(saved.begin(), saved.end(), [](const PTItem* a, const PTItem* b) {
+        return a->objectID().primaryKey() < b->objectID().primaryKey();
+    }));
+
+    PTItem::insert(context())->setCollection(set);
+    controller->setCollections({set}, {set}, true);
+    EXPECT_EQ(controller->cachedItems(), byPath(controller->cachedItems()));
+    EXPECT_TRUE(controller->cachedItems().back()->objectID().isTemporary());
+}
+
 // Which placeholder shows when nothing passes: searching, no type filter, a type filter, a licence with all
 // types.
 TEST_F(GridViewControllerTest, EmptyViewByState)

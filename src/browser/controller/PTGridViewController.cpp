@@ -64,6 +64,45 @@ const QString PTGridViewController::ToggleHoverLabelsCommand = QStringLiteral("t
 
 namespace {
 
+// Sorts items as PTItem::compare orders them, by a key made once per item: a permanent key's decimal digits compare
+// as its path's do when left-aligned, the shorter first where they are equal ("p1" < "p10" < "p9"). Comparing paths
+// pairwise took a sixth of the start-up with a large set. Unsaved items still compare pairwise.
+void sortByUriPath(QVector<PTItem*>& items)
+{
+    if (items.isEmpty())
+        return;
+    const pt::store::EntityDescription* entity = items.front()->objectID().entity();
+    const bool keyed = std::all_of(items.begin(), items.end(), [entity](const PTItem* item) {
+        return item->objectID().entity() == entity && !item->objectID().isTemporary() && item->objectID().primaryKey() > 0;
+    });
+    if (!keyed) {
+        std::sort(items.begin(), items.end(), [](const PTItem* a, const PTItem* b) { return a->compare(*b) < 0; });
+        return;
+    }
+    struct Keyed {
+        quint64 digits;
+        int length;
+        PTItem* item;
+    };
+    std::vector<Keyed> sorted;
+    sorted.reserve(size_t(items.size()));
+    for (PTItem* item : items) {
+        quint64 digits = quint64(item->objectID().primaryKey());
+        int length = 1;
+        for (quint64 rest = digits; rest >= 10; rest /= 10)
+            ++length;
+        // Keys have at most 19 digits.
+        for (int n = length; n < 19; ++n)
+            digits *= 10;
+        sorted.push_back({digits, length, item});
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const Keyed& a, const Keyed& b) {
+        return a.digits != b.digits ? a.digits < b.digits : a.length < b.length;
+    });
+    for (size_t i = 0; i < sorted.size(); ++i)
+        items[qsizetype(i)] = sorted[i].item;
+}
+
 pt::Defaults& defaults()
 {
     return pt::Defaults::standard();
@@ -352,7 +391,7 @@ QVector<PTItem*> PTGridViewController::itemsOfCollections(const QVector<PTCollec
     QVector<PTItem*> items;
     items.reserve(fetched->size());
     for (QVector<PTItem*>& members : perSet) {
-        std::sort(members.begin(), members.end(), [](const PTItem* a, const PTItem* b) { return a->compare(*b) < 0; });
+        sortByUriPath(members);
         items += members;
     }
     return items;

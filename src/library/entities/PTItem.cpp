@@ -207,5 +207,5 @@ void PTItem::setTagsStringFromComponents(const QSet<QString>& tags)
 
 int PTItem::compare(const PTItem& other) const
 {
-    return objectID().uriPath().compare(other.objectID().uriPath());
+    return objectID().compareUriPath(other.objectID());
 }

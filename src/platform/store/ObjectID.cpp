@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <string_view>
 
 namespace pt::store {
 
@@ -43,6 +44,25 @@ QString ObjectID::uriPath() const
                                              QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces).toUpper());
     }
     return QStringLiteral("/%1/p%2").arg(entity_->name(), QString::number(primaryKey_));
+}
+
+int ObjectID::compareUriPath(const ObjectID& other) const
+{
+    if (!entity_ || !other.entity_)
+        return int(entity_ != nullptr) - int(other.entity_ != nullptr);
+    if (entity_ != other.entity_ && entity_->name() != other.entity_->name())
+        return (entity_->name() + u'/').compare(other.entity_->name() + u'/');
+    // "p" before "t".
+    if (isTemporary() != other.isTemporary())
+        return isTemporary() ? 1 : -1;
+    // Temporary paths differ only in the counter, written in fixed-width hexadecimal.
+    if (isTemporary())
+        return temporaryKey_ < other.temporaryKey_ ? -1 : temporaryKey_ > other.temporaryKey_ ? 1 : 0;
+    // Keys compare as their decimal digits do: "p10" before "p9".
+    char digits[20], otherDigits[20];
+    const auto end = std::to_chars(digits, digits + sizeof digits, primaryKey_).ptr;
+    const auto otherEnd = std::to_chars(otherDigits, otherDigits + sizeof otherDigits, other.primaryKey_).ptr;
+    return std::string_view(digits, size_t(end - digits)).compare(std::string_view(otherDigits, size_t(otherEnd - otherDigits)));
 }
 
 QString ObjectID::uriString() const

@@ -30,6 +30,9 @@ public:
     QString uriString() const;
     // "/PTItem/p42": the part that names the object within its store.
     QString uriPath() const;
+    // Negative, zero or positive as uriPath() compares with the other's, without making either string: sorting
+    // many objects by it calls it often.
+    int compareUriPath(const ObjectID& other) const;
 
     // Parses a permanent URI of the given store. Anything else (another scheme or store, an unknown entity, a
     // temporary or malformed key) gives nothing; nothing here looks at rows.

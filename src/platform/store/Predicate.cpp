@@ -3,6 +3,7 @@
 #include "platform/store/EntityDescription.h"
 #include "platform/store/PredicateParser.h"
 #include "platform/store/SearchIndex.h"
+#include "platform/store/SearchStatistics.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/TextFold.h"
 
@@ -214,11 +215,21 @@ bool Predicate::evaluate(const EntityDescription& entity, const ValueSource& obj
     return false;
 }
 
-pt::Result<void> Predicate::toSql(const EntityDescription& entity, QString& sql, QVector<QVariant>& bindings,
-                                  bool searchIndexed) const
+bool Predicate::searchesColumns(const EntityDescription& entity) const
 {
     const Node& n = *node_;
-    // A CONTAINS[cd] on a search column, or an OR of them all looking for one text, is what the index narrows.
+    if (n.kind == Kind::And || n.kind == Kind::Or)
+        return std::any_of(n.children.begin(), n.children.end(),
+                           [&](const Predicate& child) { return child.searchesColumns(entity); });
+    if (n.kind != Kind::Contains)
+        return false;
+    const int attribute = entity.attributeIndex(n.key);
+    return attribute >= 0 && entity.attributes()[attribute].folded;
+}
+
+QString Predicate::indexedText(const EntityDescription& entity) const
+{
+    const Node& n = *node_;
     const auto searchColumn = [&](const Node& node, const QString& text) {
         if (node.kind != Kind::Contains || !node.variable.isEmpty() || node.searchText != text)
             return false;
@@ -226,17 +237,60 @@ pt::Result<void> Predicate::toSql(const EntityDescription& entity, QString& sql,
         return attribute >= 0 && entity.attributes()[attribute].folded;
     };
     const QString text = n.kind == Kind::Or && !n.children.isEmpty() ? n.children.front().node_->searchText : n.searchText;
-    const bool searchesColumns = n.kind == Kind::Or
+    const bool searches = n.kind == Kind::Or
         ? !n.children.isEmpty() && std::all_of(n.children.begin(), n.children.end(),
                                                [&](const Predicate& child) { return searchColumn(*child.node_, text); })
         : searchColumn(n, text);
-    if (searchIndexed && searchesColumns && SearchIndex::canServe(text)) {
-        sql += QStringLiteral("(pk IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ").arg(SearchIndex::tableName(entity));
-        bindings.append(SearchIndex::matchExpression(text));
-        if (auto r = toSql(entity, sql, bindings); !r)
-            return r;
-        sql += u')';
-        return {};
+    return searches && SearchIndex::canServe(text) ? text : QString();
+}
+
+void Predicate::requiredTexts(const EntityDescription& entity, QStringList& texts) const
+{
+    if (node_->kind == Kind::And) {
+        for (const Predicate& child : node_->children)
+            child.requiredTexts(entity, texts);
+        return;
+    }
+    if (const QString text = indexedText(entity); !text.isEmpty())
+        texts << text;
+}
+
+pt::Result<void> Predicate::toSql(const EntityDescription& entity, QString& sql, QVector<QVariant>& bindings,
+                                  const SearchStatistics* searchIndex) const
+{
+    QStringList texts;
+    if (searchIndex)
+        requiredTexts(entity, texts);
+    QStringList trigrams;
+    for (const QString& text : std::as_const(texts))
+        trigrams += searchIndex->rarestTrigrams(text);
+    trigrams.removeDuplicates();
+    if (trigrams.isEmpty())
+        return compile(entity, sql, bindings, searchIndex, false);
+    sql += QStringLiteral("pk IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND (").arg(SearchIndex::tableName(entity));
+    bindings.append(SearchIndex::matchExpression(trigrams));
+    if (auto r = compile(entity, sql, bindings, searchIndex, true); !r)
+        return r;
+    sql += u')';
+    return {};
+}
+
+pt::Result<void> Predicate::compile(const EntityDescription& entity, QString& sql, QVector<QVariant>& bindings,
+                                    const SearchStatistics* searchIndex, bool required) const
+{
+    const Node& n = *node_;
+    if (searchIndex) {
+        if (const QString text = indexedText(entity); !text.isEmpty()) {
+            if (required)
+                return compile(entity, sql, bindings, nullptr, false);
+            // Looked up on its own, as an OR keeps it out of the look-up of the whole.
+            sql += QStringLiteral("(pk IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ").arg(SearchIndex::tableName(entity));
+            bindings.append(SearchIndex::matchExpression(searchIndex->rarestTrigrams(text)));
+            if (auto r = compile(entity, sql, bindings, nullptr, false); !r)
+                return r;
+            sql += u')';
+            return {};
+        }
     }
     const auto unknownKey = [&] {
         return storeError(StoreBadPredicate, QStringLiteral("%1 has no key \"%2\"").arg(entity.name(), n.key));
@@ -251,11 +305,21 @@ pt::Result<void> Predicate::toSql(const EntityDescription& entity, QString& sql,
             sql += n.kind == Kind::And ? QLatin1String("1") : QLatin1String("0");
             return {};
         }
+        QVector<Predicate> children = n.children;
+        // The rarest text first, whatever order the caller gave: the rows it rules out skip the other comparisons.
+        if (searchIndex && n.kind == Kind::And) {
+            const auto rarity = [&](const Predicate& child) {
+                const QString text = child.indexedText(entity);
+                return text.isEmpty() ? -1.0 : searchIndex->share(text);
+            };
+            std::stable_sort(children.begin(), children.end(),
+                             [&](const Predicate& a, const Predicate& b) { return rarity(a) < rarity(b); });
+        }
         sql += u'(';
-        for (int i = 0; i < n.children.size(); ++i) {
+        for (int i = 0; i < children.size(); ++i) {
             if (i > 0)
                 sql += n.kind == Kind::And ? QLatin1String(" AND ") : QLatin1String(" OR ");
-            if (auto r = n.children[i].toSql(entity, sql, bindings, searchIndexed); !r)
+            if (auto r = children[i].compile(entity, sql, bindings, searchIndex, required && n.kind == Kind::And); !r)
                 return r;
         }
         sql += u')';

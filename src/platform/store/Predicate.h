@@ -15,6 +15,7 @@
 namespace pt::store {
 
 class EntityDescription;
+class SearchStatistics;
 
 // A fetch condition, of exactly the forms the library uses:
 //   TRUEPREDICATE;  key = value / key != value (value nil, a number, a string or an object);
@@ -43,15 +44,27 @@ public:
     Predicate substitute(const QHash<QString, QString>& variables) const;
 
     bool evaluate(const EntityDescription& entity, const ValueSource& object) const;
-    // Appends the WHERE condition to `sql` and its values to `bindings`. With `searchIndexed`, CONTAINS[cd] on
-    // search columns first narrows to the rows the entity's SearchIndex names.
+    // Whether a CONTAINS[cd] anywhere in it looks in a search column of the entity.
+    bool searchesColumns(const EntityDescription& entity) const;
+    // Appends the WHERE condition to `sql` and its values to `bindings`. With `searchIndex`, CONTAINS[cd] on
+    // search columns first narrows to the rows the entity's SearchIndex names for the rarest trigram of each
+    // text (as those statistics count them): the texts every row must hold (those under no OR) in one look-up,
+    // compared on its rows rarest first.
     pt::Result<void> toSql(const EntityDescription& entity, QString& sql, QVector<QVariant>& bindings,
-                           bool searchIndexed = false) const;
+                           const SearchStatistics* searchIndex = nullptr) const;
 
     struct Node;
 
 private:
     explicit Predicate(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
+    // The text this looks for when it is a CONTAINS[cd] on a search column, or an OR of them all looking for one
+    // text, that the index can serve; empty otherwise.
+    QString indexedText(const EntityDescription& entity) const;
+    // The texts of such conditions that every row must meet: this one, or those under its ANDs.
+    void requiredTexts(const EntityDescription& entity, QStringList& texts) const;
+    // `required`: this is under no OR, so the look-up of toSql narrowed it already.
+    pt::Result<void> compile(const EntityDescription& entity, QString& sql, QVector<QVariant>& bindings,
+                             const SearchStatistics* searchIndex, bool required) const;
     std::shared_ptr<const Node> node_;
 };
 

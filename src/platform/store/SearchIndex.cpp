@@ -171,17 +171,22 @@ bool SearchIndex::canServe(const QString& foldedText)
     return foldedText.toUcs4().size() >= 3;
 }
 
-QString SearchIndex::matchExpression(const QString& foldedText)
+QStringList SearchIndex::trigrams(const QString& foldedText)
 {
     const QList<uint> codePoints = foldedText.toUcs4();
     QStringList trigrams;
-    for (qsizetype i = 0; i + 3 <= codePoints.size(); ++i) {
-        QString trigram = QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData() + i), 3);
-        trigram.replace(u'"', QStringLiteral("\"\""));
-        trigrams << u'"' + trigram + u'"';
-    }
+    for (qsizetype i = 0; i + 3 <= codePoints.size(); ++i)
+        trigrams << QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData() + i), 3);
     trigrams.removeDuplicates();
-    return trigrams.join(QStringLiteral(" AND "));
+    return trigrams;
+}
+
+QString SearchIndex::matchExpression(const QStringList& trigrams)
+{
+    QStringList quoted;
+    for (QString trigram : trigrams)
+        quoted << u'"' + trigram.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return quoted.join(QStringLiteral(" AND "));
 }
 
 } // namespace pt::store

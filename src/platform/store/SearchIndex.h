@@ -31,9 +31,11 @@ public:
     static pt::Result<void> indexInserted(SqliteDatabase& db, const EntityDescription& entity, const QVector<qint64>& keys);
     // Trigrams need three characters; a shorter text can only be compared row by row.
     static bool canServe(const QString& foldedText);
-    // The MATCH expression for rows holding every trigram of the text in their search columns: all the rows that
-    // hold the text, and perhaps some more.
-    static QString matchExpression(const QString& foldedText);
+    // The text's trigrams, each once, in the order they come.
+    static QStringList trigrams(const QString& foldedText);
+    // The MATCH expression for rows holding all these trigrams in their search columns: when they are trigrams of
+    // the texts searched for, all the rows that hold the texts, and perhaps some more.
+    static QString matchExpression(const QStringList& trigrams);
 
 private:
     // Insert triggers left by an older store, which indexed row by row.

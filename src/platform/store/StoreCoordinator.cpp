@@ -150,7 +150,9 @@ pt::Result<void> StoreCoordinator::prepare(const Options& options)
     if (auto r = readOnly_ ? openReadOnly() : setJournalMode(options); !r)
         return r;
     sqlite3_busy_timeout(db_->handle(), options.busyTimeoutMs);
-    for (const char* pragma : {"PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"})
+    // Reads through a map of the file: no copy of each page into the page cache. The limit only reserves address
+    // space; pages past it are read as before.
+    for (const char* pragma : {"PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON", "PRAGMA mmap_size=1073741824"})
         if (auto r = db_->exec(QString::fromLatin1(pragma)); !r)
             return r;
     sqlite3_create_function_v2(db_->handle(), "pt_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
@@ -408,13 +410,13 @@ pt::Result<std::optional<StoreRow>> StoreCoordinator::readRow(const EntityDescri
 pt::Result<QVector<std::pair<qint64, StoreRow>>> StoreCoordinator::fetchRows(const EntityDescription& entity,
                                                                             const Predicate& predicate)
 {
-    QString where;
-    QVector<QVariant> bindings;
-    if (auto r = predicate.toSql(entity, where, bindings, searchIndexed_.contains(&entity)); !r)
-        return r.error();
     std::lock_guard lock(mutex_);
     if (!db_)
         return closedError();
+    QString where;
+    QVector<QVariant> bindings;
+    if (auto r = predicate.toSql(entity, where, bindings, searchStatistics(entity, predicate)); !r)
+        return r.error();
     SqliteStatement query = db_->statement(
         QStringLiteral("SELECT pk, %1 FROM %2 WHERE %3").arg(sqlFor(entity).columns, entity.name(), where));
     if (!query.isValid())
@@ -432,13 +434,13 @@ pt::Result<QVector<std::pair<qint64, StoreRow>>> StoreCoordinator::fetchRows(con
 
 pt::Result<QVector<qint64>> StoreCoordinator::fetchKeys(const EntityDescription& entity, const Predicate& predicate)
 {
-    QString where;
-    QVector<QVariant> bindings;
-    if (auto r = predicate.toSql(entity, where, bindings, searchIndexed_.contains(&entity)); !r)
-        return r.error();
     std::lock_guard lock(mutex_);
     if (!db_)
         return closedError();
+    QString where;
+    QVector<QVariant> bindings;
+    if (auto r = predicate.toSql(entity, where, bindings, searchStatistics(entity, predicate)); !r)
+        return r.error();
     SqliteStatement query = db_->statement(QStringLiteral("SELECT pk FROM %1 WHERE %2").arg(entity.name(), where));
     if (!query.isValid())
         return db_->error(QStringLiteral("fetching %1").arg(entity.name()));
@@ -457,10 +459,6 @@ pt::Result<QVector<std::pair<qint64, QVector<QVariant>>>> StoreCoordinator::fetc
     const EntityDescription& entity, const Predicate& predicate, const QVector<int>& attributes,
     const QVector<int>& relationships)
 {
-    QString where;
-    QVector<QVariant> bindings;
-    if (auto r = predicate.toSql(entity, where, bindings, searchIndexed_.contains(&entity)); !r)
-        return r.error();
     QString columns = QStringLiteral("pk");
     for (int attribute : attributes)
         columns += QStringLiteral(", ") + entity.attributes()[attribute].name;
@@ -471,6 +469,10 @@ pt::Result<QVector<std::pair<qint64, QVector<QVariant>>>> StoreCoordinator::fetc
     std::lock_guard lock(mutex_);
     if (!db_)
         return closedError();
+    QString where;
+    QVector<QVariant> bindings;
+    if (auto r = predicate.toSql(entity, where, bindings, searchStatistics(entity, predicate)); !r)
+        return r.error();
     SqliteStatement query = db_->statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, entity.name(), where));
     if (!query.isValid())
         return db_->error(QStringLiteral("fetching %1").arg(entity.name()));
@@ -493,15 +495,33 @@ pt::Result<QVector<std::pair<qint64, QVector<QVariant>>>> StoreCoordinator::fetc
     return rows;
 }
 
+const SearchStatistics* StoreCoordinator::searchStatistics(const EntityDescription& entity, const Predicate& predicate)
+{
+    if (!searchIndexed_.contains(&entity))
+        return nullptr;
+    SearchStatistics& statistics = searchStatistics_[&entity];
+    // Only searches read them: other fetches never wait for a sample.
+    if (!predicate.searchesColumns(entity))
+        return &statistics;
+    const auto largest = SearchStatistics::largestKey(*db_, entity);
+    if (largest && statistics.isStale(*largest)) {
+        if (auto sampled = SearchStatistics::sample(*db_, entity))
+            statistics = std::move(*sampled);
+        else
+            qCWarning(lcStore) << "searching" << entity.name() << "unsampled:" << sampled.error().localizedDescription();
+    }
+    return &statistics;
+}
+
 pt::Result<qint64> StoreCoordinator::count(const EntityDescription& entity, const Predicate& predicate)
 {
-    QString where;
-    QVector<QVariant> bindings;
-    if (auto r = predicate.toSql(entity, where, bindings, searchIndexed_.contains(&entity)); !r)
-        return r.error();
     std::lock_guard lock(mutex_);
     if (!db_)
         return closedError();
+    QString where;
+    QVector<QVariant> bindings;
+    if (auto r = predicate.toSql(entity, where, bindings, searchStatistics(entity, predicate)); !r)
+        return r.error();
     SqliteStatement query = db_->statement(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(entity.name(), where));
     if (!query.isValid())
         return db_->error(QStringLiteral("counting %1").arg(entity.name()));

@@ -5,8 +5,10 @@
 #include "platform/store/DidSave.h"
 #include "platform/store/ObjectModel.h"
 #include "platform/store/Predicate.h"
+#include "platform/store/SearchStatistics.h"
 #include "platform/store/StoreMetadata.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -130,6 +132,10 @@ private:
     QHash<const EntityDescription*, EntitySql> sql_;
     // Entities whose SearchIndex the store holds.
     QSet<const EntityDescription*> searchIndexed_;
+    // What the index's searches of each entity go by, sampled again as the entity grows.
+    QHash<const EntityDescription*, SearchStatistics> searchStatistics_;
+    // The statistics a fetch of the entity compiles with (mutex held); none where the store has no index.
+    const SearchStatistics* searchStatistics(const EntityDescription& entity, const Predicate& predicate);
 };
 
 } // namespace pt::store

@@ -35,6 +35,14 @@ QString nameOf(pt::store::ManagedObject* object)
     return {};
 }
 
+// Counted by the store: loading the items of a large set only to count them held up the start by seconds.
+qint64 itemCount(const PTCollection* set)
+{
+    const auto own = pt::store::Predicate::parse(QStringLiteral("collection=%@"), {set});
+    const auto counted = set->context()->count({PTItem::EntityName, *own});
+    return counted ? *counted : 0;
+}
+
 QString descriptionOf(pt::store::ManagedObject* object)
 {
     if (auto* set = PTCollection::from(object))
@@ -203,7 +211,7 @@ void PTSetSideBarController::refreshFacts()
     for (const PTCollection* set : sets) {
         if (set->date().isValid())
             dates << set->humanDate();
-        icons += set->items().size();
+        icons += itemCount(set);
     }
     dateField_->setText(sets.size() == 1 ? sets.first()->humanDate() : sideBarFields::commonText(dates));
     dateView_->setVisible(!dateField_->text().isEmpty());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace pt::store;
 using pt::test::fetchNames;
 using pt::test::makeObject;
@@ -86,6 +88,67 @@ TEST_F(SearchIndexTest, TermsCombinedWithOtherConditions)
               QStringList{"note"});
     EXPECT_EQ(fetchNames(*context, "PTItem", "collection!=nil AND nameNormalized CONTAINS[cd] %@", {QString("home")}),
               QStringList{});
+}
+
+// Past a hundred rows searches go by counted trigrams: only the rarest trigram of each text is looked up, the
+// comparison does the rest, and the texts are compared rarest first whatever order they came in.
+TEST_F(SearchIndexTest, SearchesOfALargerStoreFindWhatComparingEveryRowFinds)
+{
+    const auto addItems = [&](int first, int count) {
+        auto context = store.worker();
+        for (int n = first; n < first + count; ++n)
+            item(*context, qPrintable(QStringLiteral("i%1").arg(n)), QStringLiteral("Studio%1 Outline").arg(n % 60),
+                 n % 2 ? QStringLiteral("line") : QStringLiteral("line,box"),
+                 // Trigrams of the words searched for, without the words; later rows have a word of their own.
+                 n % 7 ? QStringLiteral("drawn for the o17 pack") : QStringLiteral("arrow left ou tl zebra").left(n < 600 ? 16 : 22));
+        ASSERT_TRUE(context->save());
+    };
+    const auto everyRow = [&](const QStringList& terms) {
+        auto context = store.worker();
+        const auto objects = context->fetch({"PTItem", Predicate()});
+        QStringList names;
+        for (ManagedObject* object : *objects) {
+            const QString text = object->value("nameNormalized").toString() + u'\n'
+                + object->value("tagsStringNormalized").toString() + u'\n'
+                + object->value("informativeTextNormalized").toString();
+            if (std::all_of(terms.begin(), terms.end(), [&](const QString& term) { return text.contains(term); }))
+                names << object->value("name").toString();
+        }
+        names.sort();
+        return names;
+    };
+    const auto searchAll = [&](const QStringList& terms) {
+        QStringList parts;
+        QVector<PredicateArgument> arguments;
+        for (const QString& term : terms) {
+            parts << "(" + SearchTemplate + ")";
+            arguments << term << term << term;
+        }
+        auto context = store.worker();
+        return fetchNames(*context, "PTItem", "collection=nil AND " + parts.join(" AND "), arguments);
+    };
+    const QList<QStringList> searches{
+        {"studio17"}, {"o17"}, {"studio1"}, {"outline"}, {"box", "line"}, {"line", "box"}, {"studio17", "box"},
+        {"box", "studio17", "outline"}, {"arrow", "outline"}, {"tl"}, {"tl", "studio5"}, {"studio99"},
+        {"zebra"}, {"zebra", "studio17"},
+    };
+    addItems(0, 600);
+    for (const QStringList& terms : searches)
+        EXPECT_EQ(searchAll(terms), everyRow(terms)) << terms.join(' ').toStdString();
+    // A text under an OR is looked up on its own.
+    QStringList studioOrHouse = everyRow({"studio17 "}) << "home";
+    studioOrHouse.sort();
+    auto context = store.worker();
+    EXPECT_EQ(fetchNames(*context, "PTItem", "nameNormalized CONTAINS[cd] %@ OR tagsStringNormalized CONTAINS[cd] %@",
+                         {QString("studio17 "), QString("house")}),
+              studioOrHouse);
+
+    // Rows the counts never saw, then so many that they are counted again.
+    for (const int count : {150, 1200}) {
+        addItems(int(everyRow({}).size()), count);
+        for (const QStringList& terms : searches)
+            EXPECT_EQ(searchAll(terms), everyRow(terms)) << terms.join(' ').toStdString();
+    }
 }
 
 // FTS5 compares the index with the table's rows: a row indexed twice or never fails it.

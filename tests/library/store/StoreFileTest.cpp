@@ -85,6 +85,25 @@ TEST(StoreFileTest, UrisOfOtherStoresAndMalformedUrisDoNotResolve)
     EXPECT_EQ(local->objectWithID(foreign->objectID()), nullptr);
 }
 
+TEST(StoreFileTest, UriPathsCompareAsTheirTextsDo)
+{
+    TestStore store;
+    const ObjectModel& model = store.coordinator()->model();
+    const QString uuid = store.coordinator()->storeUuid();
+    QVector<ObjectID> ids{ObjectID()};
+    for (qint64 key : std::initializer_list<qint64>{1, 2, 9, 10, 11, 99, 100, 1000, 123456789012})
+        for (const char* entity : {"PTItem", "PTCollection", "PTGroup"})
+            ids << ObjectID::permanent(model.entity(entity), key, uuid);
+    // Past 255 the counter of temporary IDs fills a second byte.
+    for (int n = 0; n < 300; ++n)
+        ids << ObjectID::temporary(model.entity(n % 2 ? "PTItem" : "PTCollection"));
+    const auto sign = [](int value) { return (value > 0) - (value < 0); };
+    for (const ObjectID& a : ids)
+        for (const ObjectID& b : ids)
+            ASSERT_EQ(sign(a.compareUriPath(b)), sign(a.uriPath().compare(b.uriPath())))
+                << a.uriPath().toStdString() << " " << b.uriPath().toStdString();
+}
+
 TEST(StoreFileTest, MetadataReadsWithoutOpeningAndDecidesCompatibility)
 {
     TestStore store;
