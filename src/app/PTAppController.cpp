@@ -16,6 +16,7 @@
 #include "browser/controller/PTGridViewController.h"
 #include "browser/controller/PTSearchController.h"
 #include "browser/grid/PTGridView.h"
+#include "platform/ui/WindowPlacement.h"
 #include "sidebar/PTSourceListColumn.h"
 #include "sidebar/inspector/PTInspectorColumn.h"
 #include "ui/PTMainWindow.h"
@@ -106,7 +107,8 @@ void PTAppController::makeActiveApplication()
     if (window_->isVisible() && !window_->isMinimized())
         return;
     window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
-    window_->show();
+    // Its size is made for a large screen; on a small one it opens no further than the screen reaches.
+    pt::WindowPlacement::show(window_.get());
     window_->raise();
     window_->activateWindow();
 }

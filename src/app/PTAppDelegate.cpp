@@ -10,6 +10,7 @@
 #include "app/PTNotificationCenter.h"
 #include "app/PTOpenedItemsCoalescer.h"
 #include "app/PTRelaunchTool.h"
+#include "app/PTSingleInstance.h"
 #include "app/PTSplashOnboardingController.h"
 #include "app/PTUpdateController.h"
 #include "app/PTWorkspaceController.h"
@@ -148,6 +149,13 @@ PTAppDelegate::PTAppDelegate(QuitPath quitPath)
     connect(&PTNotificationCenter::sharedCenter(), &PTNotificationCenter::undelivered, this,
             [](const PTNotification& notification) {
                 PTNoticeController::sharedController().postNotice(notification.title, notification.message);
+            });
+    // A click on one of Pictern's notifications brings Pictern forward, as switching to it does.
+    connect(&PTNotificationCenter::sharedCenter(), &PTNotificationCenter::activated, this,
+            [this](const QString&, const QString& activationToken) {
+                PTSingleInstance::useActivationToken(activationToken);
+                if (PTAppController* controller = applicationController())
+                    controller->bringForward();
             });
 }
 

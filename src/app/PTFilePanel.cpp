@@ -1,5 +1,6 @@
 #include "app/PTFilePanel.h"
 
+#include "platform/runtime/Defaults.h"
 #include "platform/ui/ModalRunner.h"
 #include "ui/PTMainWindow.h"
 
@@ -15,6 +16,29 @@
 #include <algorithm>
 
 namespace {
+
+QString folderKey(const PTLibraryShell::PanelRequest& request)
+{
+    return request.folderKey.isEmpty() ? PTFilePanel::LastFolderKey : request.folderKey;
+}
+
+// The folder last used with the panel while it still is one; else the home folder, never the process's working
+// folder, which means nothing to a user who started Pictern from a menu.
+QString startFolder(const PTLibraryShell::PanelRequest& request)
+{
+    const QString last = pt::Defaults::standard().stringForKey(folderKey(request));
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+}
+
+void rememberFolder(const PTLibraryShell::PanelRequest& request, const QStringList& chosen)
+{
+    if (chosen.isEmpty())
+        return;
+    // A folder chooser starts in the folder chosen, which is then a click away again; other panels start in the
+    // folder that held the choice.
+    const QString folder = request.canChooseFiles ? QFileInfo(chosen.first()).absolutePath() : chosen.first();
+    pt::Defaults::standard().set(folderKey(request), folder);
+}
 
 // Hides what the request's filter refuses.
 class PanelFilter : public QSortFilterProxyModel {
@@ -63,6 +87,7 @@ public:
         }
         if (request.shouldShowFilename)
             setProxyModel(new PanelFilter(request.shouldShowFilename, this));
+        setDirectory(startFolder(request));
         // A double-click enters a folder without asking accept().
         connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
             if (isPackage(folder))
@@ -132,14 +157,22 @@ QString PTFilePanel::runSave(const PTLibraryShell::PanelRequest& request)
     if (pt::ModalRunner::run(&dialog, Qt::ApplicationModal) != QDialog::Accepted)
         return {};
     const QStringList files = dialog.chosen();
+    rememberFolder(request, files);
     return files.isEmpty() ? QString() : files.first();
 }
 
 QStringList PTFilePanel::runOpen(const PTLibraryShell::PanelRequest& request, bool multiple)
 {
     PanelDialog dialog(request, QFileDialog::AcceptOpen);
-    dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (!request.canChooseFiles) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
     if (pt::ModalRunner::run(&dialog, Qt::ApplicationModal) != QDialog::Accepted)
         return {};
-    return dialog.chosen();
+    const QStringList chosen = dialog.chosen();
+    rememberFolder(request, chosen);
+    return chosen;
 }

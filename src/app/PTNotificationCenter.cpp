@@ -81,6 +81,12 @@ PTNotificationCenter::PTNotificationCenter(QDBusConnection bus, std::function<bo
     , isActive_(std::move(isActive))
 {
     qDBusRegisterMetaType<ImageData>();
+    // The server signals to every client; only the ids it gave us are ours.
+    bus_.connect(Service, Path, Service, QStringLiteral("ActionInvoked"), this, SLOT(actionInvoked(uint,QString)));
+    bus_.connect(Service, Path, Service, QStringLiteral("ActivationToken"), this,
+                 SLOT(activationTokenArrived(uint,QString)));
+    bus_.connect(Service, Path, Service, QStringLiteral("NotificationClosed"), this,
+                 SLOT(notificationClosed(uint,uint)));
 }
 
 bool PTNotificationCenter::enabled() const
@@ -143,7 +149,11 @@ QVariantList PTNotificationCenter::notifyArguments(const PTNotification& notific
     hints.insert(QStringLiteral("desktop-entry"), DesktopEntry);
     if (!notification.image.isNull())
         hints.insert(QStringLiteral("image-data"), QVariant::fromValue(imageData(notification.image)));
-    return {QStringLiteral("Pictern"), uint(0), DesktopEntry, notification.title, body, QStringList(), hints, int(-1)};
+    // Servers that offer actions invoke the default one when the notification itself is clicked.
+    QStringList actions;
+    if (capabilities.contains(QLatin1String("actions")))
+        actions << DefaultAction << QStringLiteral("Show");
+    return {QStringLiteral("Pictern"), uint(0), DesktopEntry, notification.title, body, actions, hints, int(-1)};
 }
 
 void PTNotificationCenter::send(const PTNotification& notification)
@@ -158,7 +168,29 @@ void PTNotificationCenter::send(const PTNotification& notification)
             qCInfo(lcApp).noquote() << "A notification was not shown:" << reply.error().message();
             emit undelivered(notification);
         } else {
+            shown_.insert(reply.value(), notification.identifier);
             emit delivered(notification.identifier, reply.value());
         }
     });
+}
+
+void PTNotificationCenter::actionInvoked(uint serverId, const QString& action)
+{
+    const auto shown = shown_.constFind(serverId);
+    if (shown == shown_.cend() || action != DefaultAction)
+        return;
+    emit activated(*shown, activationTokens_.take(serverId));
+}
+
+void PTNotificationCenter::activationTokenArrived(uint serverId, const QString& token)
+{
+    // Servers send the token just before the action it belongs to.
+    if (shown_.contains(serverId))
+        activationTokens_.insert(serverId, token);
+}
+
+void PTNotificationCenter::notificationClosed(uint serverId, uint)
+{
+    shown_.remove(serverId);
+    activationTokens_.remove(serverId);
 }

@@ -3,6 +3,7 @@
 #include "app/PTNotification.h"
 
 #include <QDBusConnection>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -13,13 +14,16 @@
 // settings allow: not at all with "PTPreferencesShowNotifications" off, and not while Pictern is the active
 // application unless "PTPreferencesShowNotificationsAlways" is on. Every call is asynchronous: a server that is
 // slow or never answers keeps nobody waiting. A notification that no server took (none on the bus, or the call
-// failed) is handed back through undelivered(), so that the window can show it instead. Main thread.
+// failed) is handed back through undelivered(), so that the window can show it instead. A click on a delivered
+// notification (its default action, where the server offers actions) is reported through activated(). Main thread.
 class PTNotificationCenter : public QObject {
     Q_OBJECT
 public:
     static inline const QString EnabledKey = QStringLiteral("PTPreferencesShowNotifications");
     static inline const QString AlwaysShowKey = QStringLiteral("PTPreferencesShowNotificationsAlways");
     static inline const QString DesktopEntry = QStringLiteral("com.pictern.Pictern");
+    // The action a server invokes when the notification itself is clicked.
+    static inline const QString DefaultAction = QStringLiteral("default");
 
     static PTNotificationCenter& sharedCenter();
     // The bus to talk on and the test of whether the application is active.
@@ -38,6 +42,13 @@ signals:
     void delivered(const QString& identifier, uint serverId);
     // A notification the settings allowed but no notification server showed.
     void undelivered(const PTNotification& notification);
+    // The user clicked a notification of ours; the token, when the server sent one, lets a window take the focus.
+    void activated(const QString& identifier, const QString& activationToken);
+
+private slots:
+    void actionInvoked(uint serverId, const QString& action);
+    void activationTokenArrived(uint serverId, const QString& token);
+    void notificationClosed(uint serverId, uint reason);
 
 private:
     void send(const PTNotification& notification);
@@ -47,4 +58,7 @@ private:
     std::optional<QStringList> capabilities_;
     bool askingCapabilities_ = false;
     QList<PTNotification> waiting_;
+    // Ours among the server's notifications: server id to our identifier, until the server closes them.
+    QHash<uint, QString> shown_;
+    QHash<uint, QString> activationTokens_;
 };

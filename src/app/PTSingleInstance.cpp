@@ -86,12 +86,16 @@ QString PTSingleInstance::launchActivationToken()
     return token.isEmpty() ? qEnvironmentVariable("DESKTOP_STARTUP_ID") : token;
 }
 
-void PTSingleInstance::handleActivate(const QVariantMap& platformData)
+void PTSingleInstance::useActivationToken(const QString& token)
 {
     // Qt's platform plugins read the token from the environment when a window asks for activation.
-    const QString token = platformData.value(ActivationTokenKey).toString();
     if (!token.isEmpty())
         qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+}
+
+void PTSingleInstance::handleActivate(const QVariantMap& platformData)
+{
+    useActivationToken(platformData.value(ActivationTokenKey).toString());
     emit activateRequested();
 }
 

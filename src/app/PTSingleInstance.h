@@ -31,6 +31,9 @@ public:
                         const QString& activationToken);
     // The activation token this process was started with (XDG_ACTIVATION_TOKEN, else DESKTOP_STARTUP_ID).
     static QString launchActivationToken();
+    // Lets the next window that asks for activation use the token the desktop gave with a request (an empty one
+    // changes nothing).
+    static void useActivationToken(const QString& token);
 
     // Called by the adaptor.
     void handleActivate(const QVariantMap& platformData);

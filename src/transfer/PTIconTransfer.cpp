@@ -91,7 +91,7 @@ void PTIconTransfer::addPresetEntries(QMenu* menu, const ItemsSource& items)
 {
     const QMenu* presets = PTExportPresetController::sharedController().presetMenu(
         menu, [items](const PTExportOutputOptionSet& set) {
-            PTExportSheetController::performExportOfItems(exporterItems(items()), set, {}, {}, PTMainWindow());
+            PTExportSheetController::performExportOfItems(exporterItems(items()), set, {}, {});
         });
     // The actions stay the preset menu's (a hidden child of this one); they only show here.
     menu->addActions(presets->actions());

@@ -1,5 +1,7 @@
 #include "FakeDesktopServices.h"
 
+#include <QDBusMessage>
+
 FakeNotificationServer::FakeNotificationServer(const QString& connectionName, QStringList capabilities, bool silent)
     : connectionName_(connectionName)
     , capabilities_(std::move(capabilities))
@@ -32,6 +34,27 @@ uint FakeNotificationServer::Notify(const QString& appName, uint replacesId, con
 {
     calls.append({appName, replacesId, appIcon, summary, body, actions, hints, timeout});
     return uint(calls.size());
+}
+
+void FakeNotificationServer::click(uint id, const QString& action, const QString& activationToken)
+{
+    if (!activationToken.isEmpty())
+        sendSignal(QStringLiteral("ActivationToken"), id, activationToken);
+    sendSignal(QStringLiteral("ActionInvoked"), id, action);
+}
+
+void FakeNotificationServer::close(uint id)
+{
+    // Reason 2: dismissed by the user.
+    sendSignal(QStringLiteral("NotificationClosed"), id, uint(2));
+}
+
+void FakeNotificationServer::sendSignal(const QString& name, uint id, const QVariant& argument)
+{
+    QDBusMessage message = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                      QStringLiteral("org.freedesktop.Notifications"), name);
+    message << id << argument;
+    QDBusConnection(connectionName_).send(message);
 }
 
 FakeFileManager::FakeFileManager(const QString& connectionName)

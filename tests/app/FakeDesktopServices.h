@@ -11,7 +11,7 @@
 // Fakes of desktop services, each on a bus connection of its own.
 
 // org.freedesktop.Notifications: records each Notify, answers with increasing ids,
-// or, when silent, never answers at all.
+// or, when silent, never answers at all; clicks on a notification are sent as a server sends them.
 class FakeNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
@@ -32,6 +32,15 @@ public:
 
     QList<Call> calls;
     int capabilityRequests = 0;
+
+    // The user clicks the notification with that id: ActivationToken (when a token is given), then ActionInvoked
+    // with the action.
+    void click(uint id, const QString& action, const QString& activationToken = {});
+    // The notification goes (NotificationClosed, dismissed by the user).
+    void close(uint id);
+
+private:
+    void sendSignal(const QString& name, uint id, const QVariant& argument);
 
 public Q_SLOTS:
     QStringList GetCapabilities();

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "app/PTFilePanel.h"
+#include "platform/runtime/Defaults.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QDialogButtonBox>
@@ -110,4 +111,55 @@ TEST(FilePanelTest, TheButtonNamesAPackageChoiceWithTheRequestsWord)
             << label.toStdString();
     }
     pt::ModalRunner::setHook({});
+}
+
+// A panel starts in the folder last used with it (the folder that held the choice, or the folder a folder panel
+// chose), else in the home folder, never in the process's working folder; a panel with a folder key of its own keeps
+// its folder apart from the others.
+TEST(FilePanelTest, PanelsStartInTheFolderLastUsedWithThem)
+{
+    const PanelFolder folder;
+    pt::Defaults::standard().remove(PTFilePanel::LastFolderKey);
+    const QString key = QStringLiteral("FilePanelTestFolder");
+    pt::Defaults::standard().remove(key);
+    PTLibraryShell::PanelRequest files;
+    PTLibraryShell::PanelRequest folders;
+    folders.canChooseFiles = false;
+    folders.canChooseDirectories = true;
+    folders.folderKey = key;
+    // Opens the panel, notes where it started, and chooses the path (relative to the folder), or cancels.
+    const auto run = [&](const PTLibraryShell::PanelRequest& request, const char* typed) {
+        QString started;
+        pt::ModalRunner::setHook([&](QWidget* window) {
+            auto* panel = qobject_cast<QFileDialog*>(window);
+            ASSERT_NE(panel, nullptr);
+            started = QDir::cleanPath(panel->directory().absolutePath());
+            if (!typed) {
+                panel->reject();
+                return;
+            }
+            auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(field, nullptr);
+            field->setText(folder.path(typed));
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        PTFilePanel::runOpen(request, false);
+        pt::ModalRunner::setHook({});
+        return started;
+    };
+    const QString home = QDir::cleanPath(QDir::homePath());
+    ASSERT_NE(QDir::cleanPath(QDir::currentPath()), home) << "the test cannot tell the two apart";
+
+    EXPECT_EQ(run(files, "icons/a.svg"), home);
+    EXPECT_EQ(run(files, nullptr), folder.path("icons")) << "the folder that held the file";
+    EXPECT_EQ(run(folders, "icons"), home) << "a folder key of its own";
+    EXPECT_EQ(run(folders, nullptr), folder.path("icons")) << "the folder chosen";
+    // A cancelled panel changes nothing.
+    EXPECT_EQ(run(files, nullptr), folder.path("icons"));
+
+    // A remembered folder that has gone leaves the home folder.
+    pt::Defaults::standard().set(PTFilePanel::LastFolderKey, folder.path("gone"));
+    EXPECT_EQ(run(files, nullptr), home);
+    pt::Defaults::standard().remove(PTFilePanel::LastFolderKey);
+    pt::Defaults::standard().remove(key);
 }

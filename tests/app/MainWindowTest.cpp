@@ -127,7 +127,10 @@ TEST_F(MainWindowTest, ThreeColumnsUnderTheToolbarInBothThemes)
     ASSERT_TRUE(pt::test::runMainQueueUntil([this] { return controller->gridViewController()->view()->isVisible(); }));
     const QList<int> sizes = controller->splitViewController()->view()->sizes();
     ASSERT_EQ(sizes.size(), 3);
-    EXPECT_EQ(sizes[0], 222);
+    // The side columns start at their widths (the split view's own test holds them exactly); in a window narrowed to
+    // the 800-pixel test screen the sets column gives the grid some of its room.
+    EXPECT_GE(sizes[0], PTSplitViewController::SetsMinWidth);
+    EXPECT_LE(sizes[0], 222);
     EXPECT_EQ(sizes[2], 222);
 
     for (int appearance : {PTAppearanceAqua, PTAppearanceDark}) {

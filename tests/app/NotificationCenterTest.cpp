@@ -140,6 +140,36 @@ TEST_F(NotificationCenterTest, WhatNoServerShowsComesBack)
     EXPECT_TRUE(back.isEmpty());
 }
 
+// A click on a notification of ours is reported with the token the server sent for it; clicks on other
+// applications' notifications, other actions, and clicks after the server closed ours are not.
+TEST_F(NotificationCenterTest, AClickOnANotificationOfOursIsReported)
+{
+    FakeNotificationServer server(QStringLiteral("server"), {QStringLiteral("body"), QStringLiteral("actions")});
+    PTNotificationCenter center(QDBusConnection::sessionBus(), [] { return false; });
+    QStringList activations;
+    QObject::connect(&center, &PTNotificationCenter::activated, [&](const QString& identifier, const QString& token) {
+        activations << identifier + QStringLiteral(" ") + token;
+    });
+    uint serverId = 0;
+    QObject::connect(&center, &PTNotificationCenter::delivered, [&](const QString&, uint id) { serverId = id; });
+    const PTNotification notification = notice();
+    ASSERT_TRUE(center.postNotification(notification));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return serverId != 0; }));
+    ASSERT_EQ(server.calls.size(), 1);
+    EXPECT_EQ(server.calls.first().actions, (QStringList{QStringLiteral("default"), QStringLiteral("Show")}))
+        << "a server that offers actions is given the one a click invokes";
+
+    server.click(serverId + 1, QStringLiteral("default"), QStringLiteral("theirs"));
+    server.click(serverId, QStringLiteral("reply"));
+    server.click(serverId, QStringLiteral("default"), QStringLiteral("token-1"));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !activations.isEmpty(); }));
+    // Once the server closed it, an id is no longer ours: servers hand ids out again.
+    server.close(serverId);
+    server.click(serverId, QStringLiteral("default"));
+    pt::test::runMainQueueFor(150);
+    EXPECT_EQ(activations, QStringList{notification.identifier + QStringLiteral(" token-1")});
+}
+
 TEST_F(NotificationCenterTest, AServerThatNeverAnswersHoldsNobody)
 {
     FakeNotificationServer server(QStringLiteral("server"), {QStringLiteral("body")}, true);

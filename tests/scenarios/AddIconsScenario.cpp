@@ -4,6 +4,7 @@
 #include "ui/controls/PTToolbarSegmentedControl.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFileDialog>
@@ -201,6 +202,43 @@ TEST_F(AddIconsScenario, ReturnImports)
     ASSERT_TRUE(waitFor([&] { return gridItemNames().size() == 3; }))
         << "the grid shows " << gridItemNames().join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Typed"), {"Circle", "Square", "Triangle"}));
+}
+
+// The Browse Icons panel offers the types Pictern imports and starts in the home folder; the next time it starts in
+// the folder the user chose from.
+TEST_F(AddIconsScenario, BrowseIconsOffersTheImportTypesAndStartsWhereTheUserLastChose)
+{
+    const auto browse = [this](std::function<void(QFileDialog* panel)> answer) {
+        choose(QStringLiteral("File"), QStringLiteral("New Set…"));
+        QWidget* sheet = addIconsSheet();
+        ASSERT_NE(sheet, nullptr) << "no add-icons sheet";
+        answerNextModal([answer](QWidget* window) {
+            auto* panel = qobject_cast<QFileDialog*>(window);
+            ASSERT_NE(panel, nullptr) << "no open panel";
+            answer(panel);
+        });
+        QTest::mouseClick(browseWell(sheet), Qt::LeftButton);
+        QTest::mouseClick(sheetWidget(sheet, QStringLiteral("Cancel")), Qt::LeftButton);
+        ASSERT_TRUE(waitForSheetToGo(sheet));
+    };
+    QString types;
+    QString first;
+    browse([&](QFileDialog* panel) {
+        auto* combo = panel->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        types = combo ? combo->currentText() : QString();
+        first = panel->directory().absolutePath();
+        typePathWhenListed(panel, fixture(QString()), {QStringLiteral("shapes")}, fixture(QStringLiteral("shapes")));
+    });
+    for (const char* type : {"*.svg", "*.png", "*.ico", "*.pictern"})
+        EXPECT_TRUE(types.split(u' ').contains(QLatin1String(type))) << type << " not in " << types.toStdString();
+    EXPECT_EQ(first, QDir::homePath());
+
+    QString second;
+    browse([&](QFileDialog* panel) {
+        second = panel->directory().absolutePath();
+        panel->reject();
+    });
+    EXPECT_EQ(second, QDir::cleanPath(fixture(QString())));
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "ScratchMount.h"
 
 #include "app/PTToolbarController.h"
+#include "app/PTWindow.h"
 #include "browser/grid/PTGridView.h"
 #include "transfer/export/PTExportOutputOptionSet.h"
 #include "transfer/export/PTExportPresetController.h"
+#include "transfer/export/PTExportSheetController.h"
 #include "ui/colour/PTColourWellControl.h"
 #include "ui/colour/PTToolbarColorWellControl.h"
 #include "ui/controls/PTSheetViewPopupButton.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -32,6 +35,12 @@ protected:
     QWidget* openExportSheet()
     {
         importFolder(QStringLiteral("shapes"), QStringLiteral("Shapes"));
+        return openExportSheetOfCircle();
+    }
+
+    // Clicks the shown circle and chooses Export... from its context menu; answers the sheet.
+    QWidget* openExportSheetOfCircle()
+    {
         const QPoint circle = gridItemPoint(QStringLiteral("Circle"));
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, circle);
         EXPECT_TRUE(waitFor([this] { return selectedItemNames() == QStringList{"Circle"}; }));
@@ -205,6 +214,49 @@ TEST_F(PresetScenario, APresetNamedWithAnAmpersandKeepsItAndItsOwnFile)
     ASSERT_NE(entry, nullptr) << "Export with Preset does not offer " << name.toStdString();
     EXPECT_TRUE(QKeySequence::mnemonic(entry->text()).isEmpty()) << entry->text().toStdString();
     menu->close();
+}
+
+// Export asks for the folder in a panel titled for the export that starts in the home folder; the next export's
+// panel starts in the folder the last one went to.
+TEST_F(ExportScenario, TheFolderPanelIsTitledAndStartsInTheLastExportFolder)
+{
+    QTemporaryDir exports;
+    QWidget* sheet = openExportSheet();
+    ASSERT_NE(sheet, nullptr);
+    QString title;
+    QString first;
+    answerNextModal([&](QWidget* window) {
+        auto* panel = qobject_cast<QFileDialog*>(window);
+        ASSERT_NE(panel, nullptr) << "no folder panel";
+        title = panel->windowTitle();
+        first = panel->directory().absolutePath();
+        EXPECT_EQ(panel->fileMode(), QFileDialog::Directory) << "the panel chooses files";
+        auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        field->setText(exports.path());
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    clickButton(sheet, QStringLiteral("Export"));
+    EXPECT_EQ(title, PTExportSheetController::FolderPanelTitle);
+    EXPECT_EQ(first, QDir::homePath());
+    EXPECT_TRUE(waitFor([&] { return !QDir(exports.path()).isEmpty(QDir::Files); }, 20000)) << "nothing exported";
+    ASSERT_TRUE(waitFor([sheet] { return !sheet->isVisible(); }, 20000)) << "the sheet stays after the export";
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }));
+    window()->activateWindow();
+
+    sheet = openExportSheetOfCircle();
+    ASSERT_NE(sheet, nullptr);
+    QString second;
+    answerNextModal([&](QWidget* window) {
+        auto* panel = qobject_cast<QFileDialog*>(window);
+        ASSERT_NE(panel, nullptr) << "no folder panel";
+        second = panel->directory().absolutePath();
+        panel->reject();
+    });
+    clickButton(sheet, QStringLiteral("Export"));
+    EXPECT_EQ(second, QDir(exports.path()).absolutePath());
+    EXPECT_TRUE(sheet->isVisible()) << "cancelling the panel ended the sheet";
+    closeSheet(sheet);
 }
 
 } // namespace

@@ -20,6 +20,9 @@ namespace {
 
 using MainWindowScreenshotScenario = ScenarioTest;
 
+// The cells the grid shows whole in a window that fits the 800-pixel test screen: five rows of two.
+constexpr int MinimumPictures = 10;
+
 // Copies the first `count` plain SVG files of an icon theme folder into a new folder of that name.
 QString copyThemeIcons(const QDir& into, const QString& name, const QString& themeFolder, int count)
 {
@@ -98,7 +101,7 @@ TEST_F(MainWindowScreenshotScenario, ARealLibraryInBothThemes)
                 if (auto* image = dynamic_cast<PTGridViewImageCell*>(cell); image && !image->image().isNull())
                     ++pictures;
             }
-            return pictures >= 20;
+            return pictures >= MinimumPictures;
         };
         ASSERT_TRUE(waitFor(drawn, 20000)) << "the grid draws the icons' pictures";
         pt::test::runMainQueueFor(400); // the load-in glide ends
@@ -133,7 +136,7 @@ TEST_F(MainWindowScreenshotScenario, ARealLibraryInBothThemes)
             if (onScreen.width() > 8 && onScreen.height() > 8)
                 pictured += pixelsUnlike(image, onScreen, gridColour) > onScreen.width() * onScreen.height() / 10;
         }
-        EXPECT_GE(pictured, 20) << "cells drawn with the icons' pixels";
+        EXPECT_GE(pictured, MinimumPictures) << "cells drawn with the icons' pixels";
         // The inspector column beside the grid, in a colour of its own, showing the chosen icon's picture and
         // fields.
         const QRect column = inWindow(inspector(), inspector()->rect());

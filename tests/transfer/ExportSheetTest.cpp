@@ -49,6 +49,18 @@ QAction* itemTitled(QMenu* menu, const QString& title)
     return nullptr;
 }
 
+// A shell whose open panel is a real one, run modally over the window in front; it chooses nothing.
+class ModalPanelShell : public pt::test::FakeLibraryShell {
+public:
+    QString runOpenPanel(const PanelRequest& request) override
+    {
+        FakeLibraryShell::runOpenPanel(request);
+        QFileDialog panel(QApplication::activeWindow());
+        panel.exec();
+        return {};
+    }
+};
+
 class ExportSheetTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -65,6 +77,16 @@ protected:
         PTLibraryController::setCurrentLibrary(nullptr);
         PTExportPresetController::sharedController().reload();
     }
+    // An 8 by 8 PNG of the colour in the test's folder, as an item to export.
+    PTExporter::Item swatch(const QString& name, const QColor& colour) const
+    {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(colour);
+        const QString path = dir.filePath(name + QStringLiteral(".png"));
+        EXPECT_TRUE(image.save(path));
+        return {path, name, {}, 1};
+    }
+
     QTemporaryDir dir;
     std::shared_ptr<FakeBrowserShell> shell = std::make_shared<FakeBrowserShell>();
 };
@@ -333,7 +355,7 @@ TEST_F(ExportSheetTest, Screenshot)
 }
 
 // A row's remove mark shows while the pointer is over the row; a pointer that leaves while a pop-up menu or a
-// panel over the sheet holds it (the row's format menu, the preset menu, the save panel of Export) takes the mark
+// panel over the sheet holds it (the row's format menu, the preset menu, the folder panel of Export) takes the mark
 // away once that closes.
 TEST_F(ExportSheetTest, RemoveMarksHideWhenThePointerLeavesThroughAPopUpOrPanel)
 {
@@ -358,8 +380,10 @@ TEST_F(ExportSheetTest, RemoveMarksHideWhenThePointerLeavesThroughAPopUpOrPanel)
          [&](PTExportSheetController& sheet, const std::function<void()>& leave) {
              popUp(sheet.presetMenu(), sheet.window(), leave);
          }},
-        {"the save panel",
+        {"the folder panel",
          [&](PTExportSheetController& sheet, const std::function<void()>& leave) {
+             const auto panels = std::make_shared<ModalPanelShell>();
+             PTLibraryShell::install(panels);
              bool answered = false;
              QTimer poll;
              QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -372,7 +396,8 @@ TEST_F(ExportSheetTest, RemoveMarksHideWhenThePointerLeavesThroughAPopUpOrPanel)
              });
              poll.start(20);
              sheet.performExport();
-             EXPECT_TRUE(answered) << "no save panel";
+             PTLibraryShell::install(nullptr);
+             EXPECT_TRUE(answered) << "no folder panel";
          }},
     };
     for (const Case& c : cases) {
@@ -449,8 +474,7 @@ TEST_F(ExportSheetTest, ExportRunsUseTheQualityPreference)
                                                       [&](const QStringList& paths) {
                                                           written = paths;
                                                           done = true;
-                                                      },
-                                                      nullptr);
+                                                      });
         EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 10000));
         EXPECT_EQ(written.size(), 1);
         return written.isEmpty() ? 0 : QFileInfo(written.first()).size();
@@ -472,10 +496,6 @@ TEST_F(ExportSheetTest, ExportRunRevealsWhatItWroteOrSaysWhatWasLost)
 {
     auto shell = std::make_shared<pt::test::FakeLibraryShell>();
     PTLibraryShell::install(shell);
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    const QString source = dir.filePath(QStringLiteral("blue.png"));
-    ASSERT_TRUE(image.save(source));
     PTExportOutputOption ok;
     ok.sizeFormat = QStringLiteral("16s");
     PTExportOutputOption tooLarge;
@@ -485,8 +505,8 @@ TEST_F(ExportSheetTest, ExportRunRevealsWhatItWroteOrSaysWhatWasLost)
         for (const PTExportOutputOption& option : options)
             set.addOutputOption(option);
         bool done = false;
-        PTExportSheetController::performExportOfItems({{source, "blue", {}, 1}}, set, dir.filePath(folder),
-                                                      [&](const QStringList&) { done = true; }, nullptr);
+        PTExportSheetController::performExportOfItems({swatch(QStringLiteral("blue"), Qt::blue)}, set,
+                                                      dir.filePath(folder), [&](const QStringList&) { done = true; });
         ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 10000));
     };
     run({ok}, QStringLiteral("out"));
@@ -505,6 +525,41 @@ TEST_F(ExportSheetTest, ExportRunRevealsWhatItWroteOrSaysWhatWasLost)
               QStringList{QStringLiteral("1 of 2 files could not be exported. | The size is outside 1 to 16384 pixels. 1 "
                                          "file was written to “%1”.")
                               .arg(dir.filePath(QStringLiteral("lost")))});
+}
+
+} // namespace
+
+namespace {
+
+// Without a folder the export asks the shell for one: a folder-only panel titled for the export that keeps the
+// export folder under its own key. A cancelled panel exports nothing and calls no completion.
+TEST_F(ExportSheetTest, AnExportWithoutAFolderAsksForOne)
+{
+    auto shell = std::make_shared<pt::test::FakeLibraryShell>();
+    PTLibraryShell::install(shell);
+    const PTExporter::Item red = swatch(QStringLiteral("red"), Qt::red);
+    PTExportOutputOptionSet set;
+    set.addOutputOption(PTExportOutputOption());
+    int completions = 0;
+    const auto run = [&] {
+        PTExportSheetController::performExportOfItems({red}, set, {}, [&](const QStringList&) { ++completions; });
+    };
+    run();
+    pt::test::runMainQueueFor(100);
+    EXPECT_EQ(completions, 0);
+    EXPECT_TRUE(shell->sheets.isEmpty()) << "an export began without a folder";
+    const PTLibraryShell::PanelRequest& request = shell->lastRequest;
+    EXPECT_EQ(request.title, PTExportSheetController::FolderPanelTitle);
+    EXPECT_EQ(request.prompt, QStringLiteral("Export"));
+    EXPECT_FALSE(request.canChooseFiles);
+    EXPECT_TRUE(request.canChooseDirectories);
+    EXPECT_EQ(request.folderKey, PTExportSheetController::ExportFolderKey);
+
+    shell->panelAnswer = dir.filePath(QStringLiteral("chosen"));
+    run();
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return completions == 1; }, 10000));
+    PTLibraryShell::install(nullptr);
+    EXPECT_FALSE(QDir(shell->panelAnswer).isEmpty(QDir::Files)) << "nothing written into the chosen folder";
 }
 
 } // namespace

@@ -6,17 +6,16 @@
 #include "transfer/PTIconTransfer.h"
 #include "transfer/TransferSetUp.h"
 #include "transfer/export/PTExportPresetController.h"
+#include "transfer/export/PTExportSheetController.h"
 #include "transfer/import/PTFileOpenHandler.h"
 #include "ui/controls/PTToolbarSegmentedControl.h"
 #include "ui/views/PTSheet.h"
 
 #include <QApplication>
 #include <QDirIterator>
-#include <QFileDialog>
 #include <QImage>
 #include <QMimeData>
 #include <QMenu>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,20 +38,6 @@ protected:
         ASSERT_TRUE(dynamic_cast<PTIconTransfer*>(transfer.get()));
     }
 
-    // Answers the next folder dialog with the folder.
-    static void chooseFolderWhenAsked(const QString& folder)
-    {
-        auto* timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [timer, folder] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            timer->deleteLater();
-            dialog->setDirectory(folder);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-        timer->start(10);
-    }
     static int filesIn(const QString& folder)
     {
         int count = 0;
@@ -97,8 +82,9 @@ TEST_F(IconTransferTest, PresetEntriesExportTheItems)
     ASSERT_GT(expected, 0);
 
     QTemporaryDir out;
-    chooseFolderWhenAsked(out.path());
+    shell->panelAnswer = out.path();
     chosen->trigger();
+    EXPECT_EQ(shell->lastRequest.folderKey, PTExportSheetController::ExportFolderKey) << "not the export folder panel";
     EXPECT_TRUE(runMainQueueUntil([&] { return filesIn(out.path()) == expected; }, 30000))
         << chosen->text().toStdString() << ": " << filesIn(out.path()) << " of " << expected;
 }

@@ -187,6 +187,24 @@ TEST_F(AddCollectionSheet, BundleOnlyForm)
     EXPECT_FALSE(sheet->collectionDrop()->isHidden());
 }
 
+// Browse Icons... opens a panel that offers the types the import takes (and bundles), and lets folders and bundles be
+// chosen; what it answers fills the well.
+TEST_F(AddCollectionSheet, BrowseIconsOffersTheImportTypes)
+{
+    source("a.svg");
+    open({});
+    shell->panelAnswer = sourcePath("a.svg");
+    sheet->browseView()->presentOpenDialog();
+    EXPECT_EQ(shell->lastRequest.title, "Browse Icons");
+    const QStringList offered = shell->lastRequest.allowedExtensions;
+    EXPECT_EQ(offered, sheet->browseView()->allowedFileTypes());
+    for (const char* type : {"svg", "png", "pdf", "ico", "pictern"})
+        EXPECT_TRUE(offered.contains(QLatin1String(type))) << type;
+    EXPECT_TRUE(shell->lastRequest.canChooseDirectories);
+    EXPECT_EQ(shell->lastRequest.packageExtensions, QStringList{"pictern"});
+    EXPECT_EQ(sheet->browseView()->paths(), urls({sourcePath("a.svg")}));
+}
+
 TEST_F(AddCollectionSheet, SetInsideAGroupShowsItsPath)
 {
     PTGroup* group = makeGroup("Group");

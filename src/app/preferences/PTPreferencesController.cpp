@@ -13,6 +13,7 @@
 #include "transfer/PTStarterSetDownloads.h"
 
 #include "platform/ui/AnimationTiming.h"
+#include "platform/ui/WindowPlacement.h"
 #include "ui/PTPreferenceKeys.h"
 #include "ui/views/PTAppearanceWindow.h"
 
@@ -75,14 +76,9 @@ QStringList PTPreferencesController::paneIdentifiers()
 QRect PTPreferencesController::paneFrame(const QRect& window, int contentHeight, const QSize& pane,
                                          const QRect& available)
 {
-    QRect frame(window.x() - (pane.width() - window.width()) / 2, window.y(), pane.width(),
-                pane.height() + (window.height() - contentHeight));
-    if (available.isEmpty())
-        return frame;
-    frame.setSize(frame.size().boundedTo(available.size()));
-    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() - frame.width() + 1));
-    frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() - frame.height() + 1));
-    return frame;
+    const QRect frame(window.x() - (pane.width() - window.width()) / 2, window.y(), pane.width(),
+                      pane.height() + (window.height() - contentHeight));
+    return pt::WindowPlacement::constrained(frame, available);
 }
 
 void PTPreferencesController::presentPreferences()

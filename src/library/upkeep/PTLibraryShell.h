@@ -28,6 +28,11 @@ public:
         QStringList packageExtensions;
         // Open panels: plain folders may be chosen along with files (a double-click still enters one).
         bool canChooseDirectories = false;
+        // Open panels: false offers folders alone, to choose one (with canChooseDirectories).
+        bool canChooseFiles = true;
+        // The settings key under which the panel keeps the folder last used with it, to start there the next
+        // time; empty shares one folder among the panels that name none.
+        QString folderKey;
     };
 
     virtual ~PTLibraryShell() = default;

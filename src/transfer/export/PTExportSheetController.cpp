@@ -5,7 +5,6 @@
 #include "library/upkeep/PTLibraryShell.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/DispatchQueue.h"
-#include "platform/ui/ModalRunner.h"
 #include "platform/ui/SheetHost.h"
 #include "transfer/export/PTExportBuiltInPresets.h"
 #include "transfer/export/PTExportPresetController.h"
@@ -22,7 +21,6 @@
 #include "ui/views/PTSheet.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -544,22 +542,25 @@ void PTExportSheetController::performExport()
     performExportOfItems(items_, outputSet(), {}, [self](const QStringList&) {
         if (self)
             self->cancel();
-    }, sheet_);
+    });
 }
 
 void PTExportSheetController::performExportOfItems(const QList<PTExporter::Item>& items, PTExportOutputOptionSet set,
                                                    const QString& directory,
-                                                   std::function<void(const QStringList&)> completion, QWidget* window)
+                                                   std::function<void(const QStringList&)> completion)
 {
     QString folder = directory;
     if (folder.isEmpty()) {
-        QFileDialog dialog(window);
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Export"));
-        if (pt::ModalRunner::run(&dialog, Qt::ApplicationModal) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed();
+        PTLibraryShell::PanelRequest request;
+        request.title = FolderPanelTitle;
+        request.prompt = QStringLiteral("Export");
+        request.canChooseFiles = false;
+        request.canChooseDirectories = true;
+        request.folderKey = ExportFolderKey;
+        folder = shell ? shell->runOpenPanel(request) : QString();
+        if (folder.isEmpty())
             return;
-        folder = dialog.selectedFiles().first();
     }
     // The preferences' quality and progressive scan apply to every output.
     const pt::Defaults& defaults = pt::Defaults::standard();

@@ -41,12 +41,16 @@ public:
     PTSheet* window() const { return sheet_; }
     void presentSheetFromWindow(QWidget* parent, std::function<void()> completion);
 
-    // Asks for a folder when none is given, applies the export quality preferences to every output, runs the
-    // exporter behind a progress sheet, reveals the written files and calls the completion with them. Files that
-    // could not be written are told in an alert (how many, why) in place of the reveal.
+    // Where the folder panel keeps the folder of the last export, to start there the next time.
+    static inline const QString ExportFolderKey = QStringLiteral("PTExportLastFolder");
+    static inline const QString FolderPanelTitle = QStringLiteral("Export Icons");
+
+    // Asks for a folder when none is given (a panel over the window in front), applies the export quality
+    // preferences to every output, runs the exporter behind a progress sheet, reveals the written files and calls
+    // the completion with them. Files that could not be written are told in an alert (how many, why) in place of
+    // the reveal.
     static void performExportOfItems(const QList<PTExporter::Item>& items, PTExportOutputOptionSet set,
-                                     const QString& directory, std::function<void(const QStringList&)> completion,
-                                     QWidget* window);
+                                     const QString& directory, std::function<void(const QStringList&)> completion);
 
     QList<PTExportOutputOption> outputOptions() const;
     // A new set holding the rows' outputs.

@@ -39,6 +39,7 @@ void PTSheetBrowseView::presentOpenDialog()
         return;
     PTLibraryShell::PanelRequest request;
     request.title = Label;
+    request.allowedExtensions = allowedFileTypes_;
     request.canChooseDirectories = !oneFileOnly_;
     if (!oneFileOnly_)
         request.packageExtensions = {BundleExtension};
