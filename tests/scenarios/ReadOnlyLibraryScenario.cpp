@@ -7,10 +7,12 @@
 #include "library/entities/PTItem.h"
 #include "library/entities/PTModel.h"
 #include "sidebar/inspector/PTSideBarTokenField.h"
+#include "ui/controls/PTSheetViewPopupButton.h"
 #include "platform/store/ObjectContext.h"
 #include "platform/store/StoreCoordinator.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -111,6 +113,14 @@ protected:
         clickGridItem(name);
         ASSERT_TRUE(waitFor([&] { return shownIn(QStringLiteral("Name")) == name; })) << name.toStdString();
     }
+    // What the inspector's licence pop-up shows.
+    QString shownLicence() const
+    {
+        for (auto* button : inspector()->findChildren<PTSheetViewPopupButton*>())
+            if (button->isVisible())
+                return button->selectedItem() ? button->selectedItem()->text() : QString();
+        return QStringLiteral("(no licence pop-up)");
+    }
     // Opens the source list's field on the row with F2, types a name and confirms it.
     void renameInPlace(const QString& title)
     {
@@ -205,6 +215,16 @@ TEST_F(ReadOnlyLibraryScenario, EditsOfNamesAndDetailsAreRefusedAsTheyAreConfirm
              inspectRow(QStringLiteral("Folder"));
          },
          [&] { return showSet(QStringLiteral("Kept"), QStringLiteral("Description")); }, QString()},
+        {"a set's licence",
+         [this] {
+             inspectRow(QStringLiteral("Kept"));
+             choosePopUpItem(inspector(), QStringLiteral("Apache 2.0 License"));
+         },
+         [&] {
+             inspectRow(QStringLiteral("Kept"));
+             return shownLicence();
+         },
+         QStringLiteral("None")},
         {"an icon's name",
          [this] {
              clickSourceListRow(QStringLiteral("Kept"));
