@@ -103,7 +103,7 @@ bool PTSourceListModel::renameObject(PTSourceListItem* item, const QString& type
     if (!item || !item->isObject())
         return false;
     const QString name = typed.trimmed();
-    if (name.isEmpty() || name == item->title())
+    if (name.isEmpty() || name == item->title() || !PTLibraryAcceptsChanges())
         return false;
     if (const QString refusal = nameRefusal(name); !refusal.isEmpty()) {
         if (const auto shell = PTLibraryShell::installed())

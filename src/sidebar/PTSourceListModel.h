@@ -35,7 +35,8 @@ public:
     int topLevelCount() const { return static_cast<int>(top_.size()); }
 
     // Stores a new name typed for a group or set. Trimmed; a blank name keeps the old one; a name with NUL,
-    // control characters or "/" is refused with an alert. Saves at once. Answers whether the name changed.
+    // control characters or "/" is refused with an alert, and so is any new name in a read-only library. Saves at
+    // once. Answers whether the name changed.
     bool renameObject(PTSourceListItem* item, const QString& typed);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

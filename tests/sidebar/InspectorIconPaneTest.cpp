@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class InspectorIconPaneTest : public InspectorTest {
@@ -352,6 +354,47 @@ TEST_F(InspectorIconPaneTest, PendingEditsAreSavedForASearch)
     EXPECT_EQ(item->tagsString(), "arrow");
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return went; }));
     EXPECT_TRUE(savedFirst) << "the search went on before the store held the tag";
+}
+
+// What the pane reports as an edit is what a read-only library must refuse: a field that would change an icon,
+// never one only touched or typed back to what the icons hold.
+TEST_F(InspectorIconPaneTest, OnlyAFieldThatWouldChangeAnIconIsAnEdit)
+{
+    PTItem* item = makeItem(set, "Item", "item.svg");
+    item->setTagsString("alpha");
+    item->setInformativeText("Told");
+    const auto typeName = [this](const QString& name) {
+        pane->nameControl()->setText(name);
+        pane->nameControl()->setModified(true);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        bool edits;
+    };
+    const Case cases[] = {
+        {"nothing typed", [] {}, false},
+        {"the same name typed", [&] { typeName("Item"); }, false},
+        {"a new name", [&] { typeName("Other"); }, true},
+        {"the same tag in another case", [this] { pane->tagsDidChange({"Alpha"}); }, false},
+        {"a new tag", [this] { pane->tagsDidChange({"alpha", "beta"}); }, true},
+        {"the description typed back", [this] { QTest::keyClicks(pane->informativeTextControl(), " "); }, false},
+        {"a new description", [this] { QTest::keyClicks(pane->informativeTextControl(), "!"); }, true},
+    };
+    show({item});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.edit();
+        EXPECT_EQ(pane->hasEdits(), c.edits);
+        pane->discardEdits();
+        EXPECT_FALSE(pane->hasEdits()) << "the stored values show again";
+        EXPECT_EQ(pane->nameControl()->text(), "Item");
+        EXPECT_EQ(pane->informativeTextControl()->text(), "Told");
+        EXPECT_EQ(pane->tagsControl()->tokens(), QStringList{"alpha"});
+    }
+    EXPECT_EQ(item->name(), "Item");
+    EXPECT_EQ(item->tagsString(), "alpha");
+    EXPECT_EQ(item->informativeText(), "Told");
 }
 
 } // namespace

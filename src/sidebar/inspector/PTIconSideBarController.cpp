@@ -41,6 +41,15 @@ PTLicence* effectiveLicence(const PTItem* item)
     return item->collection() ? item->collection()->licence() : nullptr;
 }
 
+// The tags by normal form, as they are matched.
+QSet<QString> tagKeys(const QStringList& tags)
+{
+    QSet<QString> keys;
+    for (const QString& tag : tags)
+        keys.insert(stringAdditions::normalizedString(tag));
+    return keys;
+}
+
 template <typename Value>
 QStringList collect(const QVector<PTItem*>& items, Value value)
 {
@@ -359,12 +368,44 @@ bool PTIconSideBarController::saveState(bool& gridNeedsReload)
     return true;
 }
 
-bool PTIconSideBarController::saveName(PTStoredFileMove& renames)
+bool PTIconSideBarController::hasEdits() const
+{
+    if (items().isEmpty() || !invalidItems_.isEmpty())
+        return false;
+    const auto anyItem = [this](const auto& differs) {
+        return std::any_of(items().begin(), items().end(),
+                           [&](const PTItem* item) { return !item->isDeleted() && differs(item); });
+    };
+    const std::optional<QString> name = typedName();
+    const std::optional<PTLicence*> licence = licenceSegmentController_->chosenLicence();
+    const QString description = stringAdditions::trim(informativeTextControl_->text());
+    return (name && anyItem([&](const PTItem* item) { return item->name() != *name; }))
+        || (licence && anyItem([&](const PTItem* item) { return effectiveLicence(item) != *licence; }))
+        || (tagsHaveChanged_ && tagKeys(shownTags_) != tagKeys(fieldTags_))
+        || (descriptionHasChanged_
+            && anyItem([&](const PTItem* item) { return item->informativeText() != description; }));
+}
+
+void PTIconSideBarController::discardEdits()
+{
+    refresh();
+}
+
+std::optional<QString> PTIconSideBarController::typedName() const
 {
     const QString name = stringAdditions::trim(nameControl_->text());
     // An untouched "Multiple Names" field names nothing.
     if (name.isEmpty() && !nameControl_->isModified())
+        return std::nullopt;
+    return name;
+}
+
+bool PTIconSideBarController::saveName(PTStoredFileMove& renames)
+{
+    const std::optional<QString> typed = typedName();
+    if (!typed)
         return false;
+    const QString& name = *typed;
     if (const QString problem = sideBarFields::nameProblem(name); !problem.isEmpty()) {
         sideBarFields::showMessage(messageLabel_, problem);
         return false;
@@ -416,16 +457,14 @@ void PTIconSideBarController::renamesWereNotStored()
 
 void PTIconSideBarController::saveLicence()
 {
-    const int tag = licenceSegmentController_->selectedTag();
-    if (tag != PTLicenceSideBarSegmentController::LicenceTag && tag != PTLicenceSideBarSegmentController::NoneTag)
+    const std::optional<PTLicence*> licence = licenceSegmentController_->chosenLicence();
+    if (!licence)
         return;
-    PTLicence* chosen = licenceSegmentController_->licence();
+    PTLicence* chosen = *licence;
     for (PTItem* item : items()) {
-        if (item->isDeleted() || item->licence() == chosen)
+        if (item->isDeleted() || effectiveLicence(item) == chosen)
             continue;
         PTLicence* setLicence = item->collection() ? item->collection()->licence() : nullptr;
-        if (!item->licence() && setLicence == chosen)
-            continue;
         item->setLicence(setLicence == chosen ? nullptr : chosen);
     }
 }
@@ -461,11 +500,8 @@ void PTIconSideBarController::saveTags()
         return;
     }
     tagsHaveChanged_ = false;
-    QSet<QString> shown, typed;
-    for (const QString& tag : shownTags_)
-        shown.insert(stringAdditions::normalizedString(tag));
-    for (const QString& tag : fieldTags_)
-        typed.insert(stringAdditions::normalizedString(tag));
+    const QSet<QString> shown = tagKeys(shownTags_);
+    const QSet<QString> typed = tagKeys(fieldTags_);
     if (shown == typed)
         return;
     QStringList removed, added;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <optional>
 #include <vector>
 
 class PTIconSideBarPreviewViewController;
@@ -37,6 +38,8 @@ public:
 
     bool wantsAutoSizedView() const override;
     bool saveState(bool& gridNeedsReload) override;
+    bool hasEdits() const override;
+    void discardEdits() override;
     // Brings the pane forward and puts the caret in the name field; false while the error view shows.
     bool beginEditingName();
     // The tag field's tokens after an edit.
@@ -83,6 +86,8 @@ private:
     void refreshMetadata();
     void refreshLicence();
     void scheduleLicenceRefresh();
+    // The trimmed name typed; nothing when the field names nothing.
+    std::optional<QString> typedName() const;
     bool saveName(PTStoredFileMove& renames);
     void saveLicence();
     void saveTags();

@@ -103,6 +103,14 @@ int PTLicenceSideBarSegmentController::selectedTag() const
     return NoTag;
 }
 
+std::optional<PTLicence*> PTLicenceSideBarSegmentController::chosenLicence() const
+{
+    const int tag = selectedTag();
+    if (tag != LicenceTag && tag != NoneTag)
+        return std::nullopt;
+    return licence_;
+}
+
 void PTLicenceSideBarSegmentController::reload()
 {
     QVector<PTLicence*> licences = PTLicenceController::sharedController().licences();

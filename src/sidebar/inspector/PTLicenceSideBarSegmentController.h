@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 class PTLicence;
 class PTSheetViewPopupButton;
 class PTToolbarSegmentedControl;
@@ -33,6 +35,8 @@ public:
     void setEnabled(bool enabled);
     // The tag of the entry shown as chosen; 0 when none is.
     int selectedTag() const;
+    // The licence to write when "None" or a licence is chosen (null for "None"); nothing otherwise.
+    std::optional<PTLicence*> chosenLicence() const;
 
     PTSheetViewPopupButton* licenceControl() const { return licenceControl_; }
     QMenu* menu() const { return menu_; }

@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString nameOf(pt::store::ManagedObject* object)
@@ -264,11 +266,45 @@ bool PTSetSideBarController::saveState(bool& gridNeedsReload)
     return true;
 }
 
-bool PTSetSideBarController::saveName(pt::store::ManagedObject* object)
+bool PTSetSideBarController::hasEdits() const
+{
+    pt::store::ManagedObject* object = singularObject();
+    const QString description = stringAdditions::trim(informativeTextControl_->text());
+    const auto& objects = topLevelGroupsAndCollections();
+    const std::optional<PTLicence*> licence = licenceSegmentController_->chosenLicence();
+    const auto& sets = collections();
+    return (object && !object->isDeleted() && typedName(object))
+        || (descriptionDidChange_ && std::any_of(objects.begin(), objects.end(), [&](pt::store::ManagedObject* object) {
+               return descriptionOf(object) != description;
+           }))
+        || (licence && std::any_of(sets.begin(), sets.end(), [&](const PTCollection* set) {
+               // A set that may carry no licence only loses one it has.
+               return !set->isDeleted() && set->licence() != *licence && (set->allowsLicence() || set->licence());
+           }));
+}
+
+void PTSetSideBarController::discardEdits()
+{
+    sideBarFields::showMessage(messageLabel_, QString());
+    refreshName();
+    refreshDescription();
+    refreshLicence();
+}
+
+std::optional<QString> PTSetSideBarController::typedName(pt::store::ManagedObject* object) const
 {
     const QString name = stringAdditions::trim(nameControl_->text());
     if (name == nameOf(object) || (name.isEmpty() && !nameControl_->isModified()))
+        return std::nullopt;
+    return name;
+}
+
+bool PTSetSideBarController::saveName(pt::store::ManagedObject* object)
+{
+    const std::optional<QString> typed = typedName(object);
+    if (!typed)
         return false;
+    const QString& name = *typed;
     if (const QString problem = sideBarFields::nameProblem(name); !problem.isEmpty()) {
         sideBarFields::showMessage(messageLabel_, problem);
         return false;
@@ -285,10 +321,10 @@ bool PTSetSideBarController::saveName(pt::store::ManagedObject* object)
 
 bool PTSetSideBarController::saveLicence()
 {
-    const int tag = licenceSegmentController_->selectedTag();
-    if (tag != PTLicenceSideBarSegmentController::LicenceTag && tag != PTLicenceSideBarSegmentController::NoneTag)
+    const std::optional<PTLicence*> licence = licenceSegmentController_->chosenLicence();
+    if (!licence)
         return false;
-    PTLicence* chosen = licenceSegmentController_->licence();
+    PTLicence* chosen = *licence;
     bool changed = false;
     for (PTCollection* set : collections()) {
         if (set->isDeleted() || set->licence() == chosen)

@@ -4,6 +4,8 @@
 #include "platform/store/ObservationToken.h"
 #include "sidebar/inspector/PTSideBarViewController.h"
 
+#include <optional>
+
 class PTLicenceSideBarSegmentController;
 class PTSheetTextField;
 class PTSideBarSegmentController;
@@ -25,6 +27,8 @@ public:
 
     bool wantsAutoSizedView() const override;
     bool saveState(bool& gridNeedsReload) override;
+    bool hasEdits() const override;
+    void discardEdits() override;
     void setFolderSizer(FolderSizer sizer) { folderSizer_ = std::move(sizer); }
 
     QWidget* mainStackView() const;
@@ -55,6 +59,8 @@ private:
     void refreshFacts();
     void refreshSize();
     void refreshLicence();
+    // The trimmed name typed for the object; nothing when it is the object's name or the field names nothing.
+    std::optional<QString> typedName(pt::store::ManagedObject* object) const;
     bool saveName(pt::store::ManagedObject* object);
     bool saveLicence();
     bool saveDescription();

@@ -212,7 +212,7 @@ void PTSideBarController::saveCurrentController(int mask, std::function<void()> 
     bool saved = false;
     for (PTSideBarViewController* pane : controllers_)
         if (pane->saveStateResponderOptions() & mask)
-            saved = pane->saveState(gridNeedsReload) || saved;
+            saved = savePane(pane, gridNeedsReload) || saved;
     finishSave(saved, gridNeedsReload, std::move(completion));
 }
 
@@ -224,8 +224,19 @@ void PTSideBarController::saveItemEdits(std::function<void()> completion)
 void PTSideBarController::saveState(PTSideBarViewController* pane)
 {
     bool gridNeedsReload = false;
-    const bool saved = pane->saveState(gridNeedsReload);
+    const bool saved = savePane(pane, gridNeedsReload);
     finishSave(saved, gridNeedsReload);
+}
+
+bool PTSideBarController::savePane(PTSideBarViewController* pane, bool& gridNeedsReload)
+{
+    // A library that takes no changes refuses an edit before it reaches an object, so the grid never shows what
+    // cannot be stored.
+    if (pane->hasEdits() && !PTLibraryAcceptsChanges()) {
+        pane->discardEdits();
+        return false;
+    }
+    return pane->saveState(gridNeedsReload);
 }
 
 void PTSideBarController::finishSave(bool saved, bool gridNeedsReload, std::function<void()> completion)

@@ -25,7 +25,8 @@ class QWidget;
 // The inspector column: its panes behind a tab strip, fed with the grid's items and the source list's sets and
 // groups. Each pane saves its edits before new data replaces them; a save that changes what the grid shows asks
 // the grid to reload, once per turn of the main queue. Pending edits are also saved when the application is
-// about to quit, before its last save. It also hides and shows the window's inspector and sets columns for the
+// about to quit, before its last save. In a read-only library an edit is refused instead (the read-only alert),
+// and the pane shows the stored values again. It also hides and shows the window's inspector and sets columns for the
 // View menu.
 class PTSideBarController : public QObject {
     Q_OBJECT
@@ -88,6 +89,7 @@ private:
     void setControllerIndex(int index);
     void setVisibleView(QWidget* view);
     void saveCurrentController(int mask, std::function<void()> completion = {});
+    bool savePane(PTSideBarViewController* pane, bool& gridNeedsReload);
     void finishSave(bool saved, bool gridNeedsReload, std::function<void()> completion = {});
     void didToggle();
     void didToggleCollections();

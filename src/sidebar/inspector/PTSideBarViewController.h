@@ -44,6 +44,10 @@ public:
     // Writes the pane's edits to its objects; true when it did so and the store must save. Sets
     // gridNeedsReload when the grid shows something that changed.
     virtual bool saveState(bool& gridNeedsReload);
+    // Whether saveState would change an object: what the library must accept before the pane writes.
+    virtual bool hasEdits() const { return false; }
+    // Shows the objects' stored values again in place of the edits.
+    virtual void discardEdits() {}
     virtual void willBecomeHidden() {}
     virtual void willBecomeVisible() {}
     virtual void didBecomeHidden() {}
