@@ -67,6 +67,8 @@ void serveLaterLaunches(PTAppDelegate& delegate, PTSingleInstance& instance)
 
 void tearDown(PTAppDelegate& delegate)
 {
+    // First, while its sheet still hangs on the main window.
+    TransferSetUp::tearDown();
     delegate.tearDown();
     // The library holds widgets (the sheet of a switch stays up until the restart): it goes while the
     // application object still stands, never among the exit handlers.

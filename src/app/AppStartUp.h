@@ -20,8 +20,8 @@ bool finishLaunching(PTAppDelegate& delegate, bool offerSwitch, bool showWhatsNe
 // Later launches are served by this one: the files they name open here, and a launch without files brings the
 // application forward.
 void serveLaterLaunches(PTAppDelegate& delegate, PTSingleInstance& instance);
-// After the event loop, while the application object stands: the main window closed for good, the current library
-// let go and the seams let go of the delegate.
+// After the event loop, while the application object stands: a download stopped, the main window closed for good,
+// the current library let go and the seams let go of the delegate.
 void tearDown(PTAppDelegate& delegate);
 
 } // namespace AppStartUp

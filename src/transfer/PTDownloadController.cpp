@@ -192,6 +192,14 @@ void PTDownloadController::cancelCurrentDownload()
     tearDown();
 }
 
+void PTDownloadController::releaseAtQuit()
+{
+    // The downloader's end reaches no handler, and the sheet leaves its window as it goes.
+    m_downloader.reset();
+    m_sheet.reset();
+    tearDown();
+}
+
 void PTDownloadController::tearDown()
 {
     m_labelTimer.stop();

@@ -42,6 +42,9 @@ public:
     // The sheet's two controls' actions.
     void openDownloadedFile();
     void cancelCurrentDownload();
+    // After the event loop, while the application object stands: a download under way stops and its sheet goes
+    // now. As a static, the controller itself goes among the exit handlers, where no widget may be left.
+    void releaseAtQuit();
 
     // "<received> of <expected>" in decimal units; "Unknown" for an expected length below zero.
     static QString byteLabel(qint64 received, qint64 expected);

@@ -35,4 +35,9 @@ void applicationDidFinishLaunching()
     PTFileOpenHandler::sharedController().applicationDidFinishLaunching();
 }
 
+void tearDown()
+{
+    PTDownloadController::sharedController().releaseAtQuit();
+}
+
 } // namespace TransferSetUp

@@ -11,5 +11,7 @@ void registerAll();
 // Tidies what imports cut short by the end of the last run left in the library, and lets the file-open handler
 // start on what has been opened so far, shortly after.
 void applicationDidFinishLaunching();
+// After the event loop, while the application object stands: a download under way stops and its sheet goes.
+void tearDown();
 
 } // namespace TransferSetUp

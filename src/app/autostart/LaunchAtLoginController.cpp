@@ -3,13 +3,13 @@
 #include "app/autostart/DesktopEntry.h"
 
 #include "platform/runtime/Logging.h"
+#include "platform/runtime/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 const QString LaunchAtLoginController::EntryName = QStringLiteral("com.pictern.Pictern.desktop");
@@ -94,12 +94,11 @@ bool LaunchAtLoginController::setLaunchAtLogin(bool launch)
     bool written = true;
     if (launch || !systemEntryPath().isEmpty()) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile file(path);
         QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Pictern\n");
         text += launch ? QStringLiteral("Exec=%1\nX-GNOME-Autostart-enabled=true\n")
                              .arg(DesktopEntry::execValue({executable_}))
                        : QStringLiteral("Hidden=true\n");
-        written = file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+        written = bool(pt::wholeFile::replace(path, text.toUtf8()));
     } else if (QFileInfo::exists(path)) {
         written = QFile::remove(path);
     }

@@ -13,13 +13,13 @@
 #include "library/store/PTStoreFunctions.h"
 #include "library/bundle/PTBundleFileCopy.h"
 #include "platform/runtime/Logging.h"
+#include "platform/runtime/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLocale>
-#include <QSaveFile>
 
 
 namespace {
@@ -353,11 +353,10 @@ QString PTTernExporter::writeMeta()
         qCWarning(lcLibrary).noquote() << "bundle: META not compressed:" << gzipped.error().toString();
         return gzipped.error().localizedDescription();
     }
-    QSaveFile file(QDir(path_).filePath(MetaFile));
-    if (!file.open(QIODevice::WriteOnly) || file.write(*gzipped) != gzipped->size() || !file.commit()) {
-        qCWarning(lcLibrary).noquote() << "bundle: META not written:" << file.errorString();
-        return QCoreApplication::translate("PTTernExporter", "The bundle's index could not be written: %1")
-            .arg(file.errorString());
+    if (auto written = pt::wholeFile::replace(QDir(path_).filePath(MetaFile), *gzipped); !written) {
+        const QString reason = written.error().localizedDescription();
+        qCWarning(lcLibrary).noquote() << "bundle: META not written:" << reason;
+        return QCoreApplication::translate("PTTernExporter", "The bundle's index could not be written: %1").arg(reason);
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include "library/PTFileNamer.h"
 #include "platform/graphics/ImageFileReader.h"
 #include "platform/runtime/Logging.h"
+#include "platform/runtime/WholeFile.h"
 #include "svg/PTSVG.h"
 #include "svg/model/PTSVGPath.h"
 #include "svg/parse/PTSVGParser.h"
@@ -14,11 +15,11 @@
 #include "transfer/import/PTImportSymbolSheet.h"
 #include "transfer/import/PTImporter2SVGWrapper.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QSet>
 #include <QUuid>
 
@@ -26,10 +27,20 @@ namespace {
 
 const QString UnknownName = QStringLiteral("Unknown");
 
+// The parts an import adds are its icons' only copy: a full disk fails the write rather than leaving a short file.
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return !bytes.isEmpty() && pt::wholeFile::replace(path, bytes);
+}
+
+// Empty when the image could not be encoded.
+QByteArray pngData(const QImage& image)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return data;
 }
 
 QString uuidSVGPath(const QString& folder)
@@ -184,8 +195,7 @@ QVector<PTImportExpansion::Entry> PTImportExpansion::expandBitmapRepresentations
             continue;
         taken.insert(digest);
         const QString target = QDir(folder).filePath(PTUniqueFileName(name, folder, namer));
-        QSaveFile file(target);
-        if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit())
+        if (writeFile(target, pngData(image)))
             entries.append(Entry{target, std::nullopt, {}, {}, true});
         else
             qCWarning(lcTransfer).noquote() << "import: representation not written:" << target;

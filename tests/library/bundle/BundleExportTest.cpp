@@ -1,5 +1,7 @@
 #include "BundleTestSupport.h"
 
+#include "ScratchMount.h"
+
 #include "TestSupport.h"
 #include "library/PTLibraryController.h"
 #include "library/bundle/PTTernExporter.h"
@@ -8,6 +10,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace pt::test;
 
@@ -242,4 +247,26 @@ TEST_F(BundleTest, AnExportThatCannotWriteTheBundleSaysItFailed)
     EXPECT_EQ(shell->sheets[0]->titles, QStringList({"Exporting Tern, please wait...", "Export Failed"}));
     EXPECT_EQ(shell->alerts.size(), 1);
     EXPECT_TRUE(shell->revealed.isEmpty());
+}
+
+// A full disk while the bundle's index is written is a failed export, said as such, and leaves no index: a bundle
+// whose META is empty or missing cannot be imported.
+TEST_F(BundleTest, AFullDiskFailsTheExportAndLeavesNoIndex)
+{
+    PTCollection* set = makeSet(QStringLiteral("Full"));
+    saveAndWait();
+    const QString disk = out.filePath(QStringLiteral("disk"));
+    const pt::test::ScratchMount mount = pt::test::ScratchMount::smallDisk(disk, 256 * 1024);
+    if (!mount.ok())
+        GTEST_SKIP() << mount.error().toStdString();
+    mount.fillUp();
+
+    PTTernExporter::exportManagedObjectToPath(set, QDir(disk).filePath(QStringLiteral("Bundle")));
+    ASSERT_TRUE(runMainQueueUntil([&] { return !shell->sheets.isEmpty() && shell->sheets[0]->sessionEnded; }, 20000));
+    EXPECT_EQ(shell->sheets[0]->titles, QStringList({"Exporting Tern, please wait...", "Export Failed"}));
+    ASSERT_EQ(shell->alerts.size(), 1);
+    EXPECT_TRUE(shell->alerts[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << shell->alerts[0].toStdString();
+    const QDir bundle(QDir(disk).filePath(QStringLiteral("Bundle.pictern")));
+    EXPECT_FALSE(bundle.exists(PTTernExporter::MetaFile));
+    EXPECT_EQ(bundle.entryList({QStringLiteral(".META*")}, QDir::Files | QDir::Hidden), QStringList());
 }
