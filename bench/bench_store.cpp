@@ -359,3 +359,22 @@ static void BM_Sqlite_OpenAndFetchSetsAndGroups(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Sqlite_OpenAndFetchSetsAndGroups)->Unit(benchmark::kMicrosecond);
+
+// Building one set of 1,000, 10,000 and 50,000 items in memory, as an import into one set does: each new item
+// joins the set's loaded list of items. The time per item stays flat as the set grows.
+static void BM_Store_AddToOneSet(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    QTemporaryDir dir;
+    auto coordinator = *StoreCoordinator::open(dir.filePath("Rorev.db"), PTModel::current());
+    for (auto _ : state) {
+        ObjectContext context(ObjectContext::Kind::Confinement, coordinator);
+        ManagedObject* set = context.insert("PTCollection");
+        for (int i = 0; i < count; ++i)
+            context.insert(QStringLiteral("PTItem"))->setToOne(QStringLiteral("collection"), set);
+        if (set->toMany(QStringLiteral("items")).size() != count)
+            state.SkipWithError("the set lost items");
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_Store_AddToOneSet)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1000)->Arg(10000)->Arg(50000);

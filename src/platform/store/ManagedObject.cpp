@@ -158,17 +158,12 @@ void ManagedObject::setTarget(int relationship, ManagedObject* target, bool noti
     targets_[relationship] = target;
     const int inverse = entity_->inverseIndex(relationship);
     const QString& inverseKey = entity_->target(relationship)->relationships()[inverse].name;
-    if (QVector<ManagedObject*>* members = old ? old->loadedMembers(inverse) : nullptr) {
-        // A member is listed once. Searched from the end, where a list emptied from its end loses it at once: a
-        // scan of the whole list for each member made emptying a large set quadratic.
-        if (const auto found = std::find(members->rbegin(), members->rend(), this); found != members->rend())
-            members->erase(std::prev(found.base()));
+    if (MemberList* members = old ? old->loadedMembers(inverse) : nullptr) {
+        members->remove(this);
         if (notifyObservers)
             old->notify(inverseKey);
     }
-    if (QVector<ManagedObject*>* members = target ? target->loadedMembers(inverse) : nullptr;
-        members && !members->contains(this)) {
-        members->append(this);
+    if (MemberList* members = target ? target->loadedMembers(inverse) : nullptr; members && members->append(this)) {
         if (notifyObservers)
             target->notify(inverseKey);
     }
@@ -184,8 +179,8 @@ QVector<ManagedObject*> ManagedObject::toMany(const QString& key) const
     auto* self = const_cast<ManagedObject*>(this);
     if (!self->loadedMembers(index))
         context_->loadMembers(self, index);
-    const QVector<ManagedObject*>* members = self->loadedMembers(index);
-    return members ? *members : QVector<ManagedObject*>();
+    const MemberList* members = self->loadedMembers(index);
+    return members ? members->members() : QVector<ManagedObject*>();
 }
 
 void ManagedObject::addTo(const QString& key, ManagedObject* member)
@@ -246,7 +241,7 @@ void ManagedObject::makeFault()
     members_.clear();
 }
 
-void ManagedObject::setMembers(int relationship, QVector<ManagedObject*> members)
+void ManagedObject::setMembers(int relationship, MemberList members)
 {
     if (members_.empty())
         members_.resize(size_t(entity_->relationships().size()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/EntityDescription.h"
+#include "platform/store/MemberList.h"
 #include "platform/store/ObjectID.h"
 #include "platform/store/ObservationToken.h"
 #include "platform/store/StoreRow.h"
@@ -81,12 +82,12 @@ private:
     void setTarget(int relationship, ManagedObject* target, bool notify);
     ManagedObject* targetWithKey(int relationship, qint64 key) const;
     // The members of a to-many relationship once they are loaded (or known), else null.
-    QVector<ManagedObject*>* loadedMembers(int relationship)
+    MemberList* loadedMembers(int relationship)
     {
         const auto index = size_t(relationship);
         return index < members_.size() && members_[index] ? &*members_[index] : nullptr;
     }
-    void setMembers(int relationship, QVector<ManagedObject*> members);
+    void setMembers(int relationship, MemberList members);
     void notify(const QString& key);
     StoreRow currentRow() const;
     StoreRow committedRow() const;
@@ -105,7 +106,7 @@ private:
     QVector<QVariant> values_; // empty in a fault that was never loaded
     QVarLengthArray<ManagedObject*, 4> targets_; // by relationship, inline as there are few
     // By relationship; empty until the first to-many is loaded, as most objects never load one.
-    std::vector<std::optional<QVector<ManagedObject*>>> members_;
+    std::vector<std::optional<MemberList>> members_;
     QHash<int, QVariant> originalValues_;
     QHash<int, qint64> originalKeys_;
     std::vector<std::shared_ptr<KeyObserver>> observers_;

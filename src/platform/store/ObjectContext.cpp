@@ -154,7 +154,7 @@ ManagedObject* ObjectContext::insert(const QString& entityName)
     // A new object has no members anywhere yet.
     for (int i = 0; i < entity->relationships().size(); ++i)
         if (entity->relationships()[i].toMany)
-            object->setMembers(i, {});
+            object->setMembers(i, MemberList());
     inserted_.push_back(object);
     return object;
 }
@@ -224,7 +224,7 @@ void ObjectContext::loadMembers(ManagedObject* owner, int relationship)
         return;
     }
     sortByKey(*members);
-    owner->setMembers(relationship, std::move(*members));
+    owner->setMembers(relationship, MemberList(*members));
 }
 
 void ObjectContext::markChanged(ManagedObject* object)
@@ -392,7 +392,7 @@ pt::Result<void> ObjectContext::prefetch(const QVector<ManagedObject*>& objects,
                     continue;
                 QVector<ManagedObject*> list = byOwner.value(owner);
                 sortByKey(list);
-                owner->setMembers(relationship, std::move(list));
+                owner->setMembers(relationship, MemberList(list));
             }
             next = std::move(*members);
         } else {
@@ -940,8 +940,8 @@ void ObjectContext::mergeChanges(const DidSave& changes)
             const int inverse = entity.inverseIndex(i);
             const QString& inverseKey = entity.target(i)->relationships()[inverse].name;
             if (entity.relationships()[i].toMany) {
-                const QVector<ManagedObject*>* members = object->loadedMembers(i);
-                for (ManagedObject* member : members ? *members : QVector<ManagedObject*>())
+                const MemberList* members = object->loadedMembers(i);
+                for (ManagedObject* member : members ? members->members() : QVector<ManagedObject*>())
                     if (member->targets_[inverse] == object) {
                         member->targets_[inverse] = nullptr;
                         if (member->originalKeys_.contains(inverse))
@@ -949,7 +949,7 @@ void ObjectContext::mergeChanges(const DidSave& changes)
                         member->notify(inverseKey);
                     }
             } else if (ManagedObject* target = object->targets_[i]; target && target->loadedMembers(inverse)) {
-                target->loadedMembers(inverse)->removeAll(object);
+                target->loadedMembers(inverse)->remove(object);
                 target->notify(inverseKey);
             }
         }
@@ -981,11 +981,9 @@ void ObjectContext::mergeRow(const ObjectID& id, const DidSave& changes)
             ManagedObject* owner = object->targets_[i];
             if (!entity.relationships()[i].hasColumn() || object->originalKeys_.contains(i) || !owner)
                 continue;
-            QVector<ManagedObject*>* members = owner->loadedMembers(entity.inverseIndex(i));
-            if (members && !members->contains(object)) {
-                members->append(object);
+            MemberList* members = owner->loadedMembers(entity.inverseIndex(i));
+            if (members && members->append(object))
                 owner->notify(inverseName(entity, i));
-            }
         }
         return;
     }
@@ -999,23 +997,21 @@ void ObjectContext::mergeRow(const ObjectID& id, const DidSave& changes)
     for (int i = 0; object && i < entity.relationships().size(); ++i) {
         ManagedObject* old = object->targets_[i];
         const int inverse = entity.inverseIndex(i);
-        if (old && old != ownerOf(i) && old->loadedMembers(inverse) && old->loadedMembers(inverse)->removeAll(object))
+        if (old && old != ownerOf(i) && old->loadedMembers(inverse) && old->loadedMembers(inverse)->remove(object))
             old->notify(inverseName(entity, i));
     }
     for (int i = 0; i < entity.relationships().size(); ++i) {
         ManagedObject* owner = ownerOf(i);
         const int inverse = entity.inverseIndex(i);
-        QVector<ManagedObject*>* members = owner ? owner->loadedMembers(inverse) : nullptr;
+        MemberList* members = owner ? owner->loadedMembers(inverse) : nullptr;
         if (!members)
             continue;
         if (!object)
             object = registerObject(id);
         if (object->fault_)
             object->load(row);
-        if (!members->contains(object)) {
-            members->append(object);
+        if (members->append(object))
             owner->notify(inverseName(entity, i));
-        }
     }
 }
 

@@ -545,6 +545,46 @@ pt::Result<StoreCoordinator::WriteResult> StoreCoordinator::write(const ChangeSe
     return result;
 }
 
+// Rows go a batch per statement: the search index's delete trigger flushes the index at the end of every
+// statement, and a statement per row made removing a large set take far more than its size in time.
+pt::Result<void> StoreCoordinator::deleteRows(const ChangeSet& changes, WriteResult& result)
+{
+    std::vector<std::pair<const EntityDescription*, QVector<qint64>>> byEntity;
+    for (const ChangeEntry& entry : changes.entries()) {
+        if (entry.kind != ChangeEntry::Kind::Delete)
+            continue;
+        const EntityDescription* entity = entry.id.entity();
+        // A model has few entities, so a scan finds the group.
+        auto group = std::find_if(byEntity.begin(), byEntity.end(), [&](const auto& g) { return g.first == entity; });
+        if (group == byEntity.end())
+            group = byEntity.insert(byEntity.end(), {entity, {}});
+        group->second.append(entry.id.primaryKey());
+    }
+    for (const auto& [entity, keys] : byEntity) {
+        // One statement of a fixed size per entity; a short last batch repeats its last key, which IN ignores.
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE pk IN (%2) RETURNING pk")
+                                .arg(entity->name(), QStringLiteral("?, ").repeated(DeleteBatchSize - 1) + u'?');
+        QSet<qint64> deleted;
+        deleted.reserve(keys.size());
+        for (qsizetype from = 0; from < keys.size(); from += DeleteBatchSize) {
+            SqliteStatement remove = db_->statement(sql);
+            if (!remove.isValid())
+                return db_->error(QStringLiteral("deleting from %1").arg(entity->name()));
+            for (int i = 0; i < DeleteBatchSize; ++i)
+                remove.bind(i + 1, keys[std::min(from + i, keys.size() - 1)]);
+            int rc;
+            while ((rc = remove.step()) == SQLITE_ROW)
+                deleted.insert(remove.int64(0));
+            if (rc != SQLITE_DONE)
+                return db_->error(QStringLiteral("deleting from %1").arg(entity->name()));
+        }
+        for (qint64 key : keys)
+            if (!deleted.contains(key))
+                result.vanished.insert(idFor(entity, key));
+    }
+    return {};
+}
+
 pt::Result<void> StoreCoordinator::writeLocked(const ChangeSet& changes, MergePolicy policy, WriteResult& result)
 {
     struct KeyCheck {
@@ -658,16 +698,8 @@ pt::Result<void> StoreCoordinator::writeLocked(const ChangeSet& changes, MergePo
         if (auto r = SearchIndex::indexInserted(*db_, *batch.key(), batch.value()); !r)
             return r;
     // Deletes last, so that keys written above that point at deleted rows are caught by the checks below.
-    for (const ChangeEntry& entry : changes.entries()) {
-        if (entry.kind != ChangeEntry::Kind::Delete)
-            continue;
-        SqliteStatement remove = db_->statement(QStringLiteral("DELETE FROM %1 WHERE pk = ?").arg(entry.id.entity()->name()));
-        remove.bind(1, entry.id.primaryKey());
-        if (remove.step() != SQLITE_DONE)
-            return db_->error(QStringLiteral("deleting from %1").arg(entry.id.entity()->name()));
-        if (sqlite3_changes(db_->handle()) == 0)
-            result.vanished.insert(entry.id);
-    }
+    if (auto r = deleteRows(changes, result); !r)
+        return r;
     // Whether a key's target row exists once this transaction commits.
     QHash<ObjectID, bool> known;
     const auto targetExists = [&](const ObjectID& target) {

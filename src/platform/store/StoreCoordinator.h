@@ -112,6 +112,8 @@ private:
     pt::Result<void> openReadOnly();
     pt::Result<void> createSchema();
     pt::Result<void> writeLocked(const ChangeSet& changes, MergePolicy policy, WriteResult& result);
+    pt::Result<void> deleteRows(const ChangeSet& changes, WriteResult& result);
+    static constexpr int DeleteBatchSize = 500;
     // The SQL of one entity's tables, made once.
     struct EntitySql {
         QString columns; // opt, the attributes, the key columns

@@ -114,6 +114,40 @@ TEST(ObjectContextTest, RelationshipsKeepTheirInversesInMemory)
     EXPECT_TRUE(b->toMany("items").isEmpty());
 }
 
+// A to-many list keeps its members in the order they joined, each once, as members leave from its start,
+// middle and end and come back; a list read before a change keeps what it held.
+TEST(ObjectContextTest, ToManyListsKeepTheirOrderAsMembersComeAndGo)
+{
+    TestStore store;
+    auto context = store.worker();
+    auto* set = makeObject(*context, "PTCollection", "Set");
+    auto* other = makeObject(*context, "PTCollection", "Other");
+    QVector<ManagedObject*> items;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+        items << makeObject(*context, "PTItem", name);
+        items.back()->setToOne("collection", set);
+    }
+    const QVector<ManagedObject*> before = set->toMany("items");
+    ManagedObject *a = items[0], *b = items[1], *c = items[2], *d = items[3], *e = items[4], *f = items[5];
+    c->setToOne("collection", other);
+    a->setToOne("collection", nullptr);
+    f->setToOne("collection", nullptr);
+    EXPECT_EQ(set->toMany("items"), (QVector<ManagedObject*>{b, d, e}));
+    set->addTo("items", d);
+    c->setToOne("collection", set);
+    e->setToOne("collection", nullptr);
+    a->setToOne("collection", set);
+    EXPECT_EQ(set->toMany("items"), (QVector<ManagedObject*>{b, d, c, a}));
+    EXPECT_EQ(other->toMany("items"), QVector<ManagedObject*>{});
+    EXPECT_EQ(before, items);
+    // Emptied from the front, the list never shows a member that left.
+    for (ManagedObject* item : {b, d, c}) {
+        item->setToOne("collection", nullptr);
+        EXPECT_FALSE(set->toMany("items").contains(item));
+    }
+    EXPECT_EQ(set->toMany("items"), QVector<ManagedObject*>{a});
+}
+
 TEST(ObjectContextTest, DeletingASetGroupOrLicenceLeavesNoDanglingRelationship)
 {
     TestStore store;

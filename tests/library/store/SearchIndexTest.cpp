@@ -192,6 +192,35 @@ TEST_F(SearchIndexTest, SavesKeepTheIndexInStep)
     expectIndexMatchesRows(store.path());
 }
 
+// Rows leave a batch per statement: a save deleting more than a batch, the last one short, with a row another
+// context deleted first, takes every row and its terms out and nothing else.
+TEST_F(SearchIndexTest, ALargeDeletionLeavesTheIndexInStep)
+{
+    auto seed = store.worker();
+    QVector<ManagedObject*> made;
+    for (int n = 0; n < 1201; ++n) {
+        made << makeObject(*seed, "PTItem", QStringLiteral("bulk%1").arg(n));
+        made.back()->setValue("nameNormalized", QStringLiteral("skylight %1").arg(n));
+    }
+    ASSERT_TRUE(seed->save());
+    QVector<ObjectID> bulk;
+    for (ManagedObject* object : made)
+        bulk << object->objectID();
+
+    auto remover = store.worker();
+    auto other = store.worker();
+    other->deleteObject(other->objectWithID(bulk[600]));
+    ASSERT_TRUE(other->save());
+    for (const ObjectID& id : bulk)
+        remover->deleteObject(remover->objectWithID(id));
+    ASSERT_TRUE(remover->save());
+
+    EXPECT_EQ(search("skylight"), QStringList{});
+    EXPECT_EQ(search("house"), QStringList{"home"});
+    EXPECT_EQ(queryStore(store.path(), "SELECT count(*) FROM PTItem"), "8");
+    expectIndexMatchesRows(store.path());
+}
+
 TEST_F(SearchIndexTest, AStoreMadeWithoutTheIndexGetsItWhenOpened)
 {
     store.close();
