@@ -429,11 +429,12 @@ void PTAppDelegate::presentAddIconsSheet(PTCollection* target)
         qCInfo(lcApp) << "The add-icons sheet is not available in this build";
 }
 
-void PTAppDelegate::postNotice(const QString& title, const QString& message)
+void PTAppDelegate::postNotice(const QString& title, const QString& message, std::function<void()> action)
 {
     PTNotification notification;
     notification.title = title;
     notification.message = message;
+    notification.action = std::move(action);
     PTNotificationCenter::sharedCenter().postNotification(notification);
 }
 

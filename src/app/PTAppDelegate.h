@@ -84,7 +84,7 @@ public:
     QString runOpenPanel(const PanelRequest& request) override;
     QStringList runOpenPanelForPaths(const PanelRequest& request) override;
     void presentAddIconsSheet(PTCollection* target) override;
-    void postNotice(const QString& title, const QString& message) override;
+    void postNotice(const QString& title, const QString& message, std::function<void()> action = {}) override;
 
     // PTStoreStackHost
     QString storePath() const override;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+
 // One desktop notification as the rest of the program describes it.
 struct PTNotification {
     QString title;
@@ -12,4 +14,6 @@ struct PTNotification {
     // A new one for every notification.
     QString identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QImage image;
+    // What a click on it does besides bringing Pictern forward; empty when the notice names nothing to show.
+    std::function<void()> action;
 };

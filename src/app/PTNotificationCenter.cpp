@@ -169,6 +169,8 @@ void PTNotificationCenter::send(const PTNotification& notification)
             emit undelivered(notification);
         } else {
             shown_.insert(reply.value(), notification.identifier);
+            if (notification.action)
+                actions_.insert(notification.identifier, notification.action);
             emit delivered(notification.identifier, reply.value());
         }
     });
@@ -179,7 +181,12 @@ void PTNotificationCenter::actionInvoked(uint serverId, const QString& action)
     const auto shown = shown_.constFind(serverId);
     if (shown == shown_.cend() || action != DefaultAction)
         return;
-    emit activated(*shown, activationTokens_.take(serverId));
+    const QString identifier = *shown;
+    const std::function<void()> shows = actions_.value(identifier);
+    // The window comes forward first, so that what the action shows is in front.
+    emit activated(identifier, activationTokens_.take(serverId));
+    if (shows)
+        shows();
 }
 
 void PTNotificationCenter::activationTokenArrived(uint serverId, const QString& token)
@@ -191,6 +198,6 @@ void PTNotificationCenter::activationTokenArrived(uint serverId, const QString& 
 
 void PTNotificationCenter::notificationClosed(uint serverId, uint)
 {
-    shown_.remove(serverId);
+    actions_.remove(shown_.take(serverId));
     activationTokens_.remove(serverId);
 }

@@ -15,7 +15,8 @@
 // application unless "PTPreferencesShowNotificationsAlways" is on. Every call is asynchronous: a server that is
 // slow or never answers keeps nobody waiting. A notification that no server took (none on the bus, or the call
 // failed) is handed back through undelivered(), so that the window can show it instead. A click on a delivered
-// notification (its default action, where the server offers actions) is reported through activated(). Main thread.
+// notification (its default action, where the server offers actions) is reported through activated(), after
+// which the notification's own action runs. Main thread.
 class PTNotificationCenter : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ signals:
     // A notification the settings allowed but no notification server showed.
     void undelivered(const PTNotification& notification);
     // The user clicked a notification of ours; the token, when the server sent one, lets a window take the focus.
+    // The notification's action runs once the receivers have returned.
     void activated(const QString& identifier, const QString& activationToken);
 
 private slots:
@@ -61,4 +63,6 @@ private:
     // Ours among the server's notifications: server id to our identifier, until the server closes them.
     QHash<uint, QString> shown_;
     QHash<uint, QString> activationTokens_;
+    // The actions of those shown, by our identifier, until the server closes them.
+    QHash<QString, std::function<void()>> actions_;
 };

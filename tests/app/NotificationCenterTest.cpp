@@ -152,7 +152,9 @@ TEST_F(NotificationCenterTest, AClickOnANotificationOfOursIsReported)
     });
     uint serverId = 0;
     QObject::connect(&center, &PTNotificationCenter::delivered, [&](const QString&, uint id) { serverId = id; });
-    const PTNotification notification = notice();
+    PTNotification notification = notice();
+    // What the notice names is shown once the window is forward.
+    notification.action = [&] { activations << QStringLiteral("action"); };
     ASSERT_TRUE(center.postNotification(notification));
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return serverId != 0; }));
     ASSERT_EQ(server.calls.size(), 1);
@@ -167,7 +169,7 @@ TEST_F(NotificationCenterTest, AClickOnANotificationOfOursIsReported)
     server.close(serverId);
     server.click(serverId, QStringLiteral("default"));
     pt::test::runMainQueueFor(150);
-    EXPECT_EQ(activations, QStringList{notification.identifier + QStringLiteral(" token-1")});
+    EXPECT_EQ(activations, (QStringList{notification.identifier + QStringLiteral(" token-1"), QStringLiteral("action")}));
 }
 
 TEST_F(NotificationCenterTest, AServerThatNeverAnswersHoldsNobody)

@@ -105,9 +105,10 @@ public:
         return panelAnswer;
     }
     void presentAddIconsSheet(PTCollection* target) override { addIconsTargets << target; }
-    void postNotice(const QString& title, const QString& message) override
+    void postNotice(const QString& title, const QString& message, std::function<void()> action) override
     {
         notices << title + QStringLiteral(" | ") + message;
+        noticeActions << std::move(action);
     }
 
     // The sheets made so far; they outlive their users, so that tests can read them afterwards.
@@ -120,6 +121,8 @@ public:
     QString panelAnswer;
     PanelRequest lastRequest;
     QVector<PTCollection*> addIconsTargets;
+    // What a click on each notice would do, beside the notices.
+    QVector<std::function<void()>> noticeActions;
 
 private:
     std::vector<std::shared_ptr<FakeProgressSheet>> kept_;

@@ -2,6 +2,7 @@
 
 #include "FakeLibraryShell.h"
 #include "LibraryTestSupport.h"
+#include "library/bundle/PTSourceListSelection.h"
 #include "library/entities/PTGroup.h"
 #include "transfer/import/PTImporter2.h"
 
@@ -10,6 +11,13 @@
 #include <QTemporaryDir>
 
 namespace pt::test {
+
+// A source list that keeps what it was asked to select.
+class RecordingSelection : public PTSourceListSelection {
+public:
+    void selectItems(const QVector<store::ManagedObject*>& objects, bool) override { selected += objects; }
+    QVector<store::ManagedObject*> selected;
+};
 
 // A library with a fake shell, a folder of source files and the means to run an import to its end.
 class ImportTest : public LibraryTest {

@@ -31,12 +31,6 @@ using namespace pt::test;
 
 namespace {
 
-class RecordingSelection : public PTSourceListSelection {
-public:
-    void selectItems(const QVector<pt::store::ManagedObject*>& objects, bool) override { selected += objects; }
-    QVector<pt::store::ManagedObject*> selected;
-};
-
 using Prefs = PTPersistedImportOptions;
 
 } // namespace

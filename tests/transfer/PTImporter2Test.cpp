@@ -1,5 +1,6 @@
 #include "ImportTestSupport.h"
 
+#include "FakeBrowserSeams.h"
 #include "TestSupport.h"
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTItem.h"
@@ -369,6 +370,31 @@ TEST_F(Importer, NoticeAndLookupBySource)
     EXPECT_TRUE(result.items.isEmpty());
     EXPECT_EQ(shell->notices, (QStringList{"Icons Imported | 1 icons have successfully been imported.",
                                            "Nothing Imported | None of the files could be imported."}));
+    EXPECT_FALSE(shell->noticeActions.last()) << "a notice that names nothing has nothing for a click to show";
+}
+
+// A click on the notice of an import chooses the set the icons went into, as long as the set is there.
+TEST_F(Importer, TheNoticeOfAnImportShowsItsSet)
+{
+    const auto selection = std::make_shared<RecordingSelection>();
+    PTSourceListSelection::install(selection);
+    const auto uninstall = qScopeGuard([] { PTSourceListSelection::install(nullptr); });
+    PTCollection* set = makeSet("Shown");
+    saveAndWait();
+    ASSERT_EQ(importAndWait(set, {source("go.svg")}, 0x143DC).items.size(), 1);
+    ASSERT_EQ(shell->noticeActions.size(), 1);
+    ASSERT_TRUE(shell->noticeActions.first());
+    EXPECT_TRUE(selection->selected.isEmpty()) << "the notice chose the set before any click";
+
+    shell->noticeActions.first()();
+    EXPECT_EQ(selection->selected, QVector<pt::store::ManagedObject*>{set});
+
+    selection->selected.clear();
+    context().deleteObject(set);
+    shell->noticeActions.first()();
+    saveAndWait();
+    shell->noticeActions.first()();
+    EXPECT_TRUE(selection->selected.isEmpty()) << "a click chose a removed set";
 }
 
 // Files of types the options switch off are passed over without complaint, and an import of nothing else says
@@ -387,6 +413,13 @@ TEST_F(Importer, SwitchedOffTypesAreNamedWhenNothingElseCame)
     EXPECT_EQ(result.switchedOffTypes, (QStringList{"OTF", "WebP"}));
     EXPECT_EQ(shell->notices, QStringList{"Nothing Imported | Importing OTF and WebP files is switched off in "
                                           "Preferences > Import/Export > Import File Types."});
+    // A click on it opens those switches.
+    const auto browser = std::make_shared<FakeBrowserShell>();
+    PTBrowserShell::install(browser);
+    const auto uninstall = qScopeGuard([] { PTBrowserShell::install(nullptr); });
+    ASSERT_TRUE(shell->noticeActions.last());
+    shell->noticeActions.last()();
+    EXPECT_EQ(browser->calls, QStringList{"prefs io"});
 
     // Beside icons that did come, the success notice stands.
     source("off/go.svg");

@@ -62,8 +62,9 @@ public:
     // The add-icons sheet on the main window with no files yet and the set preselected as the target; the shell
     // keeps the sheet alive until it finishes.
     virtual void presentAddIconsSheet(PTCollection* target) = 0;
-    // A user notice (title and body) posted to the desktop, when the user's notification settings allow it.
-    virtual void postNotice(const QString& title, const QString& message) = 0;
+    // A user notice (title and body) posted to the desktop, when the user's notification settings allow it; a click
+    // on it brings Pictern forward and then runs the action, when there is one (main thread).
+    virtual void postNotice(const QString& title, const QString& message, std::function<void()> action = {}) = 0;
 
     static void install(std::shared_ptr<PTLibraryShell> shell);
     static std::shared_ptr<PTLibraryShell> installed();

@@ -1,10 +1,12 @@
 #include "transfer/import/PTImporter2.h"
 
+#include "browser/PTBrowserShell.h"
 #include "foundation/StringAdditions.h"
 #include "foundation/WebP.h"
 #include "library/ImageHeaderProbe.h"
 #include "library/ImportNaming.h"
 #include "library/bundle/PTBundleFileCopy.h"
+#include "library/bundle/PTSourceListSelection.h"
 #include "library/controllers/PTTagController.h"
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTGroup.h"
@@ -37,6 +39,21 @@ const QString SetRemoved = QStringLiteral("its set was removed during the import
 const QString LeadsOutside = QStringLiteral("link leads outside the imported folders");
 const QString NotUTF8 = QStringLiteral("name is not valid UTF-8");
 constexpr int MaxLinkHops = 40;
+
+// Selects in the source list those of the sets that still exist; a click on the notice may come long after.
+void selectSets(const QVector<ObjectID>& ids)
+{
+    ObjectContext* context = PTHasManagedObjectContext() ? PTMainManagedObjectContext() : nullptr;
+    const std::shared_ptr<PTSourceListSelection> selection = PTSourceListSelection::installed();
+    if (!context || !selection)
+        return;
+    QVector<ManagedObject*> sets;
+    for (const ObjectID& id : ids)
+        if (ManagedObject* set = context->existingObjectWithID(id); set && !set->isDeleted())
+            sets.append(set);
+    if (!sets.isEmpty())
+        selection->selectItems(sets, false);
+}
 
 qint64 itemTypeForFileType(PTImportFileType type)
 {
@@ -578,14 +595,27 @@ void PTImporter2::complete()
 void PTImporter2::postNotice(PTLibraryShell& shell) const
 {
     if (!result_.items.isEmpty()) {
-        shell.postNotice(NoticeTitle, NoticeMessage.arg(result_.items.size()));
+        // A click shows the sets the icons went into.
+        QVector<ObjectID> sets;
+        for (PTItem* item : result_.items)
+            if (PTCollection* set = item->collection(); set && !sets.contains(set->objectID()))
+                sets.append(set->objectID());
+        shell.postNotice(NoticeTitle, NoticeMessage.arg(result_.items.size()), [sets] { selectSets(sets); });
         return;
     }
     // An import that made nothing says so, and why when the user's own switches were the cause.
     QStringList types = result_.switchedOffTypes;
     const QString last = types.isEmpty() ? QString() : types.takeLast();
     const QString named = types.isEmpty() ? last : types.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-    shell.postNotice(NothingTitle, named.isEmpty() ? NothingMessage : SwitchedOffMessage.arg(named));
+    if (named.isEmpty()) {
+        shell.postNotice(NothingTitle, NothingMessage);
+        return;
+    }
+    // A click opens the switches that held the files back.
+    shell.postNotice(NothingTitle, SwitchedOffMessage.arg(named), [] {
+        if (const std::shared_ptr<PTBrowserShell> browser = PTBrowserShell::installed())
+            browser->presentPreferences(SwitchedOffPane);
+    });
 }
 
 PTItem* PTImporter2::importedItemForPathURL(const QString& path) const

@@ -51,6 +51,8 @@ public:
     static inline const QString NothingMessage = QStringLiteral("None of the files could be imported.");
     static inline const QString SwitchedOffMessage =
         QStringLiteral("Importing %1 files is switched off in Preferences > Import/Export > Import File Types.");
+    // The preferences pane a click on that notice opens.
+    static inline const QString SwitchedOffPane = QStringLiteral("io");
 
     struct Rejected {
         QString path;
