@@ -233,6 +233,30 @@ TEST_F(GridViewControllerTest, LargeSetLoadsOnlyTheItemsTheGridReads)
     EXPECT_EQ(loaded(), Count);
 }
 
+// Items still faults sort by the names the refill read as loaded ones sort by their own: case ignored in ASCII,
+// UTF-8 order beyond it.
+TEST_F(GridViewControllerTest, FaultsSortAsLoadedItemsDo)
+{
+    PTCollection* set = makeSet(QStringLiteral("Names"));
+    QVector<PTItem*> items;
+    for (const QString& name : {QStringLiteral("b"), QStringLiteral("\u00c9clair"), QStringLiteral("A"),
+                                QStringLiteral("C2"), QStringLiteral("Z"), QStringLiteral("\u00e9t\u00e9")}) {
+        PTItem* made = PTItem::insert(context());
+        made->setName(name);
+        made->setCollection(set);
+        items << made;
+    }
+    saveAndWait();
+    for (PTItem* made : items)
+        context().refresh(made, false);
+    controller->setCollections({set}, {set}, true);
+    const QStringList expected{"A", "b", "C2", "Z", "\u00c9clair", "\u00e9t\u00e9"};
+    EXPECT_EQ(shownNames(), expected);
+    // Loaded now, the same items sort the same way.
+    controller->setCollections({set}, {set}, true);
+    EXPECT_EQ(shownNames(), expected);
+}
+
 // A set's items come in the order of their URI paths ("p10" before "p9"), saved or not.
 TEST_F(GridViewControllerTest, ItemsComeInTheOrderOfTheirPaths)
 {

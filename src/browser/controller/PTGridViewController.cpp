@@ -48,6 +48,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 
 const QString PTGridViewController::DidClearItemsDataNotification = QStringLiteral("PTGridViewControllerDidClearItemsData");
 const QString PTGridViewController::ReloadNotification = QStringLiteral("PTGridViewControllerReload");
@@ -64,43 +65,68 @@ const QString PTGridViewController::ToggleHoverLabelsCommand = QStringLiteral("t
 
 namespace {
 
-// Sorts items as PTItem::compare orders them, by a key made once per item: a permanent key's decimal digits compare
-// as its path's do when left-aligned, the shorter first where they are equal ("p1" < "p10" < "p9"). Comparing paths
-// pairwise took a sixth of the start-up with a large set. Unsaved items still compare pairwise.
-void sortByUriPath(QVector<PTItem*>& items)
+// Sorts rows of items as PTItem::compare orders their items, by a key made once per item: a permanent key's
+// decimal digits compare as its path's do when left-aligned, the shorter first where they are equal ("p1" < "p10"
+// < "p9"). Rows come from the store in the order of their keys, and keys of one length are then already in the
+// order of their paths: merging the runs of each length keeps the sort linear. Unsaved items compare pairwise.
+void sortByUriPath(std::vector<qsizetype>& rows, const QVector<pt::store::ManagedObject*>& objects)
 {
-    if (items.isEmpty())
+    if (rows.empty())
         return;
-    const pt::store::EntityDescription* entity = items.front()->objectID().entity();
-    const bool keyed = std::all_of(items.begin(), items.end(), [entity](const PTItem* item) {
-        return item->objectID().entity() == entity && !item->objectID().isTemporary() && item->objectID().primaryKey() > 0;
-    });
-    if (!keyed) {
-        std::sort(items.begin(), items.end(), [](const PTItem* a, const PTItem* b) { return a->compare(*b) < 0; });
-        return;
-    }
     struct Keyed {
         quint64 digits;
         int length;
-        PTItem* item;
+        qsizetype row;
     };
-    std::vector<Keyed> sorted;
-    sorted.reserve(size_t(items.size()));
-    for (PTItem* item : items) {
-        quint64 digits = quint64(item->objectID().primaryKey());
+    constexpr int MaxDigits = 19;
+    std::vector<Keyed> keyed;
+    keyed.reserve(rows.size());
+    std::array<size_t, MaxDigits + 1> ofLength{};
+    bool inKeyOrder = true;
+    qint64 previous = 0;
+    const pt::store::EntityDescription* entity = objects[rows.front()]->objectID().entity();
+    for (qsizetype row : rows) {
+        const pt::store::ObjectID& id = objects[row]->objectID();
+        if (id.entity() != entity || id.isTemporary() || id.primaryKey() <= 0) {
+            std::sort(rows.begin(), rows.end(), [&objects](qsizetype a, qsizetype b) {
+                return static_cast<PTItem*>(objects[a])->compare(*static_cast<PTItem*>(objects[b])) < 0;
+            });
+            return;
+        }
+        inKeyOrder = inKeyOrder && previous < id.primaryKey();
+        previous = id.primaryKey();
+        quint64 digits = quint64(id.primaryKey());
         int length = 1;
         for (quint64 rest = digits; rest >= 10; rest /= 10)
             ++length;
-        // Keys have at most 19 digits.
-        for (int n = length; n < 19; ++n)
+        for (int n = length; n < MaxDigits; ++n)
             digits *= 10;
-        sorted.push_back({digits, length, item});
+        keyed.push_back({digits, length, row});
+        ++ofLength[size_t(length)];
     }
-    std::sort(sorted.begin(), sorted.end(), [](const Keyed& a, const Keyed& b) {
+    const auto before = [](const Keyed& a, const Keyed& b) {
         return a.digits != b.digits ? a.digits < b.digits : a.length < b.length;
-    });
-    for (size_t i = 0; i < sorted.size(); ++i)
-        items[qsizetype(i)] = sorted[i].item;
+    };
+    if (!inKeyOrder) {
+        std::sort(keyed.begin(), keyed.end(), before);
+    } else {
+        // Runs by length, each in key order, then merged run after run.
+        std::array<size_t, MaxDigits + 1> next{};
+        for (int length = 1; length <= MaxDigits; ++length)
+            next[size_t(length)] = next[size_t(length - 1)] + ofLength[size_t(length - 1)];
+        std::vector<Keyed> runs(keyed.size());
+        for (const Keyed& k : keyed)
+            runs[next[size_t(k.length)]++] = k;
+        size_t merged = 0;
+        for (int length = 1; length <= MaxDigits; ++length) {
+            const size_t end = merged + ofLength[size_t(length)];
+            std::inplace_merge(runs.begin(), runs.begin() + qsizetype(merged), runs.begin() + qsizetype(end), before);
+            merged = end;
+        }
+        keyed = std::move(runs);
+    }
+    for (size_t i = 0; i < keyed.size(); ++i)
+        rows[i] = keyed[i].row;
 }
 
 pt::Defaults& defaults()
@@ -374,25 +400,26 @@ QVector<PTItem*> PTGridViewController::itemsOfCollections(const QVector<PTCollec
     pt::store::FetchRequest request;
     request.entityName = PTItem::EntityName;
     request.predicate = pt::store::Predicate::in(QStringLiteral("collection"), ids);
-    auto fetched = context->fetchValues(request, {QStringLiteral("name")}, {QStringLiteral("collection")});
+    auto fetched = context->fetchValues(request, {QStringLiteral("name")}, {QStringLiteral("collection")},
+                                        pt::store::ObjectContext::Text::Utf8);
     if (!fetched) {
         qCWarning(lcBrowser) << "cannot read the items of the sets:" << fetched.error().toString();
         return {};
     }
     // In the sets' order, each set's items in the order of their keys, as the sets list them.
-    std::vector<QVector<PTItem*>> perSet(static_cast<size_t>(sets.size()));
-    known.reserve(fetched->size());
-    for (const auto& values : std::as_const(*fetched)) {
-        auto* item = static_cast<PTItem*>(values.object);
-        auto* set = static_cast<PTCollection*>(values.targets.front());
-        perSet[static_cast<size_t>(order.value(set))].append(item);
-        known.insert(item, {set, values.attributes.front().toString()});
-    }
+    std::vector<std::vector<qsizetype>> perSet(static_cast<size_t>(sets.size()));
+    for (qsizetype row = 0; row < fetched->objects.size(); ++row)
+        perSet[static_cast<size_t>(order.value(fetched->target(row, 0)))].push_back(row);
     QVector<PTItem*> items;
-    items.reserve(fetched->size());
-    for (QVector<PTItem*>& members : perSet) {
-        sortByUriPath(members);
-        items += members;
+    items.reserve(fetched->objects.size());
+    known.reserve(fetched->objects.size());
+    for (std::vector<qsizetype>& rows : perSet) {
+        sortByUriPath(rows, fetched->objects);
+        for (qsizetype row : rows) {
+            auto* item = static_cast<PTItem*>(fetched->objects[row]);
+            items.append(item);
+            known.append(item, {static_cast<PTCollection*>(fetched->target(row, 0)), fetched->attribute(row, 0).toByteArray()});
+        }
     }
     return items;
 }

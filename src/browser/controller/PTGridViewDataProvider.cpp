@@ -14,35 +14,57 @@ PTGridViewDataProvider::PTGridViewDataProvider() : sortOrder_(defaultSortOrder()
 
 PTGridViewDataProvider::SortOrder PTGridViewDataProvider::defaultSortOrder()
 {
-    const auto keyOfName = [](const QString& name) {
-        QByteArray key = name.toUtf8();
+    const auto keyOfName = [](QByteArray key) {
         for (char& c : key) {
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c - 'A' + 'a');
         }
         return key;
     };
-    return {[keyOfName](const PTItem& item) { return keyOfName(item.name()); }, true, keyOfName};
+    return {[keyOfName](const PTItem& item) { return keyOfName(item.name().toUtf8()); }, true, keyOfName};
 }
 
-// Keys are made once per item: a large section sorts without converting names at every comparison.
-void PTGridViewDataProvider::sortItems(QVector<PTItem*>& items) const
+// Keys are made once per item and compared by their first eight bytes before the rest: a large section sorts
+// without converting names at every comparison, and most comparisons read no key from the heap. An item still a
+// fault takes its key from its name in `names` (at its index) or in what the refill read of it.
+void PTGridViewDataProvider::sortItems(QVector<PTItem*>& items, const QVector<QByteArray>& names) const
 {
-    std::vector<std::pair<QByteArray, PTItem*>> keyed;
-    keyed.reserve(static_cast<size_t>(items.size()));
-    for (PTItem* item : items) {
-        const auto known = item->isFault() && sortOrder_.keyOfName ? known_.constFind(item) : known_.cend();
-        keyed.emplace_back(known != known_.cend() ? sortOrder_.keyOfName(known->name) : sortOrder_.key(*item), item);
+    const bool named = names.size() == items.size() && sortOrder_.keyOfName;
+    struct Entry {
+        quint64 prefix;
+        qsizetype index;
+    };
+    std::vector<QByteArray> keys;
+    std::vector<Entry> entries;
+    keys.reserve(static_cast<size_t>(items.size()));
+    entries.reserve(static_cast<size_t>(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        PTItem* item = items[i];
+        if (named && item->isFault()) {
+            keys.push_back(sortOrder_.keyOfName(names[i]));
+        } else {
+            const Known* known = sortOrder_.keyOfName ? knownOf(item) : nullptr;
+            keys.push_back(known ? sortOrder_.keyOfName(known->name) : sortOrder_.key(*item));
+        }
+        // Big-endian and padded with zero bytes, the prefixes order as the keys' bytes do.
+        quint64 prefix = 0;
+        const QByteArray& key = keys.back();
+        for (qsizetype b = 0; b < 8; ++b)
+            prefix = prefix << 8 | (b < key.size() ? quint8(key[b]) : 0);
+        entries.push_back({prefix, i});
     }
     const bool ascending = sortOrder_.ascending;
-    std::sort(keyed.begin(), keyed.end(), [ascending](const auto& a, const auto& b) {
-        const int order = a.first.compare(b.first);
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix)
+            return ascending ? a.prefix < b.prefix : a.prefix > b.prefix;
+        const int order = keys[size_t(a.index)].compare(keys[size_t(b.index)]);
         if (order != 0)
             return ascending ? order < 0 : order > 0;
-        return a.second->compare(*b.second) < 0;
+        return items[a.index]->compare(*items[b.index]) < 0;
     });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        items[static_cast<qsizetype>(i)] = keyed[i].second;
+    const QVector<PTItem*> unsorted = items;
+    for (size_t i = 0; i < entries.size(); ++i)
+        items[static_cast<qsizetype>(i)] = unsorted[entries[i].index];
 }
 
 void PTGridViewDataProvider::unfaultFrom(const QVector<PTItem*>& items, qsizetype index)
@@ -57,31 +79,52 @@ void PTGridViewDataProvider::unfaultFrom(const QVector<PTItem*>& items, qsizetyp
     contextAdditions::unfault(*item->context(), faults, PTItem::EntityName);
 }
 
-PTCollection* PTGridViewDataProvider::setOf(const PTItem* item) const
+const PTGridViewDataProvider::Known* PTGridViewDataProvider::knownOf(const PTItem* item, qsizetype position) const
 {
-    if (item->isFault()) {
-        if (const auto known = known_.constFind(item); known != known_.cend())
-            return known->set;
-    }
-    return item->collection();
+    return item->isFault() ? known_.find(item, position) : nullptr;
 }
 
+PTCollection* PTGridViewDataProvider::setOf(const PTItem* item) const
+{
+    const Known* known = knownOf(item);
+    return known ? known->set : item->collection();
+}
+
+// Items come mostly in runs of one set: a run finds its section once. A section whose items were all read as
+// faults keeps their names for its first sort.
 void PTGridViewDataProvider::setItems(const QVector<PTItem*>& items, KnownItems known)
 {
     purge();
     known_ = std::move(known);
     QVector<PTCollection*> sets;
-    for (PTItem* item : items) {
-        PTCollection* set = setOf(item);
+    QSet<PTCollection*> unnamed;
+    PTCollection* runSet = nullptr;
+    QVector<PTItem*>* members = nullptr;
+    QVector<QByteArray>* memberNames = nullptr;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        PTItem* item = items[i];
+        const Known* read = knownOf(item, i);
+        PTCollection* set = read ? read->set : item->collection();
         if (!set)
             continue;
-        auto found = collectionTree_.find(set->objectID());
-        if (found == collectionTree_.end()) {
-            sets.append(set);
-            found = collectionTree_.insert(set->objectID(), {});
+        if (set != runSet) {
+            runSet = set;
+            auto found = collectionTree_.find(set->objectID());
+            if (found == collectionTree_.end()) {
+                sets.append(set);
+                found = collectionTree_.insert(set->objectID(), {});
+            }
+            // Both stay valid until the next insert, which only a new run makes.
+            members = &*found;
+            memberNames = &names_[set->objectID()];
         }
-        found->append(item);
+        members->append(item);
+        memberNames->append(read ? read->name : QByteArray());
+        if (!read)
+            unnamed.insert(set);
     }
+    for (PTCollection* set : std::as_const(unnamed))
+        names_.remove(set->objectID());
     collections_ = PTCollectionController::sharedController().sortCollections(sets);
     sortedSections_.assign(static_cast<size_t>(collections_.size()), false);
 }
@@ -104,7 +147,7 @@ PTCollection* PTGridViewDataProvider::collectionForSection(qint64 section, bool 
         return nullptr;
     PTCollection* set = collections_[section];
     if (sortIfRequired && !sortedSections_[static_cast<size_t>(section)]) {
-        sortItems(collectionTree_[set->objectID()]);
+        sortItems(collectionTree_[set->objectID()], names_.take(set->objectID()));
         sortedSections_[static_cast<size_t>(section)] = true;
     }
     return set;
@@ -219,5 +262,6 @@ void PTGridViewDataProvider::purge()
     sortedSections_.clear();
     collections_.clear();
     collectionTree_.clear();
+    names_.clear();
     known_.clear();
 }

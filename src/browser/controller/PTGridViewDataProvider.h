@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/controller/PTKnownItems.h"
 #include "browser/grid/GridIndexPath.h"
 #include "platform/store/ObjectID.h"
 
@@ -19,18 +20,15 @@ class PTItem;
 class PTGridViewDataProvider {
 public:
     // Items sort by a byte key made once per item and sort, ascending or descending. An order by name also
-    // gives the key of a name alone, so that items still faults sort without being loaded.
+    // gives the key of a name alone (in UTF-8), so that items still faults sort without being loaded.
     struct SortOrder {
         std::function<QByteArray(const PTItem& item)> key;
         bool ascending = true;
-        std::function<QByteArray(const QString& name)> keyOfName = {};
+        std::function<QByteArray(QByteArray utf8Name)> keyOfName = {};
     };
     // What a refill read of an item it left a fault: its set and name. Loaded items answer for themselves.
-    struct Known {
-        PTCollection* set = nullptr;
-        QString name;
-    };
-    using KnownItems = QHash<const PTItem*, Known>;
+    using Known = PTKnownItems::Known;
+    using KnownItems = PTKnownItems;
     // Faults are loaded this many at a time, from the first one the grid asks for.
     static constexpr qsizetype UnfaultBatch = 256;
 
@@ -73,16 +71,22 @@ public:
     virtual void purge();
 
 protected:
-    // Sorts the items stably by the order, ties by object ID.
-    void sortItems(QVector<PTItem*>& items) const;
+    // Sorts the items stably by the order, ties by object ID. `names`, when given, holds each item's name at its
+    // index, for the items that are faults.
+    void sortItems(QVector<PTItem*>& items, const QVector<QByteArray>& names = {}) const;
     // Loads the item, and the faults after it in the list, in one fetch.
     static void unfaultFrom(const QVector<PTItem*>& items, qsizetype index);
 
 private:
+    // What the refill read of an item that is still a fault, trying first the position it had in the refill;
+    // null for others.
+    const Known* knownOf(const PTItem* item, qsizetype position = -1) const;
     PTCollection* setOf(const PTItem* item) const;
 
     KnownItems known_;
     QHash<pt::store::ObjectID, QVector<PTItem*>> collectionTree_;
+    // The names of a section's items in its order, until its first sort, when the refill read every one.
+    QHash<pt::store::ObjectID, QVector<QByteArray>> names_;
     QVector<PTCollection*> collections_;
     SortOrder sortOrder_;
     std::vector<bool> sortedSections_;

@@ -129,16 +129,29 @@ const EntityDescription* ObjectContext::entityNamed(const QString& name) const
     return coordinator_->model().entity(name);
 }
 
-ManagedObject* ObjectContext::registerObject(const ObjectID& id)
+std::unique_ptr<ManagedObject> ObjectContext::makeObject(const ObjectID& id)
 {
     std::unique_ptr<ManagedObject> object = id.entity()->instantiate();
     object->context_ = this;
     object->entity_ = id.entity();
     object->id_ = id;
     object->targets_.resize(id.entity()->relationships().size(), nullptr);
+    return object;
+}
+
+ManagedObject* ObjectContext::registerObject(const ObjectID& id)
+{
+    std::unique_ptr<ManagedObject> object = makeObject(id);
     ManagedObject* raw = object.get();
-    objects_.emplace(id, std::move(object));
+    objects_.add(id, std::move(object));
     return raw;
+}
+
+ManagedObject* ObjectContext::storedObject(const ObjectID& id)
+{
+    Q_ASSERT(!id.isTemporary());
+    // One look-up: a long fetch registers most of its objects here.
+    return objects_.findOrAdd(id, [&] { return makeObject(id); });
 }
 
 ManagedObject* ObjectContext::insert(const QString& entityName)
@@ -162,8 +175,7 @@ ManagedObject* ObjectContext::insert(const QString& entityName)
 ManagedObject* ObjectContext::registeredObject(const ObjectID& id) const
 {
     const ObjectID key = id.isTemporary() ? permanentIDs_.value(id, id) : id;
-    const auto found = objects_.find(key);
-    return found == objects_.end() ? nullptr : found->second.get();
+    return objects_.find(key);
 }
 
 ManagedObject* ObjectContext::objectWithID(const ObjectID& id)
@@ -243,9 +255,8 @@ void ObjectContext::dropFromLists(ManagedObject* object)
 void ObjectContext::entomb(ManagedObject* object)
 {
     object->deleted_ = true;
-    auto node = objects_.extract(object->id_);
-    if (node)
-        tombstones_.push_back(std::move(node.mapped()));
+    if (auto taken = objects_.take(object->id_))
+        tombstones_.push_back(std::move(taken));
 }
 
 void ObjectContext::deleteObject(ManagedObject* object)
@@ -291,15 +302,9 @@ pt::Result<QVector<ManagedObject*>> ObjectContext::fetchObjects(const EntityDesc
     const bool pending = request.includesPendingChanges && ownChangesTouch(entity);
     QVector<ManagedObject*> result;
     const auto take = [&](qint64 key, const StoreRow* row) {
-        const ObjectID id = coordinator_->idFor(&entity, key);
-        ManagedObject* object = registeredObject(id);
-        if (!object) {
-            object = registerObject(id);
-        } else if (object->deleted_) {
+        ManagedObject* object = storedObject(coordinator_->idFor(&entity, key));
+        if (object->deleted_ || (pending && updated_.contains(object) && !predicate.evaluate(entity, *object)))
             return;
-        } else if (pending && updated_.contains(object) && !predicate.evaluate(entity, *object)) {
-            return;
-        }
         if (row && object->fault_)
             object->load(*row);
         result.append(object);
@@ -309,7 +314,7 @@ pt::Result<QVector<ManagedObject*>> ObjectContext::fetchObjects(const EntityDesc
         if (!rows)
             return rows.error();
         result.reserve(rows->size());
-        objects_.reserve(objects_.size() + size_t(rows->size()));
+        objects_.reserve(objects_.size() + rows->size());
         for (const auto& [key, row] : std::as_const(*rows))
             take(key, &row);
     } else {
@@ -485,9 +490,8 @@ pt::Result<QVector<qint64>> ObjectContext::readKeys(const EntityDescription& ent
     return coordinator_->fetchKeys(entity, predicate);
 }
 
-pt::Result<QVector<ObjectContext::Values>> ObjectContext::fetchValues(const FetchRequest& request,
-                                                                      const QStringList& attributes,
-                                                                      const QStringList& toOne)
+pt::Result<ObjectContext::Values> ObjectContext::fetchValues(const FetchRequest& request, const QStringList& attributes,
+                                                             const QStringList& toOne, Text text)
 {
     const EntityDescription* entity = entityNamed(request.entityName);
     if (!entity)
@@ -505,41 +509,51 @@ pt::Result<QVector<ObjectContext::Values>> ObjectContext::fetchValues(const Fetc
             return storeError(StoreBadPredicate, QStringLiteral("no to-one %1 in %2").arg(key, entity->name()));
         relationshipIndexes.append(index);
     }
-    QVector<Values> result;
+    Values result;
+    result.attributeCount = attributeIndexes.size();
+    result.toOneCount = relationshipIndexes.size();
     // Unsaved changes, here, pushed by children or pending in a parent, are not in the store's rows.
     if (viewTouches(*entity) || (request.includesPendingChanges && ownChangesTouch(*entity))) {
         auto objects = fetchObjects(*entity, request, true);
         if (!objects)
             return objects.error();
-        result.reserve(objects->size());
-        for (ManagedObject* object : std::as_const(*objects)) {
-            Values values{object, {}, {}};
-            for (int index : std::as_const(attributeIndexes))
-                values.attributes.append(object->attributeValue(index));
+        result.objects = std::move(*objects);
+        const bool utf8 = text == Text::Utf8;
+        for (ManagedObject* object : std::as_const(result.objects)) {
+            for (int index : std::as_const(attributeIndexes)) {
+                const QVariant value = object->attributeValue(index);
+                const bool string = entity->attributes()[index].type == AttributeType::String && value.isValid();
+                result.attributes.append(utf8 && string ? QVariant(value.toString().toUtf8()) : value);
+            }
             for (const QString& key : toOne)
-                values.targets.append(object->toOne(key));
-            result.append(std::move(values));
+                result.targets.append(object->toOne(key));
         }
         return result;
     }
-    auto rows = coordinator_->fetchColumns(*entity, request.predicate, attributeIndexes, relationshipIndexes);
+    auto rows = coordinator_->fetchColumns(*entity, request.predicate, attributeIndexes, relationshipIndexes,
+                                           text == Text::Utf8);
     if (!rows)
         return rows.error();
-    result.reserve(rows->size());
-    objects_.reserve(objects_.size() + size_t(rows->size()));
-    for (auto& [key, columns] : *rows) {
-        const ObjectID id = coordinator_->idFor(entity, key);
-        ManagedObject* object = registeredObject(id);
-        if (!object)
-            object = registerObject(id);
-        Values values{object, {}, {}};
-        values.attributes = columns.mid(0, attributeIndexes.size());
-        for (qsizetype i = 0; i < relationshipIndexes.size(); ++i) {
-            const qint64 target = columns.at(attributeIndexes.size() + i).toLongLong();
-            values.targets.append(target ? objectWithID(coordinator_->idFor(entity->target(relationshipIndexes[i]), target))
-                                         : nullptr);
+    result.objects.reserve(rows->keys.size());
+    result.attributes = std::move(rows->attributes);
+    result.targets.reserve(rows->targets.size());
+    objects_.reserve(objects_.size() + rows->keys.size());
+    for (qint64 key : std::as_const(rows->keys))
+        result.objects.append(storedObject(coordinator_->idFor(entity, key)));
+    // Long lists name few targets (the sets of many items): each is looked up once.
+    QHash<std::pair<int, qint64>, ManagedObject*> targets;
+    for (qsizetype i = 0; i < rows->targets.size(); ++i) {
+        const qint64 key = rows->targets[i];
+        const int relationship = relationshipIndexes[i % relationshipIndexes.size()];
+        ManagedObject* target = nullptr;
+        if (key) {
+            auto found = targets.find({relationship, key});
+            if (found == targets.end())
+                found = targets.insert({relationship, key},
+                                       objectWithID(coordinator_->idFor(entity->target(relationship), key)));
+            target = *found;
         }
-        result.append(std::move(values));
+        result.targets.append(target);
     }
     return result;
 }
@@ -672,7 +686,7 @@ pt::Result<void> ObjectContext::obtainPermanentIDs(const QVector<ManagedObject*>
         if (!first)
             return first.error();
         qint64 key = *first;
-        objects_.reserve(objects_.size() + group.size());
+        objects_.reserve(objects_.size() + qsizetype(group.size()));
         permanentIDs_.reserve(permanentIDs_.size() + qsizetype(group.size()));
         for (ManagedObject* object : group) {
             // An object listed twice has its key already; the key reserved for the repeat is left unused.
@@ -680,9 +694,7 @@ pt::Result<void> ObjectContext::obtainPermanentIDs(const QVector<ManagedObject*>
             if (!object->id_.isTemporary())
                 continue;
             const ObjectID temporary = object->id_;
-            auto node = objects_.extract(temporary);
-            node.key() = permanent;
-            objects_.insert(std::move(node));
+            objects_.rekey(temporary, permanent);
             object->id_ = permanent;
             permanentIDs_.insert(temporary, permanent);
         }
@@ -1036,11 +1048,7 @@ QVector<ManagedObject*> ObjectContext::deletedObjects() const
 
 QVector<ManagedObject*> ObjectContext::registeredObjects() const
 {
-    QVector<ManagedObject*> result;
-    result.reserve(qsizetype(objects_.size()));
-    for (const auto& entry : objects_)
-        result.append(entry.second.get());
-    return result;
+    return objects_.objects();
 }
 
 bool ObjectContext::hasChanges() const

@@ -6,6 +6,7 @@
 #include "platform/store/DidSave.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
+#include "platform/store/ObjectTable.h"
 #include "platform/store/ObservationToken.h"
 #include "platform/store/StoreCoordinator.h"
 
@@ -14,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace pt::store {
@@ -61,17 +61,31 @@ public:
 
     pt::Result<QVector<ManagedObject*>> fetch(const FetchRequest& request);
     pt::Result<QVector<ObjectID>> fetchIDs(const FetchRequest& request);
-    // A matching object with the values of a few of its attributes and to-one relationships.
+    // The matching objects with the values of a few of their attributes and to-one relationships, in flat lists
+    // (a long list spares an allocation per object).
     struct Values {
-        ManagedObject* object = nullptr;
+        QVector<ManagedObject*> objects;
+        qsizetype attributeCount = 0;
+        qsizetype toOneCount = 0;
+        // attributeCount per object, in the order asked for.
         QVector<QVariant> attributes;
+        // toOneCount per object.
         QVector<ManagedObject*> targets;
+
+        const QVariant& attribute(qsizetype object, qsizetype index) const
+        {
+            return attributes[object * attributeCount + index];
+        }
+        ManagedObject* target(qsizetype object, qsizetype index) const { return targets[object * toOneCount + index]; }
     };
+    // How fetchValues hands text: as strings, or as UTF-8 bytes (a long list that only compares them spares
+    // converting each).
+    enum class Text { Strings, Utf8 };
     // The matching objects, left as faults, with those values read in the same query: a long list can be
     // sorted and grouped before any object is loaded. With unsaved changes to the entity in view the objects
     // are loaded, so the answer always matches fetch().
-    pt::Result<QVector<Values>> fetchValues(const FetchRequest& request, const QStringList& attributes,
-                                            const QStringList& toOne);
+    pt::Result<Values> fetchValues(const FetchRequest& request, const QStringList& attributes,
+                                   const QStringList& toOne, Text text = Text::Strings);
     pt::Result<qint64> count(const FetchRequest& request);
 
     pt::Result<void> obtainPermanentIDs(const QVector<ManagedObject*>& objects);
@@ -113,7 +127,10 @@ private:
     const EntityDescription* entityNamed(const QString& name) const;
     // A permanent ID of this context's store and model.
     bool isStored(const ObjectID& id) const;
+    std::unique_ptr<ManagedObject> makeObject(const ObjectID& id);
     ManagedObject* registerObject(const ObjectID& id);
+    // The registered object of a permanent ID, registered as a fault when there is none.
+    ManagedObject* storedObject(const ObjectID& id);
     bool fireFault(ManagedObject* object);
     void loadMembers(ManagedObject* owner, int relationship);
     void markChanged(ManagedObject* object);
@@ -153,7 +170,7 @@ private:
     MergePolicy mergePolicy_ = MergePolicy::ObjectTrumpByProperty;
     DispatchQueue queue_;
 
-    std::unordered_map<ObjectID, std::unique_ptr<ManagedObject>> objects_;
+    ObjectTable objects_;
     QHash<ObjectID, ObjectID> permanentIDs_;
     std::vector<std::unique_ptr<ManagedObject>> tombstones_;
     std::vector<ManagedObject*> inserted_;

@@ -6,17 +6,45 @@
 
 #include <atomic>
 #include <charconv>
+#include <mutex>
+#include <set>
 #include <string_view>
 
 namespace pt::store {
+
+namespace {
+
+// The one copy of the UUID, null for an empty one. Stores are few: the copies are never freed, so that no ID
+// outlives its own.
+const QString* interned(const QString& uuid)
+{
+    if (uuid.isEmpty())
+        return nullptr;
+    thread_local const QString* last = nullptr;
+    if (last && *last == uuid)
+        return last;
+    static std::mutex mutex;
+    static auto* uuids = new std::set<QString>;
+    std::lock_guard lock(mutex);
+    last = &*uuids->insert(uuid).first;
+    return last;
+}
+
+} // namespace
 
 ObjectID ObjectID::permanent(const EntityDescription* entity, qint64 primaryKey, const QString& storeUuid)
 {
     ObjectID id;
     id.entity_ = entity;
     id.primaryKey_ = primaryKey;
-    id.storeUuid_ = storeUuid;
+    id.storeUuid_ = interned(storeUuid);
     return id;
+}
+
+const QString& ObjectID::storeUuid() const
+{
+    static const QString none;
+    return storeUuid_ ? *storeUuid_ : none;
 }
 
 ObjectID ObjectID::temporary(const EntityDescription* entity)
@@ -69,7 +97,7 @@ QString ObjectID::uriString() const
 {
     if (!entity_)
         return {};
-    return Scheme + QStringLiteral("://") + (isTemporary() ? QString() : storeUuid_) + uriPath();
+    return Scheme + QStringLiteral("://") + (isTemporary() ? QString() : storeUuid()) + uriPath();
 }
 
 std::optional<ObjectID> ObjectID::fromUri(QStringView uri, const ObjectModel& model, const QString& storeUuid)

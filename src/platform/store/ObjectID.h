@@ -25,7 +25,7 @@ public:
     bool isTemporary() const { return entity_ && primaryKey_ == 0; }
     const EntityDescription* entity() const { return entity_; }
     qint64 primaryKey() const { return primaryKey_; }
-    const QString& storeUuid() const { return storeUuid_; }
+    const QString& storeUuid() const;
 
     QString uriString() const;
     // "/PTItem/p42": the part that names the object within its store.
@@ -55,7 +55,9 @@ private:
     qint64 primaryKey_ = 0;
     // Unique in the process; printed as a UUID.
     quint64 temporaryKey_ = 0;
-    QString storeUuid_;
+    // Kept once per distinct UUID for the life of the process (null for none): IDs copy and compare it as a
+    // pointer, and a long fetch makes many IDs.
+    const QString* storeUuid_ = nullptr;
 };
 
 } // namespace pt::store

@@ -69,6 +69,14 @@ qint64 SqliteStatement::int64(int column) const
     return sqlite3_column_int64(statement_, column);
 }
 
+QVariant SqliteStatement::utf8(int column) const
+{
+    if (isNull(column))
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return QByteArray(text, sqlite3_column_bytes(statement_, column));
+}
+
 QVariant SqliteStatement::value(int column, AttributeType type) const
 {
     if (isNull(column))

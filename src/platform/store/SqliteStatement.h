@@ -27,6 +27,8 @@ public:
     bool isNull(int column) const;
     qint64 int64(int column) const;
     QVariant value(int column, AttributeType type) const;
+    // A text column's bytes as stored (UTF-8); invalid for NULL.
+    QVariant utf8(int column) const;
 
 private:
     sqlite3_stmt* statement_;

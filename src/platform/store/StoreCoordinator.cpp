@@ -455,9 +455,11 @@ pt::Result<QVector<qint64>> StoreCoordinator::fetchKeys(const EntityDescription&
     return keys;
 }
 
-pt::Result<QVector<std::pair<qint64, QVector<QVariant>>>> StoreCoordinator::fetchColumns(
-    const EntityDescription& entity, const Predicate& predicate, const QVector<int>& attributes,
-    const QVector<int>& relationships)
+pt::Result<StoreCoordinator::ColumnRows> StoreCoordinator::fetchColumns(const EntityDescription& entity,
+                                                                        const Predicate& predicate,
+                                                                        const QVector<int>& attributes,
+                                                                        const QVector<int>& relationships,
+                                                                        bool utf8)
 {
     QString columns = QStringLiteral("pk");
     for (int attribute : attributes)
@@ -478,17 +480,18 @@ pt::Result<QVector<std::pair<qint64, QVector<QVariant>>>> StoreCoordinator::fetc
         return db_->error(QStringLiteral("fetching %1").arg(entity.name()));
     for (int i = 0; i < bindings.size(); ++i)
         query.bind(i + 1, bindings[i]);
-    QVector<std::pair<qint64, QVector<QVariant>>> rows;
+    ColumnRows rows;
     int rc;
     while ((rc = query.step()) == SQLITE_ROW) {
-        QVector<QVariant> values;
-        values.reserve(attributes.size() + relationships.size());
+        rows.keys.append(query.int64(0));
         int column = 1;
-        for (int attribute : attributes)
-            values.append(query.value(column++, entity.attributes()[attribute].type));
+        for (int attribute : attributes) {
+            const AttributeType type = entity.attributes()[attribute].type;
+            rows.attributes.append(utf8 && type == AttributeType::String ? query.utf8(column) : query.value(column, type));
+            ++column;
+        }
         for (qsizetype i = 0; i < relationships.size(); ++i)
-            values.append(query.int64(column++));
-        rows.append({query.int64(0), std::move(values)});
+            rows.targets.append(query.int64(column++));
     }
     if (rc != SQLITE_DONE)
         return db_->error(QStringLiteral("fetching %1").arg(entity.name()));

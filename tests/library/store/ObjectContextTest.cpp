@@ -63,34 +63,39 @@ TEST(ObjectContextTest, FetchedValuesLeaveObjectsFaultsAndFollowUnsavedChanges)
     auto parent = store.worker();
     auto context = std::make_shared<ObjectContext>(ObjectContext::Kind::Confinement, parent);
     FetchRequest request{"PTItem", Predicate::in("collection", {set->objectID()}), {}, {}, true, true};
+    // Text comes as strings, or as UTF-8 bytes for a caller that only compares it: the same either way.
     const auto read = [&](ObjectContext& reader) {
         QStringList seen;
         auto values = reader.fetchValues(request, {"name"}, {"collection"});
-        EXPECT_TRUE(values);
-        if (!values)
+        auto bytes = reader.fetchValues(request, {"name"}, {"collection"}, ObjectContext::Text::Utf8);
+        EXPECT_TRUE(values && bytes);
+        if (!values || !bytes)
             return seen;
-        for (const auto& value : *values) {
-            EXPECT_EQ(value.object->value("name"), value.attributes.front());
-            EXPECT_EQ(value.targets.front(), reader.objectWithID(set->objectID()));
-            seen << value.attributes.front().toString();
+        EXPECT_EQ(values->objects, bytes->objects);
+        for (qsizetype i = 0; i < values->objects.size(); ++i) {
+            EXPECT_EQ(values->objects[i]->value("name"), values->attribute(i, 0));
+            EXPECT_EQ(values->target(i, 0), reader.objectWithID(set->objectID()));
+            EXPECT_EQ(bytes->attribute(i, 0).typeId(), QMetaType::QByteArray);
+            EXPECT_EQ(bytes->attribute(i, 0).toByteArray(), values->attribute(i, 0).toString().toUtf8());
+            seen << values->attribute(i, 0).toString();
         }
         seen.sort();
         return seen;
     };
     auto values = context->fetchValues(request, {"name"}, {"collection"});
     ASSERT_TRUE(values);
-    ASSERT_EQ(values->size(), 3);
-    for (const auto& value : *values)
-        EXPECT_TRUE(value.object->isFault());
+    ASSERT_EQ(values->objects.size(), 3);
+    for (ManagedObject* object : std::as_const(values->objects))
+        EXPECT_TRUE(object->isFault());
     EXPECT_EQ(read(*context), (QStringList{"a", "b", "c"}));
 
-    first(*context, "PTItem", "a")->setValue("name", QString("renamed"));
+    first(*context, "PTItem", "a")->setValue("name", QString("renamed \u00e9"));
     context->deleteObject(first(*context, "PTItem", "b"));
     makeObject(*context, "PTItem", "new")->setToOne("collection", context->objectWithID(set->objectID()));
-    EXPECT_EQ(read(*context), (QStringList{"c", "new", "renamed"}));
+    EXPECT_EQ(read(*context), (QStringList{"c", "new", "renamed \u00e9"}));
     ASSERT_TRUE(context->save());
     ObjectContext sibling(ObjectContext::Kind::Confinement, parent);
-    EXPECT_EQ(read(sibling), (QStringList{"c", "new", "renamed"}));
+    EXPECT_EQ(read(sibling), (QStringList{"c", "new", "renamed \u00e9"}));
 
     EXPECT_FALSE(context->fetchValues(request, {"nothing"}, {}));
     EXPECT_FALSE(context->fetchValues(request, {}, {"name"}));

@@ -1,0 +1,42 @@
+#include "browser/controller/PTKnownItems.h"
+
+void PTKnownItems::reserve(qsizetype count)
+{
+    items_.reserve(count);
+    known_.reserve(count);
+}
+
+void PTKnownItems::append(const PTItem* item, Known known)
+{
+    items_.append(item);
+    known_.append(std::move(known));
+    if (!index_.isEmpty())
+        index_.insert(item, items_.size() - 1);
+}
+
+void PTKnownItems::clear()
+{
+    items_.clear();
+    known_.clear();
+    index_.clear();
+}
+
+const PTKnownItems::Known* PTKnownItems::find(const PTItem* item) const
+{
+    if (items_.isEmpty())
+        return nullptr;
+    if (index_.isEmpty()) {
+        index_.reserve(items_.size());
+        for (qsizetype i = 0; i < items_.size(); ++i)
+            index_.insert(items_[i], i);
+    }
+    const auto found = index_.constFind(item);
+    return found == index_.cend() ? nullptr : &known_[*found];
+}
+
+const PTKnownItems::Known* PTKnownItems::find(const PTItem* item, qsizetype position) const
+{
+    if (position >= 0 && position < items_.size() && items_[position] == item)
+        return &known_[position];
+    return find(item);
+}
