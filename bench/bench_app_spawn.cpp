@@ -1,7 +1,8 @@
 // From spawning the process to its first painted grid: pictern on its library against a bare Qt window with
-// three columns, alternating in each iteration so that both see the same machine load. And from spawning it until
-// it is idle (all start-up work done, on every thread). Three libraries: an empty one, and ones whose first shown
-// set holds 100,000 and 300,000 items, each with a description and tags.
+// three columns, alternating in each iteration so that both see the same machine load; and on to the grid's first
+// paint showing the library ("content"). And from spawning it until it is idle (all start-up work done on every
+// thread, and the grid's 0.52 s load-in animation played). Three libraries: an empty one, and ones whose first
+// shown set holds 100,000 and 300,000 items, each with a description and tags.
 #include "BenchStoreHost.h"
 
 #include "library/PTLibraryController.h"
@@ -28,13 +29,12 @@ namespace {
 struct Profile {
     QTemporaryDir home;
     QString data() const { return home.filePath(QStringLiteral("data")); }
-    // Reporting the first paint makes pictern quit after it.
-    QProcessEnvironment environment(bool reportFirstPaint = true) const
+    // Pictern reports its paints; it quits after the content paint unless asked to stay.
+    QProcessEnvironment environment(bool stay = false) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        if (reportFirstPaint)
-            environment.insert(QStringLiteral("PICTERN_REPORT_FIRST_PAINT"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("PICTERN_REPORT_FIRST_PAINT"), stay ? QStringLiteral("stay") : QStringLiteral("1"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), data());
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
@@ -73,26 +73,39 @@ void fillLibrary(const Profile& profile, int count)
     (void)PTStoreStack::shared()->closeStore();
 }
 
-// Milliseconds from start to the "first-paint" line; negative when it never came.
-double spawnToFirstPaint(const QString& program, const Profile& profile)
+struct Paints {
+    double first = -1;
+    double content = -1;
+};
+
+// Milliseconds from start to the "first-paint" and "content-paint" lines; negative for a line that never came.
+// The baseline prints only the first.
+Paints spawnToPaints(const QString& program, const Profile& profile)
 {
     QProcess process;
     process.setProcessEnvironment(profile.environment());
     QElapsedTimer clock;
     clock.start();
     process.start(program, {});
-    double at = -1;
-    while (process.waitForReadyRead(30000)) {
-        if (process.readAllStandardOutput().contains("first-paint")) {
-            at = double(clock.nsecsElapsed()) / 1e6;
-            break;
-        }
+    Paints paints;
+    QByteArray out;
+    while (paints.content < 0 && process.waitForReadyRead(30000)) {
+        out += process.readAllStandardOutput();
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        if (paints.first < 0 && out.contains("first-paint"))
+            paints.first = now;
+        if (out.contains("content-paint"))
+            paints.content = now;
     }
     process.waitForFinished(30000);
-    return at;
+    return paints;
 }
 
-// The profile whose library holds this many items, seeded by a first launch.
+double millisecondsToIdle(const Profile& profile, double& cpuMs, double& contentMs);
+
+// The profile whose library holds this many items, seeded by two launches: one that only paints (it seeds
+// licences and settings) and one that runs as a user's first does, showing the welcome windows, which later
+// launches no longer show. Measured are the ones after them.
 const Profile& profileWithItems(int items)
 {
     static std::map<int, std::unique_ptr<Profile>> profiles;
@@ -100,8 +113,9 @@ const Profile& profileWithItems(int items)
     if (!profile) {
         profile = std::make_unique<Profile>();
         fillLibrary(*profile, items);
-        // The first launch seeds licences and settings; measure the ones after it.
-        spawnToFirstPaint(QStringLiteral(PICTERN_APP_BINARY), *profile);
+        spawnToPaints(QStringLiteral(PICTERN_APP_BINARY), *profile);
+        double cpuMs = 0, contentMs = 0;
+        millisecondsToIdle(*profile, cpuMs, contentMs);
     }
     return *profile;
 }
@@ -121,12 +135,13 @@ qint64 cpuNanoseconds(qint64 pid)
 
 // Milliseconds from start to the end of the last 10 ms in which pictern used more than a tenth of a core, once it
 // has stayed below that for half a second; negative when it never settled within 30 s. `cpuMs` is the CPU time
-// pictern used until then, on all its threads: a busy machine stretches it less than the clock.
-double millisecondsToIdle(const Profile& profile, double& cpuMs)
+// pictern used until then, on all its threads: a busy machine stretches it less than the clock. `contentMs` is
+// when the grid first showed the library; negative when it never did (a window in front of it, say).
+double millisecondsToIdle(const Profile& profile, double& cpuMs, double& contentMs)
 {
     constexpr qint64 PollMs = 10, QuietMs = 500;
     QProcess process;
-    process.setProcessEnvironment(profile.environment(false));
+    process.setProcessEnvironment(profile.environment(true));
     QElapsedTimer clock;
     clock.start();
     process.start(QStringLiteral(PICTERN_APP_BINARY), {});
@@ -134,8 +149,11 @@ double millisecondsToIdle(const Profile& profile, double& cpuMs)
         return -1;
     qint64 lastBusy = 0, cpu = 0;
     double at = -1;
+    contentMs = -1;
     while (clock.elapsed() < 30000 && process.state() == QProcess::Running) {
         process.waitForFinished(int(PollMs));
+        if (contentMs < 0 && process.readAllStandardOutput().contains("content-paint"))
+            contentMs = double(clock.elapsed());
         // Less when a thread has ended since: not busy.
         const qint64 now = cpuNanoseconds(process.processId());
         if (now - cpu > PollMs * 1000000 / 10) {
@@ -158,19 +176,22 @@ void spawnAgainstBaseline(benchmark::State& state)
 {
     const Profile& profile = profileWithItems(int(state.range(0)));
     double pictern = 0, baseline = 0;
+    double content = 0;
     for (auto _ : state) {
-        const double ours = spawnToFirstPaint(QStringLiteral(PICTERN_APP_BINARY), profile);
-        const double theirs = spawnToFirstPaint(QStringLiteral(APP_SPAWN_BASELINE), profile);
-        if (ours < 0 || theirs < 0) {
+        const Paints ours = spawnToPaints(QStringLiteral(PICTERN_APP_BINARY), profile);
+        const double theirs = spawnToPaints(QStringLiteral(APP_SPAWN_BASELINE), profile).first;
+        if (ours.first < 0 || ours.content < 0 || theirs < 0) {
             state.SkipWithError("a process never painted");
             return;
         }
-        pictern += ours;
+        pictern += ours.first;
+        content += ours.content;
         baseline += theirs;
-        state.SetIterationTime(ours / 1000);
+        state.SetIterationTime(ours.first / 1000);
     }
     const double n = double(state.iterations());
     state.counters["pictern_ms"] = pictern / n;
+    state.counters["content_ms"] = content / n;
     state.counters["baseline_ms"] = baseline / n;
     state.counters["ratio"] = pictern / baseline;
 }
@@ -181,18 +202,20 @@ BENCHMARK(spawnAgainstBaseline)->Arg(0)->Arg(100000)->Arg(300000)->Iterations(10
 void spawnToIdle(benchmark::State& state)
 {
     const Profile& profile = profileWithItems(int(state.range(0)));
-    double cpu = 0;
+    double cpu = 0, content = 0;
     for (auto _ : state) {
-        double cpuMs = 0;
-        const double idle = millisecondsToIdle(profile, cpuMs);
-        if (idle < 0) {
-            state.SkipWithError("pictern never became idle");
+        double cpuMs = 0, contentMs = 0;
+        const double idle = millisecondsToIdle(profile, cpuMs, contentMs);
+        if (idle < 0 || contentMs < 0) {
+            state.SkipWithError(idle < 0 ? "pictern never became idle" : "pictern never showed the library");
             return;
         }
         cpu += cpuMs;
+        content += contentMs;
         state.SetIterationTime(idle / 1000);
     }
     state.counters["pictern_cpu_ms"] = cpu / double(state.iterations());
+    state.counters["content_ms"] = content / double(state.iterations());
 }
 BENCHMARK(spawnToIdle)->Arg(0)->Arg(100000)->Arg(300000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "app/PTGridColumn.h"
 
 #include "app/PTWindowBottomBar.h"
+#include "browser/controller/PTGridViewController.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -19,6 +20,12 @@ PTGridColumn::PTGridColumn(QWidget* container, QWidget* parent)
     layout->addWidget(container, 1);
     layout->addWidget(bottomBar_);
     bottomBar_->setFixedHeight(33);
+    // A refill clears the grid and fills it before the event loop turns again: the next paint shows its items.
+    refills_ = pt::NotificationCenter::defaultCenter().addObserver(
+        PTGridViewController::DidClearItemsDataNotification, nullptr, [this](const pt::Notification&) {
+            filled_ = true;
+            refills_ = {};
+        });
     // Whichever view the controller shows paints first; watched until then.
     qApp->installEventFilter(this);
 }
@@ -26,11 +33,17 @@ PTGridColumn::PTGridColumn(QWidget* container, QWidget* parent)
 bool PTGridColumn::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (event->type() == QEvent::Paint && !painted_ && widget && container_->isAncestorOf(widget)) {
-        painted_ = true;
-        qApp->removeEventFilter(this);
-        // Announced once the paint under way has finished.
-        QTimer::singleShot(0, this, &PTGridColumn::firstPaint);
+    if (event->type() == QEvent::Paint && widget && container_->isAncestorOf(widget)) {
+        // Each announced once the paint under way has finished.
+        if (!painted_) {
+            painted_ = true;
+            QTimer::singleShot(0, this, &PTGridColumn::firstPaint);
+        }
+        if (filled_ && !contentPainted_) {
+            contentPainted_ = true;
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, &PTGridColumn::contentPaint);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -20,7 +20,8 @@
 
 namespace {
 
-// Set by the start-up benchmark: report the first painted grid on stdout and quit.
+// Set by the start-up benchmark: report the grid's first paint ("first-paint") and its first paint showing the
+// library ("content-paint") on stdout, then quit; set to "stay", report them and go on.
 const char* const ReportFirstPaintVariable = "PICTERN_REPORT_FIRST_PAINT";
 
 } // namespace
@@ -73,16 +74,21 @@ int main(int argc, char** argv)
     const bool offerSwitch = parser.isSet(switchLibrary) || heldAtLaunch.testFlag(Qt::AltModifier);
     const bool showWhatsNew = parser.isSet(whatsNew) || heldAtLaunch.testFlag(Qt::ShiftModifier);
     const bool reportFirstPaint = qEnvironmentVariableIsSet(ReportFirstPaintVariable);
+    const bool quitAfterPaint = reportFirstPaint && qgetenv(ReportFirstPaintVariable) != "stay";
     QTimer::singleShot(0, delegate.get(), [&] {
-        if (!AppStartUp::finishLaunching(*delegate, offerSwitch, showWhatsNew, !reportFirstPaint)) {
+        if (!AppStartUp::finishLaunching(*delegate, offerSwitch, showWhatsNew, !quitAfterPaint)) {
             QCoreApplication::exit(1);
             return;
         }
         scripting->setReady(true);
         PTAppController* controller = delegate->applicationController();
         if (reportFirstPaint && controller) {
-            QObject::connect(controller->gridColumn(), &PTGridColumn::firstPaint, delegate.get(), [&delegate] {
-                QTextStream(stdout) << "first-paint" << Qt::endl;
+            QObject::connect(controller->gridColumn(), &PTGridColumn::firstPaint, delegate.get(),
+                             [] { QTextStream(stdout) << "first-paint" << Qt::endl; });
+            QObject::connect(controller->gridColumn(), &PTGridColumn::contentPaint, delegate.get(), [&delegate, quitAfterPaint] {
+                QTextStream(stdout) << "content-paint" << Qt::endl;
+                if (!quitAfterPaint)
+                    return;
                 delegate->forceNextAvailableTermination(true);
                 delegate->terminate();
             });
