@@ -5,7 +5,9 @@
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTGroup.h"
 #include "library/entities/PTItem.h"
+#include "library/entities/PTLicence.h"
 #include "library/entities/PTModel.h"
+#include "library/store/PTStoreFunctions.h"
 #include "sidebar/inspector/PTSideBarTokenField.h"
 #include "ui/controls/PTSheetViewPopupButton.h"
 #include "platform/store/ObjectContext.h"
@@ -28,8 +30,8 @@ namespace {
 
 const QString ReadOnlyAlert = QStringLiteral("The Library is read-only");
 
-// The library on a medium that cannot be written: its package, with a set of two icons and an empty group in its
-// store, is bound read-only onto itself before Pictern starts.
+// The library on a medium that cannot be written: its package, with a set of two icons, an empty group and a
+// licence in its store, is bound read-only onto itself before Pictern starts.
 class ReadOnlyLibraryScenario : public ScenarioTest {
 protected:
     void beforeLaunch() override
@@ -57,6 +59,8 @@ protected:
                 ASSERT_TRUE(QFile::copy(pt::test::fixturePath(fixture),
                                         QDir(folder).filePath(name + QStringLiteral(".svg"))));
             }
+            PTLicence* licence = PTLicence::insert(context);
+            licence->setName(QStringLiteral("Apache 2.0 License"));
             PTGroup* group = PTGroup::insert(context);
             group->setName(QStringLiteral("Folder"));
             group->setSort(1);
@@ -151,6 +155,10 @@ TEST_F(ReadOnlyLibraryScenario, TheLibraryOpensForViewingAndRefusesChangesPlainl
     EXPECT_TRUE(alerts.first().contains(library)) << alerts.first().toStdString();
     EXPECT_TRUE(alerts.first().contains(QStringLiteral("Preferences > Library"))) << alerts.first().toStdString();
     EXPECT_TRUE(waitFor([this] { return sourceListTitles().contains(QStringLiteral("Kept")); }));
+    // The built-in licences are not added where they could not be kept: only the library's own one is there.
+    const auto licences = PTMainManagedObjectContext()->count({PTLicence::EntityName});
+    ASSERT_TRUE(licences);
+    EXPECT_EQ(*licences, 1);
 
     const QStringList shownBefore = sourceListTitles();
     answerNextModal([this](QWidget* window) { answerAlert(window); });

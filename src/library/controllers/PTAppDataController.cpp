@@ -3,6 +3,7 @@
 #include "library/controllers/PTAppDataInitialLicences.h"
 #include "library/controllers/PTAppDataMITLicence.h"
 #include "library/store/PTStoreFunctions.h"
+#include "library/store/PTStoreStack.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/Logging.h"
 
@@ -34,6 +35,10 @@ int PTAppDataController::registeredCount()
 
 bool PTAppDataController::check()
 {
+    // A library that cannot be written gets nothing: what was added could not be kept, yet would show as kept.
+    // The providers wait for a library that can.
+    if (const auto stack = PTStoreStack::shared(); stack && stack->isReadOnly())
+        return false;
     std::vector<std::shared_ptr<const PTAppDataProvider>> providers;
     {
         std::lock_guard lock(mutex);
