@@ -223,7 +223,8 @@ void PTSearchController::performSearchWithTerms(const QSet<QString>& terms, cons
     QVector<Predicate> parts;
     if (!narrowing.isEmpty())
         parts << Predicate::in(QStringLiteral("SELF"), idsOf(narrowing));
-    parts << *Predicate::parse(QStringLiteral("collection!=nil"));
+    static const Predicate inASet = *Predicate::parse(QStringLiteral("collection!=nil"));
+    parts << inASet;
     for (const QString& term : terms)
         parts << searchTemplate().substitute({{QStringLiteral("term"), stringAdditions::trim(term)}});
     Predicate predicate = Predicate::andPredicate(parts);

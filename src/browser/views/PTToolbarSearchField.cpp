@@ -48,7 +48,9 @@ PTToolbarSearchField::PTToolbarSearchField(QWidget* parent)
 
 void PTToolbarSearchField::setBadgeTitle(const QString& title)
 {
-    badge_.setTitle(title.isNull() ? QString() : title);
+    if (title == badge_.title())
+        return;
+    badge_.setTitle(title);
     relayout();
 }
 

@@ -37,11 +37,19 @@ bool isDark()
 
 } // namespace
 
-PTToolbarSearchFieldBadgeCell::PTToolbarSearchFieldBadgeCell()
+namespace {
+
+QFont badgeFont()
 {
-    font_.setPixelSize(11);
-    font_.setBold(true);
+    QFont font;
+    font.setPixelSize(11);
+    font.setBold(true);
+    return font;
 }
+
+} // namespace
+
+PTToolbarSearchFieldBadgeCell::PTToolbarSearchFieldBadgeCell() : font_(badgeFont()), metrics_(font_) {}
 
 QColor PTToolbarSearchFieldBadgeCell::fillColor() const
 {
@@ -53,16 +61,19 @@ QColor PTToolbarSearchFieldBadgeCell::titleColor() const
     return isDark() ? QColor(Qt::white) : PTStyles::defaultBlue();
 }
 
-QSizeF PTToolbarSearchFieldBadgeCell::titleSize() const
+void PTToolbarSearchFieldBadgeCell::setTitle(const QString& title)
 {
-    return QFontMetricsF(font_).size(Qt::TextSingleLine, title_);
+    if (title == title_)
+        return;
+    title_ = title;
+    titleSize_ = title.isEmpty() ? QSizeF() : metrics_.size(Qt::TextSingleLine, title_);
 }
 
 QSizeF PTToolbarSearchFieldBadgeCell::proposedSize() const
 {
     if (title_.isEmpty())
         return {closePadding_ + 8, 0};
-    const QSizeF size = titleSize();
+    const QSizeF size = titleSize_;
     return {std::round(size.width() + 2 * padding_ + 18), std::round(size.height())};
 }
 
@@ -86,7 +97,7 @@ void PTToolbarSearchFieldBadgeCell::draw(QPainter& painter, const QRectF& frame)
 
     painter.setFont(font_);
     painter.setPen(titleColor());
-    const qreal titleHeight = titleSize().height();
+    const qreal titleHeight = titleSize_.height();
     painter.drawText(QRectF(frame.x() + padding_, frame.y() + half - titleHeight * 0.5, body.width(), titleHeight),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
 

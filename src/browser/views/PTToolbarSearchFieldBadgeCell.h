@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QSizeF>
 #include <QString>
 
@@ -15,7 +16,8 @@ public:
     PTToolbarSearchFieldBadgeCell();
 
     const QString& title() const { return title_; }
-    void setTitle(const QString& title) { title_ = title; }
+    // Measured once here: every search sets a count, and every layout and paint reads its size.
+    void setTitle(const QString& title);
     double padding() const { return padding_; }
     void setPadding(double padding) { padding_ = padding; }
     double closePadding() const { return closePadding_; }
@@ -32,10 +34,10 @@ public:
     static constexpr int PressedCloseHEX = 0xCFD7E7;
 
 private:
-    QSizeF titleSize() const;
-
     QString title_;
     QFont font_;
+    QFontMetricsF metrics_;
+    QSizeF titleSize_;
     double padding_ = 8;
     double closePadding_ = 20;
     bool highlighted_ = false;
