@@ -89,9 +89,13 @@ void PTLibraryBackupController::removeAbandonedBackups()
     const QString folder = chosen.isEmpty()
         ? PTLibraryController::defaultBaseDirectoryByAppendingPath(BackupsFolderName, false)
         : chosen;
+    // Opening a backup copies it into the base folder first: a killed copy is left there.
+    const QString base = PTLibraryController::defaultBaseDirectoryByAppendingPath({}, false);
     // A killed backup of a large library leaves tens of thousands of files: removed off the main thread.
-    pt::DispatchQueue::global(pt::QueuePriority::Background).async([folder] {
+    pt::DispatchQueue::global(pt::QueuePriority::Background).async([folder, base] {
         asyncCopy::removeAbandonedCopies(folder);
+        if (QDir(base) != QDir(folder))
+            asyncCopy::removeAbandonedCopies(base);
     });
 }
 

@@ -33,8 +33,8 @@ public:
 
     // The folder under PTLibraryPreferencesBackupPath, else "Backups" in the base folder (created when missing).
     static QString defaultBackupLocation();
-    // Removes, in the background, what backups into that folder left half-made when their process died; those
-    // of processes still running stay. Once per launch.
+    // Removes, in the background, what backups into that folder, and copies of opened backups into the base
+    // folder, left half-made when their process died; those of processes still running stay. Once per launch.
     static void removeAbandonedBackups();
 
     PTLibraryController* library() const { return library_; }
