@@ -43,10 +43,10 @@ PTPreferencesLibraryViewController::PTPreferencesLibraryViewController(QString h
       backupPath_(makePathLabel(tr("Backup Location"))),
       frequency_(makeFrequencyControl()),
       lastBackup_(makePathLabel(tr("Last Backup"))),
+      helpURL_(std::move(helpURL)),
       chooseFolder_([](QWidget* parent, const QString& start) {
           return QFileDialog::getExistingDirectory(parent, tr("Change"), start);
-      }),
-      helpURL_(std::move(helpURL))
+      })
 {
     if (!helpURL_.isEmpty()) {
         help_ = makeButton(QStringLiteral("?"), [this] { openHelp(); });
