@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,7 +82,7 @@ protected:
     static void closeSheet(QWidget* sheet)
     {
         clickButton(sheet, QStringLiteral("Cancel"));
-        EXPECT_TRUE(waitFor([sheet] { return !sheet->isVisible(); }));
+        EXPECT_TRUE(waitForSheetToGo(sheet));
     }
 };
 
@@ -98,7 +99,8 @@ TEST_F(ExportScenario, AnExportOntoAFullDiskSaysWhatWasLost)
         GTEST_SKIP() << disk.error().toStdString();
     disk.fillUp();
     FakeFileManager fileManager(QStringLiteral("scenario-export-file-manager"));
-    QWidget* sheet = openExportSheet();
+    // Held weakly: the sheet goes as the export fails.
+    const QPointer<QWidget> sheet = openExportSheet();
     ASSERT_NE(sheet, nullptr);
 
     answerNextModal([folder](QWidget* window) {
@@ -121,7 +123,7 @@ TEST_F(ExportScenario, AnExportOntoAFullDiskSaysWhatWasLost)
     EXPECT_TRUE(said.startsWith(QStringLiteral("1 of 1 file could not be exported.\n"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << said.toStdString();
     EXPECT_TRUE(said.contains(folder)) << said.toStdString();
-    EXPECT_TRUE(waitFor([sheet] { return !sheet->isVisible(); }));
+    EXPECT_TRUE(waitForSheetToGo(sheet));
     QTest::qWait(1500);
     EXPECT_TRUE(fileManager.shown.isEmpty()) << "the folder was revealed";
 }
@@ -221,7 +223,8 @@ TEST_F(PresetScenario, APresetNamedWithAnAmpersandKeepsItAndItsOwnFile)
 TEST_F(ExportScenario, TheFolderPanelIsTitledAndStartsInTheLastExportFolder)
 {
     QTemporaryDir exports;
-    QWidget* sheet = openExportSheet();
+    // Held weakly: the sheet goes once its export is done.
+    QPointer<QWidget> sheet = openExportSheet();
     ASSERT_NE(sheet, nullptr);
     QString title;
     QString first;
@@ -240,7 +243,7 @@ TEST_F(ExportScenario, TheFolderPanelIsTitledAndStartsInTheLastExportFolder)
     EXPECT_EQ(title, PTExportSheetController::FolderPanelTitle);
     EXPECT_EQ(first, QDir::homePath());
     EXPECT_TRUE(waitFor([&] { return !QDir(exports.path()).isEmpty(QDir::Files); }, 20000)) << "nothing exported";
-    ASSERT_TRUE(waitFor([sheet] { return !sheet->isVisible(); }, 20000)) << "the sheet stays after the export";
+    ASSERT_TRUE(waitForSheetToGo(sheet, 20000)) << "the sheet stays after the export";
     ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }));
     window()->activateWindow();
 

@@ -75,7 +75,7 @@ TEST_F(ImportScenario, TheSheetsPreferencesButtonOpensTheImportPane)
     expectPreferencesOpenAt(QStringLiteral("io"));
     EXPECT_TRUE(sheet->isVisible());
     QTest::keyClick(sheet, Qt::Key_Escape);
-    EXPECT_TRUE(waitFor([sheet] { return !sheet->isVisible(); }));
+    EXPECT_TRUE(waitForSheetToGo(sheet));
 }
 
 // A set whose icons were all deleted shows its placeholder, which takes a dropped folder like the grid does and
@@ -94,7 +94,7 @@ TEST_F(ImportScenario, AnEmptiedSetTakesADroppedFolder)
     QWidget* sheet = dropFolderOnGrid(QStringLiteral("glyphs"));
     ASSERT_NE(sheet, nullptr) << "the emptied set refuses the drop";
     QTest::keyClick(sheet, Qt::Key_Escape);
-    EXPECT_TRUE(waitFor([sheet] { return !sheet->isVisible(); }));
+    EXPECT_TRUE(waitForSheetToGo(sheet));
 }
 
 // A second folder dropped while the first one's sheet imports, or lingers with the import done, opens its own sheet

@@ -308,10 +308,10 @@ QWidget* ScenarioTest::addIconsSheet()
     return sheet;
 }
 
-bool ScenarioTest::waitForSheetToGo(QWidget* sheet)
+bool ScenarioTest::waitForSheetToGo(QWidget* sheet, int timeoutMs)
 {
     const QPointer<QWidget> shown(sheet);
-    return waitFor([shown] { return !shown || !shown->isVisible(); });
+    return waitFor([shown] { return !shown || !shown->isVisible(); }, timeoutMs);
 }
 
 QWidget* ScenarioTest::sheetWidget(QWidget* sheet, const QString& accessibleName)
@@ -588,7 +588,7 @@ void ScenarioTest::closeMenu(QMenu* menu)
     menu->close();
     // The desktop gives the window and the widget that had the keys back when a menu closes; offscreen does not.
     window()->activateWindow();
-    QTest::qWaitForWindowActive(window());
+    (void)QTest::qWaitForWindowActive(window());
     if (focusBeforeMenu_)
         focusBeforeMenu_->setFocus(Qt::PopupFocusReason);
 }

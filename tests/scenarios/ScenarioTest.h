@@ -55,7 +55,7 @@ protected:
     // The add-icons sheet on screen, once it shows and has the keys; null when none shows in time.
     static QWidget* addIconsSheet();
     // Waits until the sheet has gone, with the work it started; false after the timeout.
-    static bool waitForSheetToGo(QWidget* sheet);
+    static bool waitForSheetToGo(QWidget* sheet, int timeoutMs = 10000);
     // The sheet's visible widget with the accessible name; null when there is none.
     static QWidget* sheetWidget(QWidget* sheet, const QString& accessibleName);
     // Clicks the window's pop-up button and, in the menu it opens, the item with the text.

@@ -35,7 +35,7 @@ TEST_F(SetMenuScenario, ASetNamedWithAnAmpersandIsListedAsNamed)
     ASSERT_NE(target, nullptr) << "no target pop-up";
     expectListed(target->menu());
     QTest::keyClick(sheet, Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([sheet] { return !sheet->isVisible(); }));
+    ASSERT_TRUE(waitForSheetToGo(sheet));
     importFolder(QStringLiteral("glyphs"), QStringLiteral("Drafts"));
 
     const QPoint star = gridItemPoint(QStringLiteral("Star"));
