@@ -214,8 +214,9 @@ TEST(LibraryLockTest, ALockNamingNoLivingOwnerIsTakenOver)
         EXPECT_EQ(lock.tryLock(), c.taken);
         if (naming.joinable())
             naming.join();
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_TRUE(QFile::remove(lock.lockFilePath()));
+        }
     }
     living.kill();
     living.waitForFinished();

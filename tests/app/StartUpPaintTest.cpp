@@ -14,7 +14,7 @@ namespace {
 // only once the grid has been filled, and a process asked to stay goes on after both.
 TEST(StartUpPaintTest, TheContentPaintFollowsTheFirstPaintAfterTheGridIsFilled)
 {
-    for (const QString mode : {QStringLiteral("1"), QStringLiteral("stay")}) {
+    for (const QString& mode : {QStringLiteral("1"), QStringLiteral("stay")}) {
         SCOPED_TRACE(mode.toStdString());
         AppProcessHome home;
         home.setDefault(PTSplashOnboardingController::LaunchCountKey, 5);

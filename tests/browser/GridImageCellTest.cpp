@@ -218,8 +218,9 @@ TEST_F(GridImageCellTest, BadgeShowsOnlyWithTheFileTypeOption)
         EXPECT_EQ(PTGridViewImageCellBadge::shared().label(), QStringLiteral("PNG"));
         const QImage hovered = cell->backingImage();
         EXPECT_EQ(hovered != before, fileType);
-        if (fileType)
+        if (fileType) {
             EXPECT_EQ(hovered.pixelColor(6, 6), PTColorFromHEX(0x32393C, 1.0)) << "the badge's top left at (5, 5)";
+        }
         cell->mouseExited(nullptr, QPointF(20, 20));
         EXPECT_EQ(cell->backingImage(), before);
     }

@@ -312,8 +312,9 @@ TEST_F(GridViewControllerTest, EmptyViewByState)
             controller->setCollections(row.sets, {}, true);
         PTEmptyGridView* empty = controller->emptyView();
         ASSERT_EQ(empty != nullptr, row.shown.has_value()) << row.type;
-        if (empty)
+        if (empty) {
             EXPECT_EQ(empty->kind(), *row.shown);
+        }
     }
 }
 

@@ -127,8 +127,9 @@ TEST_F(GridViewTest, ANewItemSizeKeepsTheLookedAtItemInView)
         const QRectF view = grid->visibleRect().adjusted(0, 38 + 35, 0, 0);
         EXPECT_TRUE(view.contains(frame)) << "item " << held << " at " << frame.top() << ", view from "
                                           << view.top() << " to " << view.bottom();
-        if (frame.height() <= view.bottom() - grid->visibleRect().top() - offset)
+        if (frame.height() <= view.bottom() - grid->visibleRect().top() - offset) {
             EXPECT_EQ(frame.top() - grid->visibleRect().top(), offset);
+        }
         EXPECT_TRUE(grid->cellForIndexPath({0, held}) != nullptr) << "no cell shows the item";
         grid->deselectAll();
     }

@@ -26,10 +26,12 @@ TEST(QuotedInput, SurrogatePairsAreNeverSplit)
         const QString shown = quotedInput::shortened(face.repeated(20), maximum);
         EXPECT_LE(shown.size(), maximum);
         for (qsizetype i = 0; i < shown.size(); ++i) {
-            if (shown.at(i).isHighSurrogate())
+            if (shown.at(i).isHighSurrogate()) {
                 EXPECT_TRUE(i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate()) << maximum;
-            if (shown.at(i).isLowSurrogate())
+            }
+            if (shown.at(i).isLowSurrogate()) {
                 EXPECT_TRUE(i > 0 && shown.at(i - 1).isHighSurrogate()) << maximum;
+            }
         }
     }
 }

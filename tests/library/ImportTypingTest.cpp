@@ -104,7 +104,7 @@ TEST(ImportTyping, Analysis)
 {
     QTemporaryDir dir;
     QDir root(dir.path());
-    for (const QString& folder : {"svgs-only", "mixed/sub", "folders-only/a", "brand-icons", "empty"})
+    for (const char* folder : {"svgs-only", "mixed/sub", "folders-only/a", "brand-icons", "empty"})
         ASSERT_TRUE(root.mkpath(folder));
     touch(dir.filePath("svgs-only/a.svg"));
     touch(dir.filePath("mixed/a.svg"));
@@ -162,7 +162,8 @@ TEST(ImportTyping, HeaderProbesAgreeWithDecoding)
     gif.setColorTable({qRgb(0, 0, 0)});
     gif.fill(0);
     ASSERT_TRUE(gif.save(dir.filePath("qt.ico")));
-    for (const QString& name : {"wide.png", "tool.icns", "tool.ico", "lossy.webp", "lossless.webp", "qt.ico"}) {
+    for (const QString& name : {QStringLiteral("wide.png"), QStringLiteral("tool.icns"), QStringLiteral("tool.ico"),
+                                QStringLiteral("lossy.webp"), QStringLiteral("lossless.webp"), QStringLiteral("qt.ico")}) {
         const QString path = dir.filePath(name);
         const std::optional<PTImportPathInfo> info = PTImportPathInfoForPath(path);
         ASSERT_TRUE(info) << name.toStdString();

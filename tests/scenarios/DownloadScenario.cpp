@@ -53,8 +53,9 @@ TEST_F(DownloadScenario, FailedDownloadsSayWhatHappened)
                             10000));
         QTest::qWait(100);
         PTProgressSheetWindow* sheet = controller.sheet();
-        if (!c.reason.isEmpty())
+        if (!c.reason.isEmpty()) {
             EXPECT_EQ(sheet->subTitle(), c.reason);
+        }
         EXPECT_TRUE(sheet->progressIndicator()->isHidden());
         EXPECT_FALSE(sheet->message().startsWith(QStringLiteral("24")));
         EXPECT_EQ(controller.openControl()->label(0), QStringLiteral("OK"));

@@ -113,7 +113,8 @@ TEST_F(MainWindowScreenshotScenario, ARealLibraryInBothThemes)
         };
 
         // A row of the source list for the group, each of its sets and the set beside it, its title drawn.
-        for (const QString& title : {"Papirus", "Apps", "Devices", "Places", "Breeze"}) {
+        for (const QString& title : {QStringLiteral("Papirus"), QStringLiteral("Apps"), QStringLiteral("Devices"),
+                                     QStringLiteral("Places"), QStringLiteral("Breeze")}) {
             const QModelIndexList found = rows->model()->match(rows->model()->index(0, 0), Qt::DisplayRole, title, 1,
                                                                Qt::MatchExactly | Qt::MatchRecursive);
             ASSERT_FALSE(found.isEmpty()) << "no row " << title.toStdString();

@@ -288,7 +288,7 @@ TEST_F(ExportPresetStoreTest, TheProposedFileNameCanBeWritten)
 {
     auto shell = std::make_shared<pt::test::FakeLibraryShell>();
     PTLibraryShell::install(shell);
-    for (const QString name : {QStringLiteral("Web/App"), QStringLiteral("a\\b: c"), QStringLiteral(".."),
+    for (const QString& name : {QStringLiteral("Web/App"), QStringLiteral("a\\b: c"), QStringLiteral(".."),
                                QStringLiteral("/")}) {
         SCOPED_TRACE(name.toStdString());
         controller().exportPreset(named(name));

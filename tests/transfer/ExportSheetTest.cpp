@@ -194,7 +194,7 @@ TEST_F(ExportSheetTest, PopUpShowsAmpersandsInPresetNames)
     PTExportSheetController sheet(items(1), std::nullopt);
     auto* popUp = sheet.window()->findChild<PTSheetViewPopupButton*>();
     ASSERT_TRUE(popUp);
-    for (const QString name : {QStringLiteral("R&D"), QStringLiteral("Tom && Jerry"),
+    for (const QString& name : {QStringLiteral("R&D"), QStringLiteral("Tom && Jerry"),
                                QStringLiteral("Toolbar & Navigation Icons")}) {
         SCOPED_TRACE(name.toStdString());
         QAction* item = itemTitled(sheet.presetMenu(), QString(name).replace(QStringLiteral("&"), QStringLiteral("&&")));

@@ -111,8 +111,9 @@ TEST_F(FileOpenHandler, Routing)
         SCOPED_TRACE(c.label);
         // The order among operations of equal sort is not significant; a library switch comes last.
         QStringList operations = describe(handler.operationsForFileURLs(files(c.urls)));
-        if (!operations.isEmpty() && operations.first().startsWith("library"))
+        if (!operations.isEmpty() && operations.first().startsWith("library")) {
             EXPECT_EQ(operations.size(), 1);
+        }
         operations.sort();
         EXPECT_EQ(operations, c.operations);
         EXPECT_EQ(handler.handlesURLs(files(c.urls)), !c.operations.isEmpty());

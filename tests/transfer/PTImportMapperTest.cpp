@@ -47,7 +47,7 @@ TEST(ImportMapper, LookupAndCompressedEqualsPlain)
     QTemporaryDir dir;
     write(dir.filePath("plain.ptmap"), Mapping);
     write(dir.filePath("packed.ptmap"), gzipped(Mapping));
-    for (const QString& name : {"plain.ptmap", "packed.ptmap"}) {
+    for (const QString& name : {QStringLiteral("plain.ptmap"), QStringLiteral("packed.ptmap")}) {
         const PTImportMapper mapper(dir.filePath(name));
         EXPECT_EQ(mapper.metaForUnicode("e001").value("name").toString(), "Home") << name.toStdString();
         EXPECT_EQ(mapper.metaForUnicode("E001").value("tags").toString(), "house building");

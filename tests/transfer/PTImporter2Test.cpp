@@ -111,8 +111,9 @@ TEST_F(Importer, FoldersAgainstOptionsAndTargets)
         qint64 made = 0;
         for (PTCollection* set : result.sets)
             made += set->items().size();
-        if (PTCollection* set = PTCollection::from(target))
+        if (PTCollection* set = PTCollection::from(target)) {
             EXPECT_EQ(set->items().size() + made, c.items);
+        }
     }
 }
 

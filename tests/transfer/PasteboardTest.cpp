@@ -112,8 +112,9 @@ TEST_F(PasteboardTest, ExportsOnlyWhenARenderingAsksForIt)
         const QFileInfo file(url.toLocalFile());
         EXPECT_EQ(file.suffix(), c.suffix);
         EXPECT_TRUE(file.absoluteFilePath().startsWith(runtime.path() + "/com.pictern.Pictern.pasteboard/"));
-        if (c.pixels.isValid())
+        if (c.pixels.isValid()) {
             EXPECT_EQ(imageSize(url), c.pixels);
+        }
     }
     // Both levels of the export folder are the user's alone.
     const QString root = runtime.filePath(PTPasteboardItemProvider::FolderName);

@@ -48,8 +48,9 @@ TEST(ColourNamingTest, TableIsSortedDistinctAndHoldsTheKnownRows)
     QSet<QString> keys, names;
     QHash<QString, QString> byKey;
     for (size_t i = 0; i < table.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(table[i - 1].hex, table[i].hex);
+        }
         EXPECT_TRUE(nameFormat.match(table[i].name).hasMatch()) << table[i].name.toStdString();
         keys.insert(table[i].hex);
         names.insert(table[i].name);

@@ -66,8 +66,9 @@ TEST(ColourSwatchesTest, AFreshLibraryShowsTheDefaultPaletteInAGrid)
     // However wide the view, the last column's cells stay inside it.
     for (int width = 16; width <= 260; ++width) {
         const int columns = PTColorBlockView::numberOfColumns(width);
-        if (columns > 1)
+        if (columns > 1) {
             EXPECT_LE(PTColorBlockView::rectForIndex(columns - 1, columns).x() + 16, width) << width;
+        }
     }
     EXPECT_FALSE(QFile::exists(f.file()));
 

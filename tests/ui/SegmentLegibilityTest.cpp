@@ -170,8 +170,9 @@ TEST(SegmentLegibilityTest, LabelsKeepTheirColourOutOfTheKeyWindow)
                         lightest = std::max(lightest, area.pixelColor(x, y).lightness());
                     }
                 EXPECT_GT(lightest - darkest, 60) << "no label drawn";
-                if (appearance == PTAppearanceAqua)
+                if (appearance == PTAppearanceAqua) {
                     EXPECT_LT(darkest, 150) << "the label in the control text colour";
+                }
             }
             int changed = 0;
             for (int y = 0; y < area.height(); ++y)

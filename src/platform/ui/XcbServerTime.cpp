@@ -34,7 +34,9 @@ bool XcbServerTime::resync()
     if (!native || !screen)
         return false;
     using SetAppTime = void (*)(QScreen*, std::uint32_t);
-    const auto setAppTime = reinterpret_cast<SetAppTime>(native->nativeResourceFunctionForScreen("setapptime"));
+    // The native interface hands every function as one generic type; this one takes a time.
+    const auto generic = reinterpret_cast<void (*)()>(native->nativeResourceFunctionForScreen("setapptime"));
+    const auto setAppTime = reinterpret_cast<SetAppTime>(generic);
     if (!setAppTime)
         return false;
     const std::uint32_t server = screenValue(*native, "gettimestamp", screen);

@@ -158,7 +158,7 @@ TEST_P(PreferencesScreenshotTest, LibraryPaneWithAndWithoutItsHelpButton)
     const QImage plain = screenshot(&bare, QStringLiteral("preferences-library-no-help-%1").arg(suffix));
     const QImage image = screenshot(&withHelp, QStringLiteral("preferences-library-help-%1").arg(suffix));
     ASSERT_EQ(bare.views().size(), withHelp.views().size());
-    for (int row = 0; row < bare.views().size(); ++row)
+    for (size_t row = 0; row < bare.views().size(); ++row)
         EXPECT_EQ(bare.views().at(row)->geometry(), withHelp.views().at(row)->geometry()) << "row " << row;
     EXPECT_EQ(plain.size(), image.size());
 

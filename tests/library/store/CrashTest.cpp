@@ -146,8 +146,9 @@ TEST(CrashTest, AMigrationKilledAtAnyStageLeavesAWholeStoreWithItsURIs)
         ASSERT_TRUE(metadata) << metadata.error().toString().toStdString();
         EXPECT_EQ(metadata->storeUuid, storeUuid);
         EXPECT_EQ(needed, metadata->modelHash != PTModel::current()->hash());
-        if (needed)
+        if (needed) {
             ASSERT_TRUE(PTMigrationController::migrator().migrate(path, *PTModel::current()));
+        }
         auto coordinator = PTStoreStack::shared()->persistentStoreCoordinator();
         ASSERT_NE(coordinator, nullptr);
         EXPECT_EQ(coordinator->storeUuid(), storeUuid);

@@ -124,8 +124,9 @@ TEST_F(LibraryUpkeep, SwitchingRefusesFoldersThatAreNotLibraries)
             PTLibraryController::initWithCreatingLibraryAtPath(folder)->synchronizeMeta();
         else if (!c.meta.isEmpty())
             pt::test::writeFile(folder + "/META", c.meta);
-        if (c.store)
+        if (c.store) {
             ASSERT_TRUE(pt::store::StoreCoordinator::open(folder + "/Rorev.db", PTModel::current()).ok());
+        }
         const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         shell->alerts.clear();
 
