@@ -89,6 +89,22 @@ BenchSearchStore::BenchSearchStore(int itemCount)
     }
 }
 
+QVector<ObjectID> benchStoreSearch(const BenchSearchStore& store, const QStringList& terms,
+                                   const QVector<ObjectID>& narrowing)
+{
+    static const Predicate searchTemplate = *Predicate::parse(QStringLiteral(
+        "nameNormalized CONTAINS[cd] $term OR tagsStringNormalized CONTAINS[cd] $term OR "
+        "informativeTextNormalized CONTAINS[cd] $term"));
+    QVector<Predicate> parts;
+    if (!narrowing.isEmpty())
+        parts << Predicate::in(QStringLiteral("SELF"), narrowing);
+    parts << *Predicate::parse(QStringLiteral("collection!=nil"));
+    for (const QString& term : terms)
+        parts << searchTemplate.substitute({{QStringLiteral("term"), foldWidthCaseAndDiacritics(term)}});
+    ObjectContext context(ObjectContext::Kind::Confinement, store.coordinator);
+    return context.fetchIDs({QStringLiteral("PTItem"), Predicate::andPredicate(parts)}).valueOr({});
+}
+
 const QVector<QStringList>& benchSearchTerms()
 {
     static const QVector<QStringList> terms{

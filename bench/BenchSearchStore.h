@@ -29,5 +29,9 @@ struct BenchSearchStore {
 // The term sets of the benchmarks: one, two and three terms, the three in the other order, and a word found in
 // descriptions only.
 const QVector<QStringList>& benchSearchTerms();
+// One search as the search controller's worker runs it, in a throw-away context: the search template per term,
+// AND "collection != nil", within the previous results when there are any.
+QVector<pt::store::ObjectID> benchStoreSearch(const BenchSearchStore& store, const QStringList& terms,
+                                              const QVector<pt::store::ObjectID>& narrowing = {});
 // Arguments for every item count with every term set: {count, term set (1-based)}.
 void benchSearchSizesAndTerms(benchmark::internal::Benchmark* benchmark);

@@ -6,8 +6,6 @@
 #include "BenchSearchStore.h"
 
 #include "library/entities/PTModel.h"
-#include "platform/store/ObjectContext.h"
-#include "platform/store/TextFold.h"
 
 #include <QProcess>
 
@@ -23,32 +21,13 @@ using namespace pt::store;
 
 namespace {
 
-const QString SearchTemplate = QStringLiteral(
-    "nameNormalized CONTAINS[cd] $term OR tagsStringNormalized CONTAINS[cd] $term OR "
-    "informativeTextNormalized CONTAINS[cd] $term");
-
-// One search as the search controller's worker runs it, in a throw-away context.
-QVector<ObjectID> search(const BenchSearchStore& store, const QStringList& terms,
-                         const QVector<ObjectID>& narrowing = {})
-{
-    static const Predicate searchTemplate = *Predicate::parse(SearchTemplate);
-    QVector<Predicate> parts;
-    if (!narrowing.isEmpty())
-        parts << Predicate::in(QStringLiteral("SELF"), narrowing);
-    parts << *Predicate::parse(QStringLiteral("collection!=nil"));
-    for (const QString& term : terms)
-        parts << searchTemplate.substitute({{QStringLiteral("term"), foldWidthCaseAndDiacritics(term)}});
-    ObjectContext context(ObjectContext::Kind::Confinement, store.coordinator);
-    return context.fetchIDs({QStringLiteral("PTItem"), Predicate::andPredicate(parts)}).valueOr({});
-}
-
 void BM_Search_Store(benchmark::State& state)
 {
     const BenchSearchStore& store = BenchSearchStore::shared(int(state.range(0))); // made before the timing starts
     const QStringList& terms = benchSearchTerms()[state.range(1) - 1];
     qint64 found = 0;
     for (auto _ : state)
-        found = search(store, terms).size();
+        found = benchStoreSearch(store, terms).size();
     state.counters["found"] = double(found);
 }
 BENCHMARK(BM_Search_Store)->Apply(benchSearchSizesAndTerms)->Unit(benchmark::kMillisecond);
@@ -57,10 +36,10 @@ BENCHMARK(BM_Search_Store)->Apply(benchSearchSizesAndTerms)->Unit(benchmark::kMi
 void BM_Search_StoreNarrowing(benchmark::State& state)
 {
     const BenchSearchStore& store = BenchSearchStore::shared(int(state.range(0)));
-    const QVector<ObjectID> previous = search(store, {QStringLiteral("arrow")});
+    const QVector<ObjectID> previous = benchStoreSearch(store, {QStringLiteral("arrow")});
     qint64 found = 0;
     for (auto _ : state)
-        found = search(store, {QStringLiteral("arrow"), QStringLiteral("left")}, previous).size();
+        found = benchStoreSearch(store, {QStringLiteral("arrow"), QStringLiteral("left")}, previous).size();
     state.counters["found"] = double(found);
     state.counters["narrowedFrom"] = double(previous.size());
 }
@@ -73,7 +52,7 @@ void BM_Search_StoreShortTerm(benchmark::State& state)
     const BenchSearchStore& store = BenchSearchStore::shared(int(state.range(0)));
     qint64 found = 0;
     for (auto _ : state)
-        found = search(store, {QStringLiteral("ar")}).size();
+        found = benchStoreSearch(store, {QStringLiteral("ar")}).size();
     state.counters["found"] = double(found);
 }
 BENCHMARK(BM_Search_StoreShortTerm)->Arg(BenchSearchStore::Sizes[0])->Arg(BenchSearchStore::Sizes[1])

@@ -1,8 +1,8 @@
 // A search through the search controller over 100,000 and 300,000 items, from the end of the typing pause to the
 // found items handed to the grid controller: the fetch on the search queue, the IDs back on the main queue, the
 // items of the main context. The term sets of pictern_bench's BM_Search_Store (same arguments: item count, term
-// set), and a narrowing step; compare with BM_Search_Store for the store's share, and with BM_Search_SqliteLike
-// and BM_Search_Grep for the plain scans of the same rows.
+// set), and a narrowing step; BM_SearchController_AgainstStore sets the store's share beside it in one process,
+// and pictern_bench's BM_Search_SqliteLike and BM_Search_Grep time the plain scans of the same rows.
 #include "BenchSearchStore.h"
 #include "BenchStoreHost.h"
 #include "BenchWait.h"
@@ -13,6 +13,8 @@
 #include "library/store/PTStoreStack.h"
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 namespace {
 
@@ -75,6 +77,41 @@ void BM_SearchController_PauseToItems(benchmark::State& state)
 }
 // The CPU column counts every thread: the search queue's worker as well as the main thread.
 BENCHMARK(BM_SearchController_PauseToItems)->Apply(benchSearchSizesAndTerms)->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The controller and the store's share alternately in one process, on the same caches: each iteration runs the
+// worker's fetch on the main thread, then the whole search through the controller, and times both by the process's
+// CPU clock. The counter ratio is the controller's time over the store's.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void BM_SearchController_AgainstStore(benchmark::State& state)
+{
+    SearchSetup& search = setup(int(state.range(0)));
+    const QStringList& terms = benchSearchTerms()[state.range(1) - 1];
+    const QString text = terms.join(u' ');
+    const BenchSearchStore& store = BenchSearchStore::shared(int(state.range(0)));
+    double storeMs = 0, controllerMs = 0;
+    for (auto _ : state) {
+        search.controller->cancelSearchByResigningFirstResponse(false);
+        double start = processCpuMs();
+        benchmark::DoNotOptimize(benchStoreSearch(store, terms).size());
+        storeMs += processCpuMs() - start;
+        start = processCpuMs();
+        search.search(text);
+        controllerMs += processCpuMs() - start;
+    }
+    const double n = double(state.iterations());
+    state.counters["store_ms"] = storeMs / n;
+    state.counters["controller_ms"] = controllerMs / n;
+    state.counters["ratio"] = controllerMs / storeMs;
+    state.counters["found"] = double(search.grid.shown);
+}
+BENCHMARK(BM_SearchController_AgainstStore)->Apply(benchSearchSizesAndTerms)->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 // "arrow" found, then "arrow left" within its results.

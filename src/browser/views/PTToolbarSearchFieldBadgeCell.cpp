@@ -49,7 +49,23 @@ QFont badgeFont()
 
 } // namespace
 
-PTToolbarSearchFieldBadgeCell::PTToolbarSearchFieldBadgeCell() : font_(badgeFont()), metrics_(font_) {}
+PTToolbarSearchFieldBadgeCell::PTToolbarSearchFieldBadgeCell() : font_(badgeFont()), metrics_(font_)
+{
+    for (int digit = 0; digit < 10; ++digit)
+        digitAdvances_[size_t(digit)] = metrics_.horizontalAdvance(QChar(u'0' + digit));
+    lineHeight_ = metrics_.size(Qt::TextSingleLine, QStringLiteral("0")).height();
+}
+
+QSizeF PTToolbarSearchFieldBadgeCell::measure(const QString& title) const
+{
+    qreal width = 0;
+    for (QChar c : title) {
+        if (c < u'0' || c > u'9')
+            return metrics_.size(Qt::TextSingleLine, title);
+        width += digitAdvances_[size_t(c.unicode() - u'0')];
+    }
+    return {width, lineHeight_};
+}
 
 QColor PTToolbarSearchFieldBadgeCell::fillColor() const
 {
@@ -66,7 +82,7 @@ void PTToolbarSearchFieldBadgeCell::setTitle(const QString& title)
     if (title == title_)
         return;
     title_ = title;
-    titleSize_ = title.isEmpty() ? QSizeF() : metrics_.size(Qt::TextSingleLine, title_);
+    titleSize_ = title.isEmpty() ? QSizeF() : measure(title_);
 }
 
 QSizeF PTToolbarSearchFieldBadgeCell::proposedSize() const

@@ -6,6 +6,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <array>
+
 class QPainter;
 class QRectF;
 
@@ -34,10 +36,15 @@ public:
     static constexpr int PressedCloseHEX = 0xCFD7E7;
 
 private:
+    QSizeF measure(const QString& title) const;
+
     QString title_;
     QFont font_;
     QFontMetricsF metrics_;
     QSizeF titleSize_;
+    // A count is measured from the advances of its digits, taken once: no shaping at every search.
+    std::array<qreal, 10> digitAdvances_{};
+    qreal lineHeight_ = 0;
     double padding_ = 8;
     double closePadding_ = 20;
     bool highlighted_ = false;
