@@ -1,6 +1,7 @@
 #include "platform/store/ObjectContext.h"
 
 #include "platform/runtime/Logging.h"
+#include "platform/store/KeyBatches.h"
 #include "platform/store/StoreError.h"
 
 #include <QCoreApplication>
@@ -530,20 +531,29 @@ pt::Result<ObjectContext::Values> ObjectContext::fetchValues(const FetchRequest&
         }
         return result;
     }
-    auto rows = coordinator_->fetchColumns(*entity, request.predicate, attributeIndexes, relationshipIndexes,
-                                           text == Text::Utf8);
-    if (!rows)
-        return rows.error();
-    result.objects.reserve(rows->keys.size());
-    result.attributes = std::move(rows->attributes);
-    result.targets.reserve(rows->targets.size());
-    objects_.reserve(objects_.size() + rows->keys.size());
-    for (qint64 key : std::as_const(rows->keys))
-        result.objects.append(storedObject(coordinator_->idFor(entity, key)));
+    // The rows are read on a worker while their objects are made here, a batch behind the reading: the two take
+    // about as long on a long list, and no longer add up. The worker touches nothing of this frame once it has
+    // finished the batches, and this frame waits for that.
+    KeyBatches batches;
+    std::optional<pt::Result<StoreCoordinator::ColumnRows>> rows;
+    DispatchQueue::global().async([&, coordinator = coordinator_] {
+        rows = coordinator->fetchColumns(*entity, request.predicate, attributeIndexes, relationshipIndexes,
+                                         text == Text::Utf8,
+                                         [&batches](const qint64* keys, qsizetype count) { batches.push(keys, count); });
+        batches.finish();
+    });
+    while (const std::optional<std::vector<qint64>> keys = batches.take())
+        for (qint64 key : *keys)
+            result.objects.append(storedObject(coordinator_->idFor(entity, key)));
+    pt::Result<StoreCoordinator::ColumnRows> read = std::move(*rows);
+    if (!read)
+        return read.error();
+    result.attributes = std::move(read->attributes);
+    result.targets.reserve(read->targets.size());
     // Long lists name few targets (the sets of many items): each is looked up once.
     QHash<std::pair<int, qint64>, ManagedObject*> targets;
-    for (qsizetype i = 0; i < rows->targets.size(); ++i) {
-        const qint64 key = rows->targets[i];
+    for (qsizetype i = 0; i < read->targets.size(); ++i) {
+        const qint64 key = read->targets[i];
         const int relationship = relationshipIndexes[i % relationshipIndexes.size()];
         ManagedObject* target = nullptr;
         if (key) {

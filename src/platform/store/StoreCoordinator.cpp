@@ -459,7 +459,7 @@ pt::Result<StoreCoordinator::ColumnRows> StoreCoordinator::fetchColumns(const En
                                                                         const Predicate& predicate,
                                                                         const QVector<int>& attributes,
                                                                         const QVector<int>& relationships,
-                                                                        bool utf8)
+                                                                        bool utf8, const KeysRead& onKeys)
 {
     QString columns = QStringLiteral("pk");
     for (int attribute : attributes)
@@ -481,9 +481,14 @@ pt::Result<StoreCoordinator::ColumnRows> StoreCoordinator::fetchColumns(const En
     for (int i = 0; i < bindings.size(); ++i)
         query.bind(i + 1, bindings[i]);
     ColumnRows rows;
+    qsizetype told = 0;
     int rc;
     while ((rc = query.step()) == SQLITE_ROW) {
         rows.keys.append(query.int64(0));
+        if (onKeys && rows.keys.size() - told == KeyBatchSize) {
+            onKeys(rows.keys.constData() + told, KeyBatchSize);
+            told = rows.keys.size();
+        }
         int column = 1;
         for (int attribute : attributes) {
             const AttributeType type = entity.attributes()[attribute].type;
@@ -495,6 +500,8 @@ pt::Result<StoreCoordinator::ColumnRows> StoreCoordinator::fetchColumns(const En
     }
     if (rc != SQLITE_DONE)
         return db_->error(QStringLiteral("fetching %1").arg(entity.name()));
+    if (onKeys && rows.keys.size() > told)
+        onKeys(rows.keys.constData() + told, rows.keys.size() - told);
     return rows;
 }
 

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -94,15 +95,18 @@ public:
     // The matching rows' keys with the values of a few attributes and to-one keys (0 for none): what a long
     // list needs first, without reading whole rows. Row r's values are attributes[r * attributes per row + a]
     // and targets[r * relationships per row + t]; flat lists spare an allocation per row. Text comes as strings,
-    // or with `utf8` as its stored bytes.
+    // or with `utf8` as its stored bytes. `onKeys`, when given, hears the keys as they are read, in batches of
+    // KeyBatchSize and a last shorter one, on the reading thread.
     struct ColumnRows {
         QVector<qint64> keys;
         QVector<QVariant> attributes;
         QVector<qint64> targets;
     };
+    static constexpr qsizetype KeyBatchSize = 8192;
+    using KeysRead = std::function<void(const qint64* keys, qsizetype count)>;
     pt::Result<ColumnRows> fetchColumns(const EntityDescription& entity, const Predicate& predicate,
                                         const QVector<int>& attributes, const QVector<int>& relationships,
-                                        bool utf8 = false);
+                                        bool utf8 = false, const KeysRead& onKeys = {});
     pt::Result<qint64> count(const EntityDescription& entity, const Predicate& predicate);
 
     // Writes the changes in one transaction. An update whose row changed since it was read (another opt) is a

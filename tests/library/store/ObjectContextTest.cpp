@@ -101,6 +101,42 @@ TEST(ObjectContextTest, FetchedValuesLeaveObjectsFaultsAndFollowUnsavedChanges)
     EXPECT_FALSE(context->fetchValues(request, {}, {"name"}));
 }
 
+// A list of several batches is read on a worker while its objects are made: the objects come in the store's
+// order, each with its own values, and an object already registered is the one handed out. A store that fails
+// while reading is an error, not a wait.
+TEST(ObjectContextTest, LongFetchedValuesKeepTheStoreOrderAndFailCleanly)
+{
+    TestStore store;
+    auto seed = store.worker();
+    auto* set = makeObject(*seed, "PTCollection", "Set");
+    constexpr int Count = 2 * int(StoreCoordinator::KeyBatchSize) + 5;
+    for (int i = 0; i < Count; ++i)
+        makeObject(*seed, "PTItem", QString::number(i))->setToOne("collection", set);
+    ASSERT_TRUE(seed->save());
+
+    auto context = store.worker();
+    FetchRequest request{"PTItem", Predicate::in("collection", {set->objectID()}), {}, {}, true, true};
+    auto ids = context->fetchIDs(request);
+    ASSERT_TRUE(ids);
+    ASSERT_EQ(ids->size(), Count);
+    ManagedObject* known = context->objectWithID(ids->at(StoreCoordinator::KeyBatchSize));
+    auto values = context->fetchValues(request, {"name"}, {"collection"}, ObjectContext::Text::Utf8);
+    ASSERT_TRUE(values);
+    ASSERT_EQ(values->objects.size(), Count);
+    ASSERT_EQ(values->attributes.size(), Count);
+    for (qsizetype i = 0; i < Count; ++i) {
+        ASSERT_EQ(values->objects[i]->objectID(), ids->at(i)) << i;
+        ASSERT_EQ(values->target(i, 0), context->objectWithID(set->objectID()));
+    }
+    EXPECT_EQ(values->objects[StoreCoordinator::KeyBatchSize], known);
+    for (qsizetype i : {qsizetype(0), StoreCoordinator::KeyBatchSize - 1, StoreCoordinator::KeyBatchSize,
+                        qsizetype(Count - 1)})
+        EXPECT_EQ(values->attribute(i, 0).toByteArray(), values->objects[i]->value("name").toString().toUtf8()) << i;
+
+    ASSERT_TRUE(store.coordinator()->close());
+    EXPECT_FALSE(store.worker()->fetchValues(request, {"name"}, {"collection"}));
+}
+
 TEST(ObjectContextTest, RelationshipsKeepTheirInversesInMemory)
 {
     TestStore store;
