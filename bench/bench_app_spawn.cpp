@@ -1,8 +1,9 @@
 // From spawning the process to its first painted grid: pictern on its library against a bare Qt window with
 // three columns, alternating in each iteration so that both see the same machine load; and on to the grid's first
-// paint showing the library ("content"). And from spawning it until it is idle (all start-up work done on every
-// thread, and the grid's 0.52 s load-in animation played). Three libraries: an empty one, and ones whose first
-// shown set holds 100,000 and 300,000 items, each with a description and tags.
+// paint showing the library ("content"). And from spawning it until it is idle: all start-up work done on every
+// thread, the grid's 0.52 s load-in animation counting for as long as its frames keep pictern above a tenth of a
+// core. Three libraries: an empty one, and ones whose first shown set holds 100,000 and 300,000 items, each with a
+// description and tags.
 #include "BenchStoreHost.h"
 
 #include "library/PTLibraryController.h"

@@ -542,9 +542,15 @@ pt::Result<ObjectContext::Values> ObjectContext::fetchValues(const FetchRequest&
                                          [&batches](const qint64* keys, qsizetype count) { batches.push(keys, count); });
         batches.finish();
     });
-    while (const std::optional<std::vector<qint64>> keys = batches.take())
+    while (const std::optional<std::vector<qint64>> keys = batches.take()) {
+        // The list's length shows only at its end: the table grows four times over where it must grow, sparing
+        // most of the rehashing that doubling would do on a long list.
+        const qsizetype needed = objects_.size() + qsizetype(keys->size());
+        if (needed > objects_.capacity())
+            objects_.reserve(4 * needed);
         for (qint64 key : *keys)
             result.objects.append(storedObject(coordinator_->idFor(entity, key)));
+    }
     pt::Result<StoreCoordinator::ColumnRows> read = std::move(*rows);
     if (!read)
         return read.error();

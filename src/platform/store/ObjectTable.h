@@ -37,6 +37,7 @@ public:
     // Registers the object under another ID.
     void rekey(const ObjectID& from, const ObjectID& to);
     void reserve(qsizetype count) { objects_.reserve(count); }
+    qsizetype capacity() const { return objects_.capacity(); }
     qsizetype size() const { return objects_.size(); }
     QVector<ManagedObject*> objects() const { return objects_.values(); }
     void clear();
