@@ -35,10 +35,6 @@ bool isDark()
     return PTThemeIsAppearance(PTAppearanceDark);
 }
 
-} // namespace
-
-namespace {
-
 QFont badgeFont()
 {
     QFont font;
