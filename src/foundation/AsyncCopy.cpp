@@ -39,15 +39,29 @@ QString ownerTag()
     return QStringLiteral("%1@%2").arg(QCoreApplication::applicationPid()).arg(QSysInfo::machineHostName());
 }
 
-void removeAbandonedCopies(const QString& folder)
+namespace {
+
+// The copy's own staging and what others name after it (".old", "-journal", ".<id>.partial") alike.
+const QRegularExpression& ownedName()
 {
-    // The copy's own staging and what others name after it (".old", "-journal", ".<id>.partial") alike.
     static const QRegularExpression Owned(
         QStringLiteral("^\\..*\\.[a-z]+-(\\d{1,9})@(.*?)-[0-9a-f]{32}(?:[.-]|$)"));
+    return Owned;
+}
+
+} // namespace
+
+bool isCopyStagingName(const QString& name)
+{
+    return ownedName().match(name).hasMatch();
+}
+
+void removeAbandonedCopies(const QString& folder)
+{
     const QString host = QSysInfo::machineHostName();
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const QRegularExpressionMatch match = Owned.match(name);
+        const QRegularExpressionMatch match = ownedName().match(name);
         if (!match.hasMatch() || match.captured(2) != host)
             continue;
         // Only a process that is surely gone: EPERM means one of another user runs under that number.

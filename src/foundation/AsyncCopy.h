@@ -30,6 +30,9 @@ bool pathsOverlap(const QString& first, const QString& second);
 // "<pid>@<host>": the part of the hidden names a copy under way makes beside its destination that names the
 // process making it, so that a later process can tell what a dead one left.
 QString ownerTag();
+// True when the name is one a copy under way gives what it makes beside its destination (its staging, and what is
+// named after that), whichever process made it and whether that still runs.
+bool isCopyStagingName(const QString& name);
 // Removes from the folder what copies of processes that have ended left half-made: hidden items whose names carry
 // the owner tag of a process of this host that no longer runs. Those of running processes stay, and so do those of
 // other hosts, whose processes cannot be asked. Links are removed, never followed. Blocks until done.

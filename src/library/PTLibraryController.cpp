@@ -1,5 +1,6 @@
 #include "library/PTLibraryController.h"
 
+#include "foundation/AsyncCopy.h"
 #include "foundation/DispatchHelpers.h"
 #include "foundation/StringAdditions.h"
 #include "foundation/SystemError.h"
@@ -286,7 +287,9 @@ void PTLibraryController::checkItegrity()
         return;
     const QString package = QFileInfo(path_).absoluteFilePath();
     for (const QString& name : entries) {
-        if (QFileInfo(name).suffix() == Extension)
+        // What a copy (an opened backup) makes beside its destination is never the library's: a dead process's is
+        // removed later by the launch, a running one's is still being made.
+        if (QFileInfo(name).suffix() == Extension || asyncCopy::isCopyStagingName(name))
             continue;
         const QString from = base.absoluteFilePath(name);
         if (from == package)

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,32 @@ TEST_F(LibraryPackageTest, FirstLaunchCreatesTheDefaultPackageAndMovesStrayEntri
     EXPECT_TRUE(QFileInfo::exists(base + "/Other.ptlibrary/META")) << "other libraries stay";
     EXPECT_TRUE(QFileInfo::exists(location + "/META"));
     EXPECT_EQ(PTLibraryController::location(), location);
+}
+
+// A copy of a library into the base folder (an opened backup) made by a process since killed, or still running,
+// is never the new library's: it would stay inside the package for good and swell every backup.
+TEST_F(LibraryPackageTest, FirstLaunchLeavesCopiesOfOtherProcessesOutOfThePackage)
+{
+    const QString base = PTLibraryController::defaultBaseDirectory();
+    const QString host = QSysInfo::machineHostName();
+    const QString hex(32, u'a');
+    const QStringList copies{
+        QStringLiteral(".Pictern.ptlibrary.copy-999999999@%1-%2").arg(host, hex),
+        QStringLiteral(".Pictern.ptlibrary.copy-999999999@%1-%2.old").arg(host, hex),
+        QStringLiteral(".Pictern.ptlibrary.store-999999999@%1-%2").arg(host, hex),
+        QStringLiteral(".Pictern.ptlibrary.copy-%1@%2-%3").arg(QCoreApplication::applicationPid()).arg(host, hex),
+    };
+    for (const QString& copy : copies)
+        writeFile(base + "/" + copy + "/Sets/set/icon.svg");
+    writeFile(base + "/stray.txt");
+    const QString location = base + "/Pictern.ptlibrary";
+    auto library = PTLibraryController::initWithCreatingLibraryAtPath(location);
+    library->checkItegrity();
+    EXPECT_TRUE(QFileInfo::exists(location + "/stray.txt"));
+    for (const QString& copy : copies) {
+        EXPECT_FALSE(QFileInfo::exists(location + "/" + copy)) << copy.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(base + "/" + copy + "/Sets/set/icon.svg")) << copy.toStdString();
+    }
 }
 
 TEST_F(LibraryPackageTest, IntegrityMoveNeverOverwritesWhatThePackageHolds)

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,6 +101,41 @@ TEST_F(ScenarioTest, EveryIconTheStoreStillNamesKeepsItsFileWhileItsSetGoes)
     *looking = false;
     EXPECT_GT(*looks, 10);
     EXPECT_EQ(missing->mid(0, 5).join(QStringLiteral(", ")), QString()) << missing->size() << " times";
+}
+
+// A library from elsewhere (a copied folder, a shared drive) whose set folder is a link to the user's documents:
+// Delete takes the set and the link away, and the documents stay whole on disk.
+TEST_F(ScenarioTest, DeletingASetWhoseFolderIsALinkLeavesTheLinkedDocumentsWhole)
+{
+    const QString linked = QStringLiteral("Linked");
+    importFolder(QStringLiteral("shapes"), linked);
+    const PTLibraryController* library = PTLibraryController::currentLibrary();
+    const QStringList identifier =
+        storeColumnOnDisk(QStringLiteral("SELECT identifier FROM PTCollection WHERE name = 'Linked'"));
+    ASSERT_EQ(identifier.size(), 1);
+    const QString folder =
+        library->locationByAppendingPath(PTLibraryController::SetsFolderName + u'/' + identifier[0], false);
+    const QDir documents(QDir(QFileInfo(library->path()).path()).filePath(QStringLiteral("Documents")));
+    ASSERT_TRUE(documents.mkpath(QStringLiteral("photos")));
+    const QStringList own{QStringLiteral("thesis.txt"), QStringLiteral("photos/holiday.jpg")};
+    for (const QString& name : own) {
+        QFile file(documents.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own");
+    }
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(documents.path(), folder));
+
+    clickSourceListRow(linked);
+    ASSERT_TRUE(waitFor([this] { return sourceListView()->hasFocus(); }));
+    answerNextModal([](QWidget* alert) { ScenarioTest::clickButton(alert, QStringLiteral("OK")); });
+    press(QKeySequence::Delete);
+    EXPECT_TRUE(waitFor([&] { return !namesOnDisk(QStringLiteral("PTCollection")).contains(linked); }));
+    const QString journals = library->locationByAppendingPath(PTRemovalJournal::FolderName, false);
+    EXPECT_TRUE(waitFor([&] { return QDir(journals).isEmpty(); }));
+    for (const QString& name : own)
+        EXPECT_EQ(QFile(documents.filePath(name)).size(), 14) << name.toStdString();
+    EXPECT_FALSE(QFileInfo(folder).isSymLink());
 }
 
 INSTANTIATE_TEST_SUITE_P(ByKeyAndByMenu, DeleteSetScenario, ::testing::Values(Way::Key, Way::Menu),

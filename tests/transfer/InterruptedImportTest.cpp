@@ -269,6 +269,29 @@ TEST_F(InterruptedImport, NoFileOutsideThePackageIsTakenAway)
     EXPECT_TRUE(QFileInfo::exists(setFolder.filePath("kept.svg")));
 }
 
+// A package from elsewhere may hold its journal folder as a link to the user's documents. The launch reads none of
+// the user's files there as journals and removes none (the link stays, untouched), and an import then writes no
+// journal there.
+TEST_F(InterruptedImport, ALinkedJournalFolderIsNeverFollowed)
+{
+    source("Documents/thesis.journal", "began 0\n");
+    source("Documents/notes.journal", "years of work");
+    const QDir documents(sourcePath("Documents"));
+    const QString journals = QDir(libraryPath()).filePath(PTImportJournal::FolderName);
+    QDir(journals).removeRecursively();
+    ASSERT_TRUE(QFile::link(documents.path(), journals));
+    closeLibrary();
+    relaunch();
+    EXPECT_EQ(documents.entryList(QDir::Files, QDir::Name), QStringList({"notes.journal", "thesis.journal"}));
+    EXPECT_TRUE(QFileInfo(journals).isSymLink());
+    EXPECT_TRUE(shell->alerts.isEmpty()) << shell->alerts.join('\n').toStdString();
+
+    PTImportJournal journal;
+    journal.recordFile(QDir(libraryPath()).filePath("Sets/set/icon.svg"));
+    EXPECT_EQ(documents.entryList(QDir::Files).size(), 2);
+    journal.finish();
+}
+
 // Whatever stands under a journal's name, the launch reads no more than a regular file within bounds, never
 // waits on it, and takes it away (a link, never what it names), so that the next launch does not meet it again.
 TEST_F(InterruptedImport, OnlyRegularFilesAreReadAsJournals)

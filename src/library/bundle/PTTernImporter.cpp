@@ -18,6 +18,7 @@
 #include "library/bundle/PTBundleFileCopy.h"
 #include "library/bundle/PTSourceListSelection.h"
 #include "library/bundle/PTTernExporter.h"
+#include "library/upkeep/PackageRemover.h"
 #include "platform/runtime/Logging.h"
 
 #include <QDir>
@@ -561,10 +562,12 @@ void PTTernImporter::processUnarchiveOfItems(const QVector<QJsonObject>& records
 
 void PTTernImporter::rollBack(ObjectContext& context)
 {
+    const PTLibraryController* library = PTLibraryController::currentLibrary();
+    PackageRemover package(library ? library->path() : QString());
     for (const ObjectID& id : std::as_const(sets_.order)) {
         PTCollection* set = PTCollection::from(context.existingObjectWithID(id));
         if (const QString folder = set ? set->formattedDirectory() : QString(); !folder.isEmpty())
-            QDir(folder).removeRecursively();
+            package.remove(folder);
     }
     for (const ObjectID& id : items_.order + sets_.order + groups_.order + licences_.order) {
         if (pt::store::ManagedObject* object = context.existingObjectWithID(id))

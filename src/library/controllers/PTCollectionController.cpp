@@ -19,6 +19,7 @@
 #include "library/controllers/PTStoredFileMove.h"
 #include "library/upkeep/PTFSEvent.h"
 #include "library/upkeep/PTImportValidation.h"
+#include "library/upkeep/PackageRemover.h"
 #include "library/store/PTStoreFunctions.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/Logging.h"
@@ -479,20 +480,17 @@ qint64 PTCollectionController::itemsCountForCollection(PTCollection* set, const 
 
 void PTCollectionController::cleanupFileSystemForObject(PTItem* item)
 {
+    PTLibraryController* library = PTLibraryController::currentLibrary();
+    if (!library)
+        return;
+    PackageRemover package(library->path());
     const QString original = item->originalFileURL().toLocalFile();
     if (!original.isEmpty()) {
-        QFile::remove(original);
-        QDir().rmdir(QFileInfo(original).path());
+        package.removeFile(original);
+        package.removeIfEmpty(QFileInfo(original).path());
     }
     // The older location is a stored path; only a file inside the library is ever removed.
-    PTLibraryController* library = PTLibraryController::currentLibrary();
-    const QString location = item->location();
-    if (library && !location.isEmpty()) {
-        const QString root = QDir(library->path()).canonicalPath() + QLatin1Char('/');
-        const QString file = QFileInfo(location).canonicalFilePath();
-        if (!file.isEmpty() && file.startsWith(root))
-            QFile::remove(file);
-    }
+    package.removeFile(item->location());
 }
 
 void PTCollectionController::checkLegacyFolders()
@@ -506,14 +504,15 @@ void PTCollectionController::checkLegacyFolders()
             continue;
         const QString legacy = library->locationByAppendingPath(
             QStringLiteral("%1/%2").arg(PTLibraryController::SetsFolderName, legacyName), false);
-        if (!QFileInfo(legacy).isDir() || legacy == set->formattedDirectory())
+        // A link in its place (a package from elsewhere) would move the user's own files into the set.
+        if (QFileInfo(legacy).isSymLink() || !QFileInfo(legacy).isDir() || legacy == set->formattedDirectory())
             continue;
         const QString folder = set->formattedDirectory();
         const QDir old(legacy);
         for (const QString& entry : old.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             QFile::rename(old.filePath(entry), QStringLiteral("%1/%2").arg(folder, entry));
         // Entries that could not be moved (a name taken) stay, and so does their folder.
-        QDir().rmdir(legacy);
+        PackageRemover(library->path()).removeIfEmpty(legacy);
     }
 }
 
@@ -567,8 +566,9 @@ void PTCollectionController::replaceItem(PTItem* item, const QString& path, std:
         }
         if (imported) {
             // Its file is either the item's now or of no use.
-            if (!replaced)
-                QFile::remove(imported->fileURL().toLocalFile());
+            if (!replaced && PTLibraryController::currentLibrary())
+                PackageRemover(PTLibraryController::currentLibrary()->path())
+                    .removeFile(imported->fileURL().toLocalFile());
             imported->setCollection(nullptr);
             imported->setLicence(nullptr);
             imported->context()->deleteObject(imported);

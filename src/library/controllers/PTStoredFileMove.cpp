@@ -1,8 +1,10 @@
 #include "library/controllers/PTStoredFileMove.h"
 
+#include "library/PTLibraryController.h"
 #include "library/entities/PTItem.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/upkeep/PTRemovalJournal.h"
+#include "library/upkeep/PackageRemover.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/Logging.h"
 
@@ -41,25 +43,18 @@ PTStoredFileMove::Restore PTStoredFileMove::fileValues(const PTItem* item)
 
 namespace {
 
-void remove(const QString& path)
-{
-    if (QFileInfo(path).isDir())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
-}
-
 // Removes the paths from `from` on, a turn of the main queue at a time so that a large removal never holds the
-// interface; the journal goes with the last of them.
-void removeInTurns(std::shared_ptr<const QStringList> paths, qsizetype from, std::shared_ptr<PTRemovalJournal> journal,
-                   std::function<void()> then)
+// interface; the journal goes with the last of them. One remover serves every turn: the folder of a batch's files
+// is opened once.
+void removeInTurns(std::shared_ptr<const QStringList> paths, qsizetype from, std::shared_ptr<PackageRemover> remover,
+                   std::shared_ptr<PTRemovalJournal> journal, std::function<void()> then)
 {
     const qsizetype end = std::min(paths->size(), from + PTStoredFileMove::RemovalsPerTurn);
     for (qsizetype i = from; i < end; ++i)
-        remove(paths->at(i));
+        remover->remove(paths->at(i));
     if (end < paths->size()) {
-        pt::DispatchQueue::main().async([paths, end, journal, then = std::move(then)]() mutable {
-            removeInTurns(paths, end, journal, std::move(then));
+        pt::DispatchQueue::main().async([paths, end, remover, journal, then = std::move(then)]() mutable {
+            removeInTurns(paths, end, remover, journal, std::move(then));
         });
         return;
     }
@@ -72,8 +67,8 @@ void removeInTurns(std::shared_ptr<const QStringList> paths, qsizetype from, std
 
 void PTStoredFileMove::removeOnceStored(const QString& path)
 {
-    // Without a library there is no folder; an empty path must never reach removeRecursively.
-    if (path.isEmpty())
+    // Without a library there is no folder: nothing to remove.
+    if (path.isEmpty() || !PTLibraryController::currentLibrary())
         return;
     if (!journal_)
         journal_ = std::make_shared<PTRemovalJournal>();
@@ -96,11 +91,14 @@ void PTStoredFileMove::replaceOnceStored(PTItem* item, const QString& oldFile, R
 void PTStoredFileMove::save(std::function<void(bool stored)> completion)
 {
     // Until the store holds the change it names the old paths, and a crash must find them there.
+    const PTLibraryController* library = PTLibraryController::currentLibrary();
     PTSaveManagedObjectContextWithCompletion([removals = std::make_shared<const QStringList>(removals_),
-                                              journal = journal_, replacements = replacements_,
+                                              remover = std::make_shared<PackageRemover>(library ? library->path() : QString()),
+                                              journal = journal_,
+                                              replacements = replacements_,
                                               completion = std::move(completion)](const pt::Error& error) {
         if (error.isNull()) {
-            removeInTurns(removals, 0, journal, [completion] {
+            removeInTurns(removals, 0, remover, journal, [completion] {
                 if (completion)
                     completion(true);
             });
@@ -117,7 +115,7 @@ void PTStoredFileMove::save(std::function<void(bool stored)> completion)
                 continue;
             replacement.restore(item);
             if (item->fileURL().toLocalFile() != replacement.newFile)
-                QFile::remove(replacement.newFile);
+                remover->removeFile(replacement.newFile);
         }
         if (completion)
             completion(false);

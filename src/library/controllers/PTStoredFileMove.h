@@ -16,6 +16,7 @@ class PTRemovalJournal;
 // and a file or folder the store names goes only in the completion of the save that stops naming it. A kill
 // before that completion, or a failed save, leaves the store naming files that are there. What is to go is
 // journaled first (PTRemovalJournal), so that a kill after the save leaves nothing the next launch does not remove.
+// Files go through the package's remover (PackageRemover): a link in the package goes as a link, never followed.
 // Main thread.
 class PTStoredFileMove {
 public:

@@ -3,10 +3,10 @@
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTItem.h"
 #include "library/upkeep/PTRemovalJournal.h"
+#include "library/upkeep/PackageRemover.h"
 #include "library/upkeep/PackageSetFolder.h"
 #include "platform/runtime/Logging.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -27,7 +27,7 @@ void removeUnnamedFiles(ObjectContext& context, const QString& libraryPath, cons
     for (const QString& file : files)
         byFolder[folderName(QFileInfo(file).path())] << QFileInfo(file).fileName();
     for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
-        const PackageSetFolder folder(libraryPath, it.key());
+        PackageSetFolder folder(libraryPath, it.key());
         if (!folder.isOpen())
             continue;
         QSet<QString> named;
@@ -55,6 +55,7 @@ void removeFoldersOfGoneSets(ObjectContext& context, const QString& libraryPath,
 void PTInterruptedRemovals::tidy(std::function<void()> done)
 {
     const auto tidying = [](ObjectContext& worker, const QStringList& journals, const QString& libraryPath) {
+        PackageRemover package(libraryPath);
         for (const QString& journal : journals) {
             const std::optional<PTRemovalJournal::Entries> entries = PTRemovalJournal::read(journal, libraryPath);
             if (entries) {
@@ -64,7 +65,7 @@ void PTInterruptedRemovals::tidy(std::function<void()> done)
                 removeFoldersOfGoneSets(worker, libraryPath, entries->folders);
             }
             // Ended, or not a journal we made: it goes now (a link, not what it names).
-            QFile::remove(journal);
+            package.remove(journal);
         }
         return std::function<void()>();
     };

@@ -4,11 +4,18 @@
 #include "library/PTLibraryController.h"
 #include "library/store/ContextAdditions.h"
 #include "library/store/PTStoreFunctions.h"
+#include "library/upkeep/PackageRemover.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/Logging.h"
 
 #include <QDir>
 #include <QUuid>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 PTJournalFile::PTJournalFile(const QString& folderName, const QString& extension)
 {
@@ -16,11 +23,21 @@ PTJournalFile::PTJournalFile(const QString& folderName, const QString& extension
     if (!library)
         return;
     library_ = library->path();
-    const QString folder = library->locationByAppendingPath(folderName, true);
-    file_.setFileName(QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + u'.' + extension));
+    name_ = folderName + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + u'.' + extension;
+    // A journal folder that is a link (in a package from elsewhere) is not the package's: no journal goes there.
+    QDir(library_).mkdir(folderName);
+    PackageRemover package(library_);
+    const int folder = package.folder(folderName);
+    const int fd = folder < 0 ? -1
+                              : ::openat(folder, QFile::encodeName(QFileInfo(name_).fileName()).constData(),
+                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     // Unbuffered: each record reaches the file in the write that makes it, before what it names.
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        qCWarning(lcLibrary).noquote() << "no journal at" << file_.fileName() << file_.errorString();
+    if (fd < 0 || !file_.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        qCWarning(lcLibrary).noquote() << "no journal at" << QDir(library_).filePath(name_)
+                                       << (fd < 0 ? qt_error_string(errno) : file_.errorString());
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
 void PTJournalFile::append(const QByteArray& line)
@@ -38,17 +55,34 @@ QByteArray PTJournalFile::encodedPath(const QString& path) const
 void PTJournalFile::remove()
 {
     std::lock_guard lock(mutex_);
-    if (file_.isOpen())
-        file_.remove();
+    if (!file_.isOpen())
+        return;
+    file_.close();
+    PackageRemover(library_).remove(name_);
 }
 
 QStringList PTJournalFile::journalsIn(const QString& libraryPath, const QString& folderName, const QString& extension)
 {
-    const QDir folder(QDir(libraryPath).filePath(folderName));
+    // A journal folder that is a link is not listed: what it names may be the user's own files.
+    PackageRemover package(libraryPath);
+    const int folder = package.folder(folderName);
+    const int listed = folder < 0 ? -1 : ::dup(folder);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return {};
+    }
+    const QDir journalFolder(QDir(libraryPath).filePath(folderName));
+    const QString suffix = u'.' + extension;
     QStringList journals;
-    const QDir::Filters everything = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
-    for (const QString& name : folder.entryList({QStringLiteral("*.") + extension}, everything))
-        journals << folder.filePath(name);
+    while (const dirent* entry = ::readdir(entries)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.endsWith(suffix))
+            journals << journalFolder.filePath(name);
+    }
+    ::closedir(entries);
+    std::sort(journals.begin(), journals.end());
     return journals;
 }
 

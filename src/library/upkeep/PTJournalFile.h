@@ -22,7 +22,8 @@ class ObjectContext;
 class PTJournalFile {
 public:
     // A new journal in the folder of that name in the current library's package. Without a library, or when the
-    // file cannot be made, nothing is recorded (said in the log) and the change goes on.
+    // file cannot be made (the folder is a link, in a package from elsewhere), nothing is recorded (said in the
+    // log) and the change goes on.
     PTJournalFile(const QString& folderName, const QString& extension);
     void append(const QByteArray& line);
     // The path as a record holds it: relative to the package and encoded, as names may hold line breaks.
@@ -30,7 +31,8 @@ public:
     // The change ended: the journal goes.
     void remove();
 
-    // Whatever stands under a journal's name in the folder of the package; not all of it need be a journal.
+    // Whatever stands under a journal's name in the folder of the package; not all of it need be a journal. A
+    // folder that is a link is not listed (nor removed: it may be the user's).
     static QStringList journalsIn(const QString& libraryPath, const QString& folderName, const QString& extension);
     // The whole lines of the journal, or nothing when it is no regular file of at most maxSize (a link, a pipe or a
     // device in a package from elsewhere is never followed, waited on or read without end).
@@ -53,5 +55,7 @@ public:
 private:
     std::mutex mutex_;
     QString library_;
+    // Relative to the package.
+    QString name_;
     QFile file_;
 };

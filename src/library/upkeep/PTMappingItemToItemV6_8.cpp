@@ -2,10 +2,10 @@
 
 #include "foundation/StringAdditions.h"
 #include "library/controllers/PTTagController.h"
+#include "library/upkeep/PackageRemover.h"
 #include "platform/store/SqliteDatabase.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -82,7 +82,6 @@ pt::store::MigrationStep::EntityPolicy PTMappingItemToItemV6_8::policy()
 
 void PTMappingItemToItemV6_8::endEntityMapping(const QString& storePath)
 {
-    const QString index = QDir(QFileInfo(storePath).path()).filePath(SearchIndexFileName);
-    if (QFileInfo::exists(index))
-        QFile::remove(index);
+    const QString package = QFileInfo(storePath).path();
+    PackageRemover(package).removeFile(QDir(package).filePath(SearchIndexFileName));
 }

@@ -3,6 +3,7 @@
 #include "library/PTLibraryController.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "library/upkeep/PTMappingItemToItemV6_8.h"
+#include "library/upkeep/PackageRemover.h"
 #include "library/entities/PTModel.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/Logging.h"
@@ -10,6 +11,7 @@
 #include "platform/store/StoreError.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 #include <atomic>
@@ -139,7 +141,7 @@ bool PTMigrationController::performMigration()
     if (!passes->isEmpty())
         performed = true;
     // The backup made first holds the old library; parked stores would only swell the package and its backups.
-    QDir(ProgressiveMigrator::parkingFolder(storePath_)).removeRecursively();
+    PackageRemover(QFileInfo(storePath_).path()).remove(ProgressiveMigrator::parkingFolder(storePath_));
     return true;
 }
 

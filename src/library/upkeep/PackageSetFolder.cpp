@@ -4,72 +4,40 @@
 
 #include <QFile>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-namespace {
-
-constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-} // namespace
-
-PackageSetFolder::PackageSetFolder(const QString& libraryPath, const QString& name) : name_(QFile::encodeName(name))
+PackageSetFolder::PackageSetFolder(const QString& libraryPath, const QString& name) : remover_(libraryPath)
 {
-    // The package itself may be reached through a link of the user's; nothing below it is.
-    const int package = ::open(QFile::encodeName(libraryPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (package < 0)
-        return;
-    sets_ = ::openat(package, QFile::encodeName(PTLibraryController::SetsFolderName).constData(), FolderFlags);
-    ::close(package);
-    if (sets_ >= 0 && !name_.isEmpty() && !name_.contains('/') && name_ != "." && name_ != "..")
-        fd_ = ::openat(sets_, name_.constData(), FolderFlags);
+    if (!name.isEmpty() && !name.contains(u'/') && name != u'.' && name != QLatin1String(".."))
+        path_ = PTLibraryController::SetsFolderName + u'/' + name;
 }
 
-PackageSetFolder::~PackageSetFolder()
+bool PackageSetFolder::isOpen()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    if (sets_ >= 0)
-        ::close(sets_);
+    return !path_.isEmpty() && remover_.folder(path_) >= 0;
 }
 
-std::optional<QDateTime> PackageSetFolder::changeTime(const QString& fileName) const
+std::optional<QDateTime> PackageSetFolder::changeTime(const QString& fileName)
 {
+    const int folder = path_.isEmpty() ? -1 : remover_.folder(path_);
     struct stat status;
-    if (fd_ < 0 || ::fstatat(fd_, QFile::encodeName(fileName).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    if (folder < 0 || ::fstatat(folder, QFile::encodeName(fileName).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(qint64(status.st_ctim.tv_sec) * 1000 + status.st_ctim.tv_nsec / 1000000);
 }
 
-bool PackageSetFolder::remove(const QString& fileName) const
+bool PackageSetFolder::remove(const QString& fileName)
 {
-    return fd_ >= 0 && ::unlinkat(fd_, QFile::encodeName(fileName).constData(), 0) == 0;
+    return !path_.isEmpty() && !fileName.contains(u'/') && remover_.removeFile(path_ + u'/' + fileName);
 }
 
-bool PackageSetFolder::removeIfEmpty() const
+bool PackageSetFolder::removeIfEmpty()
 {
-    return fd_ >= 0 && ::unlinkat(sets_, name_.constData(), AT_REMOVEDIR) == 0;
+    return !path_.isEmpty() && remover_.removeIfEmpty(path_);
 }
 
-bool PackageSetFolder::removeWithContents() const
+bool PackageSetFolder::removeWithContents()
 {
-    if (fd_ < 0)
-        return false;
-    // The listing reads through a descriptor of its own: closedir closes it.
-    const int listed = ::dup(fd_);
-    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!entries) {
-        if (listed >= 0)
-            ::close(listed);
-        return false;
-    }
-    while (const dirent* entry = ::readdir(entries)) {
-        struct stat status;
-        if (::fstatat(fd_, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode))
-            ::unlinkat(fd_, entry->d_name, 0);
-    }
-    ::closedir(entries);
-    return removeIfEmpty();
+    return !path_.isEmpty() && remover_.remove(path_);
 }

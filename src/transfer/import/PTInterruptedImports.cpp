@@ -4,12 +4,12 @@
 #include "library/entities/PTGroup.h"
 #include "library/entities/PTItem.h"
 #include "library/upkeep/PTLibraryShell.h"
+#include "library/upkeep/PackageRemover.h"
 #include "library/upkeep/PackageSetFolder.h"
 #include "platform/store/ObjectContext.h"
 #include "platform/store/StoreCoordinator.h"
 #include "transfer/import/PTImportJournal.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -48,7 +48,7 @@ void removeUnnamedFiles(ObjectContext& context, const QString& libraryPath, cons
     for (const QString& file : entries.files)
         byFolder[QFileInfo(QFileInfo(file).path()).fileName()].insert(QFileInfo(file).fileName());
     for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
-        const PackageSetFolder folder(libraryPath, it.key());
+        PackageSetFolder folder(libraryPath, it.key());
         if (!folder.isOpen())
             continue;
         PTCollection* set = PTCollection::withIdentifier(context, it.key());
@@ -107,11 +107,12 @@ void PTInterruptedImports::tidy(std::function<void()> done)
     const auto tidying = [](ObjectContext& worker, const QStringList& journals, const QString& libraryPath) {
         Kept kept;
         qsizetype interrupted = 0;
+        PackageRemover package(libraryPath);
         for (const QString& journal : journals) {
             const std::optional<PTImportJournal::Entries> entries = PTImportJournal::read(journal, libraryPath);
             if (!entries) {
                 // Not a journal we made: it goes now (a link, not what it names), or it stays for good.
-                QFile::remove(journal);
+                package.remove(journal);
                 continue;
             }
             ++interrupted;
@@ -121,7 +122,7 @@ void PTInterruptedImports::tidy(std::function<void()> done)
         // Only once the removals are stored: otherwise the next launch tidies again.
         if (worker.save())
             for (const QString& journal : journals)
-                QFile::remove(journal);
+                package.remove(journal);
         return std::function<void()>([interrupted, kept] {
             if (interrupted > 0)
                 tell(interrupted, kept);

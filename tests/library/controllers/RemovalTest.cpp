@@ -395,3 +395,140 @@ TEST_F(RemovalTest, SavesAndMergesBetweenStepsNeverMeetAHalfDeletedGraph)
     EXPECT_EQ(queryStore(store(), "SELECT count(*) FROM PTCollection WHERE grp IS NOT NULL OR licence IS NOT NULL"),
               "0");
 }
+
+namespace {
+
+// The user's documents, as a package from elsewhere may name them: a folder beside the package.
+class Documents {
+public:
+    explicit Documents(const QString& path) : dir_(path)
+    {
+        EXPECT_TRUE(dir_.mkpath("photos"));
+        write("thesis.txt", "years of work");
+        write("photos/holiday.jpg", "a summer");
+    }
+    QString path() const { return dir_.path(); }
+    // Every file is there, whole.
+    ::testing::AssertionResult intact() const
+    {
+        for (const auto& [name, size] : {std::pair{"thesis.txt", 13}, std::pair{"photos/holiday.jpg", 8}})
+            if (QFile(dir_.filePath(name)).size() != size)
+                return ::testing::AssertionFailure() << name << " is gone from " << path().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    void write(const char* name, const QByteArray& data)
+    {
+        QFile file(dir_.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    QDir dir_;
+};
+
+// Puts a link to the target where the entry stood.
+void replaceWithLink(const QString& entry, const QString& target)
+{
+    if (QFileInfo(entry).isDir())
+        ASSERT_TRUE(QDir(entry).removeRecursively());
+    else
+        ASSERT_TRUE(QFile::remove(entry));
+    ASSERT_TRUE(QFile::link(target, entry));
+}
+
+} // namespace
+
+// A package from elsewhere (a copied folder, a shared drive) may hold a link where the library holds a set folder,
+// an icon file or the sets folder, naming the user's documents. Whichever removal meets it takes the link away as
+// a link, or leaves it; what it names stays whole.
+TEST_F(RemovalTest, NoRemovalFollowsALinkOutOfThePackage)
+{
+    const QString beside = QFileInfo(libraryPath()).path();
+    const QString setsFolder = QDir(libraryPath()).filePath(PTLibraryController::SetsFolderName);
+    struct Outcome {
+        QString documents;
+        // The package's link, which goes; empty when it stays.
+        QString link;
+    };
+    const auto waitForRemovals = [&] {
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return PTRemovalJournal::journalsIn(libraryPath()).isEmpty(); }));
+    };
+    const std::vector<std::pair<const char*, std::function<Outcome(const Documents&)>>> cases{
+        {"set folder, Delete Set",
+         [&](const Documents& documents) {
+             PTCollection* set = sets.createCollectionWithName("Linked", nullptr);
+             fill(set, 2);
+             saveAndWait();
+             const QString folder = set->formattedDirectory();
+             replaceWithLink(folder, documents.path());
+             bool done = false;
+             PTIconRemover::create()->removeCollection(set, {}, [&] { done = true; });
+             EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
+             waitForRemovals();
+             return Outcome{documents.path(), folder};
+         }},
+        {"set folder, Delete in the sets list",
+         [&](const Documents& documents) {
+             PTCollection* set = sets.createCollectionWithName("Linked", nullptr);
+             saveAndWait();
+             const QString folder = set->formattedDirectory();
+             replaceWithLink(folder, documents.path());
+             removeAndWait({set});
+             waitForRemovals();
+             return Outcome{documents.path(), folder};
+         }},
+        {"icon file linked to a folder",
+         [&](const Documents& documents) {
+             PTCollection* set = sets.createCollectionWithName("Icons", nullptr);
+             PTItem* item = makeItem(set, "Linked", "linked.svg");
+             saveAndWait();
+             const QString file = fileOf(item);
+             replaceWithLink(file, documents.path());
+             removeAndWait({item});
+             waitForRemovals();
+             return Outcome{documents.path(), file};
+         }},
+        {"set folder, merged away",
+         [&](const Documents& documents) {
+             PTCollection* target = sets.createCollectionWithName("Target", nullptr);
+             PTCollection* linked = sets.createCollectionWithName("Linked", nullptr);
+             saveAndWait();
+             const QString folder = linked->formattedDirectory();
+             replaceWithLink(folder, documents.path());
+             EXPECT_TRUE(sets.mergeCollections({target, linked}).isEmpty());
+             waitForRemovals();
+             return Outcome{documents.path(), folder};
+         }},
+        // A shared sets folder whose set folder is the user's own: nothing below the link is the package's.
+        {"sets folder",
+         [&](const Documents&) {
+             PTCollection* set = sets.createCollectionWithName("Shared", nullptr);
+             fill(set, 1);
+             saveAndWait();
+             const QString shared = QDir(beside).filePath("Shared");
+             EXPECT_TRUE(QDir().rename(setsFolder, shared));
+             EXPECT_TRUE(QFile::link(shared, setsFolder));
+             const QString ownFolder = QDir(shared).filePath(QFileInfo(set->formattedDirectory()).fileName());
+             const Documents own(ownFolder);
+             removeAndWait({set});
+             waitForRemovals();
+             EXPECT_TRUE(own.intact());
+             // Back to a sets folder of the package's own, for the cases that follow.
+             EXPECT_TRUE(QFile::remove(setsFolder));
+             EXPECT_TRUE(QDir().rename(shared, setsFolder));
+             return Outcome{ownFolder, {}};
+         }},
+    };
+    int round = 0;
+    for (const auto& [name, run] : cases) {
+        SCOPED_TRACE(name);
+        const Documents documents(QDir(beside).filePath(QStringLiteral("Documents %1").arg(++round)));
+        const Outcome outcome = run(documents);
+        EXPECT_TRUE(documents.intact());
+        if (!outcome.link.isEmpty()) {
+            EXPECT_FALSE(QFileInfo(outcome.link).isSymLink()) << "the package's link stays";
+        }
+        EXPECT_EQ(queryStore(store(), "SELECT count(*) FROM PTCollection WHERE name IN ('Linked', 'Shared')"), "0");
+    }
+}

@@ -232,3 +232,33 @@ TEST_F(InterruptedRemoval, TheNextLaunchRemovesOnlyWhatTheStoreNoLongerNamesAndS
     EXPECT_EQ(QFile(thesis).size(), 13);
     EXPECT_TRUE(journals.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty());
 }
+
+// A package from elsewhere may hold its journal folder as a link to the user's documents. The launch reads none of
+// the user's files there as journals and removes none (the link stays, untouched), and a removal made then writes
+// no journal there.
+TEST_F(InterruptedRemoval, ALinkedJournalFolderIsNeverFollowed)
+{
+    const QDir documents(QDir(QFileInfo(libraryPath()).path()).filePath("Documents"));
+    ASSERT_TRUE(documents.mkpath("."));
+    const QStringList own{"thesis.journal", "notes.journal", "thesis.txt"};
+    for (const QString& name : own) {
+        QFile file(documents.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("remove Sets/gone\n");
+    }
+    const QString journals = QDir(libraryPath()).filePath(PTRemovalJournal::FolderName);
+    QDir(journals).removeRecursively();
+    ASSERT_TRUE(QFile::link(documents.path(), journals));
+    closeLibrary();
+    relaunch();
+    EXPECT_EQ(documents.entryList(QDir::Files, QDir::Name), QStringList({"notes.journal", "thesis.journal", "thesis.txt"}));
+    EXPECT_TRUE(QFileInfo(journals).isSymLink());
+
+    PTCollection* set = makeSet("Mine");
+    const QString file = makeItem(set, "Kept", "kept.svg")->fileURL().toLocalFile();
+    saveAndWait();
+    PTRemovalJournal journal;
+    EXPECT_TRUE(journal.record(file));
+    EXPECT_EQ(documents.entryList(QDir::Files).size(), own.size());
+    journal.finish();
+}
