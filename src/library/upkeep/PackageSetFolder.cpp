@@ -39,5 +39,6 @@ bool PackageSetFolder::removeIfEmpty()
 
 bool PackageSetFolder::removeWithContents()
 {
-    return !path_.isEmpty() && remover_.remove(path_);
+    // A link where the folder should be stays: it is not the folder the journal meant.
+    return isOpen() && remover_.remove(path_);
 }

@@ -22,7 +22,8 @@ public:
     bool remove(const QString& fileName);
     // Removes the folder itself when it is empty.
     bool removeIfEmpty();
-    // Removes the folder with everything in it (a link itself, never what it names).
+    // Removes the folder with everything in it (a link inside it as a link, never what it names); a link in the
+    // folder's place is no folder and stays.
     bool removeWithContents();
 
 private:
