@@ -5,6 +5,7 @@
 #include "foundation/StringAdditions.h"
 #include "foundation/SystemError.h"
 #include "library/ImportNaming.h"
+#include "library/upkeep/PTFSEventHandlerController.h"
 #include "library/upkeep/PTLibraryBackupController.h"
 #include "library/upkeep/PTLibraryIndexer.h"
 #include "library/upkeep/PTLibraryShell.h"
@@ -246,6 +247,11 @@ int PTLibraryController::compareVersionWithString(const QString& version) const
 int PTLibraryController::compareLibraryVersion(const PTLibraryController& other) const
 {
     return compareVersionWithString(other.buildVersion());
+}
+
+void PTLibraryController::handleFSEvent(const PTFSEvent& event) const
+{
+    PTFSEventHandlerController::sharedController().handleFSEvent(event);
 }
 
 QString PTLibraryController::nameWithTimestamp() const

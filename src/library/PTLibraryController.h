@@ -14,6 +14,7 @@
 namespace pt::store {
 class ObjectContext;
 }
+struct PTFSEvent;
 
 // One library package on disk: a folder with the extension "ptlibrary" holding META, the store file and the
 // folders of sets, originals, export presets and swatches. One instance is the process's current library; the
@@ -107,6 +108,8 @@ public:
     // digit runs compare as numbers ("1.10" is newer than "1.9").
     int compareVersionWithString(const QString& version) const;
     int compareLibraryVersion(const PTLibraryController& other) const;
+    // Where a watcher of the package hands its changes: on to the shared file-system event handler.
+    void handleFSEvent(const PTFSEvent& event) const;
 
     // This package's own name with "-backup-<timestamp>" before the extension.
     QString nameWithTimestamp() const;

@@ -1,6 +1,7 @@
 #include "library/PTLibraryController.h"
 
 #include "library/store/PTStoreStack.h"
+#include "library/upkeep/PTFSEventHandlerController.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/DispatchQueue.h"
@@ -221,6 +222,29 @@ TEST_F(LibraryPackageTest, VersionComparisonIsNumeric)
     };
     for (const auto& [version, expected] : cases)
         EXPECT_EQ(library->compareVersionWithString(version), expected) << version.toStdString();
+}
+
+TEST_F(LibraryPackageTest, FileSystemEventsHandedToTheLibraryReachTheChangeHandlers)
+{
+    PTImportValidation::install(std::make_shared<pt::test::IconFilesOnly>());
+    auto library = PTLibraryController::initWithCreatingLibraryAtPath(home.filePath("W.ptlibrary"));
+    const QString icon = library->locationByAppendingPath("Sets/SET-1/arrow.svg", false);
+    const QString notes = library->locationByAppendingPath("Sets/SET-1/notes.txt", false);
+    writeFile(icon);
+    writeFile(notes);
+    PTFSEventHandlerController& handlers = PTFSEventHandlerController::sharedController();
+    std::vector<QList<QUrl>> changed;
+    const QString id = handlers.registerEventHandler([&](const QList<QUrl>& urls) { changed.push_back(urls); }, 1);
+
+    const quint32 modified = PTFSEvent::ItemModified | PTFSEvent::ItemIsFile;
+    library->handleFSEvent({{icon, notes}, {modified, modified}});
+    const bool delivered = pt::test::runMainQueueUntil([&] { return !changed.empty(); });
+    handlers.removeEventHandlerWithID(id);
+    handlers.endObservation();
+    PTImportValidation::install(nullptr);
+
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(changed, (std::vector<QList<QUrl>>{{QUrl::fromLocalFile(icon)}}));
 }
 
 TEST_F(LibraryPackageTest, ApplicationFilesDirectoryIsMadeUnderTheDataHome)

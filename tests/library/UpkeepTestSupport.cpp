@@ -22,6 +22,17 @@ void writeFile(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
+QStringList IconFilesOnly::validateURLStrings(const QStringList& paths, quint64) const
+{
+    QStringList accepted;
+    for (const QString& path : paths) {
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix == "svg" || suffix == "png")
+            accepted.append(path);
+    }
+    return accepted;
+}
+
 void UpkeepTest::SetUp()
 {
     QStandardPaths::setTestModeEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "FakeLibraryShell.h"
 #include "library/PTLibraryController.h"
+#include "library/upkeep/PTImportValidation.h"
 
 #include <QTemporaryDir>
 
@@ -28,5 +29,11 @@ protected:
 };
 
 void writeFile(const QString& path, const QByteArray& content = "x");
+
+// Stands in for the importer's validation: SVG and PNG files only.
+class IconFilesOnly : public PTImportValidation {
+public:
+    QStringList validateURLStrings(const QStringList& paths, quint64) const override;
+};
 
 } // namespace pt::test

@@ -114,13 +114,46 @@ void PTIconRemover2::process()
             }
         }
     }
+    total_ = countObjects(items, sets, groups);
     if (!items.isEmpty())
         processItems(items);
     if (!sets.isEmpty())
         processCollections(sets);
     if (!groups.isEmpty())
         processGroups(groups);
+    // Objects gone before their turn (deleted by a merge meanwhile) leave the count short.
+    if (progress_ < 1.0)
+        reportProgress(1.0);
     complete();
+}
+
+qsizetype PTIconRemover2::countObjects(const QVector<ObjectID>& items, const QVector<ObjectID>& sets,
+                                       const QVector<ObjectID>& groups)
+{
+    qsizetype count = items.size() + sets.size();
+    // A chosen item goes before its set does, so the set no longer holds it then.
+    const QSet<ObjectID> chosenItems(items.begin(), items.end());
+    for (const ObjectID& id : sets) {
+        if (PTCollection* set = PTCollection::from(resolve(id))) {
+            for (PTItem* item : set->items())
+                count += chosenItems.contains(item->objectID()) ? 0 : 1;
+        }
+    }
+    QSet<ObjectID> seen;
+    QVector<PTGroup*> pending;
+    for (const ObjectID& id : groups) {
+        if (PTGroup* group = PTGroup::from(resolve(id)))
+            pending.append(group);
+    }
+    while (!pending.isEmpty()) {
+        PTGroup* group = pending.takeLast();
+        if (seen.contains(group->objectID()))
+            continue;
+        seen.insert(group->objectID());
+        ++count;
+        pending.append(group->groups());
+    }
+    return count;
 }
 
 void PTIconRemover2::processItems(const QVector<ObjectID>& ids)
@@ -128,7 +161,7 @@ void PTIconRemover2::processItems(const QVector<ObjectID>& ids)
     for (const ObjectID& id : ids) {
         if (PTItem* item = PTItem::from(resolve(id))) {
             removeItem(item);
-            pump();
+            objectRemoved();
         }
     }
     saveContextAndProcessChanges();
@@ -172,7 +205,7 @@ void PTIconRemover2::removeCollection(const ObjectID& id)
     files_.removeOnceStored(set->formattedDirectory());
     PTMainManagedObjectContext()->deleteObject(set);
     PTGroupController::sharedController().purgeGroup(parent);
-    pump();
+    objectRemoved();
 }
 
 void PTIconRemover2::processGroups(const QVector<ObjectID>& ids)
@@ -228,7 +261,22 @@ void PTIconRemover2::removeGroup(const ObjectID& id, QSet<ObjectID>& visited)
         child->setGroup(nullptr);
     PTGroupController::sharedController().removeGroup(group);
     PTMainManagedObjectContext()->deleteObject(group);
+    objectRemoved();
+}
+
+void PTIconRemover2::objectRemoved()
+{
+    ++removed_;
+    // Objects that joined meanwhile (a merge into a set being removed) would take the share past 1.
+    reportProgress(double(removed_) / double(std::max(total_, removed_)));
     pump();
+}
+
+void PTIconRemover2::reportProgress(double fraction)
+{
+    progress_ = fraction;
+    if (progressHandler_)
+        progressHandler_(fraction);
 }
 
 void PTIconRemover2::saveContextAndProcessChanges()

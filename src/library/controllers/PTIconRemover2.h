@@ -22,10 +22,12 @@ class PTItem;
 // set only once it holds no items, a group only once it holds nothing. The Miscellaneous set is never removed.
 // Each stage is saved. Files go only once the last save has ended (PTStoredFileMove: journaled first, so that a kill
 // at any point leaves every stored item its file, and files of removed items for the next launch to remove); then
-// a notice is posted and the completion handler runs.
+// a notice is posted and the completion handler runs. The progress handler hears the share of objects removed
+// after each one, rising to 1.
 class PTIconRemover2 : public std::enable_shared_from_this<PTIconRemover2> {
 public:
     using Handler = std::function<void()>;
+    using ProgressHandler = std::function<void(double fraction)>;
     using Objects = QVector<pt::store::ManagedObject*>;
 
     // Asks (unless the user chose not to be asked), then removes the objects under a progress sheet:
@@ -38,6 +40,8 @@ public:
 
     Handler completionHandler() const { return completionHandler_; }
     void setCompletionHandler(Handler handler) { completionHandler_ = std::move(handler); }
+    ProgressHandler progressHandler() const { return progressHandler_; }
+    void setProgressHandler(ProgressHandler handler) { progressHandler_ = std::move(handler); }
 
     // Removes everything (Main thread); returns when all objects are deleted, before the last save has ended.
     void process();
@@ -45,12 +49,19 @@ public:
 private:
     explicit PTIconRemover2(const Objects& objects);
 
+    // How many objects the removal takes: the chosen items, each set with the items it holds, each group with
+    // every group below it.
+    static qsizetype countObjects(const QVector<pt::store::ObjectID>& items, const QVector<pt::store::ObjectID>& sets,
+                                  const QVector<pt::store::ObjectID>& groups);
     void processItems(const QVector<pt::store::ObjectID>& ids);
     void processCollections(const QVector<pt::store::ObjectID>& ids);
     void processGroups(const QVector<pt::store::ObjectID>& ids);
     void removeItem(PTItem* item);
     void removeCollection(const pt::store::ObjectID& id);
     void removeGroup(const pt::store::ObjectID& id, QSet<pt::store::ObjectID>& visited);
+    // After each object: reports the share removed, then lets the event loop run.
+    void objectRemoved();
+    void reportProgress(double fraction);
     void saveContextAndProcessChanges();
     void complete();
     void runComplete();
@@ -58,4 +69,8 @@ private:
     QVector<pt::store::ObjectID> objects_;
     PTStoredFileMove files_;
     Handler completionHandler_;
+    ProgressHandler progressHandler_;
+    qsizetype total_ = 0;
+    qsizetype removed_ = 0;
+    double progress_ = 0;
 };

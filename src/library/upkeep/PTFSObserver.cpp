@@ -42,6 +42,12 @@ std::unique_ptr<PTFSObserver> PTFSObserver::observePath(const QString& path, Han
     return std::unique_ptr<PTFSObserver>(new PTFSObserver(fd, path, std::move(handler)));
 }
 
+void PTFSObserver::cancelObservation(std::unique_ptr<PTFSObserver> observer)
+{
+    if (observer)
+        observer->stop();
+}
+
 PTFSObserver::PTFSObserver(int fd, const QString& path, Handler handler)
     : fd_(fd), path_(path), handler_(std::move(handler))
 {

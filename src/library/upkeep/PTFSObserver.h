@@ -24,6 +24,8 @@ public:
 
     // Answers a watcher that is not yet started, or null when the system refuses one.
     static std::unique_ptr<PTFSObserver> observePath(const QString& path, Handler handler);
+    // Stops the watcher, so that no batch in waiting is handed on, and releases it.
+    static void cancelObservation(std::unique_ptr<PTFSObserver> observer);
     // Stops and releases the watcher.
     ~PTFSObserver() override;
 

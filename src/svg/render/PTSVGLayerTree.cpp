@@ -7,13 +7,39 @@
 #include "svg/parse/PTSVGParser.h"
 #include "svg/model/PTSVGPath.h"
 #include "svg/model/PTSVGPattern.h"
+#include "svg/model/PTSVGTransform.h"
 #include "svg/render/PTSVGPatternLayer.h"
 #include "svg/render/PTSVGShapeLayer.h"
 #include "svg/render/PTSVGStrokeLayer.h"
 
+#include "platform/runtime/Logging.h"
+
+#include <cxxabi.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <typeinfo>
 
 namespace {
+
+// "<PTSVGGroupLayer: 0x...>": the class and the address, which tell layers of one class apart.
+QString layerDescription(const pt::Layer& layer)
+{
+    const char* mangled = typeid(layer).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                          &std::free);
+    const QString name = QString::fromLatin1(status == 0 ? demangled.get() : mangled);
+    return QStringLiteral("<%1: 0x%2>").arg(name, QString::number(reinterpret_cast<quintptr>(&layer), 16));
+}
+
+// "{{x, y}, {width, height}}".
+QString rectString(const QRectF& rect)
+{
+    return QStringLiteral("{{%1, %2}, {%3, %4}}")
+        .arg(QString::number(rect.x()), QString::number(rect.y()), QString::number(rect.width()),
+             QString::number(rect.height()));
+}
 
 // The smallest rectangle of whole numbers holding the rectangle.
 QRectF integralRect(const QRectF& rect)
@@ -473,4 +499,21 @@ QRectF PTSVGLayerTree::boundingBox(const PTSVGNode& node)
         box = box.isNull() ? childBox : box.united(childBox);
     }
     return box;
+}
+
+void PTSVGLayerTree::log(const pt::Layer& layer, int depth)
+{
+    // Depth first with a stack of its own: a deep tree costs no C stack.
+    std::vector<std::pair<const pt::Layer*, int>> pending{{&layer, depth}};
+    while (!pending.empty()) {
+        const auto [current, level] = pending.back();
+        pending.pop_back();
+        qCInfo(lcSvg).noquote() << QStringLiteral("%1%2: %3, Transforms: %4")
+                                       .arg(QString(std::max(level, 0), QLatin1Char('\t')), layerDescription(*current),
+                                            rectString(current->frame()),
+                                            PTSVGTransformAttributeString(current->transform()));
+        const auto& sublayers = current->sublayers();
+        for (auto it = sublayers.rbegin(); it != sublayers.rend(); ++it)
+            pending.emplace_back(it->get(), level + 1);
+    }
 }

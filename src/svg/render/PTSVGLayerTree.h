@@ -59,6 +59,9 @@ public:
     static pt::ShapeLayer::FillRule fillRule(int rule);
     // The box of what a node draws, in its own user space (its transforms not applied).
     static QRectF boundingBox(const PTSVGNode& node);
+    // Writes the layer and its subtree to the SVG log category, one line a layer: as many tabs as its depth (the
+    // layer's own is `depth`), the layer, its frame and its transform as SVG transform text.
+    static void log(const pt::Layer& layer, int depth = 0);
 
 private:
     std::shared_ptr<pt::Layer> layerForPath(const PTSVGPath& path);

@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 using pt::store::ManagedObject;
 using pt::store::ObjectContext;
 using pt::store::ObjectID;
@@ -77,10 +79,11 @@ protected:
         return items;
     }
     // Runs a remover of the objects to its end.
-    void removeAndWait(const PTIconRemover2::Objects& objects)
+    void removeAndWait(const PTIconRemover2::Objects& objects, PTIconRemover2::ProgressHandler progress = {})
     {
         bool done = false;
         std::shared_ptr<PTIconRemover2> remover = PTIconRemover2::create(objects);
+        remover->setProgressHandler(std::move(progress));
         remover->setCompletionHandler([&] { done = true; });
         remover->process();
         ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 20000));
@@ -351,6 +354,29 @@ TEST_F(RemovalTest, AMixedSelectionRemovesAllButTheMiscellaneousSet)
     EXPECT_TRUE(keep->isDeleted());
 }
 
+// The share reported after each object: the chosen items, each set's other items and the set, then each group
+// and the groups below it; the Miscellaneous set, which stays, is not counted.
+TEST_F(RemovalTest, ProgressRisesWithEachObjectRemovedToOne)
+{
+    PTGroup* outer = groups.createGroupWithName("Outer", nullptr);
+    PTGroup* inner = groups.createGroupWithName("Inner", outer);
+    const QVector<PTItem*> first = fill(setIn("First", outer), 3);
+    fill(setIn("Second", inner), 2);
+    const QVector<PTItem*> loose = fill(sets.createCollectionWithName("Keep", nullptr), 3);
+    saveAndWait();
+
+    std::vector<double> fractions;
+    removeAndWait({loose[0], sets.miscCollection(), outer, first[0], loose[1]},
+                  [&](double fraction) { fractions.push_back(fraction); });
+
+    // 3 chosen items, First's 2 others and First, Second's 2 and Second, then Outer and Inner.
+    std::vector<double> expected;
+    for (int i = 1; i <= 11; ++i)
+        expected.push_back(double(i) / 11.0);
+    EXPECT_EQ(fractions, expected);
+    EXPECT_EQ(queryStore(store(), "SELECT group_concat(name) FROM PTItem"), "Keep 2");
+}
+
 // The remover lets the event loop run between objects. Whatever runs then - here a save path in every turn and a
 // worker's save merged into the set being removed - must meet a whole graph, and the store must end whole.
 TEST_F(RemovalTest, SavesAndMergesBetweenStepsNeverMeetAHalfDeletedGraph)
@@ -370,6 +396,7 @@ TEST_F(RemovalTest, SavesAndMergesBetweenStepsNeverMeetAHalfDeletedGraph)
     const ObjectID secondID = second->objectID();
     const QString secondFolder = second->formattedDirectory();
 
+    std::vector<double> fractions;
     QStringList dangling;
     int turns = 0;
     bool merged = false;
@@ -384,9 +411,15 @@ TEST_F(RemovalTest, SavesAndMergesBetweenStepsNeverMeetAHalfDeletedGraph)
         // An import lands in a set of the selection while the set's items are being removed.
         importIntoSet(secondID);
     });
-    removeAndWait({loose[0], loose[1], outer, loose[2], loose[3]});
+    removeAndWait({loose[0], loose[1], outer, loose[2], loose[3]},
+                  [&](double fraction) { fractions.push_back(fraction); });
 
     EXPECT_TRUE(merged);
+    // The imported item was not counted: the share reaches 1 early and stays there.
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_EQ(fractions.back(), 1.0);
+    EXPECT_EQ(std::count(fractions.begin(), fractions.end(), 1.0), 2);
     EXPECT_GT(turns, 20);
     EXPECT_EQ(dangling, QStringList());
     EXPECT_FALSE(QFileInfo::exists(secondFolder));

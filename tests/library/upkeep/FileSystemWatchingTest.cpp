@@ -3,40 +3,19 @@
 #include "library/upkeep/PTImportValidation.h"
 
 #include "TestSupport.h"
+#include "UpkeepTestSupport.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using pt::test::runMainQueueFor;
 using pt::test::runMainQueueUntil;
+using pt::test::IconFilesOnly;
+using pt::test::writeFile;
 
 namespace {
-
-// Stands in for the importer's validation: SVG and PNG files only.
-class IconFilesOnly : public PTImportValidation {
-public:
-    QStringList validateURLStrings(const QStringList& paths, quint64) const override
-    {
-        QStringList accepted;
-        for (const QString& path : paths) {
-            const QString suffix = QFileInfo(path).suffix().toLower();
-            if (suffix == "svg" || suffix == "png")
-                accepted.append(path);
-        }
-        return accepted;
-    }
-};
-
-void writeFile(const QString& path)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<svg/>");
-}
 
 class FileSystemWatchingTest : public ::testing::Test {
 protected:

@@ -6,6 +6,8 @@
 #include "svg/render/PTSVGShapeLayer.h"
 #include "svg/render/PTSVGStrokeLayer.h"
 
+#include <QLoggingCategory>
+
 #include <cairo.h>
 
 #include <gtest/gtest.h>
@@ -180,4 +182,83 @@ TEST(SvgLayerTree, ReferencesBackIntoThemselvesEnd)
     PTSVGLayerTree tree;
     EXPECT_TRUE(build(tree, *root, QStringLiteral("masked")));
     EXPECT_TRUE(build(tree, *root, QStringLiteral("patterned")));
+}
+
+namespace {
+
+// Collects what the SVG log category writes while it lives, with that category switched on whatever the
+// environment's logging rules say.
+class SvgLogCapture {
+public:
+    SvgLogCapture()
+    {
+        lines().clear();
+        previousFilter() = QLoggingCategory::installFilter([](QLoggingCategory* category) {
+            if (previousFilter())
+                previousFilter()(category);
+            if (qstrcmp(category->categoryName(), "pictern.svg") == 0)
+                category->setEnabled(QtInfoMsg, true);
+        });
+        previousHandler_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context,
+                                                     const QString& message) {
+            if (type == QtInfoMsg && qstrcmp(context.category, "pictern.svg") == 0)
+                lines() << message;
+        });
+    }
+    ~SvgLogCapture()
+    {
+        qInstallMessageHandler(previousHandler_);
+        QLoggingCategory::installFilter(previousFilter());
+    }
+    static QStringList& lines()
+    {
+        static QStringList captured;
+        return captured;
+    }
+
+private:
+    static QLoggingCategory::CategoryFilter& previousFilter()
+    {
+        static QLoggingCategory::CategoryFilter filter = nullptr;
+        return filter;
+    }
+    QtMessageHandler previousHandler_ = nullptr;
+};
+
+QString address(const pt::Layer& layer)
+{
+    return QString::number(reinterpret_cast<quintptr>(&layer), 16);
+}
+
+} // namespace
+
+// Each sublayer one tab deeper than its superlayer, whatever its index; frames are in the superlayer's space.
+TEST(SvgLayerTree, LogWritesTheTreeOneTabDeeperPerLevel)
+{
+    auto root = std::make_shared<PTSVGGroupLayer>();
+    root->setFrame(QRectF(0, 0, 64, 32));
+    auto moved = std::make_shared<PTSVGGroupLayer>();
+    moved->setFrame(QRectF(4, 2, 20, 10));
+    moved->setTransform(QTransform(2, 0, 0, 3, 10, -4));
+    auto leaf = std::make_shared<PTSVGShapeLayer>();
+    leaf->setFrame(QRectF(1, 1, 5, 5));
+    auto sibling = std::make_shared<PTSVGGroupLayer>();
+    sibling->setFrame(QRectF(8, 0, 8, 8));
+    moved->addSublayer(leaf);
+    root->addSublayer(moved);
+    root->addSublayer(sibling);
+
+    SvgLogCapture capture;
+    PTSVGLayerTree::log(*root, 1);
+
+    EXPECT_EQ(SvgLogCapture::lines().join('\n').toStdString(),
+              (QStringList{
+                  "\t<PTSVGGroupLayer: 0x" + address(*root) + ">: {{0, 0}, {64, 32}}, Transforms: scale(1)",
+                  "\t\t<PTSVGGroupLayer: 0x" + address(*moved)
+                      + ">: {{4, -12}, {40, 30}}, Transforms: translate(10, -4) scale(2, 3)",
+                  "\t\t\t<PTSVGShapeLayer: 0x" + address(*leaf) + ">: {{1, 1}, {5, 5}}, Transforms: scale(1)",
+                  "\t\t<PTSVGGroupLayer: 0x" + address(*sibling) + ">: {{8, 0}, {8, 8}}, Transforms: scale(1)",
+              })
+                  .join('\n')
+                  .toStdString());
 }
