@@ -4,7 +4,9 @@
 // import also runs right after a `cp -r` of its sources, untimed: on a shared disk whose speed drifts, the ratio of
 // those pairs (counter cp_ratio) is steadier than the ratio of the separate figures. Naming: 8,000 files of one
 // name from as many folders into one set, and an ICO of 4,000 different pictures of one size expanded into its
-// parts. Run with --benchmark_filter=Import.
+// parts. Sprite sheets: 3,000 symbols written inside the sheet's definitions beside one written at the top of the
+// sheet, expanded into one icon each, and split into their documents alone; the two sheets cost about the same.
+// Run with --benchmark_filter=Import.
 #include "BenchStoreHost.h"
 #include "BenchWait.h"
 #include "MainThreadStalls.h"
@@ -18,6 +20,7 @@
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
 #include "svg/PTSVG.h"
+#include "transfer/import/PTImportSymbolSheet.h"
 #include "transfer/import/PTImporter2.h"
 
 #include <QDir>
@@ -35,6 +38,7 @@ constexpr int FolderCount = 100;
 constexpr int RenderedSide = 64;
 constexpr int SameNameCount = 8000;
 constexpr int IconPictureCount = 4000;
+constexpr int SpriteSymbolCount = 3000;
 
 QTemporaryDir& workFolder()
 {
@@ -125,9 +129,30 @@ void openFreshLibrary(int number)
         std::make_shared<BenchStoreHost>(PTLibraryController::currentLibrary()->persistantStoreCoordinatorPath()));
 }
 
-void importShape(benchmark::State& state, const QString& shape, PTImportOptions options, bool groupTarget)
+// A folder holding one sprite sheet of SpriteSymbolCount symbols sharing a gradient and a style rule, the symbols
+// inside the sheet's definitions or at its top; written once.
+QString spriteSheet(bool insideDefinitions)
 {
-    const QString folder = sources(shape);
+    const QString folder = workFolder().filePath(insideDefinitions ? "sprite-defs" : "sprite-top");
+    if (QDir(folder).exists())
+        return folder;
+    QDir().mkpath(folder);
+    QByteArray symbols;
+    for (int i = 0; i < SpriteSymbolCount; ++i)
+        symbols += QStringLiteral(R"(<symbol id="icon-%1" viewBox="0 0 24 24"><path class="tinted" d="M%2 2h20v20H%2z"/>)"
+                                  R"(<circle cx="12" cy="12" r="%3"/></symbol>)")
+                       .arg(i).arg(i % 4).arg(1 + i % 9).toUtf8();
+    const QByteArray shared = R"(<style>.tinted{fill:url(#tint)}</style><defs><linearGradient id="tint">)"
+                              R"(<stop offset="0" stop-color="#2060c0"/><stop offset="1" stop-color="#60a0f0"/>)"
+                              R"(</linearGradient>)";
+    writeFile(QDir(folder).filePath("sprite.svg"),
+              R"(<svg xmlns="http://www.w3.org/2000/svg" style="display: none">)" + shared
+                  + (insideDefinitions ? symbols + "</defs>" : "</defs>" + symbols) + "</svg>");
+    return folder;
+}
+
+void importShape(benchmark::State& state, const QString& folder, PTImportOptions options, bool groupTarget)
+{
     static int libraries = 0;
     qint64 items = 0;
     double longestStall = 0;
@@ -189,7 +214,7 @@ BENCHMARK(ImportFlatCopyWithCpR)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 void ImportFlat(benchmark::State& state)
 {
-    importShape(state, "flat", PTDefaultImportOptions(), false);
+    importShape(state, sources("flat"), PTDefaultImportOptions(), false);
 }
 BENCHMARK(ImportFlat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -201,7 +226,7 @@ BENCHMARK(ImportFoldersCopyWithCpR)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 void ImportFoldersAsSets(benchmark::State& state)
 {
-    importShape(state, "folders", PTDefaultImportOptions() | PTImportOption::FoldersBecomeGroupsAndSets, true);
+    importShape(state, sources("folders"), PTDefaultImportOptions() | PTImportOption::FoldersBecomeGroupsAndSets, true);
 }
 BENCHMARK(ImportFoldersAsSets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -213,20 +238,43 @@ BENCHMARK(ImportMixedCopyWithCpR)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 void ImportMixed(benchmark::State& state)
 {
-    importShape(state, "mixed", PTDefaultImportOptions(), false);
+    importShape(state, sources("mixed"), PTDefaultImportOptions(), false);
 }
 BENCHMARK(ImportMixed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void ImportSameNames(benchmark::State& state)
 {
-    importShape(state, "same", PTDefaultImportOptions(), false);
+    importShape(state, sources("same"), PTDefaultImportOptions(), false);
 }
 BENCHMARK(ImportSameNames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void ImportExpandedICO(benchmark::State& state)
 {
-    importShape(state, "ico", PTDefaultImportOptions() | PTImportOption::ExpandICO, false);
+    importShape(state, sources("ico"), PTDefaultImportOptions() | PTImportOption::ExpandICO, false);
 }
 BENCHMARK(ImportExpandedICO)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void ImportSpriteSheet(benchmark::State& state)
+{
+    const bool insideDefinitions = state.range(0) != 0;
+    state.SetLabel(insideDefinitions ? "symbols inside defs" : "symbols at the top");
+    importShape(state, spriteSheet(insideDefinitions), PTDefaultImportOptions() | PTImportOption::ExpandSpriteSheets,
+                false);
+}
+BENCHMARK(ImportSpriteSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The sheet's documents alone, without the store and the disk that dominate the import.
+void ImportSpriteSheetSplit(benchmark::State& state)
+{
+    const bool insideDefinitions = state.range(0) != 0;
+    state.SetLabel(insideDefinitions ? "symbols inside defs" : "symbols at the top");
+    const QString path = QDir(spriteSheet(insideDefinitions)).filePath("sprite.svg");
+    qsizetype symbols = 0;
+    for (auto _ : state)
+        symbols = PTImportSymbolSheet::symbols(path).symbols.size();
+    state.SetItemsProcessed(state.iterations() * symbols);
+    state.counters["symbols"] = double(symbols);
+}
+BENCHMARK(ImportSpriteSheetSplit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -5,11 +5,13 @@
 #include "library/controllers/PTCollectionController.h"
 #include "library/entities/PTCollection.h"
 #include "platform/ui/SheetHost.h"
+#include "ui/controls/ITSwitch.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -138,6 +140,54 @@ TEST_F(ImportScenario, TwoFoldersDroppedInQuickSuccessionBothBecomeSets)
         EXPECT_TRUE(setHoldsOnDisk(first, {"Circle", "Square", "Triangle"}));
         EXPECT_TRUE(setHoldsOnDisk(second, {"Badge", "Star"}));
     }
+}
+
+// A sprite sheet whose symbols share a style sheet of a megabyte comes in whole, one icon per symbol, when the
+// add-icons sheet is told to expand sprite sheets: each icon takes only the style rule its class selects.
+TEST_F(ImportScenario, ASpriteSheetWithALargeSharedStyleSheetBringsEverySymbol)
+{
+    constexpr int Count = 300;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Sprites"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QByteArray rules;
+    QByteArray symbols;
+    for (int i = 0; i < Count; ++i) {
+        rules += QStringLiteral(".s%1{fill:#%2}").arg(i).arg(i * 40503 % 0xffffff, 6, 16, QLatin1Char('0')).toUtf8()
+                 + QByteArray(3500, ' ');
+        symbols += QStringLiteral(R"svg(<symbol id="icon-%1" viewBox="0 0 24 24"><path class="s%1" d="M2 2h20v20H2z"/></symbol>)svg")
+                       .arg(i)
+                       .toUtf8();
+    }
+    QFile sheetFile(QDir(folder).filePath(QStringLiteral("sprite.svg")));
+    ASSERT_TRUE(sheetFile.open(QIODevice::WriteOnly));
+    sheetFile.write(R"svg(<svg xmlns="http://www.w3.org/2000/svg" style="display: none"><style>)svg" + rules
+                    + "</style>" + symbols + "</svg>");
+    sheetFile.close();
+
+    dropOnGrid({folder});
+    QWidget* sheet = addIconsSheet();
+    ASSERT_NE(sheet, nullptr);
+    QWidget* advanced = sheetWidget(sheet, QStringLiteral("import.advanced"));
+    ASSERT_NE(advanced, nullptr) << "no advanced section";
+    auto* unfold = advanced->findChild<QToolButton*>();
+    ASSERT_NE(unfold, nullptr);
+    if (!unfold->isChecked())
+        QTest::mouseClick(unfold, Qt::LeftButton);
+    ITSwitch* expand = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (ITSwitch* control : sheet->findChildren<ITSwitch*>())
+            if (control->accessibleName() == QStringLiteral("Expand SVG Sprite Sheets") && control->isVisible())
+                expand = control;
+        return expand != nullptr;
+    })) << "the sprite sheet switch does not show";
+    if (!expand->isChecked())
+        QTest::mouseClick(expand, Qt::LeftButton, {}, expand->rect().center());
+    ASSERT_TRUE(expand->isChecked());
+    confirmAddIconsSheet(QStringLiteral("Sprites"));
+    ASSERT_TRUE(waitForSheetToGo(sheet, 60000));
+    EXPECT_TRUE(waitFor([this] { return gridItemNames().size() == Count; })) << gridItemNames().size() << " icons shown";
+    EXPECT_TRUE(gridItemNames().contains(QStringLiteral("Icon 299")));
 }
 
 } // namespace

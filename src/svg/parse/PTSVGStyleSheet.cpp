@@ -30,6 +30,14 @@ QString withoutComments(QStringView css)
 
 void PTSVGStyleSheet::parseStyleBlock(QStringView source)
 {
+    forEachBlock(source, [this](QStringView selectors, QStringView declarations) {
+        addStyleRule(declarations, selectorsWithSelectorString(selectors));
+    });
+}
+
+void PTSVGStyleSheet::forEachBlock(QStringView source,
+                                   const std::function<void(QStringView selectors, QStringView declarations)>& visit)
+{
     const QString css = withoutComments(source);
     int depth = 0;
     qsizetype start = 0;
@@ -44,7 +52,7 @@ void PTSVGStyleSheet::parseStyleBlock(QStringView source)
             ++depth;
         } else if (c == u'}') {
             if (depth == 1) {
-                addStyleRule(QStringView(css).mid(start, i - start), selectorsWithSelectorString(selectorText));
+                visit(selectorText, QStringView(css).mid(start, i - start));
                 start = i + 1;
             }
             depth = std::max(0, depth - 1);

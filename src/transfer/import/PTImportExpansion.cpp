@@ -86,13 +86,13 @@ QByteArray pictureDigest(const QImage& image)
 } // namespace
 
 QVector<PTImportExpansion::Entry> PTImportExpansion::expand(const QString& path, PTImportFileType type,
-                                                            const QString& folder)
+                                                            const QString& folder, QString* issue)
 {
     if (!QDir().mkpath(folder))
         return {};
     switch (type) {
     case PTImportFileType::SVG:
-        return expandSVG(path, folder);
+        return expandSVG(path, folder, issue);
     case PTImportFileType::OTF:
     case PTImportFileType::TTF:
         return expandFont(path, folder);
@@ -104,7 +104,8 @@ QVector<PTImportExpansion::Entry> PTImportExpansion::expand(const QString& path,
     }
 }
 
-QVector<PTImportExpansion::Entry> PTImportExpansion::expandSVG(const QString& path, const QString& folder)
+QVector<PTImportExpansion::Entry> PTImportExpansion::expandSVG(const QString& path, const QString& folder,
+                                                               QString* issue)
 {
     PTImporter2SVGWrapper wrapper;
     // The cache is bypassed: a cached document reports no nested documents.
@@ -123,10 +124,13 @@ QVector<PTImportExpansion::Entry> PTImportExpansion::expandSVG(const QString& pa
     };
     for (const std::shared_ptr<PTSVG>& sub : wrapper.SVGs())
         addPart(sub, sub->identifier());
-    for (const PTImportSymbolSheet::Symbol& symbol : PTImportSymbolSheet::symbols(path)) {
+    const PTImportSymbolSheet::Sheet sheet = PTImportSymbolSheet::symbols(path);
+    for (const PTImportSymbolSheet::Symbol& symbol : sheet.symbols) {
         if (const PTSVG::Result part = PTSVG::svgWithString(symbol.svgText))
             addPart(*part, symbol.identifier);
     }
+    if (issue && sheet.leftOut > 0)
+        *issue = sheet.issue();
     // A sheet is often not drawn itself and has no size of its own: its parts still come in, without it.
     if (!parsed)
         return entries;

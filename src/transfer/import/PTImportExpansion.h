@@ -23,11 +23,13 @@ public:
     };
 
     // The entries in order; none for a type that does not expand, or for an SVG (sprite sheets expanded) that
-    // does not parse and holds no part that does.
-    static QVector<Entry> expand(const QString& path, PTImportFileType type, const QString& folder);
+    // does not parse and holds no part that does. The issue, when given, says why the file did not come in whole
+    // (a sprite sheet whose symbols were cut off), and is left alone when it did.
+    static QVector<Entry> expand(const QString& path, PTImportFileType type, const QString& folder,
+                                 QString* issue = nullptr);
 
 private:
-    static QVector<Entry> expandSVG(const QString& path, const QString& folder);
+    static QVector<Entry> expandSVG(const QString& path, const QString& folder, QString* issue);
     static QVector<Entry> expandFont(const QString& path, const QString& folder);
     static QVector<Entry> expandBitmapRepresentations(const QString& path, PTImportFileType type,
                                                        const QString& folder);

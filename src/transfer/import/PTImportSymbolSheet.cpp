@@ -5,10 +5,10 @@
 #include "svg/dom/PTSVGXmlReader.h"
 #include "svg/dom/PTSVGXmlWriter.h"
 #include "svg/parse/PTSVGParser.h"
+#include "transfer/import/PTImportSymbolDefinitions.h"
 
 #include <QFile>
 
-#include <utility>
 #include <vector>
 
 namespace {
@@ -27,31 +27,9 @@ bool placesTheSymbol(QStringView name)
     return name.startsWith(u"xmlns");
 }
 
-// Definitions copied into a symbol's document leave the other symbols out.
-std::unique_ptr<PTSVGXmlNode> withoutSymbols(const PTSVGXmlNode& node)
-{
-    std::unique_ptr<PTSVGXmlNode> copy = node.clone();
-    std::vector<PTSVGXmlNode*> pending{copy.get()};
-    while (!pending.empty()) {
-        PTSVGXmlNode* current = pending.back();
-        pending.pop_back();
-        std::vector<const PTSVGXmlNode*> symbols;
-        for (const auto& child : current->children()) {
-            if (isElement(*child, u"symbol"))
-                symbols.push_back(child.get());
-            else if (child->isElement())
-                pending.push_back(child.get());
-        }
-        for (const PTSVGXmlNode* symbol : symbols)
-            current->takeChild(symbol);
-    }
-    return copy;
-}
-
-// The symbol as a document: sized by its view box, with the sheet's namespaces, definitions and style sheets,
-// and the symbol's content.
-QString documentFor(const PTSVGXmlNode& symbol, const PTSVGXmlNode& sheet,
-                    const std::vector<const PTSVGXmlNode*>& shared)
+// The symbol as a document: sized by its view box, with the sheet's namespaces, the rules and definitions it
+// refers to, and the symbol's content.
+QString documentFor(const PTSVGXmlNode& symbol, const PTSVGXmlNode& sheet, const PTImportSymbolDefinitions& shared)
 {
     PTSVGXmlNode root(PTSVGXmlNode::Kind::Element, QStringLiteral("svg"));
     root.setAttribute(QStringLiteral("xmlns"), QStringLiteral("http://www.w3.org/2000/svg"));
@@ -70,8 +48,8 @@ QString documentFor(const PTSVGXmlNode& symbol, const PTSVGXmlNode& sheet,
             if (const QString* value = symbol.attribute(size))
                 root.setAttribute(size.toString(), *value);
     }
-    for (const PTSVGXmlNode* node : shared)
-        root.appendChild(withoutSymbols(*node));
+    for (std::unique_ptr<PTSVGXmlNode>& carried : shared.carriedBy(symbol))
+        root.appendChild(std::move(carried));
     // The symbol's presentation attributes go on a group around its content, where references to the
     // definitions resolve as they do inside the sheet.
     PTSVGXmlNode* content = &root;
@@ -89,7 +67,12 @@ QString documentFor(const PTSVGXmlNode& symbol, const PTSVGXmlNode& sheet,
 
 } // namespace
 
-QVector<PTImportSymbolSheet::Symbol> PTImportSymbolSheet::symbols(const QString& path)
+QString PTImportSymbolSheet::Sheet::issue() const
+{
+    return leftOut > 0 ? LeftOutReason.arg(leftOut).arg(symbols.size() + leftOut) : QString();
+}
+
+PTImportSymbolSheet::Sheet PTImportSymbolSheet::symbols(const QString& path, qint64 maximumTextSize)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > PTSVGParser::MaximumFileSize)
@@ -99,37 +82,35 @@ QVector<PTImportSymbolSheet::Symbol> PTImportSymbolSheet::symbols(const QString&
     if (!sheet || !isElement(*sheet, u"svg"))
         return {};
 
-    // In document order, without recursion: symbols outside other symbols, and the definitions and style
-    // sheets outside symbols (the outermost of them, which hold the rest).
+    // In document order, without recursion: symbols outside other symbols, those inside definitions included.
     std::vector<const PTSVGXmlNode*> found;
-    std::vector<const PTSVGXmlNode*> shared;
-    std::vector<std::pair<const PTSVGXmlNode*, bool>> pending{{sheet, false}};
+    std::vector<const PTSVGXmlNode*> pending{sheet};
     while (!pending.empty()) {
-        const auto [node, insideShared] = pending.back();
+        const PTSVGXmlNode* node = pending.back();
         pending.pop_back();
         if (node != sheet && isElement(*node, u"symbol")) {
             found.push_back(node);
             continue;
         }
-        const bool isShared = isElement(*node, u"defs") || isElement(*node, u"style");
-        if (isShared && !insideShared)
-            shared.push_back(node);
         for (auto child = node->children().rbegin(); child != node->children().rend(); ++child)
             if ((*child)->isElement())
-                pending.emplace_back(child->get(), insideShared || isShared);
+                pending.push_back(child->get());
     }
-    // Every symbol carries the shared definitions: a sheet of many symbols under large definitions stops
-    // growing at a bound.
-    QVector<Symbol> symbols;
+    const PTImportSymbolDefinitions shared(*sheet);
+    // Shared definitions many symbols refer to are copied into each: the documents of a sheet stop at a bound,
+    // and the file is listed with how many symbols that left out.
+    Sheet result;
+    QVector<Symbol>& symbols = result.symbols;
     qint64 written = 0;
     for (const PTSVGXmlNode* symbol : found) {
         Symbol made{symbol->attributeValue(u"id").trimmed(), documentFor(*symbol, *sheet, shared)};
         written += made.svgText.size();
-        if (written > MaximumTextSize) {
+        if (written > maximumTextSize) {
+            result.leftOut = qsizetype(found.size()) - symbols.size();
             qCWarning(lcTransfer).noquote() << "import: symbols past" << symbols.size() << "left out of" << path;
             break;
         }
         symbols.append(std::move(made));
     }
-    return symbols;
+    return result;
 }

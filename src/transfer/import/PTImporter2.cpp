@@ -409,7 +409,8 @@ void PTImporter2::importItemAtPath(const QString& path, const QString& folder, O
     }
     // One folder per expanded file: two files of the same name write parts of the same names.
     const QString own = expansions_->filePath(QString::number(++expansionCount_));
-    for (const PTImportExpansion::Entry& entry : PTImportExpansion::expand(path, info->type, own)) {
+    QString issue;
+    for (const PTImportExpansion::Entry& entry : PTImportExpansion::expand(path, info->type, own, &issue)) {
         PTImportPathInfo entryInfo = PTImportPathInfoForPath(entry.path).value_or(PTImportPathInfo());
         if (entry.name)
             entryInfo.name = *entry.name;
@@ -421,6 +422,9 @@ void PTImporter2::importItemAtPath(const QString& path, const QString& folder, O
         if (const QSet<QString> tags = PTTagController::tagsForString(entry.tags); !tags.isEmpty())
             PTTagController::applyTagsStringArray(tags.values(), {item}, false);
     }
+    // Listed with the files that could not be read: what came in of it stays.
+    if (!issue.isEmpty())
+        reject(path, issue);
     QDir(own).removeRecursively();
 }
 
