@@ -506,7 +506,18 @@ void PTGridViewController::prepareForSets()
 {
     if (const auto sidebar = PTBrowserSidebar::installed())
         sidebar->setInspectedItems({}, true);
+    purgeThumbnails();
+}
+
+// A purge silences the requests under way, and a cell that stays through a refill asks for nothing by itself:
+// the shown cells still waiting for their thumbnails ask again.
+void PTGridViewController::purgeThumbnails()
+{
     PTImageCache::sharedCache().purge();
+    for (PTGridViewCell* cell : grid_->visibleCells()) {
+        if (auto* image = dynamic_cast<PTGridViewImageCell*>(cell); image && image->item() && image->image().isNull())
+            image->willDisplayCell(false);
+    }
 }
 
 PTGridViewDataProvider& PTGridViewController::dataProvider()
@@ -697,7 +708,7 @@ void PTGridViewController::purgeAndReloadReplacedItems(const pt::Notification& n
         }
         paths = dataProvider().indexPathsForItems(items);
     }
-    PTImageCache::sharedCache().purge();
+    purgeThumbnails();
     grid_->reloadItemsAtIndexPaths(paths);
     reloadSidebar();
 }

@@ -181,6 +181,7 @@ private:
     void observeNotifications();
     void observeDefaults();
     void prepareForSets();
+    void purgeThumbnails();
     void showEmptyView();
     bool restoreGridView();
     void resetItemSize();

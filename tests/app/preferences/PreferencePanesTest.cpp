@@ -153,8 +153,8 @@ TEST_F(PreferencePanesTest, TheAppearancePopupChangesTheAppearance)
                 if (item->text() == title)
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         });
-        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->rect().center());
-        QTest::qWait(0);
+        // What a press on the pop-up does: its menu opens under it.
+        popup->showMenu();
     };
     const pt::Defaults& defaults = pt::Defaults::standard();
     struct Case {
