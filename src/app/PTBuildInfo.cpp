@@ -27,6 +27,16 @@ QString supportEmail()
     return QStringLiteral(PICTERN_SUPPORT_EMAIL);
 }
 
+QString facebookURL()
+{
+    return QStringLiteral(PICTERN_FACEBOOK_URL);
+}
+
+QString twitterURL()
+{
+    return QStringLiteral(PICTERN_TWITTER_URL);
+}
+
 QString libraryHelpURL()
 {
     return QStringLiteral(PICTERN_LIBRARY_HELP_URL);

@@ -14,6 +14,9 @@ QString distribution();
 // PICTERN_HELP_URL and PICTERN_SUPPORT_EMAIL; empty hides their menu items.
 QString helpURL();
 QString supportEmail();
+// PICTERN_FACEBOOK_URL and PICTERN_TWITTER_URL: our pages, behind the welcome windows' buttons; empty hides them.
+QString facebookURL();
+QString twitterURL();
 // PICTERN_LIBRARY_HELP_URL: the page on keeping a library in a synced folder; empty hides the Library
 // preferences' help button.
 QString libraryHelpURL();

@@ -6,7 +6,8 @@
 #include "library/store/PTStoreFunctions.h"
 #include "platform/runtime/Defaults.h"
 
-PTSplashOnboardingController::PTSplashOnboardingController()
+PTSplashOnboardingController::PTSplashOnboardingController(const Addresses& addresses)
+    : PTSplashWindowController(addresses)
 {
     setContent(tr("Welcome to Pictern"),
                tr("Pictern keeps your icons in one library: drop SVG, PNG, PDF and icon font files on the window "

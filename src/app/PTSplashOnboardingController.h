@@ -14,7 +14,7 @@ class PTSplashOnboardingController : public PTSplashWindowController {
 public:
     static inline const QString LaunchCountKey = QStringLiteral("PTOnboardingLaunchCount");
 
-    PTSplashOnboardingController();
+    explicit PTSplashOnboardingController(const Addresses& addresses = Addresses::fromBuild());
     ~PTSplashOnboardingController() override;
 
     // The stored count (0 when absent).

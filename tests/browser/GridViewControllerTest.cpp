@@ -7,6 +7,7 @@
 #include "browser/controller/PTGridViewController.h"
 #include "browser/controller/PTGridViewDataProvider.h"
 #include "browser/controller/PTGridViewOptionsController.h"
+#include "browser/controller/ItemFilter.h"
 #include "browser/controller/PTSearchController.h"
 #include "browser/views/PTToolbarSearchField.h"
 #include "browser/grid/PTGridView.h"
@@ -21,6 +22,7 @@
 #include "library/entities/PTLicence.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "platform/runtime/Defaults.h"
+#include "ui/controls/PTSheetViewPopupButton.h"
 #include "ui/theme/PTAppearanceObserver.h"
 #include "ui/theme/PTThemeController.h"
 
@@ -82,6 +84,15 @@ protected:
                    controller->dataProvider().numberOfSections() == 1 &&
                    controller->dataProvider().numberOfItemsInSection(0) == results;
         }));
+    }
+    // The thumbnail the item's shown cell draws, or null.
+    QImage drawnImage(PTItem* item) const
+    {
+        for (PTGridViewCell* cell : controller->view()->visibleCells()) {
+            if (auto* image = dynamic_cast<PTGridViewImageCell*>(cell); image && image->item() == item)
+                return image->image().toImage();
+        }
+        return QImage();
     }
     QStringList shownNames()
     {
@@ -364,6 +375,52 @@ TEST_F(GridViewControllerTest, StoredSizeIsInForceAtTheFirstLayout)
     }
 }
 
+// The type pop-up shows the stored type from set-up on; a missing, zero or unknown one shows all types.
+TEST_F(GridViewControllerTest, TypeSelectShowsTheStoredType)
+{
+    struct Case {
+        const char* name;
+        QVariant stored;
+        qint64 shown;
+    };
+    const Case cases[] = {
+        {"missing", QVariant(), itemFilter::AllTypes},
+        {"zero", 0, itemFilter::AllTypes},
+        {"a type", qint64(itemFilter::PNG), itemFilter::PNG},
+        {"a group of types", qint64(itemFilter::Vector), itemFilter::Vector},
+        {"unknown", std::numeric_limits<qint64>::max(), itemFilter::AllTypes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.reset();
+        if (c.stored.isValid())
+            pt::Defaults::standard().set(PTGridViewController::TypePrefsKey, c.stored);
+        else
+            pt::Defaults::standard().remove(PTGridViewController::TypePrefsKey);
+        controller = std::make_unique<PTGridViewController>();
+        PTSheetViewPopupButton* select = controller->typeSelect();
+        ASSERT_TRUE(select && select->selectedItem());
+        EXPECT_EQ(select->selectedItem()->data().toLongLong(), c.shown);
+        EXPECT_FALSE(select->accessibleName().isEmpty());
+    }
+    pt::Defaults::standard().remove(PTGridViewController::TypePrefsKey);
+}
+
+// A pinch in or out steps the stored grid size by one step, and the grid's own magnification stays 0.
+TEST_F(GridViewControllerTest, ClampMagnificationStepsTheGridSize)
+{
+    pt::Defaults& defaults = pt::Defaults::standard();
+    defaults.set(PTGridViewOptionsController::GridViewSizeKey, 100.0);
+    PTGridView& grid = *controller->view();
+    EXPECT_EQ(controller->clampMagnificationByZoomingIn(grid, true), 0.0);
+    EXPECT_EQ(defaults.doubleForKey(PTGridViewOptionsController::GridViewSizeKey), 100.0 + PTGridViewOptionsController::LargeStep);
+    EXPECT_EQ(controller->clampMagnificationByZoomingIn(grid, false), 0.0);
+    EXPECT_EQ(controller->clampMagnificationByZoomingIn(grid, false), 0.0);
+    EXPECT_EQ(defaults.doubleForKey(PTGridViewOptionsController::GridViewSizeKey), 100.0 - PTGridViewOptionsController::LargeStep);
+    // The grid follows the stored size.
+    EXPECT_EQ(grid.itemSize(), PTGridViewImageCell::sizeFromProposedSize(QSizeF(80, 80), grid.drawingState()));
+}
+
 // Without a choice the grid follows the theme; a toggle keeps its own choice until the theme changes.
 TEST_F(GridViewControllerTest, DarkGridChoiceLastsUntilTheThemeChanges)
 {
@@ -406,24 +463,27 @@ TEST_F(GridViewControllerTest, ReloadsCoalesce)
     EXPECT_EQ(shownNames(), (QStringList{"a1", "a2"}));
 }
 
-// Thumbnails stay cached when another set is shown and the first comes back.
-TEST_F(GridViewControllerTest, RevisitedSetHitsTheThumbnailCache)
+// Every refill starts from an empty thumbnail cache (as do replaced files); a cell that stays through a refill
+// while its thumbnail was still being drawn gets it all the same.
+TEST_F(GridViewControllerTest, EveryRefillPurgesTheThumbnailCacheAndShownCellsStillDraw)
 {
     PTImageCache& cache = PTImageCache::sharedCache();
     cache.purge();
+    controller->containerView()->show();
     controller->setCollections({a}, {a}, false);
-    PTImageCacheOptions options;
-    options.size = QSizeF(60, 60);
-    bool rendered = false;
-    cache.imageForItem(a1, options, [&](const QImage&, PTImageCache::RequestID, bool) { rendered = true; });
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return rendered; }));
-    const int stored = cache.count();
-    ASSERT_GE(stored, 1);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !drawnImage(a1).isNull() && !drawnImage(a2).isNull(); }));
+    ASSERT_GE(cache.count(), 2);
+    controller->refreshData();
+    EXPECT_EQ(cache.count(), 0);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return cache.count() == 0 && !drawnImage(a1).isNull(); }))
+        << "a cell that had its thumbnail keeps it";
+
+    // The thumbnail of b1 is asked for by the first refill and purged by the second; b1's cell stays.
     controller->setCollections({b}, {b}, false);
-    controller->setCollections({a}, {a}, false);
-    EXPECT_GE(cache.count(), stored);
-    EXPECT_NE(cache.cachedRendering(PTImageCache::cacheKeyForItem(*a1, options)), nullptr);
-    // Replaced files are drawn anew.
+    controller->refreshData();
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return !drawnImage(b1).isNull(); }));
+    EXPECT_GE(cache.count(), 1);
+
     pt::NotificationCenter::defaultCenter().post(PTBrowserTransfer::ItemsWereReplacedNotification);
     EXPECT_EQ(cache.count(), 0);
 }
@@ -623,13 +683,7 @@ TEST_F(GridViewControllerTest, ReplacedItemsDrawTheirNewFiles)
 {
     controller->containerView()->show();
     controller->setCollections({a}, {a}, false);
-    const auto drawn = [&](PTItem* item) {
-        for (PTGridViewCell* cell : controller->view()->visibleCells()) {
-            if (auto* image = dynamic_cast<PTGridViewImageCell*>(cell); image && image->item() == item)
-                return image->image().toImage();
-        }
-        return QImage();
-    };
+    const auto drawn = [&](PTItem* item) { return drawnImage(item); };
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !drawn(a1).isNull() && !drawn(a2).isNull(); }));
     const QImage before = drawn(a1);
     controller->view()->selectIndexPaths({{0, 1}});

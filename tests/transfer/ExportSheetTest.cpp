@@ -332,8 +332,8 @@ TEST_F(ExportSheetTest, Screenshot)
         EXPECT_NE(image.pixelColor(image.width() / 2, 3), QColor(Qt::transparent));
         EXPECT_EQ(body.alpha(), 255);
 
-        // "Add Output" and "Cancel" are buttons of the theme with titles as clear as the other controls': not
-        // the pale grey of a disabled control, and no white buttons in the dark theme.
+        // "Add Output" and "Cancel" are the sheets' close buttons, the same in both themes: white, with the grey
+        // #98A4AD title.
         for (const QString& name : {QStringLiteral("Add output"), QStringLiteral("Cancel")}) {
             SCOPED_TRACE(name.toStdString());
             const QWidget* button = nullptr;
@@ -342,13 +342,10 @@ TEST_F(ExportSheetTest, Screenshot)
                     button = widget;
             ASSERT_NE(button, nullptr);
             const pt::test::ControlLook look = pt::test::controlLook(image, button);
-            if (dark) {
-                EXPECT_LT(look.face.lightness(), 90) << look.face.name().toStdString();
-                EXPECT_GT(look.ink.lightness(), 190) << look.ink.name().toStdString();
-            } else {
-                EXPECT_GT(look.face.lightness(), 240) << look.face.name().toStdString();
-                EXPECT_LT(look.ink.lightness(), 130) << look.ink.name().toStdString();
-            }
+            EXPECT_EQ(look.face, QColor(Qt::white)) << look.face.name().toStdString();
+            EXPECT_NEAR(look.ink.red(), 0x98, 6) << look.ink.name().toStdString();
+            EXPECT_NEAR(look.ink.green(), 0xA4, 6) << look.ink.name().toStdString();
+            EXPECT_NEAR(look.ink.blue(), 0xAD, 6) << look.ink.name().toStdString();
         }
         window->hide();
     }

@@ -150,6 +150,41 @@ TEST(ColourSwatchesTest, UnreadableFilesAreKeptAndEmptyArchivesAreEmpty)
     EXPECT_EQ(empty->toolTipForPoint(centreOf(1, 100)), "Add to Swatch");
 }
 
+// Switching the identifier writes the colours shown under the old one, then shows the new one's file; switching
+// back shows the first list again.
+TEST(ColourSwatchesTest, AnotherIdentifierKeepsTheFirstListAndShowsItsOwn)
+{
+    SwatchFixture f;
+    const std::vector<QColor> others{QColor(1, 2, 3), QColor(4, 5, 6)};
+    {
+        auto writer = f.makeView();
+        writer->setArchiveIdentifier("other");
+        writer->setColors(others);
+        writer->setArchiveIdentifier("default");
+    }
+    QFile::remove(f.file());
+    ASSERT_TRUE(QFile::exists(f.folder.filePath("other.ptcolors")));
+
+    auto view = f.makeView();
+    EXPECT_EQ(view->archiveIdentifier(), "default");
+    const std::vector<QColor> mine{QColor(10, 20, 30), QColor(40, 50, 60, 70), QColor(80, 90, 100)};
+    view->setColors(mine);
+    EXPECT_FALSE(QFile::exists(f.file())) << "setting colours writes nothing";
+
+    view->setArchiveIdentifier("other");
+    EXPECT_EQ(view->archiveIdentifier(), "other");
+    EXPECT_EQ(view->archiveFile(), f.folder.filePath("other.ptcolors"));
+    EXPECT_EQ(view->colors(), others);
+    EXPECT_EQ(view->height(), 32) << "two colours and the two fixed cells fill one row of four";
+    ASSERT_TRUE(QFile::exists(f.file()));
+    auto reread = f.makeView();
+    EXPECT_EQ(reread->colors(), mine) << "the default file holds the colours shown before the switch";
+
+    view->setArchiveIdentifier("default");
+    EXPECT_EQ(view->colors(), mine);
+    EXPECT_EQ(view->archiveFile(), f.file());
+}
+
 TEST(ColourSwatchesTest, TheNoColourSwatchClearsThePicker)
 {
     QTemporaryDir folder;

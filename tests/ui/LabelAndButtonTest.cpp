@@ -103,11 +103,26 @@ TEST(ButtonTest, APlainButtonDrawsItsBezelOnly)
 
 TEST(ButtonTest, PressedSheetButtons)
 {
+    // The close button is the same in both themes: white (#FBFCFC pressed), a #D9DDE0 rim, a #98A4AD title.
+    ThemeScope theme(PTAppearanceAqua);
     PTSheetCloseButton close(QStringLiteral("Cancel"));
     close.resize(90, 25);
-    EXPECT_EQ(close.grab().toImage().pixelColor(4, 12), QColor(Qt::white));
+    const QImage light = close.grab().toImage();
+    ThemeScope::set(PTAppearanceDark);
+    EXPECT_EQ(close.grab().toImage(), light);
+    EXPECT_EQ(light.pixelColor(4, 12), QColor(Qt::white));
+    EXPECT_EQ(light.pixelColor(45, 0), QColor(0xD9, 0xDD, 0xE0));
+    QColor title = Qt::white;
+    for (int y = 6; y < 18; ++y)
+        for (int x = 20; x < 70; ++x)
+            if (light.pixelColor(x, y).lightness() < title.lightness())
+                title = light.pixelColor(x, y);
+    EXPECT_NEAR(title.red(), 0x98, 4) << title.name().toStdString();
+    EXPECT_NEAR(title.green(), 0xA4, 4) << title.name().toStdString();
+    EXPECT_NEAR(title.blue(), 0xAD, 4) << title.name().toStdString();
     close.setDown(true);
     EXPECT_EQ(close.grab().toImage().pixelColor(4, 12), QColor(0xFB, 0xFC, 0xFC));
+    ThemeScope::set(PTAppearanceAqua);
 
     // The accept button keeps its gradient when pressed but drops its shadow below the bezel.
     PTSheetAcceptButton accept(QStringLiteral("OK"));

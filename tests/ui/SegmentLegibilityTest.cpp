@@ -125,11 +125,12 @@ TEST(SegmentLegibilityTest, SelectedToolbarSegmentCarriesItsWhiteLabel)
     }
 }
 
-// A label keeps its colour while its window is in the back (a sheet on top, a drop from another program), in
-// both themes: what is on screen (the window's backing store) is the same in the key window and out of it, where
-// the label once turned the pale grey of a disabled control.
-TEST(SegmentLegibilityTest, LabelsKeepTheirColourOutOfTheKeyWindow)
+// A control in a window that stops or starts being key repaints at once, so what is on screen (the window's
+// backing store) shows the grey #B2B2B2 label of a window in the back and, once key again (the welcome window's
+// "Get Started" as the window manager brings it up), its own label colour again, in both themes.
+TEST(SegmentLegibilityTest, LabelsFollowTheWindowBecomingKey)
 {
+    const QColor grey(0xB2, 0xB2, 0xB2);
     for (const qint64 appearance : {PTAppearanceAqua, PTAppearanceDark}) {
         SCOPED_TRACE(appearance);
         ThemeScope theme(appearance);
@@ -146,39 +147,45 @@ TEST(SegmentLegibilityTest, LabelsKeepTheirColourOutOfTheKeyWindow)
         QWidget other;
         other.resize(50, 50);
         other.show();
-        const auto labelArea = [&](const QString& name) {
+        // The label's ink: of the pixels on the bezel, the one farthest from the bezel's face (its corner).
+        const auto labelInk = [&](const QString& name) {
             const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
             EXPECT_TRUE(pt::test::writeScreenshot(onScreen, name + suffix));
-            return onScreen.copy(QRect(14, 12, 112, 20)).convertToFormat(QImage::Format_ARGB32);
+            const QImage area = onScreen.copy(QRect(14, 12, 112, 20)).convertToFormat(QImage::Format_ARGB32);
+            const QColor face = area.pixelColor(1, 1);
+            QColor ink = face;
+            int farthest = 0;
+            for (int y = 0; y < area.height(); ++y)
+                for (int x = 0; x < area.width(); ++x) {
+                    const QColor pixel = area.pixelColor(x, y);
+                    const int distance = std::abs(pixel.red() - face.red()) + std::abs(pixel.green() - face.green())
+                                         + std::abs(pixel.blue() - face.blue());
+                    if (distance > farthest) {
+                        farthest = distance;
+                        ink = pixel;
+                    }
+                }
+            return ink;
         };
-        QImage inKey;
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6
+                   && std::abs(a.blue() - b.blue()) <= 6;
+        };
         for (const bool key : {true, false, true}) {
             SCOPED_TRACE(key);
             (key ? window : other).activateWindow();
             ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow() == key; }));
             QApplication::processEvents();
-            const QImage area = labelArea(key ? QStringLiteral("segment-label-key-window")
-                                              : QStringLiteral("segment-label-back-window"));
-            if (inKey.isNull()) {
-                inKey = area;
-                // The label is drawn: ink of its own, in the control text colour in the light theme.
-                int darkest = 255;
-                int lightest = 0;
-                for (int y = 0; y < area.height(); ++y)
-                    for (int x = 0; x < area.width(); ++x) {
-                        darkest = std::min(darkest, area.pixelColor(x, y).lightness());
-                        lightest = std::max(lightest, area.pixelColor(x, y).lightness());
-                    }
-                EXPECT_GT(lightest - darkest, 60) << "no label drawn";
+            const QColor ink = labelInk(key ? QStringLiteral("segment-label-key-window")
+                                            : QStringLiteral("segment-label-back-window"));
+            if (key) {
+                EXPECT_FALSE(near(ink, grey)) << "the label in the control text colour " << ink.name().toStdString();
                 if (appearance == PTAppearanceAqua) {
-                    EXPECT_LT(darkest, 150) << "the label in the control text colour";
+                    EXPECT_LT(ink.lightness(), 150) << ink.name().toStdString();
                 }
+            } else {
+                EXPECT_TRUE(near(ink, grey)) << "the grey of a window in the back " << ink.name().toStdString();
             }
-            int changed = 0;
-            for (int y = 0; y < area.height(); ++y)
-                for (int x = 0; x < area.width(); ++x)
-                    changed += area.pixel(x, y) != inKey.pixel(x, y);
-            EXPECT_EQ(changed, 0) << "label pixels that change as the window goes to the back";
         }
     }
 }

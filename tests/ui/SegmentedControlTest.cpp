@@ -371,14 +371,15 @@ TEST(SegmentedControlTest, SegmentLooksFollowSelectionKeyAndHover)
         {"disabled", [&] { control->setEnabled(false); }, 1, grey, 0.5, true},
         {"disabled accent", [&] { control->setConfirmationStyle(true); control->setEnabled(false); }, 1, grey, 0.5,
          true},
-        // A window in the back keeps its labels and icons as they are: only the hover arrow goes.
+        // A window in the back dims its labels and icons, and the hover arrow goes.
         {"not key", [&] {
              control->setConfirmationStyle(false);
              other.show();
              QApplication::setActiveWindow(&other);
-         }, 1, QColor(), 1,
+         }, 1, grey, 0.5,
          false},
-        {"selected, not key", [] {}, 0, Qt::white, 1, false},
+        {"selected, not key", [] {}, 0, Qt::white, 0.5, false},
+        {"accent, not key", [&] { control->setConfirmationStyle(true); }, 1, QColor(), 0.5, false},
         {"disabled, not key", [&] { control->setEnabled(false); }, 1, grey, 0.5, false},
     };
     for (const Case& c : cases) {
@@ -389,9 +390,6 @@ TEST(SegmentedControlTest, SegmentLooksFollowSelectionKeyAndHover)
         EXPECT_EQ(look.drawsArrow, c.arrow && control->isKey()) << c.name;
         control->setEnabled(true);
     }
-    // An enabled accent control keeps its own label colours out of the key window.
-    control->setConfirmationStyle(true);
-    EXPECT_FALSE(control->cell().lookForSegment(*control, 1).textColor.isValid());
 }
 
 TEST(SegmentedControlTest, IconsAreTintedAndToolbarsGetThePlatformBezel)

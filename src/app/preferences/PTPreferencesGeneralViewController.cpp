@@ -10,11 +10,22 @@
 #include "library/controllers/PTCollectionController.h"
 #include "platform/runtime/Defaults.h"
 #include "ui/controls/PTSegmentedControl.h"
+#include "ui/controls/PTSheetViewPopupButton.h"
 #include "ui/controls/PTSwitchControl.h"
 #include "ui/theme/PTStyles.h"
 #include "ui/theme/PTThemeController.h"
 
 #include <QGridLayout>
+#include <QMenu>
+
+#include <tuple>
+
+namespace {
+
+// An appearance item's preference, beside its appearance value (the item's data).
+constexpr const char* TagProperty = "tag";
+
+} // namespace
 
 PTPreferencesGeneralViewController::PTPreferencesGeneralViewController(QWidget* parent)
     : PTPreferencesPane(Identifier, parent),
@@ -71,6 +82,7 @@ QWidget* PTPreferencesGeneralViewController::makeAppearanceControls()
     grid->addWidget(lightLabel_, 1, 0);
     grid->addWidget(darkLabel_, 1, 1);
     grid->addWidget(automaticLabel, 1, 2);
+    grid->addWidget(makeAppearancePopup(), 0, 3, Qt::AlignCenter);
     // The buttons act, then show the stored choice again; a click never leaves a button checked by itself.
     connect(lightButton_, &QAbstractButton::clicked, this, &PTPreferencesGeneralViewController::selectAquaAppearance);
     connect(darkButton_, &QAbstractButton::clicked, this,
@@ -78,6 +90,25 @@ QWidget* PTPreferencesGeneralViewController::makeAppearanceControls()
     connect(automaticAppearanceControl_, &PTSwitchControl::userToggled, this,
             &PTPreferencesGeneralViewController::updateAutomaticAppearance);
     return controls;
+}
+
+PTSheetViewPopupButton* PTPreferencesGeneralViewController::makeAppearancePopup()
+{
+    appearancePopup_ = new PTSheetViewPopupButton;
+    auto* menu = new QMenu(appearancePopup_);
+    const int system = PTThemeController::defaultController().appearanceForPreference(PTAppearancePreferenceAutomatic);
+    for (const auto& [title, appearance, preference] :
+         {std::tuple{tr("Light"), int(PTAppearanceAqua), int(PTAppearancePreferenceManual)},
+          std::tuple{tr("Dark"), int(PTAppearanceDark), int(PTAppearancePreferenceManual)},
+          std::tuple{tr("Automatic"), system, int(PTAppearancePreferenceAutomatic)}}) {
+        QAction* item = menu->addAction(title);
+        item->setData(appearance);
+        item->setProperty(TagProperty, preference);
+    }
+    appearancePopup_->setPopupMenu(menu);
+    // Only a user's choice acts; showing the stored choice selects without acting.
+    connect(menu, &QMenu::triggered, this, &PTPreferencesGeneralViewController::changeAppearance);
+    return appearancePopup_;
 }
 
 void PTPreferencesGeneralViewController::selectAquaAppearance()
@@ -101,6 +132,13 @@ void PTPreferencesGeneralViewController::updateAutomaticAppearance()
     updateAppearanceControls();
 }
 
+void PTPreferencesGeneralViewController::changeAppearance(QAction* item)
+{
+    PTThemeController::defaultController().setDefaultAppearance(item->data().toInt(),
+                                                                item->property(TagProperty).toInt());
+    updateAppearanceControls();
+}
+
 void PTPreferencesGeneralViewController::updateAppearanceControls()
 {
     const pt::Defaults& defaults = pt::Defaults::standard();
@@ -114,6 +152,9 @@ void PTPreferencesGeneralViewController::updateAppearanceControls()
     automaticAppearanceControl_->setChecked(automatic);
     lightButton_->setChecked(!automatic && appearance == PTAppearanceAqua);
     darkButton_->setChecked(!automatic && appearance != PTAppearanceAqua);
+    // The pop-up's items: Light, Dark, Automatic.
+    const int shown = automatic ? 2 : appearance == PTAppearanceAqua ? 0 : 1;
+    appearancePopup_->selectItem(appearancePopup_->menu()->actions().at(shown));
 }
 
 void PTPreferencesGeneralViewController::loadStarterIcons()

@@ -6,6 +6,8 @@
 
 class LaunchAtLoginController;
 class PTSegmentedControl;
+class PTSheetViewPopupButton;
+class QAction;
 class PTStarterSetImport;
 class PTPreferencesAppearanceButton;
 class PTTitleLabel;
@@ -22,11 +24,15 @@ public:
     PTSwitchControl* automaticAppearanceControl() const { return automaticAppearanceControl_; }
     PTPreferencesAppearanceButton* lightModeAppearanceButton() const { return lightButton_; }
     PTPreferencesAppearanceButton* darkModeAppearanceButton() const { return darkButton_; }
+    // The appearance pop-up: Light, Dark and Automatic.
+    PTSheetViewPopupButton* appearancePopup() const { return appearancePopup_; }
 
     void selectAquaAppearance();
     void selectDarkAquaAppearance();
     // Follows the desktop when the automatic switch is on, else keeps the desktop's current appearance fixed.
     void updateAutomaticAppearance();
+    // The chosen pop-up item's value is the appearance, its tag the preference.
+    void changeAppearance(QAction* item);
     // Shows the stored choice: with the automatic preference both buttons are off and disabled.
     void updateAppearanceControls();
     // Downloads the starter set into the library under a sheet on this window; offered only when available.
@@ -35,6 +41,7 @@ public:
 
 private:
     QWidget* makeAppearanceControls();
+    PTSheetViewPopupButton* makeAppearancePopup();
 
     LaunchAtLoginController* launchAtLoginController_;
     PTSwitchControl* launchAtLoginSwitch_;
@@ -43,6 +50,7 @@ private:
     PTPreferencesAppearanceButton* darkButton_ = nullptr;
     PTTitleLabel* lightLabel_ = nullptr;
     PTTitleLabel* darkLabel_ = nullptr;
+    PTSheetViewPopupButton* appearancePopup_ = nullptr;
     PTSegmentedControl* starterSetButton_ = nullptr;
     QPointer<PTStarterSetImport> starterSet_;
 };

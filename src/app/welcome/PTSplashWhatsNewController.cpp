@@ -5,7 +5,8 @@
 #include "foundation/StringAdditions.h"
 #include "platform/runtime/Defaults.h"
 
-PTSplashWhatsNewController::PTSplashWhatsNewController()
+PTSplashWhatsNewController::PTSplashWhatsNewController(const Addresses& addresses)
+    : PTSplashWindowController(addresses)
 {
     setContent(tr("What's New in Pictern %1").arg(PTBuildInfo::version()),
                tr("• Preferences for importing, exporting, dragging, your library, licences and updates.\n"

@@ -12,7 +12,7 @@ class PTSplashWhatsNewController : public PTSplashWindowController {
 public:
     static inline const QString VersionKey = QStringLiteral("PTSplashWhatsNewVersionNumber");
 
-    PTSplashWhatsNewController();
+    explicit PTSplashWhatsNewController(const Addresses& addresses = Addresses::fromBuild());
 
     // Stores the running version whatever the answer; yes when none was stored or the stored one is older,
     // unless this build turned the window off.

@@ -1,5 +1,6 @@
 #include "app/welcome/PTSplashWindowController.h"
 
+#include "app/PTBuildInfo.h"
 #include "app/preferences/PTPreferencesPane.h"
 #include "app/welcome/PTSplashTitleLabel.h"
 #include "app/welcome/PTSplashWindow.h"
@@ -10,14 +11,22 @@
 #include "ui/controls/PTSmallTextLabel.h"
 #include "ui/theme/PTStyles.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
-PTSplashWindowController::PTSplashWindowController()
-    : window_(new PTSplashWindow), panel_(new QVBoxLayout), content_(new QVBoxLayout)
+PTSplashWindowController::Addresses PTSplashWindowController::Addresses::fromBuild()
+{
+    return {PTBuildInfo::facebookURL(), PTBuildInfo::twitterURL(), PTBuildInfo::supportEmail()};
+}
+
+PTSplashWindowController::PTSplashWindowController(const Addresses& addresses)
+    : addresses_(addresses), window_(new PTSplashWindow), panel_(new QVBoxLayout), content_(new QVBoxLayout)
 {
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     window_->setShouldClose([this] { return windowShouldClose(); });
@@ -34,6 +43,10 @@ PTSplashWindowController::PTSplashWindowController()
     icon->setAccessibleName(QStringLiteral("Pictern"));
     panel_->addWidget(icon);
     panel_->addStretch(1);
+    panel_->setSpacing(8);
+    addLinkButton(tr("Follow Us on Facebook"), addresses_.facebook, [this] { followUsOnFacebook(); });
+    addLinkButton(tr("Follow Us on Twitter"), addresses_.twitter, [this] { followUsOnTwitter(); });
+    addLinkButton(tr("Send Us an Email"), addresses_.email, [this] { sendUsAnEmail(); });
     auto* content = new QWidget;
     content->setLayout(content_);
     content_->setContentsMargins(40, 40, 40, 30);
@@ -66,6 +79,39 @@ void PTSplashWindowController::showWindow(bool runModal)
 void PTSplashWindowController::performClose()
 {
     window_->close();
+}
+
+void PTSplashWindowController::addLinkButton(const QString& title, const QString& address,
+                                             const std::function<void()>& action)
+{
+    PTSegmentedControl* button = PTPreferencesPane::makeButton(title, action);
+    button->setVisible(!address.isEmpty());
+    panel_->addWidget(button, 0, Qt::AlignHCenter);
+}
+
+void PTSplashWindowController::openURL(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+void PTSplashWindowController::followUsOnFacebook()
+{
+    openURL(QUrl(addresses_.facebook));
+}
+
+void PTSplashWindowController::followUsOnTwitter()
+{
+    openURL(QUrl(addresses_.twitter));
+}
+
+void PTSplashWindowController::sendUsAnEmail()
+{
+    QUrl mail(QStringLiteral("mailto:") + addresses_.email);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), EmailSubject);
+    query.addQueryItem(QStringLiteral("body"), EmailBody);
+    mail.setQuery(query);
+    openURL(mail);
 }
 
 void PTSplashWindowController::setContent(const QString& title, const QString& text, const QString& button,

@@ -24,6 +24,22 @@ enum TypeTag : qint64 {
     Bitmap = 600,
 };
 
+// The type menus' entries in order: a title, its tag and its indentation level; a null title is a separator.
+struct TypeEntry {
+    const char* title;
+    qint64 tag;
+    int indent;
+};
+inline constexpr TypeEntry TypeEntries[] = {
+    {"All", AllTypes, 0}, {nullptr, 0, 0},
+    {"Vector", Vector, 0}, {"SVG", SVG, 1},
+    {"PDF", PDF, 1},       {"Font", Font, 1},
+    {nullptr, 0, 0},
+    {"Bitmap", Bitmap, 0}, {"GIF", GIF, 1},
+    {"PNG", PNG, 1},       {"WEBP", WEBP, 1},
+    {"ICNS", ICNS, 1},     {"ICO", ICO, 1},
+};
+
 // What the filter reads of an item.
 struct Facts {
     qint64 type = 0;

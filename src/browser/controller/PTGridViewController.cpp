@@ -30,6 +30,7 @@
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/Logging.h"
 #include "ui/PTPreferenceKeys.h"
+#include "ui/controls/PTSheetViewPopupButton.h"
 #include "ui/theme/PTChevron.h"
 #include "ui/theme/PTThemeController.h"
 
@@ -58,6 +59,7 @@ const QString PTGridViewController::SizeSliderDidEndNotification = QStringLitera
 const QString PTGridViewController::ToolbarColorDidChangeNotification = QStringLiteral("PTToolbarColorDidChange");
 const QString PTGridViewController::HoverLabelsKey = QStringLiteral("PTGridViewOptionsControllerEnableHoverLabels");
 const QString PTGridViewController::GroupSearchKey = QStringLiteral("PTGridViewOptionsControllerGroupSearchItems");
+const QString PTGridViewController::TypePrefsKey = QStringLiteral("PTGridViewControllerTypePrefsKey");
 const QString PTGridViewController::ExportCommand = QStringLiteral("export:");
 const QString PTGridViewController::ReplaceCommand = QStringLiteral("replace:");
 const QString PTGridViewController::ToggleDarkModeCommand = QStringLiteral("toggleDarkMode:");
@@ -240,6 +242,7 @@ PTGridViewController::PTGridViewController(QObject* parent)
 
     observeNotifications();
     observeDefaults();
+    setUpTypeSelect();
     resetItemSize();
     fileHandlerID_ = PTFSEventHandlerController::sharedController().registerEventHandler(
         [guard = QPointer(this)](const QList<QUrl>& urls) {
@@ -272,6 +275,33 @@ PTGridViewController::~PTGridViewController()
         grid_->setDataSource(nullptr);
         delete container_;
     }
+}
+
+void PTGridViewController::setUpTypeSelect()
+{
+    typeSelect_ = std::make_unique<PTSheetViewPopupButton>();
+    auto* menu = new QMenu(typeSelect_.get());
+    for (const itemFilter::TypeEntry& entry : itemFilter::TypeEntries) {
+        if (entry.title)
+            menu->addAction(QString(entry.indent * 4, QLatin1Char(' ')) + QString::fromLatin1(entry.title))->setData(entry.tag);
+        else
+            menu->addSeparator();
+    }
+    typeSelect_->setPopupMenu(menu);
+    // A missing, zero or unknown tag shows all types.
+    const qint64 stored = defaults().integerForKey(TypePrefsKey);
+    QAction* chosen = nullptr;
+    QAction* all = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const qint64 tag = action->data().toLongLong();
+        if (tag == stored)
+            chosen = action;
+        if (tag == itemFilter::AllTypes)
+            all = action;
+    }
+    typeSelect_->selectItem(chosen ? chosen : all);
 }
 
 void PTGridViewController::observeNotifications()
@@ -472,12 +502,22 @@ void PTGridViewController::fill(const QVector<PTItem*>& items, PTGridViewDataPro
     grid_->reloadData(scrollToTop);
 }
 
-// Thumbnails stay cached across refills, so a revisited set draws at once; they are purged when files are
-// replaced or the screen changes.
 void PTGridViewController::prepareForSets()
 {
     if (const auto sidebar = PTBrowserSidebar::installed())
         sidebar->setInspectedItems({}, true);
+    purgeThumbnails();
+}
+
+// A purge silences the requests under way, and a cell that stays through a refill asks for nothing by itself:
+// the shown cells still waiting for their thumbnails ask again.
+void PTGridViewController::purgeThumbnails()
+{
+    PTImageCache::sharedCache().purge();
+    for (PTGridViewCell* cell : grid_->visibleCells()) {
+        if (auto* image = dynamic_cast<PTGridViewImageCell*>(cell); image && image->item() && image->image().isNull())
+            image->willDisplayCell(false);
+    }
 }
 
 PTGridViewDataProvider& PTGridViewController::dataProvider()
@@ -668,7 +708,7 @@ void PTGridViewController::purgeAndReloadReplacedItems(const pt::Notification& n
         }
         paths = dataProvider().indexPathsForItems(items);
     }
-    PTImageCache::sharedCache().purge();
+    purgeThumbnails();
     grid_->reloadItemsAtIndexPaths(paths);
     reloadSidebar();
 }
@@ -887,6 +927,16 @@ PTGridViewDrawingState PTGridViewController::wantsDrawingState(PTGridView& /*gri
 QVariantMap PTGridViewController::metaForIndexPath(PTGridView& /*grid*/, const GridIndexPath& /*path*/)
 {
     return cellMeta_;
+}
+
+qreal PTGridViewController::clampMagnificationByZoomingIn(PTGridView& /*grid*/, bool zoomingIn)
+{
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    if (zoomingIn)
+        PTGridViewOptionsController::increaseSizeStatically(modifiers);
+    else
+        PTGridViewOptionsController::decreaseSizeStatically(modifiers);
+    return 0.0;
 }
 
 void PTGridViewController::didChangeToScreen(PTGridView& /*grid*/, qreal /*devicePixelRatio*/)

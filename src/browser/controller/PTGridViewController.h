@@ -23,6 +23,7 @@ class PTGridView;
 class PTGridViewContextMenu;
 class PTGridViewSearchDataProvider;
 class PTSearchController;
+class PTSheetViewPopupButton;
 class PTItem;
 class QStackedLayout;
 
@@ -52,6 +53,7 @@ public:
 
     static const QString HoverLabelsKey;
     static const QString GroupSearchKey;
+    static const QString TypePrefsKey; // "PTGridViewControllerTypePrefsKey"
 
     // Commands the grid, the placeholders and the main menu send.
     static const QString ExportCommand;        // "export:"
@@ -77,6 +79,8 @@ public:
     PTGridView* view() const { return grid_; }
     // The placeholder shown, or null while the grid is.
     PTEmptyGridView* emptyView() const { return emptyView_; }
+    // The type pop-up: from set-up on it shows the type stored under TypePrefsKey, else all types.
+    PTSheetViewPopupButton* typeSelect() const { return typeSelect_.get(); }
 
     // Shows the items of the sets (see the source file for the steps).
     void setCollections(const QVector<PTCollection*>& sets, const Objects& topLevelObjects, bool force);
@@ -144,6 +148,8 @@ public:
     PTGridViewDrawingState wantsDrawingState(PTGridView& grid, const PTGridViewDrawingState& proposed) override;
     QVariantMap metaForIndexPath(PTGridView& grid, const GridIndexPath& path) override;
     void didChangeToScreen(PTGridView& grid, qreal devicePixelRatio) override;
+    // A pinch steps the stored grid size one step in or out; the grid keeps its magnification (0).
+    qreal clampMagnificationByZoomingIn(PTGridView& grid, bool zoomingIn) override;
     void didSelectItemsAtIndexPaths(PTGridView& grid, const QVector<GridIndexPath>& paths) override;
     QMenu* menuForItemsAtIndexPaths(PTGridView& grid, const QVector<GridIndexPath>& paths,
                                     const GridIndexPath& contextItem) override;
@@ -175,9 +181,11 @@ private:
     void observeNotifications();
     void observeDefaults();
     void prepareForSets();
+    void purgeThumbnails();
     void showEmptyView();
     bool restoreGridView();
     void resetItemSize();
+    void setUpTypeSelect();
     void resetDarkMode();
     void resetShowHoverLabels();
     void toolbarColorDidChange();
@@ -203,6 +211,7 @@ private:
     QStackedLayout* stack_ = nullptr;
     PTGridView* grid_ = nullptr;
     PTEmptyGridView* emptyView_ = nullptr;
+    std::unique_ptr<PTSheetViewPopupButton> typeSelect_;
     bool ignoreScroll_ = false;
     bool isDragging_ = false;
     bool shouldGroupSearch_ = false;

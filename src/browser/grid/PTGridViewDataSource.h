@@ -70,6 +70,8 @@ public:
         return proposed;
     }
     virtual void didChangeToScreen(PTGridView& /*grid*/, qreal /*devicePixelRatio*/) {}
+    // How far a pinch may magnify the grid (Magnification); the grid itself does not ask.
+    virtual qreal clampMagnificationByZoomingIn(PTGridView& /*grid*/, bool /*zoomingIn*/) { return 0; }
     virtual void liveResizeDidChange(PTGridView& /*grid*/, bool /*live*/) {}
     virtual void willShowSection(PTGridView& /*grid*/, qint64 /*section*/, bool /*shownBefore*/) {}
     virtual void willHideSection(PTGridView& /*grid*/, qint64 /*section*/) {}

@@ -21,23 +21,6 @@ const QString PTToolbarFilterControl::LicenceSelectionKey = QStringLiteral("PTTo
 
 namespace {
 
-struct TypeEntry {
-    const char* title;
-    qint64 tag;
-    int indent;
-};
-
-// Tag 0 marks a separator.
-constexpr TypeEntry TypeEntries[] = {
-    {"All", itemFilter::AllTypes, 0}, {nullptr, 0, 0},
-    {"Vector", itemFilter::Vector, 0}, {"SVG", itemFilter::SVG, 1},
-    {"PDF", itemFilter::PDF, 1},       {"Font", itemFilter::Font, 1},
-    {nullptr, 0, 0},
-    {"Bitmap", itemFilter::Bitmap, 0}, {"GIF", itemFilter::GIF, 1},
-    {"PNG", itemFilter::PNG, 1},       {"WEBP", itemFilter::WEBP, 1},
-    {"ICNS", itemFilter::ICNS, 1},     {"ICO", itemFilter::ICO, 1},
-};
-
 qint64 storedType()
 {
     const qint64 tag = pt::Defaults::standard().integerForKey(PTToolbarFilterControl::TypeSelectionKey);
@@ -90,7 +73,7 @@ PTToolbarFilterControl::~PTToolbarFilterControl() = default;
 
 void PTToolbarFilterControl::buildTypeMenu()
 {
-    for (const TypeEntry& entry : TypeEntries) {
+    for (const itemFilter::TypeEntry& entry : itemFilter::TypeEntries) {
         if (!entry.title) {
             typeMenu_->addSeparator();
             continue;

@@ -42,15 +42,28 @@ constexpr int kPitch = kCell + kGap;
 PTColorBlockView::PTColorBlockView(QWidget* parent, const QString& archiveFolder)
     : QWidget(parent)
 {
-    QString folder = archiveFolder;
-    if (folder.isEmpty()) {
+    m_archiveFolder = archiveFolder;
+    if (m_archiveFolder.isEmpty()) {
         if (PTLibraryController* library = PTLibraryController::currentLibrary())
-            folder = library->locationByAppendingPath(kSwatchesFolder, true);
+            m_archiveFolder = library->locationByAppendingPath(kSwatchesFolder, true);
     }
-    if (!folder.isEmpty())
-        m_archiveFile = QDir(folder).filePath(kFileFormat.arg(kArchiveIdentifier));
     setAccessibleName(QStringLiteral("Swatches"));
+    setArchiveIdentifier(kArchiveIdentifier);
+}
+
+void PTColorBlockView::setArchiveIdentifier(const QString& identifier)
+{
+    if (!m_archiveIdentifier.isEmpty())
+        archive();
+    m_archiveIdentifier = identifier;
     unarchive();
+}
+
+QString PTColorBlockView::archiveFile() const
+{
+    if (m_archiveFolder.isEmpty() || m_archiveIdentifier.isEmpty())
+        return QString();
+    return QDir(m_archiveFolder).filePath(kFileFormat.arg(m_archiveIdentifier));
 }
 
 const std::vector<QColor>& PTColorBlockView::defaultColors()
@@ -98,8 +111,10 @@ void PTColorBlockView::removeColor(const QColor& color)
 void PTColorBlockView::unarchive()
 {
     std::vector<QColor> colors = defaultColors();
-    if (!m_archiveFile.isEmpty() && QFile::exists(m_archiveFile)) {
-        const auto plist = pt::PropertyList::fromFile(m_archiveFile);
+    const QString file = archiveFile();
+    m_unreadable = false;
+    if (!file.isEmpty() && QFile::exists(file)) {
+        const auto plist = pt::PropertyList::fromFile(file);
         const auto root = plist ? pt::KeyedArchive::unarchivedRoot(*plist) : pt::Result<QVariant>(plist.error());
         const bool isList = root && (root->typeId() == QMetaType::QVariantList || !root->isValid());
         if (isList) {
@@ -110,7 +125,7 @@ void PTColorBlockView::unarchive()
             }
         } else {
             m_unreadable = true;
-            qCWarning(lcSwatches) << "Cannot read the swatches in" << m_archiveFile
+            qCWarning(lcSwatches) << "Cannot read the swatches in" << file
                                   << (root ? QStringLiteral("(no list of colours)")
                                            : root.error().localizedDescription());
         }
@@ -119,32 +134,33 @@ void PTColorBlockView::unarchive()
     recalculateFrame();
 }
 
-void PTColorBlockView::moveUnreadableFileAside()
+void PTColorBlockView::moveUnreadableFileAside(const QString& file)
 {
-    QString aside = m_archiveFile + kUnreadableSuffix;
+    QString aside = file + kUnreadableSuffix;
     for (int n = 2; QFile::exists(aside); ++n)
-        aside = m_archiveFile + kUnreadableSuffix + QLatin1Char('.') + QString::number(n);
-    if (QFile::rename(m_archiveFile, aside))
+        aside = file + kUnreadableSuffix + QLatin1Char('.') + QString::number(n);
+    if (QFile::rename(file, aside))
         m_unreadable = false;
 }
 
 void PTColorBlockView::archive()
 {
-    if (m_archiveFile.isEmpty())
+    const QString file = archiveFile();
+    if (file.isEmpty())
         return;
     if (m_unreadable)
-        moveUnreadableFileAside();
+        moveUnreadableFileAside(file);
     if (m_unreadable) {
-        qCWarning(lcSwatches) << "Not writing the swatches over the unreadable" << m_archiveFile;
+        qCWarning(lcSwatches) << "Not writing the swatches over the unreadable" << file;
         return;
     }
     QVariantList list;
     for (const QColor& color : m_colors)
         list.append(pt::KeyedArchive::colorObject(color));
-    const auto written = pt::PropertyList::writeFile(pt::KeyedArchive::archivedRoot(list), m_archiveFile,
+    const auto written = pt::PropertyList::writeFile(pt::KeyedArchive::archivedRoot(list), file,
                                                      pt::PropertyList::Format::Binary);
     if (!written)
-        qCWarning(lcSwatches) << "Cannot write the swatches to" << m_archiveFile
+        qCWarning(lcSwatches) << "Cannot write the swatches to" << file
                               << written.error().localizedDescription();
 }
 

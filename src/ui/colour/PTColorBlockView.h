@@ -9,8 +9,9 @@
 class QMenu;
 
 // The picker's swatch grid: a no-colour cell, the saved colours and an add cell, 16-point cells 8 apart. The
-// colours live in "<identifier>.ptcolors" in the current library's "Swatches" folder; a library without that file
-// starts with a built-in palette. A file that cannot be read is kept: it is moved aside before the first write.
+// colours live in "<identifier>.ptcolors" in the current library's "Swatches" folder (the identifier is "default"
+// from set-up on); a library without that file starts with a built-in palette. A file that cannot be read is kept:
+// it is moved aside before the first write.
 class PTColorBlockView : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +32,10 @@ public:
     void removeColor(const QColor& color);
     void setClickHandler(ClickHandler handler) { m_clickHandler = std::move(handler); }
     void setNewColorHandler(NewColorHandler handler) { m_newColorHandler = std::move(handler); }
-    QString archiveFile() const { return m_archiveFile; }
+    QString archiveIdentifier() const { return m_archiveIdentifier; }
+    // Writes the colours under the identifier set before, then shows those of the new one.
+    void setArchiveIdentifier(const QString& identifier);
+    QString archiveFile() const;
 
     static const std::vector<QColor>& defaultColors();
     // Grid geometry for a view of the width holding `colorCount` colours (cells: none, colours, add).
@@ -55,13 +59,14 @@ protected:
 private:
     void unarchive();
     void archive();
-    void moveUnreadableFileAside();
+    void moveUnreadableFileAside(const QString& file);
     void recalculateFrame();
     int addIndex() const { return int(m_colors.size()) + 1; }
 
     std::vector<QColor> m_colors;
     ClickHandler m_clickHandler;
     NewColorHandler m_newColorHandler;
-    QString m_archiveFile;
+    QString m_archiveFolder;
+    QString m_archiveIdentifier;
     bool m_unreadable = false;
 };

@@ -447,7 +447,8 @@ void PTToolbarSegmentedControl::resizeEvent(QResizeEvent* event)
 void PTToolbarSegmentedControl::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // The hover arrow shows only while the window is key.
+    // Labels are drawn dimmed while the window is not key; a sheet first painted before it became key would
+    // otherwise keep looking disabled.
     if (event->type() == QEvent::ActivationChange)
         update();
     if (event->type() != QEvent::EnabledChange)
@@ -463,7 +464,8 @@ void PTToolbarSegmentedControl::changeEvent(QEvent* event)
 
 bool PTToolbarSegmentedControl::event(QEvent* event)
 {
-    // The hover arrow follows the window being key; the widget repaints nothing for that by itself.
+    // Labels, icons and the hover arrow follow the window being key; the widget repaints nothing for that by
+    // itself.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         update();
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {

@@ -14,6 +14,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "ui/PTPersistedImportOptions.h"
 #include "ui/PTPreferenceKeys.h"
+#include "ui/controls/PTSheetViewPopupButton.h"
 #include "ui/controls/PTSwitchControl.h"
 #include "ui/theme/PTThemeController.h"
 
@@ -26,6 +27,8 @@
 #include <QDesktopServices>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +131,53 @@ TEST_F(PreferencePanesTest, AppearanceControlsShowTheStoredChoice)
     light->click();
     EXPECT_TRUE(light->isChecked()) << "a second click on the chosen button keeps it chosen";
     EXPECT_EQ(theme.appearance(), PTAppearanceAqua);
+}
+
+// Choosing in the appearance pop-up as a user does (open it, click an item) stores the item's appearance and
+// preference; the buttons and the pop-up then show the stored choice.
+TEST_F(PreferencePanesTest, TheAppearancePopupChangesTheAppearance)
+{
+    PTThemeController& theme = PTThemeController::defaultController();
+    theme.setDefaultAppearance(PTAppearanceAqua, PTAppearancePreferenceManual);
+    PTPreferencesGeneralViewController pane;
+    pane.resize(pane.sizeHint());
+    pane.show();
+    PTSheetViewPopupButton* popup = pane.appearancePopup();
+    ASSERT_TRUE(popup && popup->isVisible());
+    EXPECT_EQ(popup->accessibleName(), "Light");
+    const auto choose = [&](const QString& title) {
+        QMenu* menu = popup->menu();
+        QTimer::singleShot(0, menu, [menu, title] {
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+            for (QAction* item : menu->actions())
+                if (item->text() == title)
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        });
+        // What a press on the pop-up does: its menu opens under it.
+        popup->showMenu();
+    };
+    const pt::Defaults& defaults = pt::Defaults::standard();
+    struct Case {
+        const char* title;
+        int appearance;
+        int preference;
+    };
+    const int system = theme.appearanceForPreference(PTAppearancePreferenceAutomatic);
+    for (const Case& c : {Case{"Dark", PTAppearanceDark, PTAppearancePreferenceManual},
+                          Case{"Automatic", system, PTAppearancePreferenceAutomatic},
+                          Case{"Light", PTAppearanceAqua, PTAppearancePreferenceManual}}) {
+        SCOPED_TRACE(c.title);
+        choose(QString::fromLatin1(c.title));
+        EXPECT_EQ(defaults.integerForKey(PTThemeController::AppearancePreferenceKey), c.preference);
+        EXPECT_EQ(theme.appearance(), c.appearance);
+        EXPECT_EQ(popup->accessibleName(), QString::fromLatin1(c.title));
+        const bool automatic = c.preference == PTAppearancePreferenceAutomatic;
+        EXPECT_EQ(pane.automaticAppearanceControl()->isChecked(), automatic);
+        EXPECT_EQ(pane.darkModeAppearanceButton()->isChecked(), !automatic && c.appearance == PTAppearanceDark);
+    }
+    // The buttons move the pop-up too.
+    pane.darkModeAppearanceButton()->click();
+    EXPECT_EQ(popup->accessibleName(), "Dark");
 }
 
 TEST_F(PreferencePanesTest, ImportSwitchesBuildTheStoredSet)

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QSet>
 
 #include "TestSupport.h"
 
@@ -90,12 +91,16 @@ TEST_P(PreferencesScreenshotTest, EveryPaneWithItsStripedRows)
     }
 }
 
-// The welcome windows: the panel on the left, the content on the right, in the theme's colours.
+// The welcome windows: the panel on the left with our links at its foot, the content on the right, in the
+// theme's colours.
 TEST_P(PreferencesScreenshotTest, WelcomeWindowsInTwoTones)
 {
     const bool dark = GetParam() == PTAppearanceDark;
-    PTSplashOnboardingController onboarding;
-    PTSplashWhatsNewController whatsNew;
+    const PTSplashWindowController::Addresses ours{QStringLiteral("https://facebook.example/pictern"),
+                                                   QStringLiteral("https://twitter.example/pictern"),
+                                                   QStringLiteral("hello@pictern.example")};
+    PTSplashOnboardingController onboarding(ours);
+    PTSplashWhatsNewController whatsNew(ours);
     for (const auto& [controller, name] : {std::pair<PTSplashWindowController*, QString>{&onboarding, "onboarding"},
                                            {&whatsNew, "whats-new"}}) {
         SCOPED_TRACE(name.toStdString());
@@ -112,6 +117,19 @@ TEST_P(PreferencesScreenshotTest, WelcomeWindowsInTwoTones)
             EXPECT_LT(image.pixelColor(PTSplashWindowController::PanelWidth - 2, middle).red(), 255)
                 << "a faint shadow along the panel's inner edge";
         }
+        // Each link is a drawn button in the panel, its label in ink of its own.
+        int links = 0;
+        for (const PTSegmentedControl* link : controller->window()->findChildren<PTSegmentedControl*>()) {
+            const QRect area(link->mapTo(controller->window(), QPoint(0, 0)), link->size());
+            if (!link->isVisible() || area.right() >= PTSplashWindowController::PanelWidth)
+                continue;
+            ++links;
+            QSet<QRgb> colours;
+            for (int x = area.left() + 4; x < area.right() - 4; ++x)
+                colours.insert(image.pixel(x, area.center().y()));
+            EXPECT_GT(colours.size(), 3) << link->accessibleName().toStdString();
+        }
+        EXPECT_EQ(links, 3);
         controller->window()->hide();
     }
 }

@@ -12,11 +12,16 @@
 #include "ui/sheets/PTProgressSheetWindow.h"
 
 #include "AppTestLibrary.h"
+#include "FakeDesktopServices.h"
 #include "TestSupport.h"
 #include "preferences/PreferencesTestDefaults.h"
+#include "ui/controls/PTSegmentedControl.h"
 
+#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +198,57 @@ TEST_F(WelcomeWindowsTest, OnboardingClosesAtOnceWithIconsOrWithoutAStarterSet)
     withoutAddress->getStarted();
     EXPECT_FALSE(withoutAddress->window()->isVisible());
     EXPECT_FALSE(downloads->pending());
+}
+
+// With our addresses, each welcome window offers the three links, and a click opens its address through the
+// desktop: the pages, and a mail with the greeting filled in. Without, none is offered.
+TEST_F(WelcomeWindowsTest, LinksOpenOurAddressesOrAreHidden)
+{
+    const PTSplashWindowController::Addresses ours{QStringLiteral("https://facebook.example/pictern"),
+                                                   QStringLiteral("https://twitter.example/pictern"),
+                                                   QStringLiteral("hello@pictern.example")};
+    const auto link = [](PTSplashWindowController& controller, const QString& name) -> PTSegmentedControl* {
+        for (auto* control : controller.window()->findChildren<PTSegmentedControl*>())
+            if (control->accessibleName() == name)
+                return control;
+        return nullptr;
+    };
+    const QStringList names{QStringLiteral("Follow Us on Facebook"), QStringLiteral("Follow Us on Twitter"),
+                            QStringLiteral("Send Us an Email")};
+    const QList<QUrl> expected{
+        QUrl(QStringLiteral("https://facebook.example/pictern")), QUrl(QStringLiteral("https://twitter.example/pictern")),
+        QUrl(QStringLiteral("mailto:hello@pictern.example?subject=Hey%20Pictern%20Team!&body=Just%20wanted%20to%20say%20hi!%20Hi."))};
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    PTSplashOnboardingController onboarding(ours);
+    PTSplashWhatsNewController whatsNew(ours);
+    for (PTSplashWindowController* controller : std::initializer_list<PTSplashWindowController*>{&onboarding, &whatsNew}) {
+        SCOPED_TRACE(controller->window()->windowTitle().toStdString());
+        controller->showWindow(false);
+        catcher.urls.clear();
+        for (const QString& name : names) {
+            PTSegmentedControl* button = link(*controller, name);
+            ASSERT_TRUE(button && button->isVisible()) << name.toStdString();
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        }
+        EXPECT_EQ(catcher.urls, expected);
+        controller->window()->hide();
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    const QUrl mail = expected[2];
+    EXPECT_EQ(QUrlQuery(mail).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), "Hey Pictern Team!");
+    EXPECT_EQ(QUrlQuery(mail).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), "Just wanted to say hi! Hi.");
+
+    PTSplashWhatsNewController bare(PTSplashWindowController::Addresses{});
+    bare.showWindow(false);
+    for (const QString& name : names) {
+        PTSegmentedControl* button = link(bare, name);
+        ASSERT_TRUE(button) << name.toStdString();
+        EXPECT_FALSE(button->isVisible()) << name.toStdString();
+    }
+    bare.window()->hide();
 }
 
 TEST_F(WelcomeWindowsTest, AStalledDownloadTimesOutAndEndsTheSheet)
