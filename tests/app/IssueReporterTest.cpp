@@ -316,6 +316,27 @@ TEST_F(IssueReportLeftoversTest, ALinkToAPipeDoesNotBlockTheLaunch)
     EXPECT_TRUE(QFileInfo::exists(pipe));
 }
 
+// A report is a few kilobytes: a pending file far larger is none of ours. It is not offered, and it goes, or every
+// launch would meet it again.
+TEST_F(IssueReportLeftoversTest, AReportTooLargeToReadIsRemovedUnoffered)
+{
+    const QString huge = path("crash-20261212-000000-1.new.txt");
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(1) << 20));
+    file.close();
+    int alerts = 0;
+    pt::ModalRunner::setHook([&alerts](QWidget* window) {
+        ++alerts;
+        window->close();
+    });
+    EXPECT_EQ(PTIssueReportController(folder.path(), QString()).offerPendingReport(),
+              PTIssueReportController::Answer::NothingPending);
+    pt::ModalRunner::setHook({});
+    EXPECT_EQ(alerts, 0);
+    EXPECT_FALSE(QFileInfo::exists(huge));
+}
+
 TEST(IssueReportMailTest, ALongReportIsCutAndPointsToItsFile)
 {
     const QString report = QString(PTIssueReportController::MaximumMailReportLength * 2, QLatin1Char('x'));

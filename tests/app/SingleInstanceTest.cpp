@@ -184,6 +184,8 @@ TEST(LibraryLockTest, ALockNamingNoLivingOwnerIsTakenOver)
         {"empty, fresh, stays empty", "", fresh, Later::Nothing, true},
         {"empty, fresh, then named by its living owner", "", fresh, Later::NamesLivingOwner, false},
         {"garbage, old", "\x01\xffnot a pid\n\n", old, Later::Nothing, true},
+        // A clock set back, or another host's clock ahead of ours: the file is as old as it is far from now.
+        {"empty, dated ahead of the clock", "", -old, Later::Nothing, true},
         {"living owner, old", owner(living.processId(), "sleep"), old, Later::Nothing, false},
         {"living owner, hours old", owner(living.processId(), "sleep"), hoursOld, Later::Nothing, false},
         {"dead owner", owner(deadPid, "true"), fresh, Later::Nothing, true},
@@ -200,7 +202,7 @@ TEST(LibraryLockTest, ALockNamingNoLivingOwnerIsTakenOver)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.contents);
         file.flush();
-        if (c.age > fresh)
+        if (c.age != fresh)
             file.setFileTime(QDateTime::currentDateTime().addMSecs(-c.age.count()), QFileDevice::FileModificationTime);
         file.close();
         std::thread naming;

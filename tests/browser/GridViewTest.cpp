@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,8 @@ TEST_F(GridViewTest, ANewItemSizeKeepsTheLookedAtItemInView)
         qreal size;
         std::optional<qint64> selected; // an item of the first section
         qint64 expected;                // the grid index held in view; -1 for the first whole item at the top
+        bool arrowFromSelected = false; // the cursor moves on from the selected item by a key, then the view
+                                        // scrolls back down
     };
     const Case cases[] = {
         {"smaller", 16, std::nullopt, -1},
@@ -108,6 +111,7 @@ TEST_F(GridViewTest, ANewItemSizeKeepsTheLookedAtItemInView)
         {"smaller, selection in view", 16, 5023, 5023},
         {"larger, selection in view", 128, 5023, 5023},
         {"selection out of view", 16, 10, -1},
+        {"cursor out of view", 16, 10, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,9 +120,15 @@ TEST_F(GridViewTest, ANewItemSizeKeepsTheLookedAtItemInView)
         const GridGeometry& geometry = grid->geometry();
         // Row 500 of the first section sits right under the sticky header.
         const qreal rowTop = geometry.rectForItemAtIndex(5000).top();
-        scrollTo(static_cast<int>(rowTop) - 38 - 35 - 4);
+        const int scrolled = static_cast<int>(rowTop) - 38 - 35 - 4;
+        scrollTo(scrolled);
         if (c.selected)
             grid->selectIndexPaths({{0, *c.selected}});
+        if (c.arrowFromSelected) {
+            QTest::keyClick(grid.get(), Qt::Key_Right);
+            ASSERT_TRUE(grid->cellForIndexPath({0, *c.selected + 1}) != nullptr) << "the key did not move there";
+            scrollTo(scrolled);
+        }
         const qint64 held = c.expected >= 0 ? c.expected : 5000;
         const qreal offset = geometry.rectForItemAtIndex(held).top() - grid->visibleRect().top();
 

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "platform/graphics/ImageFileReader.h"
+#include "platform/graphics/Jpeg2000Header.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -351,6 +352,9 @@ TEST(Jpeg2000Header, HeadersBeyondAnIconAreRefusedBeforeDecoding)
     tinyBlocks.blockExponent = 2;
     Codestream tinyBlocksInTile = big;
     tinyBlocksInTile.tileHeader = codingStyle(0, 2);
+    // Each side and the pixels pass; only the samples of all four components are too many.
+    const Codestream fourComponents{
+        .width = 8192, .height = 8192, .tileWidth = 8192, .tileHeight = 8192, .components = 4};
     const Codestream picture{.width = 1024, .height = 1024, .tileWidth = 1024, .tileHeight = 1024};
     Codestream tinyPrecincts = picture;
     tinyPrecincts.levels = 1;
@@ -385,6 +389,7 @@ TEST(Jpeg2000Header, HeadersBeyondAnIconAreRefusedBeforeDecoding)
         {"65,535 one-pixel tiles", tiles.bytes(), nullptr},
         {"the same in a JP2 file", jp2(tiles), nullptr},
         {"an ICNS element of 16 components in 65,535 tiles", icnsWith("ic10", jp2(sixteen)), "icns"},
+        {"8192 x 8192 of four components in one tile", fourComponents.bytes(), nullptr},
         {"4096 x 4096 in code-blocks of 4 x 4", tinyBlocks.bytes(), nullptr},
         {"code-blocks of 4 x 4 set in the tile-part header", tinyBlocksInTile.bytes(), nullptr},
         {"precincts shrinking the code-blocks to one pixel", tinyPrecincts.bytes(), "j2k"},
@@ -399,6 +404,8 @@ TEST(Jpeg2000Header, HeadersBeyondAnIconAreRefusedBeforeDecoding)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
+        // The header alone refuses it: the decoder's own checks come after it has set up for the picture.
+        EXPECT_FALSE(pt::Jpeg2000Header(c.data).isAcceptable());
         const BoundedRead result = readInBoundedChild(c.data, c.format);
         EXPECT_TRUE(result.finished);
         EXPECT_FALSE(result.decoded);

@@ -2,6 +2,8 @@
 // kept in step by saves, and built for a store that was made without it.
 #include "StoreTestSupport.h"
 
+#include "platform/store/SearchStatistics.h"
+#include "platform/store/SqliteDatabase.h"
 #include "platform/store/TextFold.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +150,43 @@ TEST_F(SearchIndexTest, SearchesOfALargerStoreFindWhatComparingEveryRowFinds)
         addItems(int(everyRow({}).size()), count);
         for (const QStringList& terms : searches)
             EXPECT_EQ(searchAll(terms), everyRow(terms)) << terms.join(' ').toStdString();
+    }
+}
+
+// Of an AND of texts, the statement compares the rarest first, whatever order the search gave them in: the rows
+// it rules out then skip the other comparisons. The answers are the same either way; only the order shows it.
+TEST_F(SearchIndexTest, AnAndComparesTheRarestTextFirst)
+{
+    {
+        auto context = store.worker();
+        for (int n = 0; n < 600; ++n)
+            item(*context, qPrintable(QStringLiteral("i%1").arg(n)), QStringLiteral("Studio%1 Outline").arg(n % 60),
+                 "", "");
+        ASSERT_TRUE(context->save());
+    }
+    const EntityDescription* entity = store.coordinator()->model().entity("PTItem");
+    ASSERT_NE(entity, nullptr);
+    auto db = SqliteDatabase::open(store.path(), true);
+    ASSERT_TRUE(db) << db.error().localizedDescription().toStdString();
+    auto statistics = SearchStatistics::sample(**db, *entity);
+    ASSERT_TRUE(statistics);
+    const QString common = QStringLiteral("outline"), rare = QStringLiteral("studio17");
+    for (const QStringList& order : {QStringList{common, rare}, QStringList{rare, common}}) {
+        SCOPED_TRACE(order.join(' ').toStdString());
+        auto predicate = Predicate::parse("nameNormalized CONTAINS[cd] %@ AND nameNormalized CONTAINS[cd] %@",
+                                          {order[0], order[1]});
+        ASSERT_TRUE(predicate);
+        QString sql;
+        QVector<QVariant> bindings;
+        ASSERT_TRUE(predicate->toSql(*entity, sql, bindings, &*statistics));
+        const auto comparedAt = [&](const QString& text) {
+            for (int i = 1; i < bindings.size(); ++i) // the first is the index's look-up
+                if (bindings[i].toString().contains(text))
+                    return i;
+            return -1;
+        };
+        ASSERT_GT(comparedAt(common), 0);
+        EXPECT_LT(comparedAt(rare), comparedAt(common)) << sql.toStdString();
     }
 }
 
