@@ -1,4 +1,4 @@
-#include "transfer/import/PTInterruptedImports.h"
+#include "library/upkeep/PTInterruptedImports.h"
 
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTGroup.h"
@@ -7,7 +7,7 @@
 #include "library/upkeep/PackageSetFolder.h"
 #include "platform/store/ObjectContext.h"
 #include "platform/store/StoreCoordinator.h"
-#include "transfer/import/PTImportJournal.h"
+#include "library/upkeep/PTImportJournal.h"
 
 #include <QFile>
 #include <QFileInfo>
