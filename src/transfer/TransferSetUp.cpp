@@ -1,6 +1,7 @@
 #include "transfer/TransferSetUp.h"
 
 #include "library/upkeep/PTImportValidation.h"
+#include "library/upkeep/PTInterruptedImports.h"
 #include "transfer/PTDownloadController.h"
 #include "transfer/PTIconTransfer.h"
 #include "transfer/PTStarterSetDownloader.h"
@@ -8,7 +9,6 @@
 #include "transfer/import/PTAddIconsSheetPresenter.h"
 #include "transfer/import/PTFileOpenHandler.h"
 #include "transfer/import/PTFileOpenSink.h"
-#include "transfer/import/PTInterruptedImports.h"
 #include "transfer/import/PTPasteBoard.h"
 #include "transfer/replace/PTReplacementImporter.h"
 

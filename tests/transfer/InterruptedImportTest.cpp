@@ -7,8 +7,8 @@
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTItem.h"
 #include "library/store/PTStoreFunctions.h"
-#include "transfer/import/PTImportJournal.h"
-#include "transfer/import/PTInterruptedImports.h"
+#include "library/upkeep/PTImportJournal.h"
+#include "library/upkeep/PTInterruptedImports.h"
 
 #include <QDir>
 #include <QDirIterator>

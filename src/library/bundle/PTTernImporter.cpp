@@ -18,6 +18,7 @@
 #include "library/bundle/PTBundleFileCopy.h"
 #include "library/bundle/PTSourceListSelection.h"
 #include "library/bundle/PTTernExporter.h"
+#include "library/upkeep/PTImportJournal.h"
 #include "library/upkeep/PackageRemover.h"
 #include "platform/runtime/Logging.h"
 
@@ -47,6 +48,13 @@ const QString LicencesKey = QStringLiteral("licences");
 const QString GroupsKey = QStringLiteral("groups");
 const QString SetsKey = QStringLiteral("sets");
 const QString ItemsKey = QStringLiteral("items");
+
+// Why an icon the bundle lists was not taken.
+const QString MissingReason = QStringLiteral("missing from the bundle");
+const QString OutsideReason = QStringLiteral("its file lies outside the bundle's icons folder");
+const QString NotRegularReason = QStringLiteral("not a regular file");
+const QString OverCapReason = QStringLiteral("its %1 is longer than the library can use");
+const QString CopyFailedReason = QStringLiteral("copy failed: %1");
 
 // Fields of a record; a value of the wrong type counts as absent.
 std::optional<QString> stringField(const QJsonObject& record, const QString& key)
@@ -94,12 +102,16 @@ bool fitsIn(const QJsonValue& value, qint64 maxBytes)
     return text.size() <= maxBytes && text.toUtf8().size() <= maxBytes;
 }
 
-bool isWithinCaps(const QJsonObject& record)
+// The first field of the record longer than the library can use; empty when all fit.
+QString fieldOverCaps(const QJsonObject& record)
 {
-    const auto fit = [&record](const QStringList& keys, qint64 maxBytes) {
-        return std::all_of(keys.begin(), keys.end(), [&](const QString& key) { return fitsIn(record.value(key), maxBytes); });
-    };
-    return fit(NameFields, PTTernImporter::MaxNameBytes) && fit(TextFields, PTTernImporter::MaxTextBytes);
+    for (const auto& [keys, maxBytes] : {std::pair(&NameFields, PTTernImporter::MaxNameBytes),
+                                         std::pair(&TextFields, PTTernImporter::MaxTextBytes)}) {
+        for (const QString& key : *keys)
+            if (!fitsIn(record.value(key), maxBytes))
+                return key;
+    }
+    return {};
 }
 
 qint64 saturatingAdd(qint64 a, qint64 b)
@@ -115,6 +127,7 @@ QString proposedKeyForString(const QString& string)
 struct ImportRun {
     QStringList remaining;
     QVector<ObjectID> collected;
+    QVector<PTReplacementImport::Unreadable> unreadable;
     std::shared_ptr<PTProgressSheet> sheet;
     std::function<void()> completion;
 };
@@ -126,6 +139,9 @@ void finishRun(const std::shared_ptr<ImportRun>& run)
     pt::dispatchAfter(SheetLingerSeconds, pt::DispatchQueue::main(), [run] {
         if (run->sheet)
             run->sheet->endSession();
+        const std::shared_ptr<PTReplacementImport> issues = PTReplacementImport::installed();
+        if (issues && !run->unreadable.isEmpty())
+            issues->presentCorruptImages(run->unreadable);
         QVector<pt::store::ManagedObject*> objects;
         if (ObjectContext* context = PTMainManagedObjectContext()) {
             for (const ObjectID& id : std::as_const(run->collected)) {
@@ -148,8 +164,10 @@ void importNext(const std::shared_ptr<ImportRun>& run)
     }
     auto importer = PTTernImporter::create(run->remaining.first());
     importer->setErrorHandler(&PTTernImporter::presentError);
-    importer->setCompletionHandler([run](const QVector<ObjectID>& objects) {
+    importer->setCompletionHandler([run, importer = std::weak_ptr(importer)](const QVector<ObjectID>& objects) {
         run->collected += objects;
+        if (const std::shared_ptr<PTTernImporter> self = importer.lock())
+            run->unreadable += self->unreadableIcons();
         PTTernImporter::purge();
         run->remaining.removeFirst();
         importNext(run);
@@ -222,6 +240,20 @@ std::shared_ptr<PTTernImporter> PTTernImporter::create(const QString& path)
     return importer;
 }
 
+PTTernImporter::~PTTernImporter() = default;
+
+QVector<PTReplacementImport::Unreadable> PTTernImporter::unreadableIcons() const
+{
+    std::lock_guard lock(unreadableMutex_);
+    return unreadable_;
+}
+
+void PTTernImporter::reject(const QString& path, const QString& reason)
+{
+    std::lock_guard lock(unreadableMutex_);
+    unreadable_.append({path, reason});
+}
+
 void PTTernImporter::begin()
 {
     queue_ = std::make_unique<pt::OperationQueue>(QStringLiteral("com.pictern.tern.importer"));
@@ -235,6 +267,7 @@ void PTTernImporter::begin()
     }
     if (const PTLibraryController* library = PTLibraryController::currentLibrary())
         libraryPath_ = library->path();
+    journal_ = std::make_unique<PTImportJournal>();
     auto self = shared_from_this();
     queue_->addOperation([self] { self->readMeta(); });
     queue_->notifyWhenEmpty([self] { self->finished(); });
@@ -316,10 +349,14 @@ void PTTernImporter::keepRecordsWithinCaps(const QJsonObject& meta)
             if (!it.value().isObject())
                 continue;
             const QJsonObject record = it.value().toObject();
-            if (isWithinCaps(record))
+            const QString over = fieldOverCaps(record);
+            if (over.isEmpty()) {
                 kept.append(record);
-            else
-                ++skipped;
+                continue;
+            }
+            ++skipped;
+            if (key == ItemsKey)
+                reject(iconPath(record), OverCapReason.arg(over));
         }
     }
     skipped_ = skipped;
@@ -351,6 +388,14 @@ qint64 PTTernImporter::plannedCopyBytes() const
         }
     }
     return planned;
+}
+
+QString PTTernImporter::iconPath(const QJsonObject& record) const
+{
+    const QString file = referenceField(record, QStringLiteral("file"));
+    if (!entityValues::isPlainFileName(file) || !fitsIn(file, MaxNameBytes))
+        return path_;
+    return QDir(QDir(path_).filePath(PTTernExporter::IconsFolder)).filePath(file);
 }
 
 bool PTTernImporter::chargeCopy(qint64 bytes)
@@ -411,6 +456,7 @@ pt::store::ManagedObject* PTTernImporter::objectForIdentifier(const QString& ide
         PTSetNewObjectDefaults(set); // a set made only because items name it still needs its own folder
     if (auto made = context.obtainPermanentIDs({object}); !made)
         qCWarning(lcLibrary).noquote() << "bundle: no permanent ID:" << made.error().toString();
+    journal_->recordContainer(object->objectID());
     if (!identifier.isEmpty())
         created.map.insert(identifier, object->objectID());
     created.order.append(object->objectID());
@@ -427,12 +473,12 @@ PTCollection* PTTernImporter::setForIdentifier(const QString& identifier, Object
     return PTCollection::from(objectForIdentifier(identifier, PTCollection::EntityName, context, create));
 }
 
-std::optional<ObjectID> PTTernImporter::licenceForIdentifier(const QString& identifier)
+PTLicence* PTTernImporter::licenceForIdentifier(const QString& identifier, ObjectContext& context)
 {
     std::lock_guard lock(licences_.mutex);
     if (auto found = licences_.map.constFind(identifier); !identifier.isEmpty() && found != licences_.map.constEnd())
-        return *found;
-    return std::nullopt;
+        return PTLicence::from(context.existingObjectWithID(*found));
+    return nullptr;
 }
 
 void PTTernImporter::unarchiveGroups()
@@ -445,10 +491,12 @@ void PTTernImporter::unarchiveGroups()
             group->setName(referenceField(record, QStringLiteral("name")));
             group->setSort(integerField(record, QStringLiteral("sort")).value_or(0));
             group->setInformativeText(referenceField(record, QStringLiteral("description")));
+            // A group is never put inside itself or below itself: such a link (a hostile or broken bundle) is
+            // dropped.
             const QString parent = referenceField(record, QStringLiteral("parent"));
-            if (PTGroup* parentGroup = parent.isEmpty() ? nullptr : groupForIdentifier(parent, context))
-                relations_.addRelationshipBetween(group->objectID(), parentGroup->objectID(),
-                                                  PTImporter2Relations::GroupToParentGroup);
+            PTGroup* parentGroup = parent.isEmpty() ? nullptr : groupForIdentifier(parent, context);
+            if (parentGroup && !parentGroup->selfAndAncestors().contains(group))
+                group->setGroup(parentGroup);
         }
     });
 }
@@ -466,11 +514,11 @@ void PTTernImporter::unarchiveSets()
             if (const std::optional<qint64> sort = integerField(record, QStringLiteral("sort")))
                 set->setSort(*sort);
             PTSetNewObjectDefaults(set);
-            if (const auto licence = licenceForIdentifier(referenceField(record, QStringLiteral("licence"))))
-                relations_.addRelationshipBetween(set->objectID(), *licence, PTImporter2Relations::SetToLicence);
+            if (PTLicence* licence = licenceForIdentifier(referenceField(record, QStringLiteral("licence")), context))
+                set->setLicence(licence);
             const QString parent = referenceField(record, QStringLiteral("parent"));
             if (PTGroup* group = parent.isEmpty() ? nullptr : groupForIdentifier(parent, context))
-                relations_.addRelationshipBetween(set->objectID(), group->objectID(), PTImporter2Relations::SetToGroup);
+                set->setGroup(group);
         }
         // Sets that items name but the bundle does not define are made here, once, before the item batches run
         // side by side: otherwise each batch could make its own.
@@ -485,8 +533,10 @@ void PTTernImporter::unarchiveSets()
 void PTTernImporter::processUnarchiveOfItems(const QVector<QJsonObject>& records)
 {
     const QString icons = QDir(path_).filePath(PTTernExporter::IconsFolder);
-    if (QFileInfo(icons).isSymLink() || copyBudget_ < 0)
+    if (copyBudget_ < 0)
         return;
+    // Nothing is read through a linked "icons" folder.
+    const bool iconsLinked = QFileInfo(icons).isSymLink();
     inWorkerContext([&](ObjectContext& context) {
         struct Made {
             PTItem* item;
@@ -500,11 +550,19 @@ void PTTernImporter::processUnarchiveOfItems(const QVector<QJsonObject>& records
             // The file must lie directly in "icons": a name with a path in it, or a link, could read from
             // anywhere on the disk.
             const QString file = referenceField(record, QStringLiteral("file"));
-            if (!entityValues::isPlainFileName(file))
+            if (!entityValues::isPlainFileName(file)) {
+                reject(path_, OutsideReason);
                 continue;
+            }
             const QFileInfo sourceInfo(QDir(icons).filePath(file));
-            if (sourceInfo.isSymLink() || !sourceInfo.isFile())
+            if (!iconsLinked && !sourceInfo.exists() && !sourceInfo.isSymLink()) {
+                reject(sourceInfo.filePath(), MissingReason);
                 continue;
+            }
+            if (iconsLinked || sourceInfo.isSymLink() || !sourceInfo.isFile()) {
+                reject(sourceInfo.filePath(), NotRegularReason);
+                continue;
+            }
             PTItem* item = PTItem::insert(context);
             item->setName(referenceField(record, QStringLiteral("name")));
             item->setDate(dateFromArchivedFormat(stringField(record, QStringLiteral("date"))));
@@ -529,8 +587,7 @@ void PTTernImporter::processUnarchiveOfItems(const QVector<QJsonObject>& records
         QHash<QString, std::pair<PTCollection*, QString>> sets;
         for (const Made& m : made) {
             PTItem* item = m.item;
-            if (const auto licence = licenceForIdentifier(referenceField(*m.record, QStringLiteral("licence"))))
-                relations_.addRelationshipBetween(item->objectID(), *licence, PTImporter2Relations::ItemToLicence);
+            item->setLicence(licenceForIdentifier(referenceField(*m.record, QStringLiteral("licence")), context));
             if (const std::optional<QString> tags = stringField(*m.record, QStringLiteral("tags")))
                 PTTagController::applyTagsStringArray(tags->split(QLatin1Char(',')), {item}, false);
             else
@@ -546,16 +603,27 @@ void PTTernImporter::processUnarchiveOfItems(const QVector<QJsonObject>& records
             const auto& [set, folder] = *found;
             if (!set)
                 continue;
-            const QString copied = folder.isEmpty() || !chargeCopy(m.size)
+            // A broken-off import is rolled back as a whole.
+            if (!chargeCopy(m.size)) {
+                context.deleteObject(item);
+                continue;
+            }
+            const QString source = QDir(icons).filePath(m.file);
+            QString error = QStringLiteral("the set has no folder");
+            const QString copied = folder.isEmpty()
                                        ? QString()
-                                       : PTBundleFileCopy::copyIntoFolder(QDir(icons).filePath(m.file), m.file, folder);
-            // A file that grew while it was copied is charged too; a broken-off import is rolled back.
+                                       : PTBundleFileCopy::copyIntoFolder(source, m.file, folder, &error, nullptr,
+                                                                          [this](const QString& copy) { journal_->recordFile(copy); });
+            if (copied.isEmpty())
+                reject(source, CopyFailedReason.arg(error));
+            // A file that grew while it was copied is charged too.
             if (copied.isEmpty() || !chargeCopy(QFileInfo(QDir(folder).filePath(copied)).size() - m.size)) {
                 context.deleteObject(item);
                 continue;
             }
+            // Stored with its set and its file: a batch stored before an interruption is whole.
             item->setNewFileName(copied);
-            relations_.addRelationshipBetween(item->objectID(), set->objectID(), PTImporter2Relations::ItemToSet);
+            item->setCollection(set);
         }
     });
 }
@@ -585,17 +653,19 @@ void PTTernImporter::finished()
         pt::DispatchQueue::main().async([self] {
             QVector<ObjectID> result;
             const bool brokenOff = self->copyBudget_ < 0;
+            // The journal goes once what the import kept, or its roll-back, is stored for good.
+            std::shared_ptr<PTImportJournal> journal = std::move(self->journal_);
+            const auto end = [journal](const pt::Error&) { journal->finish(); };
             if (ObjectContext* context = PTMainManagedObjectContext(); context && brokenOff) {
                 self->rollBack(*context);
-                PTSaveManagedObjectContext();
+                PTSaveManagedObjectContextWithCompletion(end);
             } else if (context) {
                 const QVector<ObjectID> created = self->groups_.order + self->sets_.order;
-                // New sets reach the main context through merges before they are linked; only the objects that
-                // were at the top level before count.
+                // New groups and sets reached the main context through merges, with their parents; only the
+                // objects that were at the top level before count.
                 qint64 count = 0;
                 for (pt::store::ManagedObject* object : PTGroupController::sharedController().objectsForGroup(nullptr, true))
                     count += created.contains(object->objectID()) ? 0 : 1;
-                self->relations_.propagateRelationshipsIntoContext(*context);
                 for (const ObjectID& id : created) {
                     pt::store::ManagedObject* object = context->existingObjectWithID(id);
                     if (!object || PTGroupController::parentOf(object))
@@ -603,7 +673,9 @@ void PTTernImporter::finished()
                     result.append(id);
                     PTGroupController::setSortOf(object, ++count);
                 }
-                PTSaveManagedObjectContext();
+                PTSaveManagedObjectContextWithCompletion(end);
+            } else {
+                journal->finish();
             }
             if (brokenOff && self->errorHandler_)
                 self->errorHandler_(pt::Error(ErrorDomain, Corrupt));

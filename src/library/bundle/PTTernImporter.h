@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/bundle/PTImporter2Relations.h"
+#include "library/controllers/PTReplacementImport.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/OperationQueue.h"
 #include "platform/store/ObjectContext.h"
@@ -17,13 +17,17 @@
 
 class PTCollection;
 class PTGroup;
+class PTImportJournal;
+class PTLicence;
 
 // Reads an exchange bundle (see PTTernExporter) into the current library: licences are matched by name or made,
-// groups, sets and items are made anew, icon files are copied into their sets' folders, and the links are made
-// in one pass on the main context at the end. New top-level groups and sets follow the existing ones. A bundle
-// comes from outside: a broken or hostile one may fail or import less, but never writes outside the library's
-// set folders nor reads outside its own "icons" folder. Made and started on the main thread; keeps itself alive
-// until its completion ran.
+// groups and sets are made anew with their links, and items in batches side by side, each stored with its set,
+// its licence and its file copied into the set's folder. New top-level groups and sets follow the existing ones.
+// Until it ends, the folder import's journal records the groups, sets and files it made, so that the launch after
+// an interruption keeps the whole items and tidies the rest away. A bundle comes from outside: a broken or hostile
+// one may fail or import less, but never writes outside the library's set folders nor reads outside its own
+// "icons" folder; the icons it could not take are listed with the reason. Made and started on the main thread;
+// keeps itself alive until its completion ran.
 class PTTernImporter : public std::enable_shared_from_this<PTTernImporter> {
 public:
     static inline const QString ErrorDomain = QStringLiteral("PTTernImporterErroDomain");
@@ -55,6 +59,7 @@ public:
     static void importRorevAtURLs(const QStringList& paths, std::function<void()> completion);
 
     static std::shared_ptr<PTTernImporter> create(const QString& path);
+    ~PTTernImporter();
     // Receives the new top-level groups and sets (none after an error), on the main queue.
     void setCompletionHandler(Completion completion) { completion_ = std::move(completion); }
     void setErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
@@ -63,6 +68,8 @@ public:
     static void purge();
     // Records left out because a field was longer than the library can use.
     qint64 skippedRecordCount() const { return skipped_; }
+    // The icons the import could not take, each with the reason; complete once the completion runs.
+    QVector<PTReplacementImport::Unreadable> unreadableIcons() const;
 
 private:
     PTTernImporter() = default;
@@ -73,6 +80,7 @@ private:
     // The bytes the item records would copy; -1 when that is more than the bundle holds or the disk has free.
     qint64 plannedCopyBytes() const;
     bool chargeCopy(qint64 bytes);
+    void reject(const QString& path, const QString& reason);
     // Removes what an import that broke off made: its sets' folders and every object it made.
     void rollBack(pt::store::ObjectContext& context);
     void handleErrorWithCode(ErrorCode code);
@@ -89,7 +97,9 @@ private:
                                                   pt::store::ObjectContext& context, bool create);
     PTGroup* groupForIdentifier(const QString& identifier, pt::store::ObjectContext& context);
     PTCollection* setForIdentifier(const QString& identifier, pt::store::ObjectContext& context, bool create);
-    std::optional<pt::store::ObjectID> licenceForIdentifier(const QString& identifier);
+    PTLicence* licenceForIdentifier(const QString& identifier, pt::store::ObjectContext& context);
+    // Where the icon of an item record lies in the bundle; the bundle itself when its file is no plain name.
+    QString iconPath(const QJsonObject& record) const;
     QVector<QJsonObject> records(const QString& section) const { return sections_.value(section); }
 
     QString path_;
@@ -97,7 +107,7 @@ private:
     ErrorHandler errorHandler_;
     std::unique_ptr<pt::OperationQueue> queue_;
     std::shared_ptr<pt::store::StoreCoordinator> coordinator_;
-    PTImporter2Relations relations_;
+    std::unique_ptr<PTImportJournal> journal_;
 
     struct Created {
         std::mutex mutex;
@@ -110,6 +120,8 @@ private:
     QString libraryPath_;
     QHash<QString, QVector<QJsonObject>> sections_;
     std::atomic<qint64> skipped_ = 0;
+    mutable std::mutex unreadableMutex_;
+    QVector<PTReplacementImport::Unreadable> unreadable_;
     // Bytes the copies may still write; below zero once a copy would have written more than planned.
     std::atomic<qint64> copyBudget_ = 0;
 };

@@ -31,7 +31,8 @@ public:
     // Imports the files into the set under the option bits and calls the completion once, on the main thread; the
     // implementation keeps the import alive until then.
     virtual void importPaths(const QStringList& paths, PTCollection* set, quint64 options, Completion completion) = 0;
-    // The sheet that lists the files no icon could be made of, on the main window; returns once it is closed.
+    // The sheet that lists the files no icon could be made of, on the main window; returns once it is closed. The
+    // bundle import lists the icons it could not take on it too.
     virtual void presentCorruptImages(const QVector<Unreadable>& files) = 0;
     // Forgets the thumbnails drawn from the item's file, which now holds other contents.
     virtual void purgeImagesOfItem(PTItem* item) = 0;

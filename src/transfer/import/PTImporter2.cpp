@@ -14,12 +14,12 @@
 #include "library/store/ContextAdditions.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/upkeep/PDFDocumentCheck.h"
+#include "library/upkeep/PTImportJournal.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "platform/graphics/ImageFileReader.h"
 #include "platform/runtime/Logging.h"
 #include "transfer/import/PTImportExpansion.h"
 #include "transfer/import/PTImportFolderListing.h"
-#include "transfer/import/PTImportJournal.h"
 
 #include <QDir>
 #include <QFile>

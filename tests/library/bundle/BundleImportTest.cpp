@@ -5,6 +5,7 @@
 #include "foundation/DataAdditions.h"
 #include "library/bundle/PTSourceListSelection.h"
 #include "library/bundle/PTTernImporter.h"
+#include "library/controllers/PTReplacementImport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -447,4 +448,79 @@ TEST_F(BundleTest, RecordsOverTheFieldCapsAreSkippedAndCounted)
         licences << licence->name();
     EXPECT_TRUE(licences.contains("Kept"));
     EXPECT_FALSE(licences.contains(longName));
+}
+
+// Icons the bundle lists but the import could not take are listed under "File Issues" with the reason, once the
+// bundle has been read; the set keeps the name the bundle gives it.
+TEST_F(BundleTest, IconsThatCouldNotBeReadAreListedWithTheReason)
+{
+    struct Issues : PTReplacementImport {
+        void importPaths(const QStringList&, PTCollection*, quint64, Completion) override {}
+        void presentCorruptImages(const QVector<Unreadable>& files) override
+        {
+            ++shown;
+            for (const Unreadable& file : files)
+                listed << file.path.mid(folder.size() + 1) + " | " + file.reason;
+            listed.sort();
+        }
+        void purgeImagesOfItem(PTItem*) override {}
+        QString folder;
+        QStringList listed;
+        int shown = 0;
+    };
+    const QString longName(100000, u'n');
+    struct Case {
+        const char* name;
+        int icons;
+        // Which icons have their file in the bundle, and which have the long name.
+        std::function<bool(int)> present;
+        std::function<bool(int)> named;
+        QStringList listed;
+    };
+    QStringList halfListed;
+    for (int i = 1; i < 20; i += 2)
+        halfListed << QStringLiteral("half.pictern/icons/icon-%1.svg | missing from the bundle").arg(i);
+    halfListed.sort();
+    QStringList allListed;
+    for (int i = 0; i < 6; ++i)
+        allListed << QStringLiteral("all.pictern/icons/icon-%1.svg | missing from the bundle").arg(i);
+    const Case cases[] = {
+        {"half", 20, [](int i) { return i % 2 == 0; }, [](int) { return false; }, halfListed},
+        {"all", 6, [](int) { return false; }, [](int) { return false; }, allListed},
+        {"long", 3, [](int) { return true; }, [](int i) { return i == 1; },
+         {"long.pictern/icons/icon-1.svg | its name is longer than the library can use"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QVector<QJsonObject> items;
+        for (int i = 0; i < test.icons; ++i)
+            items << record({{"identifier", QString::number(i)},
+                             {"name", test.named(i) ? longName : QStringLiteral("Icon %1").arg(i)},
+                             {"file", QStringLiteral("icon-%1.svg").arg(i)},
+                             {"parent", "S"}});
+        const QString bundle = writeBundle(test.name, gzipped(QJsonObject{
+            {"sets", section({record({{"identifier", "S"}, {"name", QStringLiteral("Set %1").arg(test.name)}})})},
+            {"items", section(items)},
+        }));
+        for (int i = 0; i < test.icons; ++i) {
+            if (test.present(i)) {
+                ASSERT_TRUE(QFile::copy(themeIcon(), QDir(bundle).filePath(QStringLiteral("icons/icon-%1.svg").arg(i))));
+            }
+        }
+        auto issues = std::make_shared<Issues>();
+        issues->folder = out.path();
+        PTReplacementImport::install(issues);
+        bool done = false;
+        PTTernImporter::importRorevAtURLs({bundle}, [&] { done = true; });
+        ASSERT_TRUE(runMainQueueUntil([&] { return done; }, 20000));
+        PTReplacementImport::install(nullptr);
+
+        EXPECT_EQ(issues->shown, 1);
+        EXPECT_EQ(issues->listed, test.listed);
+        PTCollection* set = nullptr;
+        for (PTCollection* candidate : all<PTCollection>())
+            set = candidate->name().endsWith(test.name) ? candidate : set;
+        ASSERT_NE(set, nullptr) << "the set keeps its name";
+        EXPECT_EQ(set->items().size(), test.icons - test.listed.size());
+    }
 }

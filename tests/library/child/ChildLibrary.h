@@ -5,10 +5,15 @@
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
 #include "platform/runtime/Defaults.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "platform/store/Predicate.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <csignal>
+#include <functional>
+#include <unistd.h>
 
 // The library of a child process that a test kills on purpose, opened from its package as a launch opens it, with
 // settings of its own and the store stack over its store file; store failures are said on the standard error,
@@ -43,6 +48,22 @@ public:
         request.predicate = *pt::store::Predicate::parse(QStringLiteral("name=%@"), {name});
         const auto groups = PTMainManagedObjectContext()->fetch(request);
         return groups && !groups->isEmpty() ? PTGroup::from(groups->front()) : nullptr;
+    }
+
+    // Ends the process on the spot, as a crash or the user's kill -9 does.
+    [[noreturn]] static void die()
+    {
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(9);
+    }
+
+    // Runs the check in every turn of the main queue, the turns of the work under test included.
+    static void everyTurn(std::function<void()> check)
+    {
+        pt::DispatchQueue::main().async([check] {
+            check();
+            everyTurn(check);
+        });
     }
 
 private:

@@ -11,7 +11,6 @@
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTItem.h"
 #include "library/store/PTStoreFunctions.h"
-#include "platform/runtime/DispatchQueue.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -19,25 +18,8 @@
 #include <QTextStream>
 
 #include <atomic>
-#include <csignal>
-#include <unistd.h>
 
 namespace {
-
-[[noreturn]] void die()
-{
-    ::kill(::getpid(), SIGKILL);
-    ::_exit(9);
-}
-
-// Runs the check in every turn of the main queue, the remover's own turns included.
-void everyTurn(std::function<void()> check)
-{
-    pt::DispatchQueue::main().async([check] {
-        check();
-        everyTurn(check);
-    });
-}
 
 // The items deleted in the context so far, saved or not: a save empties its list of deleted objects.
 class DeletedItems {
@@ -79,9 +61,9 @@ int main(int argc, char** argv)
     std::atomic<qsizetype> stored{0};
     pt::store::ObservationToken token;
     if (point.startsWith(QStringLiteral("deleted:"))) {
-        everyTurn([&context, count, deleted = std::make_shared<DeletedItems>()] {
+        ChildLibrary::everyTurn([&context, count, deleted = std::make_shared<DeletedItems>()] {
             if (deleted->count(context) >= count)
-                die();
+                ChildLibrary::die();
         });
     } else if (point.startsWith(QStringLiteral("stored:"))) {
         // The writer's saves end in the store file; the observer hears of each once it is committed.
@@ -89,12 +71,12 @@ int main(int argc, char** argv)
             for (const pt::store::ObjectID& id : saved.deleted)
                 stored += id.entity()->name() == PTItem::EntityName ? 1 : 0;
             if (stored >= count)
-                die();
+                ChildLibrary::die();
         });
     } else if (point == QStringLiteral("removing")) {
-        everyTurn([first = files.first(), last = files.last()] {
+        ChildLibrary::everyTurn([first = files.first(), last = files.last()] {
             if (QFileInfo::exists(first) != QFileInfo::exists(last))
-                die();
+                ChildLibrary::die();
         });
     } else if (point != QStringLiteral("never")) {
         return 5;

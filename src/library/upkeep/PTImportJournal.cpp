@@ -1,4 +1,4 @@
-#include "transfer/import/PTImportJournal.h"
+#include "library/upkeep/PTImportJournal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "transfer/import/PTInterruptedImports.h"
+#include "library/upkeep/PTInterruptedImports.h"
 
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTGroup.h"
@@ -8,7 +8,7 @@
 #include "library/upkeep/PackageSetFolder.h"
 #include "platform/store/ObjectContext.h"
 #include "platform/store/StoreCoordinator.h"
-#include "transfer/import/PTImportJournal.h"
+#include "library/upkeep/PTImportJournal.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,0 +1,115 @@
+// A bundle import killed in the middle of copying, and the launch that follows: the library on disk holds the
+// whole icons in their set, or nothing, and no file or set besides; the window says what was kept.
+#include "ScenarioTest.h"
+
+#include "TestSupport.h"
+#include "foundation/DataAdditions.h"
+#include "library/PTLibraryController.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int BundleIcons = 600;
+
+class InterruptedBundleImportScenario : public ScenarioTest {
+protected:
+    // The library as a killed `pictern many.pictern` left it: the import is killed once it has copied a third of
+    // the icons.
+    void beforeLaunch() override
+    {
+        const QString library =
+            QDir(PTLibraryController::defaultBaseDirectory()).filePath(PTLibraryController::defaultName());
+        ASSERT_TRUE(QDir().mkpath(library));
+        const QString bundle = QDir(source.path()).filePath(QStringLiteral("many.pictern"));
+        ASSERT_TRUE(QDir().mkpath(QDir(bundle).filePath(QStringLiteral("icons"))));
+        QJsonObject items;
+        for (int i = 0; i < BundleIcons; ++i) {
+            const QString file = QStringLiteral("icon-%1.svg").arg(i);
+            ASSERT_TRUE(QFile::copy(pt::test::fixturePath(QStringLiteral("shapes/circle.svg")),
+                                    QDir(bundle).filePath(QStringLiteral("icons/") + file)));
+            items.insert(QString::number(i), QJsonObject{{QStringLiteral("identifier"), QString::number(i)},
+                                                         {QStringLiteral("name"), QStringLiteral("Icon %1").arg(i)},
+                                                         {QStringLiteral("file"), file},
+                                                         {QStringLiteral("parent"), QStringLiteral("S")}});
+        }
+        const QJsonObject sets{{QStringLiteral("S"), QJsonObject{{QStringLiteral("identifier"), QStringLiteral("S")},
+                                                                {QStringLiteral("name"), QStringLiteral("Many")}}}};
+        QFile meta(QDir(bundle).filePath(QStringLiteral("META")));
+        ASSERT_TRUE(meta.open(QIODevice::WriteOnly));
+        const QJsonObject records{{QStringLiteral("sets"), sets}, {QStringLiteral("items"), items}};
+        meta.write(dataAdditions::gzippedData(QJsonDocument(records).toJson()).valueOr({}));
+        meta.close();
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QStringLiteral(PICTERN_BUNDLE_IMPORT_CHILD),
+                    {library, bundle, QStringLiteral("copied:%1").arg(BundleIcons / 3)});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+        answerAlert();
+    }
+
+    // The launch tells of the interruption in an alert; the first launch's welcome comes before it.
+    void answerAlert()
+    {
+        answerNextModal([this](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (!box) {
+                window->close();
+                answerAlert();
+                return;
+            }
+            alert = box->text() + QStringLiteral(" | ") + box->informativeText();
+            clickButton(window, QStringLiteral("OK"));
+        });
+    }
+
+    QTemporaryDir source;
+    QString alert;
+};
+
+TEST_F(InterruptedBundleImportScenario, TheLaunchAfterAKilledBundleImportKeepsWholeIconsAndSaysSo)
+{
+    ASSERT_TRUE(startedHere()) << "the kill happens before the launch";
+    ASSERT_TRUE(waitFor([this] { return !alert.isEmpty(); }, 30000)) << "no alert at launch";
+
+    // On disk: every icon in its set with its file, no other file, no set without icons.
+    EXPECT_EQ(storeColumnOnDisk(QStringLiteral("SELECT count(*) FROM PTItem WHERE collection IS NULL")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(storeColumnOnDisk(QStringLiteral(
+                  "SELECT name FROM PTCollection WHERE pk NOT IN (SELECT collection FROM PTItem WHERE collection IS NOT NULL)")),
+              QStringList());
+    const QStringList many = setOnDisk(QStringLiteral("Many"));
+    const qsizetype kept = many == QStringList{QStringLiteral("no set Many")} ? 0 : many.size();
+    EXPECT_EQ(many.filter(QStringLiteral("(no file)")), QStringList());
+    EXPECT_EQ(many.filter(QStringLiteral("+ ")), QStringList());
+    qsizetype files = 0;
+    for (QDirIterator it(PTLibraryController::currentLibrary()->locationByAppendingPath(
+                             PTLibraryController::SetsFolderName, false),
+                         QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext(); it.next())
+        ++files;
+    EXPECT_EQ(files, kept);
+    EXPECT_LT(kept, BundleIcons);
+
+    // The window says what was kept, and shows it.
+    const QString keptText = kept == 0 ? QStringLiteral("No icons were kept.")
+                                       : QStringLiteral("%1 icons in 1 set were kept.").arg(kept);
+    EXPECT_EQ(alert, QStringLiteral("An import was interrupted. | ") + keptText);
+    EXPECT_EQ(sourceListTitles().count(QStringLiteral("Many")), kept == 0 ? 0 : 1);
+    if (kept > 0) {
+        clickSourceListRow(QStringLiteral("Many"));
+        EXPECT_TRUE(waitFor([&] { return gridItems().size() == kept; }))
+            << "the grid shows " << gridItems().size() << " of " << kept;
+    }
+}
+
+} // namespace
