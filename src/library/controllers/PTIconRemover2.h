@@ -22,7 +22,8 @@ class PTItem;
 // set only once it holds no items, a group only once it holds nothing. The Miscellaneous set is never removed.
 // Each stage is saved. Files go only once the last save has ended (PTStoredFileMove: journaled first, so that a kill
 // at any point leaves every stored item its file, and files of removed items for the next launch to remove); then
-// a notice is posted and the completion handler runs.
+// a notice is posted and the completion handler runs. Where the main context refuses changes (a read-only library)
+// nothing is removed; a removal that was not stored posts no notice.
 class PTIconRemover2 : public std::enable_shared_from_this<PTIconRemover2> {
 public:
     using Handler = std::function<void()>;
@@ -41,6 +42,8 @@ public:
 
     // Removes everything (Main thread); returns when all objects are deleted, before the last save has ended.
     void process();
+    // Whether the removal was stored; known when the completion handler runs.
+    bool removed() const { return removed_; }
 
 private:
     explicit PTIconRemover2(const Objects& objects);
@@ -58,4 +61,5 @@ private:
     QVector<pt::store::ObjectID> objects_;
     PTStoredFileMove files_;
     Handler completionHandler_;
+    bool removed_ = false;
 };

@@ -73,6 +73,8 @@ QVariant ManagedObject::primitiveValue(const QString& key) const
 void ManagedObject::setValue(const QString& key, const QVariant& value)
 {
     const int index = attributeOrDie(key);
+    if (!context_->takesChange())
+        return;
     fulfil();
     setAttribute(index, value, true);
 }
@@ -80,6 +82,8 @@ void ManagedObject::setValue(const QString& key, const QVariant& value)
 void ManagedObject::setPrimitiveValue(const QString& key, const QVariant& value)
 {
     const int index = attributeOrDie(key);
+    if (!context_->takesChange())
+        return;
     fulfil();
     setAttribute(index, value, false);
 }
@@ -144,6 +148,8 @@ void ManagedObject::setToOne(const QString& key, ManagedObject* target)
     const int index = relationshipOrDie(key);
     Q_ASSERT(entity_->relationships()[index].hasColumn());
     Q_ASSERT(!target || (target->context_ == context_ && target->entity_ == entity_->target(index)));
+    if (!context_->takesChange())
+        return;
     fulfil();
     setTarget(index, target, true);
 }
