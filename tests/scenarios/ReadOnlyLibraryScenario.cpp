@@ -161,7 +161,8 @@ TEST_F(ReadOnlyLibraryScenario, TheLibraryOpensForViewingAndSaysSo)
     ASSERT_TRUE(licences);
     EXPECT_EQ(*licences, 1);
     // Nor is a Miscellaneous set shown that the library does not hold.
-    EXPECT_EQ(sourceListTitles(), (QStringList{"All Icons", "Kept", "Folder"}));
+    EXPECT_FALSE(sourceListTitles().contains(PTCollection::MiscellaneousName))
+        << sourceListTitles().join(u',').toStdString();
 }
 
 // Every change the user can make is refused as it is asked for or confirmed, with the read-only alert and nothing

@@ -73,8 +73,6 @@ QVariant ManagedObject::primitiveValue(const QString& key) const
 void ManagedObject::setValue(const QString& key, const QVariant& value)
 {
     const int index = attributeOrDie(key);
-    if (!context_->takesChange())
-        return;
     fulfil();
     setAttribute(index, value, true);
 }
@@ -82,8 +80,6 @@ void ManagedObject::setValue(const QString& key, const QVariant& value)
 void ManagedObject::setPrimitiveValue(const QString& key, const QVariant& value)
 {
     const int index = attributeOrDie(key);
-    if (!context_->takesChange())
-        return;
     fulfil();
     setAttribute(index, value, false);
 }
@@ -125,7 +121,10 @@ QVariant ManagedObject::normalized(int attribute, QVariant value) const
 void ManagedObject::setAttribute(int attribute, QVariant value, bool notifyObservers)
 {
     value = normalized(attribute, std::move(value));
+    // Setting what is there is no change, even where changes are refused.
     if (values_[attribute] == value && values_[attribute].isValid() == value.isValid())
+        return;
+    if (!context_->takesChange())
         return;
     if (!inserted_ && !originalValues_.contains(attribute))
         originalValues_.insert(attribute, values_[attribute]);
@@ -148,9 +147,9 @@ void ManagedObject::setToOne(const QString& key, ManagedObject* target)
     const int index = relationshipOrDie(key);
     Q_ASSERT(entity_->relationships()[index].hasColumn());
     Q_ASSERT(!target || (target->context_ == context_ && target->entity_ == entity_->target(index)));
-    if (!context_->takesChange())
-        return;
     fulfil();
+    if (targets_[index] != target && !context_->takesChange())
+        return;
     setTarget(index, target, true);
 }
 
