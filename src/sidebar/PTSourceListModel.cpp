@@ -63,7 +63,8 @@ void PTSourceListModel::rebuild()
     items_.clear();
     addRow(top_, Kind::Spacer, nullptr, nullptr, SpacerTopHeight);
     addRow(top_, Kind::All, nullptr, nullptr, RowHeight);
-    addRow(top_, Kind::Object, PTCollectionController::sharedController().miscCollection(), nullptr, RowHeight);
+    if (PTCollection* misc = PTCollectionController::sharedController().miscCollection())
+        addRow(top_, Kind::Object, misc, nullptr, RowHeight);
     addRow(top_, Kind::Header, nullptr, nullptr, HeaderHeight);
     for (ManagedObject* object : PTGroupController::sharedController().objectsForGroup(nullptr))
         addRow(top_, Kind::Object, object, nullptr, RowHeight);

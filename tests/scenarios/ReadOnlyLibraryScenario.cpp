@@ -17,9 +17,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
 
 #include <functional>
@@ -143,9 +145,8 @@ protected:
     QStringList alerts;
 };
 
-// The library opens for viewing with an alert that names it and says what the user can do; a folder dropped on it
-// is refused at once with the same words, and no set appears that the store does not hold.
-TEST_F(ReadOnlyLibraryScenario, TheLibraryOpensForViewingAndRefusesChangesPlainly)
+// The library opens for viewing with an alert that names it and says what the user can do.
+TEST_F(ReadOnlyLibraryScenario, TheLibraryOpensForViewingAndSaysSo)
 {
     ASSERT_NE(mount, nullptr) << "the library was not made";
     if (!mount->ok())
@@ -159,20 +160,14 @@ TEST_F(ReadOnlyLibraryScenario, TheLibraryOpensForViewingAndRefusesChangesPlainl
     const auto licences = PTMainManagedObjectContext()->count({PTLicence::EntityName});
     ASSERT_TRUE(licences);
     EXPECT_EQ(*licences, 1);
-
-    const QStringList shownBefore = sourceListTitles();
-    answerNextModal([this](QWidget* window) { answerAlert(window); });
-    dropOnGrid({pt::test::fixturePath(QStringLiteral("shapes"))});
-    ASSERT_TRUE(waitFor([this] { return alerts.size() == 2; })) << modals.join(QStringLiteral(", ")).toStdString();
-    EXPECT_EQ(alerts.last(), alerts.first());
-    QTest::qWait(300);
-    EXPECT_EQ(visibleWidget(QStringLiteral("Import Icons")), nullptr) << "an add-icons sheet opened";
-    EXPECT_EQ(sourceListTitles(), shownBefore);
+    // Nor is a Miscellaneous set shown that the library does not hold.
+    EXPECT_FALSE(sourceListTitles().contains(PTCollection::MiscellaneousName))
+        << sourceListTitles().join(u',').toStdString();
 }
 
-// Renaming a set or group in the sets list and editing an icon or a set in the inspector are refused as they are
-// confirmed, with the read-only alert; the old value shows again and nothing of the edit reaches the library.
-TEST_F(ReadOnlyLibraryScenario, EditsOfNamesAndDetailsAreRefusedAsTheyAreConfirmed)
+// Every change the user can make is refused as it is asked for or confirmed, with the read-only alert and nothing
+// else: no question is asked first, the window shows what it showed before, and the store on disk is as it was.
+TEST_F(ReadOnlyLibraryScenario, EveryChangeIsRefusedWithTheAlertAndChangesNothing)
 {
     ASSERT_NE(mount, nullptr) << "the library was not made";
     if (!mount->ok())
@@ -180,12 +175,15 @@ TEST_F(ReadOnlyLibraryScenario, EditsOfNamesAndDetailsAreRefusedAsTheyAreConfirm
     ASSERT_TRUE(waitFor([this] { return alerts.size() == 1; })) << "opened without a word";
     ASSERT_TRUE(waitFor([this] { return sourceListTitles().contains(QStringLiteral("Folder")); }));
     const QStringList titles = sourceListTitles();
+    const QStringList setsOnDisk = namesOnDisk(QStringLiteral("PTCollection"));
+    const QStringList groupsOnDisk = namesOnDisk(QStringLiteral("PTGroup"));
+    const QStringList keptOnDisk = setOnDisk(QStringLiteral("Kept"));
 
-    struct Edit {
+    struct Change {
         const char* what;
-        // Makes the edit and confirms it as the user does.
+        // Makes the change and confirms it as the user does.
         std::function<void()> make;
-        // Shows the edited value again and answers it.
+        // Shows the changed value again and answers it.
         std::function<QString()> shown;
         QString expected;
     };
@@ -198,6 +196,12 @@ TEST_F(ReadOnlyLibraryScenario, EditsOfNamesAndDetailsAreRefusedAsTheyAreConfirm
         return shownIn(field);
     };
     const auto sourceList = [this] { return sourceListTitles().join(u','); };
+    // The sets list, and the icons of the set Kept with those chosen.
+    const auto window = [this] {
+        clickSourceListRow(QStringLiteral("Kept"));
+        return sourceListTitles().join(u',') + QStringLiteral(" / ") + gridItemNames().join(u',');
+    };
+    const QString unchanged = titles.join(u',') + QStringLiteral(" / Circle,Square");
     // Fields the icon pane writes only when the selection moves on.
     const auto typeInCircleThenLeave = [this](const QString& field) {
         return [this, field] {
@@ -206,7 +210,30 @@ TEST_F(ReadOnlyLibraryScenario, EditsOfNamesAndDetailsAreRefusedAsTheyAreConfirm
             inspectIcon(QStringLiteral("Square"));
         };
     };
-    const Edit edits[] = {
+    // Delete in the grid, by its key or from the Edit menu.
+    const auto deleteIcon = [this](bool byMenu) {
+        return [this, byMenu] {
+            clickSourceListRow(QStringLiteral("Kept"));
+            clickGridItem(QStringLiteral("Circle"));
+            ASSERT_TRUE(waitFor([this] { return selectedItemNames() == QStringList{"Circle"}; }));
+            if (byMenu)
+                choose(QStringLiteral("Edit"), QStringLiteral("Delete"));
+            else
+                press(QKeySequence::Delete);
+        };
+    };
+    // Delete of a row of the sets list, by its key or from the Edit menu.
+    const auto deleteRow = [this](const QString& title, bool byMenu) {
+        return [this, title, byMenu] {
+            clickSourceListRow(title);
+            ASSERT_TRUE(waitFor([this] { return sourceListView()->hasFocus(); }));
+            if (byMenu)
+                choose(QStringLiteral("Edit"), QStringLiteral("Delete"));
+            else
+                press(QKeySequence::Delete);
+        };
+    };
+    const Change changes[] = {
         {"a set renamed in place", [this] { renameInPlace(QStringLiteral("Kept")); }, sourceList, titles.join(u',')},
         {"a group renamed in place", [this] { renameInPlace(QStringLiteral("Folder")); }, sourceList,
          titles.join(u',')},
@@ -245,20 +272,53 @@ TEST_F(ReadOnlyLibraryScenario, EditsOfNamesAndDetailsAreRefusedAsTheyAreConfirm
          [&] { return showIcon(QStringLiteral("Tags")); }, QString()},
         {"an icon's description, kept as another icon is chosen", typeInCircleThenLeave(QStringLiteral("Description")),
          [&] { return showIcon(QStringLiteral("Description")); }, QString()},
+        {"files dropped on the grid",
+         [this] { dropOnGrid({pt::test::fixturePath(QStringLiteral("shapes"))}); },
+         [&] { return visibleWidget(QStringLiteral("Import Icons")) ? QStringLiteral("an add-icons sheet") : window(); },
+         unchanged},
+        {"a set dragged into a group in the sets list",
+         [this] {
+             QAbstractItemView* list = sourceListView();
+             std::unique_ptr<QMimeData> data(list->model()->mimeData({sourceListRow(QStringLiteral("Kept"))}));
+             ASSERT_NE(data, nullptr);
+             const QPoint at = list->visualRect(sourceListRow(QStringLiteral("Folder"))).center();
+             QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(list->viewport(), &enter);
+             QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(list->viewport(), &move);
+             QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(list->viewport(), &drop);
+         },
+         window, unchanged},
+        {"Delete in the grid", deleteIcon(false), window, unchanged},
+        {"Edit > Delete in the grid", deleteIcon(true), window, unchanged},
+        {"Delete of a set in the sets list", deleteRow(QStringLiteral("Kept"), false), window, unchanged},
+        {"Edit > Delete of a group in the sets list", deleteRow(QStringLiteral("Folder"), true), window, unchanged},
+        {"a new set", [this] { press(QKeySequence::New); },
+         [&] { return visibleWidget(QStringLiteral("Import Icons")) ? QStringLiteral("an add-icons sheet") : window(); },
+         unchanged},
+        {"a new group", [this] { press(QKeySequence(QStringLiteral("Ctrl+Shift+N"))); }, window, unchanged},
     };
-    for (const Edit& edit : edits) {
-        SCOPED_TRACE(edit.what);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
         const qsizetype before = alerts.size();
+        const qsizetype asked = modals.size();
         answerNextModal([this](QWidget* window) { answerAlert(window); });
-        edit.make();
+        change.make();
         ASSERT_TRUE(waitFor([&] { return alerts.size() == before + 1; })) << modals.join(u',').toStdString();
         EXPECT_EQ(alerts.last(), alerts.first());
+        // Nothing was asked before the alert, nor shown after it.
+        EXPECT_EQ(modals.mid(asked), QStringList{ReadOnlyAlert}) << modals.join(u',').toStdString();
         QString shown;
-        EXPECT_TRUE(waitFor([&] { return (shown = edit.shown()) == edit.expected; }, 3000))
-            << "shows " << shown.toStdString() << " in place of " << edit.expected.toStdString();
+        EXPECT_TRUE(waitFor([&] { return (shown = change.shown()) == change.expected; }, 3000))
+            << "shows " << shown.toStdString() << " in place of " << change.expected.toStdString();
     }
     QTest::qWait(300);
-    EXPECT_EQ(alerts.size(), 1 + qsizetype(std::size(edits))) << "an edit was refused twice";
+    EXPECT_EQ(alerts.size(), 1 + qsizetype(std::size(changes))) << "a change was refused twice";
+    EXPECT_EQ(modals.size(), qsizetype(std::size(changes))) << modals.join(u',').toStdString();
+    EXPECT_EQ(namesOnDisk(QStringLiteral("PTCollection")), setsOnDisk);
+    EXPECT_EQ(namesOnDisk(QStringLiteral("PTGroup")), groupsOnDisk);
+    EXPECT_EQ(setOnDisk(QStringLiteral("Kept")), keptOnDisk);
 }
 
 } // namespace

@@ -84,15 +84,18 @@ PTCollection* PTCollectionController::miscCollection()
     const auto fetched = context->fetch({PTCollection::EntityName, *predicate});
     if (fetched && !fetched->isEmpty()) {
         misc_ = PTCollection::from(fetched->first());
-    } else {
-        if (!fetched)
-            qCWarning(lcLibrary).noquote() << fetched.error().toString();
-        misc_ = PTCollection::insert(*context);
-        misc_->setType(PTCollection::MiscellaneousType);
-        misc_->setName(PTCollection::MiscellaneousName);
-        misc_->setSort(-100);
-        misc_->setIdentifier(entityValues::newIdentifier());
+        return misc_;
     }
+    if (!fetched)
+        qCWarning(lcLibrary).noquote() << fetched.error().toString();
+    // A read-only library shows none rather than one it cannot keep.
+    if (!context->acceptsChanges())
+        return nullptr;
+    misc_ = PTCollection::insert(*context);
+    misc_->setType(PTCollection::MiscellaneousType);
+    misc_->setName(PTCollection::MiscellaneousName);
+    misc_->setSort(-100);
+    misc_->setIdentifier(entityValues::newIdentifier());
     return misc_;
 }
 

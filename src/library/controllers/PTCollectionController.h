@@ -53,7 +53,7 @@ public:
     const pt::store::EntityDescription* entity() const;
     // The ordinary sets (type nil or 0), fetched on first use; unordered.
     QVector<PTCollection*> collections();
-    // The Miscellaneous set, fetched or (unsaved) created on first use.
+    // The Miscellaneous set, fetched or (unsaved) created on first use; null in a read-only library without one.
     PTCollection* miscCollection();
     // Every set in source-list order: the Miscellaneous set, then depth first through the group tree.
     QVector<PTCollection*> collectionsSortedByGroup();

@@ -64,6 +64,9 @@ private:
 
 bool PTIconRemover2::defaultRemovalForItems(const Objects& objects, Handler beforeRemoval, Handler completion)
 {
+    // A read-only library is said before anything is asked.
+    if (!PTLibraryAcceptsChanges())
+        return false;
     if (!PTConfirmation::confirm(tr("Are you sure?"), tr("Are you sure you wish to remove the selected items?"),
                                  PTCollectionController::DeleteSuppressionKey))
         return false;
@@ -71,8 +74,8 @@ bool PTIconRemover2::defaultRemovalForItems(const Objects& objects, Handler befo
     if (beforeRemoval)
         beforeRemoval();
     std::shared_ptr<PTIconRemover2> remover = create(objects);
-    remover->setCompletionHandler([sheet, completion] {
-        if (sheet)
+    remover->setCompletionHandler([sheet, completion, weak = std::weak_ptr<PTIconRemover2>(remover)] {
+        if (const auto remover = weak.lock(); sheet && remover && remover->removed())
             sheet->setTitle(tr("Items Removed Successfully"));
         PTDispatchAfter(
             [sheet, completion] {
@@ -97,6 +100,12 @@ PTIconRemover2::PTIconRemover2(const Objects& objects) : objects_(idsOf(objects)
 
 void PTIconRemover2::process()
 {
+    // Where the main context refuses changes (a read-only library) nothing is removed, and none of the steps below
+    // would end: what is to go stays.
+    if (pt::store::ObjectContext* context = PTMainManagedObjectContext(); !context || !context->takesChange()) {
+        complete();
+        return;
+    }
     QVector<ObjectID> items, sets, groups;
     Once once;
     for (const ObjectID& id : objects_) {
@@ -290,12 +299,15 @@ void PTIconRemover2::saveContextAndProcessChanges()
 void PTIconRemover2::complete()
 {
     auto self = shared_from_this();
-    files_.save([self](bool) { PTDispatchAfter([self] { self->runComplete(); }, pt::DispatchQueue::main(), 0.0); });
+    files_.save([self](bool stored) {
+        self->stored_ = stored;
+        PTDispatchAfter([self] { self->runComplete(); }, pt::DispatchQueue::main(), 0.0);
+    });
 }
 
 void PTIconRemover2::runComplete()
 {
-    if (const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed())
+    if (const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed(); shell && stored_)
         shell->postNotice(tr("Items Removed"), tr("Your items were successfully removed."));
     if (completionHandler_)
         completionHandler_();

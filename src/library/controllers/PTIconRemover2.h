@@ -23,7 +23,8 @@ class PTItem;
 // Each stage is saved. Files go only once the last save has ended (PTStoredFileMove: journaled first, so that a kill
 // at any point leaves every stored item its file, and files of removed items for the next launch to remove); then
 // a notice is posted and the completion handler runs. The progress handler hears the share of objects removed
-// after each one, rising to 1.
+// after each one, rising to 1. Where the main context refuses changes (a read-only library) nothing is removed; a
+// removal that was not stored posts no notice.
 class PTIconRemover2 : public std::enable_shared_from_this<PTIconRemover2> {
 public:
     using Handler = std::function<void()>;
@@ -45,6 +46,8 @@ public:
 
     // Removes everything (Main thread); returns when all objects are deleted, before the last save has ended.
     void process();
+    // Whether the removal was stored; known when the completion handler runs.
+    bool removed() const { return stored_; }
 
 private:
     explicit PTIconRemover2(const Objects& objects);
@@ -73,4 +76,5 @@ private:
     qsizetype total_ = 0;
     qsizetype removed_ = 0;
     double progress_ = 0;
+    bool stored_ = false;
 };

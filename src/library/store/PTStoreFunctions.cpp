@@ -41,12 +41,7 @@ bool PTLibraryAcceptsChanges()
     PTStoreStack* stack = PTStoreStack::shared();
     if (!stack || !stack->isReadOnly())
         return true;
-    // Later, so that no alert runs inside the drop or menu that asked.
-    const pt::Error error = PTStoreStack::readOnlyError(stack->host().storePath());
-    pt::DispatchQueue::main().async([error] {
-        if (PTStoreStack* stack = PTStoreStack::shared())
-            stack->host().presentError(error);
-    });
+    stack->refuseChange();
     return false;
 }
 

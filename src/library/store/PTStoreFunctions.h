@@ -14,8 +14,9 @@ pt::store::ManagedObject* PTMainContextObjectWithURIString(const QString& uri);
 bool PTHasManagedObjectContext();
 // The private-queue context that writes the store file; null before the main context was built.
 pt::store::ObjectContext* PTPrivateManagedObjectContext();
-// Whether the library takes changes. A read-only library takes none: the caller drops the change before making
-// it, and the user is told why (the read-only alert, on the next turn of the main queue).
+// Whether the library takes changes. A read-only library takes none: the main context refuses each change anyway,
+// but asked first the caller drops it before asking the user anything or changing a view; either way the user is
+// told why (the read-only alert, once, on a later turn of the main queue).
 bool PTLibraryAcceptsChanges();
 // Starts the save path without a completion; answers true at once.
 bool PTSaveManagedObjectContext();

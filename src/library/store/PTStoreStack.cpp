@@ -1,6 +1,7 @@
 #include "library/store/PTStoreStack.h"
 
 #include "library/entities/PTModel.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/Logging.h"
 #include "platform/store/ProgressiveMigrator.h"
 #include "platform/store/StoreError.h"
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 
 using pt::store::ObjectContext;
 using pt::store::StoreCoordinator;
@@ -19,6 +21,21 @@ namespace {
 
 std::mutex sharedMutex;
 std::unique_ptr<PTStoreStack> sharedStack;
+
+// Tells the user that the library is read-only: later, so that no alert runs inside the drop or menu that asked,
+// and once for all the changes refused until the alert has been answered. Main thread.
+std::function<void()> readOnlyAlert(std::shared_ptr<PTStoreStackHost> host)
+{
+    auto pending = std::make_shared<bool>(false);
+    return [host = std::move(host), pending] {
+        if (std::exchange(*pending, true))
+            return;
+        pt::DispatchQueue::main().async([host, pending] {
+            host->presentError(PTStoreStack::readOnlyError(host->storePath()));
+            *pending = false;
+        });
+    };
+}
 
 } // namespace
 
@@ -74,7 +91,7 @@ PTStoreStack* PTStoreStack::shared()
 }
 
 PTStoreStack::PTStoreStack(std::shared_ptr<PTStoreStackHost> host)
-    : host_(std::move(host))
+    : host_(std::move(host)), refuseChange_(readOnlyAlert(host_))
 {
 }
 
@@ -164,6 +181,8 @@ ObjectContext* PTStoreStack::contextsLocked(QVector<pt::Error>& errors)
     privateContext_->setMergePolicy(pt::store::MergePolicy::ObjectTrumpByProperty);
     mainContext_ = std::make_shared<ObjectContext>(ObjectContext::Kind::MainQueue, privateContext_);
     mainContext_->setMergePolicy(pt::store::MergePolicy::ObjectTrumpByProperty);
+    // Every change of the interface passes through here: in a read-only library none is made, and the user is told.
+    mainContext_->setRefusalHandler(refuseChange_);
     return mainContext_.get();
 }
 

@@ -18,8 +18,8 @@ public:
     static constexpr int InitializeErrorCode = 9999;
     // "Failed to initialize the store": the contexts could not be built.
     static pt::Error initializeError();
-    // "The Library is read-only": the store opened for reading only; presented when it opens, and again for each
-    // change refused (PTLibraryAcceptsChanges). Names the library and what the user can do.
+    // "The Library is read-only": the store opened for reading only; presented when it opens, and again for the
+    // changes refused (refuseChange). Names the library and what the user can do.
     static pt::Error readOnlyError(const QString& storePath);
 
     // The application's own data folder, $XDG_DATA_HOME/Pictern, made with the folders above it when missing.
@@ -46,6 +46,9 @@ public:
     bool hasManagedObjectContext() const;
     // The store is open and cannot be written (a read-only medium or folder, another user's library).
     bool isReadOnly() const;
+    // A change of a read-only library was refused (by the main context, which takes none, or before it was asked):
+    // the read-only alert shows on a later turn of the main queue, once for all the changes refused until then.
+    void refuseChange() const { refuseChange_(); }
     // The store file exists and was made by another model version. A missing store file is first recovered from
     // what a killed migration left (ProgressiveMigrator::recover); the launch asks this before opening the store.
     bool migrationIsNeeded() const;
@@ -68,6 +71,7 @@ private:
     void present(const QVector<pt::Error>& errors);
 
     std::shared_ptr<PTStoreStackHost> host_;
+    std::function<void()> refuseChange_;
     mutable std::mutex mutex_;
     std::shared_ptr<pt::store::StoreCoordinator> coordinator_;
     std::shared_ptr<pt::store::ObjectContext> privateContext_;

@@ -121,7 +121,10 @@ QVariant ManagedObject::normalized(int attribute, QVariant value) const
 void ManagedObject::setAttribute(int attribute, QVariant value, bool notifyObservers)
 {
     value = normalized(attribute, std::move(value));
+    // Setting what is there is no change, even where changes are refused.
     if (values_[attribute] == value && values_[attribute].isValid() == value.isValid())
+        return;
+    if (!context_->takesChange())
         return;
     if (!inserted_ && !originalValues_.contains(attribute))
         originalValues_.insert(attribute, values_[attribute]);
@@ -145,6 +148,8 @@ void ManagedObject::setToOne(const QString& key, ManagedObject* target)
     Q_ASSERT(entity_->relationships()[index].hasColumn());
     Q_ASSERT(!target || (target->context_ == context_ && target->entity_ == entity_->target(index)));
     fulfil();
+    if (targets_[index] != target && !context_->takesChange())
+        return;
     setTarget(index, target, true);
 }
 

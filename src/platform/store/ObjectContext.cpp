@@ -124,6 +124,16 @@ void ObjectContext::checkThread() const
                "ObjectContext", "a main-queue context used off the main thread");
 }
 
+bool ObjectContext::takesChange()
+{
+    if (acceptsChanges())
+        return true;
+    refusedChange_ = true;
+    if (refusalHandler_)
+        refusalHandler_();
+    return false;
+}
+
 const EntityDescription* ObjectContext::entityNamed(const QString& name) const
 {
     checkThread();
@@ -161,6 +171,15 @@ ManagedObject* ObjectContext::insert(const QString& entityName)
     Q_ASSERT_X(entity, "ObjectContext::insert", qPrintable(entityName));
     if (!entity)
         return nullptr;
+    if (!takesChange()) {
+        // Callers fill in what they insert; here that goes nowhere.
+        std::unique_ptr<ManagedObject> refused = makeObject(ObjectID::temporary(entity));
+        refused->values_.resize(entity->attributes().size());
+        refused->fault_ = false;
+        refused->deleted_ = true;
+        tombstones_.push_back(std::move(refused));
+        return tombstones_.back().get();
+    }
     ManagedObject* object = registerObject(ObjectID::temporary(entity));
     object->values_.resize(entity->attributes().size());
     object->fault_ = false;
@@ -263,7 +282,7 @@ void ObjectContext::entomb(ManagedObject* object)
 void ObjectContext::deleteObject(ManagedObject* object)
 {
     checkThread();
-    if (!object || object->deleted_)
+    if (!object || object->deleted_ || !takesChange())
         return;
     Q_ASSERT(object->context_ == this);
     object->fulfil();
@@ -758,6 +777,8 @@ ChangeSet ObjectContext::ownChanges() const
 pt::Result<void> ObjectContext::save()
 {
     checkThread();
+    if (std::exchange(refusedChange_, false))
+        return storeError(StoreReadOnly, QStringLiteral("Changes were refused: the store is read-only"));
     if (!inserted_.empty())
         if (auto r = obtainPermanentIDs(QVector<ManagedObject*>(inserted_.begin(), inserted_.end())); !r)
             return r;

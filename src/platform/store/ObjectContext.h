@@ -50,6 +50,17 @@ public:
     void perform(std::function<void()> work);
     void performAndWait(const std::function<void()>& work);
 
+    // A context over a read-only store takes no change, as the store could not keep it yet it would show as made:
+    // insert answers an object that belongs nowhere (deleted from the start, never fetched nor saved), and
+    // deleteObject and the objects' setters do nothing. Each refused change calls the refusal handler, on this
+    // context's thread, so that whoever made the change can be told why nothing happened; and the next save fails
+    // (StoreReadOnly), so that none of those changes is taken for stored.
+    bool acceptsChanges() const { return !coordinator_->isReadOnly(); }
+    // The same, with a refusal reported as a refused change reports it: for work of many steps that must not
+    // start at all where its first change would be refused.
+    bool takesChange();
+    void setRefusalHandler(std::function<void()> handler) { refusalHandler_ = std::move(handler); }
+
     ManagedObject* insert(const QString& entityName);
     // The object of that ID, as a fault when it is not loaded; the same object every time. Null for an ID of
     // another store or a temporary ID that is not this context's.
@@ -169,6 +180,8 @@ private:
     std::shared_ptr<ObjectContext> parent_;
     MergePolicy mergePolicy_ = MergePolicy::ObjectTrumpByProperty;
     DispatchQueue queue_;
+    std::function<void()> refusalHandler_;
+    bool refusedChange_ = false;
 
     ObjectTable objects_;
     QHash<ObjectID, ObjectID> permanentIDs_;

@@ -3,6 +3,7 @@
 
 #include "ScratchMount.h"
 #include "TestSupport.h"
+#include "library/controllers/PTIconRemover2.h"
 #include "library/store/ContextAdditions.h"
 #include "library/store/PTCDAdditions.h"
 #include "library/store/PTStoreFunctions.h"
@@ -283,4 +284,69 @@ TEST_F(SavePathTest, AStoreOnAReadOnlyMountRefusesChangesAndSaysWhere)
     ASSERT_TRUE(pt::test::runMainQueueUntil([this] { return host->presented.size() == 2; }));
     EXPECT_EQ(host->presented.last().code, StoreReadOnly);
     EXPECT_EQ(host->presented.last().localizedFailureReason(), told.localizedFailureReason());
+}
+
+// In a read-only library the main context is where every change is refused, whichever controller made it: an
+// insert, an edit of a value or a relationship and a delete change nothing a view or a fetch sees, the user is told
+// once for them all, and the save that follows fails rather than call them stored. A removal started there removes
+// nothing and says it did not.
+TEST_F(SavePathTest, TheMainContextOfAReadOnlyLibraryRefusesEveryChangeAndTellsOnce)
+{
+    {
+        auto store = StoreCoordinator::open(path(), PTModel::current());
+        ASSERT_TRUE(store);
+        ObjectContext context(ObjectContext::Kind::Confinement, *store);
+        makeObject(context, "PTItem", "kept")->setToOne("collection", makeObject(context, "PTCollection", "Set"));
+        makeObject(context, "PTCollection", "Other");
+        ASSERT_TRUE(context.save());
+    }
+    const pt::test::ScratchMount mount = pt::test::ScratchMount::readOnly(dir.path());
+    if (!mount.ok())
+        GTEST_SKIP() << mount.error().toStdString();
+    ObjectContext* main = PTMainManagedObjectContext();
+    ASSERT_TRUE(main);
+    EXPECT_FALSE(main->acceptsChanges());
+    ASSERT_EQ(host->presented.size(), 1);
+    const QStringList items = pt::test::fetchNames(*main, "PTItem", "TRUEPREDICATE");
+    const QStringList sets = pt::test::fetchNames(*main, "PTCollection", "TRUEPREDICATE");
+    ManagedObject* item = main->fetch({"PTItem"})->first();
+    ManagedObject* set = item->toOne("collection");
+    ManagedObject* other = nullptr;
+    for (ManagedObject* candidate : *main->fetch({"PTCollection"}))
+        other = candidate != set ? candidate : other;
+    const QVector<ManagedObject*> members = set->toMany("items");
+
+    ManagedObject* inserted = makeObject(*main, "PTCollection", "Inserted");
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_TRUE(inserted->isDeleted());
+    EXPECT_EQ(inserted->value("name"), QVariant());
+    item->setValue("name", "renamed");
+    item->setPrimitiveValue("name", "renamed");
+    item->setToOne("collection", other);
+    other->addTo("items", item);
+    main->deleteObject(set);
+    EXPECT_EQ(item->value("name").toString(), "kept");
+    EXPECT_EQ(item->toOne("collection"), set);
+    EXPECT_EQ(set->toMany("items"), members);
+    EXPECT_TRUE(other->toMany("items").isEmpty());
+    EXPECT_FALSE(set->isDeleted());
+    EXPECT_FALSE(main->hasChanges());
+    EXPECT_EQ(pt::test::fetchNames(*main, "PTItem", "TRUEPREDICATE"), items);
+    EXPECT_EQ(pt::test::fetchNames(*main, "PTCollection", "TRUEPREDICATE"), sets);
+
+    pt::test::runMainQueueUntil([] { return false; }, 200);
+    ASSERT_EQ(host->presented.size(), 2) << "one alert for all the changes refused in one turn";
+    EXPECT_EQ(host->presented.last().code, StoreReadOnly);
+    EXPECT_EQ(saveAndWait().code, StoreReadOnly);
+    EXPECT_TRUE(saveAndWait().isNull()) << "nothing was refused since";
+
+    bool done = false;
+    std::shared_ptr<PTIconRemover2> remover = PTIconRemover2::create({set, item});
+    remover->setCompletionHandler([&] { done = true; });
+    remover->process();
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
+    EXPECT_FALSE(remover->removed());
+    EXPECT_FALSE(item->isDeleted());
+    EXPECT_EQ(host->presented.size(), 3);
+    EXPECT_EQ(pt::test::fetchNames(*main, "PTItem", "TRUEPREDICATE"), items);
 }
