@@ -9,6 +9,7 @@
 #include "ui/controls/PTSheetViewPopupButton.h"
 #include "ui/views/PTStackView.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -78,6 +79,43 @@ TEST_F(InspectorSectionTest, ADoubleClickTogglesOnceAndHoverShowsTheToggle)
     QTest::mouseDClick(section.view(), Qt::LeftButton, {}, point);
     QTest::mouseClick(section.view(), Qt::LeftButton, {}, point);
     EXPECT_FALSE(section.isCollapsed());
+}
+
+// Clicks on the section's title as Qt delivers them to widgets: the second press of a double click arrives as the
+// double-click event alone, and the third press of a triple click is a plain press again.
+TEST_F(InspectorSectionTest, ClicksOnTheTitleFoldOnlyOnADoubleClick)
+{
+    struct Clicks {
+        const char* name;
+        int count;
+        bool folds;
+    };
+    const Clicks rows[] = {{"a single click", 1, false}, {"a double click", 2, true}, {"a triple click", 3, true}};
+    for (const Clicks& row : rows) {
+        SCOPED_TRACE(row.name);
+        PTSideBarSegmentController section("sidebar.icon.input");
+        section.setTitle("Icon Info");
+        section.view()->resize(200, 80);
+        section.view()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(section.view()));
+        QLabel* title = nullptr;
+        for (QLabel* label : section.view()->findChildren<QLabel*>())
+            if (label->accessibleName() == QLatin1String("Section title"))
+                title = label;
+        ASSERT_NE(title, nullptr);
+        const bool collapsed = section.isCollapsed();
+        const QPoint at = title->rect().center();
+        for (int click = 1; click <= row.count; ++click) {
+            if (click == 2)
+                QTest::mouseDClick(title, Qt::LeftButton, {}, at);
+            else
+                QTest::mousePress(title, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(title, Qt::LeftButton, {}, at);
+        }
+        EXPECT_EQ(section.isCollapsed(), collapsed != row.folds);
+        EXPECT_EQ(section.stackView()->isHidden(), section.isCollapsed());
+        pt::Defaults::standard().remove("sidebar.segment.sidebar.icon.input");
+    }
 }
 
 TEST_F(InspectorSectionTest, LicenceSectionsShareTheirFold)

@@ -11,6 +11,9 @@
 PTSheetSegmentController::PTSheetSegmentController(const QString& identifier, bool autoExpand, QObject* parent)
     : PTSheetSegmentController(identifier, DefaultsKeyFormat, new PTStackView, autoExpand, parent)
 {
+    // The whole header folds and unfolds, its title included: the arrow alone is a small target. Sections made
+    // through the other constructor fold by a gesture of their own, which a click here would undo.
+    headerView_->installEventFilter(this);
 }
 
 PTSheetSegmentController::PTSheetSegmentController(const QString& identifier, const QString& keyFormat,
@@ -40,8 +43,6 @@ PTSheetSegmentController::PTSheetSegmentController(const QString& identifier, co
     header->addStretch();
     header->addWidget(toggleButton_);
     headerView_->resize(headerView_->sizeHint());
-    // The whole header folds and unfolds, its title included: the arrow alone is a small target.
-    headerView_->installEventFilter(this);
 
     stackView_ = new PTStackView;
     stackView_->setAccessibleName(QStringLiteral("Section contents"));

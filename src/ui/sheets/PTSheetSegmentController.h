@@ -42,7 +42,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A section whose state lives under keyFormat (filled with the identifier) and whose whole view is
-    // mainView (the section takes it).
+    // mainView (the section takes it). A click on its header's title or empty room does not fold it: the subclass
+    // gives the section a gesture of its own.
     PTSheetSegmentController(const QString& identifier, const QString& keyFormat, PTStackView* mainView,
                              bool autoExpand, QObject* parent);
 
