@@ -190,7 +190,9 @@ void PTLibraryController::load()
 bool PTLibraryController::synchronizeMeta()
 {
     meta_.insert(MetaBuildVersionKey, applicationShortVersionString());
-    const auto written = pt::PropertyList::writeFile(meta_, metaLocation());
+    // A META that is a link (a package from elsewhere) is replaced, never written through out of the package.
+    const auto written = pt::PropertyList::writeFile(meta_, metaLocation(), pt::PropertyList::Format::Xml,
+                                                     pt::wholeFile::Links::Replace);
     if (!written)
         qCWarning(lcLibrary) << "META not written:" << written.error().toString();
     return written.ok();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/WholeFile.h"
+
 #include "platform/runtime/Error.h"
 
 #include <QByteArray>
@@ -28,7 +30,9 @@ public:
     // A value with no property-list form (an invalid QVariant, a map with non-string keys) is an error.
     static Result<QByteArray> toData(const QVariant& value, Format format = Format::Xml);
     // Writes a temporary file, synced, then renamed into place: readers see the old or the new list, never half.
-    static Result<void> writeFile(const QVariant& value, const QString& path, Format format = Format::Xml);
+    // A link at path is written through, or replaced (wholeFile::Links).
+    static Result<void> writeFile(const QVariant& value, const QString& path, Format format = Format::Xml,
+                                  wholeFile::Links links = wholeFile::Links::WriteThrough);
 };
 
 } // namespace pt

@@ -46,8 +46,8 @@ QByteArray folderOf(const QByteArray& name)
 }
 
 // Follows name's chain of links to the name that is not a link; old holds what is there, unless exists is false
-// (nothing there yet, as behind a dangling link). 0, or the errno value.
-int resolve(QByteArray& name, struct stat& old, bool& exists)
+// (nothing there yet, as behind a dangling link, or a link that is to be replaced). 0, or the errno value.
+int resolve(QByteArray& name, struct stat& old, bool& exists, Links links)
 {
     for (int links = 0;; ++links) {
         if (::lstat(name.constData(), &old) != 0) {
@@ -57,6 +57,10 @@ int resolve(QByteArray& name, struct stat& old, bool& exists)
         exists = true;
         if (!S_ISLNK(old.st_mode))
             return 0;
+        if (links == Links::Replace) {
+            exists = false;
+            return 0;
+        }
         if (links == MaximumLinks)
             return ELOOP;
         char text[PATH_MAX];
@@ -73,12 +77,12 @@ int resolve(QByteArray& name, struct stat& old, bool& exists)
 
 } // namespace
 
-Result<void> replace(const QString& path, const QByteArray& data)
+Result<void> replace(const QString& path, const QByteArray& data, Links links)
 {
     QByteArray target = QFile::encodeName(path);
     struct stat old {};
     bool exists = false;
-    if (const int unresolved = resolve(target, old, exists))
+    if (const int unresolved = resolve(target, old, exists, links))
         return failure(unresolved, path);
     const QByteArray folder = folderOf(target);
     const QByteArray stagingName = folder + "/." + target.mid(target.lastIndexOf('/') + 1) + '.'
