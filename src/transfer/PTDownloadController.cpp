@@ -2,7 +2,6 @@
 
 #include "library/PTLibraryController.h"
 #include "library/upkeep/PTLibraryShell.h"
-#include "platform/runtime/DispatchQueue.h"
 #include "transfer/PTFileOpenURLDownloadHandlerOperation.h"
 #include "transfer/import/PTFileOpenHandler.h"
 #include "ui/PTMainWindow.h"
@@ -50,10 +49,7 @@ void PTDownloadController::registerAll(PTFileOpenHandler& handler)
 {
     handler.registerOperationClass<PTFileOpenURLDownloadHandlerOperation>(
         QStringLiteral("PTFileOpenURLDownloadHandlerOperation"), PTFileOpenHandler::DownloadRank);
-    // A download killed while it unpacked may have left a gigabyte behind: removed off the main thread.
-    pt::DispatchQueue::global(pt::QueuePriority::Background).async([library = PTLibraryController::location()] {
-        PTURLDownloader::removeDownloadsOlderThan(QDateTime::currentDateTime().addDays(-3), library);
-    });
+    PTURLDownloader::removeDownloadsOlderThan(QDateTime::currentDateTime().addDays(-3), PTLibraryController::location());
 }
 
 QString PTDownloadController::byteLabel(qint64 received, qint64 expected)
