@@ -5,6 +5,7 @@
 #include "app/PTFilePanel.h"
 #include "app/PTIssueReportController.h"
 #include "app/PTLibraryLock.h"
+#include "app/PTLibraryOpenFailure.h"
 #include "app/PTMenuItemsController.h"
 #include "app/PTNoticeController.h"
 #include "app/PTNotificationCenter.h"
@@ -223,8 +224,15 @@ bool PTAppDelegate::applicationDidFinishLaunching(bool switchLibrary, bool force
         migration->beginMigration();
         return true;
     }
-    if (!PTMainManagedObjectContext())
-        return false;
+    QVector<pt::Error> openErrors;
+    heldErrors_ = &openErrors;
+    const bool opened = PTMainManagedObjectContext() != nullptr;
+    heldErrors_ = nullptr;
+    if (!opened)
+        return offerWayOn(*library, openErrors);
+    PTLibraryController::settleSwitch();
+    for (const pt::Error& error : std::as_const(openErrors))
+        presentError(error);
     // Before anything can take the names back: removals a killed run left half done end now.
     PTInterruptedRemovals::tidy();
 
@@ -241,6 +249,28 @@ bool PTAppDelegate::applicationDidFinishLaunching(bool switchLibrary, bool force
         PTIssueReportController(pt::IssueReporter::reportsFolder(), PTBuildInfo::supportEmail()).offerPendingReport();
     });
     return true;
+}
+
+bool PTAppDelegate::offerWayOn(PTLibraryController& library, const QVector<pt::Error>& errors)
+{
+    for (const pt::Error& error : errors)
+        qCWarning(lcApp).noquote() << error.toString();
+    // The next launch opens the library that was current before, whatever is answered here.
+    const QString previous = PTLibraryController::abandonSwitch() ? PTLibraryController::location() : QString();
+    for (;;) {
+        switch (PTLibraryOpenFailure::ask(library.path(), errors, previous)) {
+        case PTLibraryOpenFailure::Answer::SwitchBack:
+            forceNextAvailableTermination(true);
+            restartApplication();
+            return true;
+        case PTLibraryOpenFailure::Answer::ChooseAnother:
+            if (library.switchLibrary())
+                return true;
+            break;
+        case PTLibraryOpenFailure::Answer::Quit:
+            return false;
+        }
+    }
 }
 
 void PTAppDelegate::tearDown()
@@ -401,6 +431,10 @@ void PTAppDelegate::saveAction()
 
 void PTAppDelegate::presentError(const pt::Error& error)
 {
+    if (heldErrors_) {
+        heldErrors_->append(error);
+        return;
+    }
     qCWarning(lcApp).noquote() << error.toString();
     presentAlert(error.localizedDescription(), error.localizedFailureReason());
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class PTAppController;
+class PTLibraryController;
 class PTOpenedItemsCoalescer;
 
 // The application's delegate: brings the library, the store and the main window up in order, and owns quitting.
@@ -91,6 +92,9 @@ public:
     void saveFailed(const pt::Error& error) override;
 
 private:
+    // The library of the launch could not be opened: says so once and offers a way on. True when a restart (on the
+    // library before a switch, or on another one) is under way, false when the user quits.
+    bool offerWayOn(PTLibraryController& library, const QVector<pt::Error>& errors);
     void setQuitState(QuitState state);
     void saveAndExit();
     void finalSave();
@@ -103,5 +107,7 @@ private:
     bool restartPending_ = false;
     std::unique_ptr<PTOpenedItemsCoalescer> openedItems_;
     std::unique_ptr<PTAppController> controller_;
+    // While the launch opens the store, its errors are gathered here and said together.
+    QVector<pt::Error>* heldErrors_ = nullptr;
     int signalPipe_[2] = {-1, -1};
 };

@@ -30,6 +30,8 @@ public:
         ErrorUnsafeEntry = -5,           // a name or a link that would reach outside the destination
         ErrorArchiveTooLarge = -6,       // output or entry count over the limit
         ErrorFailedWriteFile = -7,       // an output file or folder could not be made or written
+        ErrorEntryTooLarge = -8,         // one entry unpacks past maxEntryBytes
+        ErrorExpansionTooLarge = -9,     // the output outgrows the archive past maxExpansionRatio
     };
 
     // (entry name, entry information, entry number from 1, entry count)
@@ -47,6 +49,12 @@ public:
         qint64 maxTotalBytes = qint64(4) << 30; // over all nested archives too
         qint64 maxEntries = 200000;
         int maxNestingDepth = 2;
+        // Caps for archives whose contents are known to be small (icons): one entry's output, and the whole
+        // output over the archive's own size (with maxEntryBytes as its floor, so that a small archive of small
+        // files is never refused). 0: no cap. Both are checked against the sizes the headers declare before
+        // anything is inflated, and against the bytes actually inflated, since headers may lie.
+        qint64 maxEntryBytes = 0;
+        qint64 maxExpansionRatio = 0;
     };
 
     // Unpacks the archive into the destination folder (created when missing) on the calling thread; progress

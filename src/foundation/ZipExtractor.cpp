@@ -15,6 +15,7 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -183,7 +184,28 @@ bool ZipExtractor::run(const QString& path, const QString& destination, pt::Erro
 {
     cancelled_ = false;
     reachedEntries_ = false;
+    const qint64 archiveSize = std::max<qint64>(1, QFileInfo(path).size());
+    // Counted from the outermost archive: what nested ones unpack swells it too.
+    if (options_.maxExpansionRatio > 0)
+        expansionLimit_ = std::max(options_.maxEntryBytes,
+                                   archiveSize > options_.maxTotalBytes / options_.maxExpansionRatio
+                                       ? options_.maxTotalBytes
+                                       : archiveSize * options_.maxExpansionRatio);
     return unzip(path, destination, 0, error);
+}
+
+pt::Error ZipExtractor::overCap(qint64 entryBytes, qint64 totalBytes, const QString& entry) const
+{
+    if (options_.maxEntryBytes > 0 && entryBytes > options_.maxEntryBytes)
+        return zipError(SSZipArchive::ErrorEntryTooLarge,
+                        QStringLiteral("an entry unpacks to more than %1 bytes").arg(options_.maxEntryBytes), entry);
+    if (totalBytes > options_.maxTotalBytes)
+        return zipError(SSZipArchive::ErrorArchiveTooLarge, QStringLiteral("the archive is too large to unpack"), entry);
+    if (options_.maxExpansionRatio > 0 && totalBytes > expansionLimit_)
+        return zipError(SSZipArchive::ErrorExpansionTooLarge,
+                        QStringLiteral("the archive unpacks to more than %1 times its size").arg(options_.maxExpansionRatio),
+                        entry);
+    return {};
 }
 
 bool ZipExtractor::checkNames(void* zip, const QString& path, pt::Error* error)
@@ -207,11 +229,14 @@ bool ZipExtractor::checkNames(void* zip, const QString& path, pt::Error* error)
         }
         // Counted entry by entry: the archive's own total may lie.
         ++entriesSeen_;
-        declared += qint64(std::min<quint64>(info.uncompressedSize, quint64(options_.maxTotalBytes) + 1));
-        if (bytesWritten_ + declared > options_.maxTotalBytes || entriesSeen_ > options_.maxEntries) {
+        const qint64 entryBytes = qint64(std::min<quint64>(info.uncompressedSize, quint64(options_.maxTotalBytes) + 1));
+        declared += entryBytes;
+        // Nothing is inflated for an archive whose headers already say it is too large.
+        *error = overCap(entryBytes, bytesWritten_ + declared, name.name());
+        if (error->isNull() && entriesSeen_ > options_.maxEntries)
             *error = zipError(SSZipArchive::ErrorArchiveTooLarge, QStringLiteral("the archive is too large to unpack"));
+        if (!error->isNull())
             return false;
-        }
     }
     return true;
 }
@@ -398,11 +423,12 @@ ZipExtractor::Step ZipExtractor::writeFileEntry(ZipEntryReader& reader, int fold
         *error = reason;
         return Step::Stop;
     };
+    qint64 entryBytes = 0;
     while (read > 0) {
         bytesWritten_ += read;
-        if (bytesWritten_ > options_.maxTotalBytes)
-            return abandon(zipError(SSZipArchive::ErrorArchiveTooLarge, QStringLiteral("the archive is too large to unpack"),
-                                    fullPath));
+        entryBytes += read;
+        if (pt::Error over = overCap(entryBytes, bytesWritten_, fullPath); !over.isNull())
+            return abandon(over);
         if (!writeAll(fd, buffer.data(), read))
             return abandon(writeError(errno, fullPath));
         read = reader.read(buffer.data(), ChunkSize);
@@ -441,8 +467,10 @@ void ZipExtractor::unzipNested(const QString& fullPath, int depth, pt::Error* er
     pt::Error nested;
     if (!unzip(fullPath, fresh, depth + 1, &nested)) {
         QDir(fresh).removeRecursively();
-        if (nested.domain == SSZipArchive::ErrorDomain && nested.code == SSZipArchive::ErrorArchiveTooLarge)
-            *error = nested; // the budget is shared: the outer unzip cannot go on either
+        const bool overCap = nested.code == SSZipArchive::ErrorArchiveTooLarge
+            || nested.code == SSZipArchive::ErrorEntryTooLarge || nested.code == SSZipArchive::ErrorExpansionTooLarge;
+        if (nested.domain == SSZipArchive::ErrorDomain && overCap)
+            *error = nested; // the caps hold for the nested archives too: the outer unzip cannot go on either
         else if (!cancelled_)
             qCWarning(lcFoundation) << "[SSZipArchive] Nested archive left packed:" << fullPath << nested.toString();
         return;

@@ -40,8 +40,12 @@ private:
                         const SSZipEntryInfo& info, pt::Error* error);
     void unzipNested(const QString& fullPath, int depth, pt::Error* error);
 
+    // The error when one entry's output or the whole output has grown past its cap; a null error otherwise.
+    pt::Error overCap(qint64 entryBytes, qint64 totalBytes, const QString& entry) const;
+
     SSZipArchive::UnzipOptions options_;
     SSZipArchive::ProgressHandler progress_;
+    qint64 expansionLimit_ = 0;
     qint64 bytesWritten_ = 0;
     qint64 entriesSeen_ = 0;
     bool cancelled_ = false;

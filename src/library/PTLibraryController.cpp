@@ -102,9 +102,30 @@ QString PTLibraryController::location()
     return locationByCheckingExistance(false, nullptr, nullptr);
 }
 
+void PTLibraryController::settleSwitch()
+{
+    pt::Defaults& defaults = pt::Defaults::standard();
+    if (const QString tried = defaults.stringForKey(SwitchPathKey); !tried.isEmpty()) {
+        defaults.set(PathKey, tried);
+        defaults.remove(SwitchPathKey);
+        defaults.synchronize();
+    }
+}
+
+bool PTLibraryController::abandonSwitch()
+{
+    pt::Defaults& defaults = pt::Defaults::standard();
+    if (defaults.stringForKey(SwitchPathKey).isEmpty())
+        return false;
+    defaults.remove(SwitchPathKey);
+    defaults.synchronize();
+    return true;
+}
+
 QString PTLibraryController::locationByCheckingExistance(bool check, bool* exists, bool* didExist)
 {
-    const QString stored = pt::Defaults::standard().stringForKey(PathKey);
+    const QString tried = pt::Defaults::standard().stringForKey(SwitchPathKey);
+    const QString stored = tried.isEmpty() ? pt::Defaults::standard().stringForKey(PathKey) : tried;
     if (didExist)
         *didExist = !stored.isEmpty();
     const QString path = stored.isEmpty() ? QDir(defaultBaseDirectory()).filePath(defaultName()) : stored;
@@ -232,7 +253,12 @@ void PTLibraryController::setLastBackupDate(const QDateTime& date)
 
 void PTLibraryController::makeCurrentLibrary() const
 {
-    pt::Defaults::standard().set(PathKey, path_);
+    pt::Defaults& defaults = pt::Defaults::standard();
+    // The library a switch tries is stored once it has opened (settleSwitch); another one ends the switch.
+    if (defaults.stringForKey(SwitchPathKey) == path_)
+        return;
+    defaults.remove(SwitchPathKey);
+    defaults.set(PathKey, path_);
 }
 
 void PTLibraryController::createIfNeeded() const
@@ -518,13 +544,13 @@ bool PTLibraryController::switchLibraryToLibraryAtURL(const QString& path)
     const QString target = path;
     const auto start = [this, shell, target] {
         if (!shell) {
-            switchLibraryTo(target, 3.0);
+            switchLibraryTo(target, 3.0, true);
             return;
         }
         activeSheet_ = shell->makeProgressSheet(QStringLiteral("Switching Library..."));
         activeSheet_->setFloatingMode(true);
         activeSheet_->runModal([this, target](const PTProgressSheet::Completion& completion) {
-            switchLibraryTo(target, 3.0);
+            switchLibraryTo(target, 3.0, true);
             completion(0, false);
         });
     };
@@ -535,10 +561,16 @@ bool PTLibraryController::switchLibraryToLibraryAtURL(const QString& path)
     return true;
 }
 
-void PTLibraryController::switchLibraryTo(const QString& path, double timeInterval)
+void PTLibraryController::switchLibraryTo(const QString& path, double timeInterval, bool untried)
 {
-    pt::Defaults::standard().set(PathKey, path);
-    pt::Defaults::standard().synchronize();
+    pt::Defaults& defaults = pt::Defaults::standard();
+    if (untried) {
+        defaults.set(SwitchPathKey, path);
+    } else {
+        defaults.remove(SwitchPathKey);
+        defaults.set(PathKey, path);
+    }
+    defaults.synchronize();
     pt::DispatchQueue::main().after(timeInterval, [] {
         if (const auto shell = PTLibraryShell::installed()) {
             shell->forceNextAvailableTermination(true);

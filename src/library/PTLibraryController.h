@@ -37,6 +37,8 @@ public:
     static constexpr double InitialVersionNumber = 0.3;
 
     static inline const QString PathKey = QStringLiteral("PTLibraryPreferencesPath");
+    // A library switched to but not opened yet: the next launch opens it, and only then is it stored under PathKey.
+    static inline const QString SwitchPathKey = QStringLiteral("PTLibraryPreferencesSwitchPath");
     static inline const QString BackupFrequencyKey = QStringLiteral("PTLibraryPreferencesBackupFrequency");
     static inline const QString BackupFrequencyLastCheckKey =
         QStringLiteral("PTLibraryPreferencesBackupFrequencyLastCheck");
@@ -60,8 +62,14 @@ public:
     // (PTStoreStack::applicationFilesDirectory). When it cannot be made, still its path.
     static QString defaultBaseDirectory();
     static QString defaultBaseDirectoryByAppendingPath(const QString& relativePath, bool createIntermediateDirectories);
-    // The stored library path, else the base folder joined with the default name.
+    // The library a switch is trying, else the stored library path, else the base folder joined with the default
+    // name.
     static QString location();
+    // The library of this launch opened: a switch to it is settled and its path stored for the launches after.
+    static void settleSwitch();
+    // The library of this launch could not be opened: a switch to it is dropped, so that location() names the
+    // library that was current before. False when no switch was under way.
+    static bool abandonSwitch();
     // location(), telling whether it came from the defaults and (when checking) whether something exists there.
     static QString locationByCheckingExistance(bool check, bool* exists, bool* didExist);
     // The path with the extension "ptlibrary" (replacing another extension, or added).
@@ -142,8 +150,9 @@ public:
     // neither a whole library (a readable META and a store file) nor a new, empty package, and a library made by
     // a newer version, are refused with an alert (and false), and nothing is written into them.
     bool switchLibraryToLibraryAtURL(const QString& path);
-    // Stores the path as the library's and restarts after the interval.
-    void switchLibraryTo(const QString& path, double timeInterval);
+    // Stores the path as the library's and restarts after the interval. An untried library (one switched to) is
+    // stored only once the launch after has opened it.
+    void switchLibraryTo(const QString& path, double timeInterval, bool untried = false);
     // Asks for a place in a save panel and moves the library there: the save path ends and the store is closed
     // before any file moves; then the application restarts on the moved library.
     void moveLibrary();

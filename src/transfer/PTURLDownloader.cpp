@@ -1,5 +1,6 @@
 #include "transfer/PTURLDownloader.h"
 
+#include "foundation/AsyncCopy.h"
 #include "foundation/QuotedInput.h"
 #include "foundation/SSZipArchive.h"
 #include "foundation/SSZipArchiveDelegate.h"
@@ -130,6 +131,7 @@ QString PTURLDownloader::temporaryFilePath()
 
 void PTURLDownloader::removeDownloadsOlderThan(const QDateTime& cutoff, const QString& keep)
 {
+    asyncCopy::removeAbandonedCopies(downloadsFolder());
     const QDir folder(downloadsFolder());
     const QString kept = QFileInfo(keep).canonicalFilePath();
     for (const QFileInfo& entry : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
@@ -277,7 +279,11 @@ void PTURLDownloader::takeResponse(QNetworkReply* reply)
     if (name.isEmpty())
         name = reply->url().fileName();
     m_suggestedFilename = safeFileName(name);
-    m_folder = temporaryFilePath();
+    // A process killed meanwhile leaves the folder under a name that tells the next launch whose it was.
+    m_folderID = QUuid::createUuid();
+    m_folder = QDir(downloadsFolder())
+                   .filePath(QStringLiteral(".download.partial-%1-%2")
+                                 .arg(asyncCopy::ownerTag(), m_folderID.toString(QUuid::Id128)));
     m_file.setFileName(QDir(m_folder).filePath(m_suggestedFilename));
     // A fresh folder of our own and a file created only if absent: nothing of the server's reaches elsewhere.
     if (!QDir().mkpath(m_folder) || !m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -351,6 +357,8 @@ void PTURLDownloader::unpack()
     const auto stopper = std::make_shared<UnzipStopper>(m_stopUnpacking);
     SSZipArchive::UnzipOptions options;
     options.delegate = stopper.get();
+    options.maxEntryBytes = MaximumUnpackedFileBytes;
+    options.maxExpansionRatio = MaximumUnpackRatio;
     QPointer<PTURLDownloader> guarded(this);
     SSZipArchive::unzipFileAtPathInBackground(
         archive.filePath(), target, options,
@@ -382,8 +390,21 @@ void PTURLDownloader::unpacked(bool succeeded, const pt::Error& error)
     reportFileReady(!first.isEmpty() && !it.hasNext() ? first : target);
 }
 
-void PTURLDownloader::reportFileReady(const QString& path)
+QString PTURLDownloader::settleFolder(const QString& path)
 {
+    const QString lasting = QDir(downloadsFolder()).filePath(m_folderID.toString(QUuid::WithoutBraces));
+    if (!QDir().rename(m_folder, lasting))
+        return {};
+    const QString moved = lasting + path.mid(m_folder.size());
+    m_folder = lasting;
+    return moved;
+}
+
+void PTURLDownloader::reportFileReady(const QString& unsettled)
+{
+    const QString path = settleFolder(unsettled);
+    if (path.isEmpty())
+        return fail(downloadError(FileError, QStringLiteral("The download could not be saved.")));
     const pt::Error error = m_fileReady ? m_fileReady(this, QUrl::fromLocalFile(path)) : pt::Error();
     m_done = true;
     complete(error);

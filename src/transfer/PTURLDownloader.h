@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <QUuid>
 
 #include <atomic>
 #include <functional>
@@ -35,6 +36,10 @@ public:
         CancelledError = 7,
     };
     static inline const QString NetworkErrorKey = QStringLiteral("networkError");
+    // What a downloaded archive may unpack to. No icon or icon font comes near 32 MB; icons compress a few times
+    // over, so an archive that swells past a hundred times its size (counted from 32 MB) is made to swell.
+    static constexpr qint64 MaximumUnpackedFileBytes = 32'000'000;
+    static constexpr qint64 MaximumUnpackRatio = 100;
     static inline const QString TooLargeMessage = QStringLiteral("The download is too large.");
     // %1: the seconds waited.
     static inline const QString TimedOutMessage =
@@ -87,7 +92,9 @@ public:
     // A new download folder's path; the folder does not exist yet.
     static QString temporaryFilePath();
     // Removes download folders last changed before the cutoff; only folders named like ours are touched, and never
-    // one that holds the path to keep (the current library).
+    // one that holds the path to keep (the current library). Also removes, whatever their age, the folders of
+    // downloads under way whose process has ended (killed while it downloaded or unpacked); those of running
+    // processes stay.
     static void removeDownloadsOlderThan(const QDateTime& cutoff, const QString& keep = QString());
     // Whether the path lies inside the downloads folder.
     static bool isInDownloadsFolder(const QString& path);
@@ -108,6 +115,9 @@ private:
     void unpack();
     void unpacked(bool succeeded, const pt::Error& error);
     void reportFileReady(const QString& path);
+    // The download is whole: its folder leaves the hidden name of one under way for its lasting name. Answers the
+    // path within it, moved along; empty when the folder could not be renamed.
+    QString settleFolder(const QString& path);
     void fail(const pt::Error& error);
     void complete(const pt::Error& error);
 
@@ -124,7 +134,9 @@ private:
 
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
+    // Named ".download.partial-<owner tag>-<hex>" while under way, then "<uuid>" (temporaryFilePath()).
     QString m_folder;
+    QUuid m_folderID;
     QFile m_file;
     bool m_responded = false;
     bool m_unpacking = false;

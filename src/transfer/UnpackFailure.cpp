@@ -2,8 +2,10 @@
 
 #include "foundation/QuotedInput.h"
 #include "foundation/SSZipArchive.h"
+#include "transfer/PTURLDownloader.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cerrno>
 
@@ -33,6 +35,15 @@ QString sentenceFor(const pt::Error& error)
         return QStringLiteral("The archive is damaged: \"%1\" could not be read to its end.").arg(entry);
     case SSZipArchive::ErrorArchiveTooLarge:
         return QStringLiteral("The archive is too large to unpack.");
+    case SSZipArchive::ErrorEntryTooLarge:
+        return QStringLiteral("The archive's file \"%1\" unpacks to more than %2, far more than an icon or an icon "
+                              "font needs, so the archive was not unpacked.")
+            .arg(entry, QLocale().formattedDataSize(PTURLDownloader::MaximumUnpackedFileBytes, 0,
+                                                    QLocale::DataSizeSIFormat));
+    case SSZipArchive::ErrorExpansionTooLarge:
+        return QStringLiteral("The archive unpacks to more than %1 times its own size, far more than icons need, so "
+                              "it was not unpacked.")
+            .arg(PTURLDownloader::MaximumUnpackRatio);
     case SSZipArchive::ErrorFailedWriteFile:
         return QStringLiteral("The archive's file \"%1\" could not be written.").arg(entry);
     default:

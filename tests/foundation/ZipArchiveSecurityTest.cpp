@@ -120,3 +120,45 @@ TEST_F(ZipSecurityTest, OutputAndEntryLimits)
     budget.maxTotalBytes = 5 << 20;
     EXPECT_EQ(unzipExpectingFailure(at("outer.zip"), at("out3"), budget).code, SSZipArchive::ErrorArchiveTooLarge);
 }
+
+// Archives made to swell: an entry past its cap, refused from its header before anything is inflated and, when the
+// header lies about its size, while it inflates; and small entries that together outgrow their archive.
+TEST_F(ZipSecurityTest, EntriesAndArchivesThatSwellPastTheirCapsAreRefused)
+{
+    const QByteArray zeros(3 << 20, '\0');
+    craftZip(at("one.zip"), {{"zeros.svg", zeros}});
+    std::vector<Entry> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back({"zeros-" + QByteArray::number(i) + ".svg", QByteArray(512 << 10, '\0')});
+    craftZip(at("many.zip"), many);
+    // Zip64 fields, read by our own inflater: the header claims 4 KiB, the stream holds 3 MiB.
+    craftZip64(at("lying.zip"), {{"zeros.svg", zeros}}, true);
+    QFile lying(at("lying.zip"));
+    ASSERT_TRUE(lying.open(QIODevice::ReadWrite));
+    QByteArray bytes = lying.readAll();
+    const QByteArray claimed("\x00\x00\x30\x00\x00\x00\x00\x00", 8);
+    ASSERT_EQ(bytes.count(claimed), 2);
+    bytes.replace(claimed, QByteArray("\x00\x10\x00\x00\x00\x00\x00\x00", 8));
+    ASSERT_TRUE(lying.seek(0) && lying.write(bytes) == bytes.size());
+    lying.close();
+
+    SSZipArchive::UnzipOptions caps;
+    caps.maxEntryBytes = 1 << 20;
+    caps.maxExpansionRatio = 100;
+    const std::pair<const char*, int> cases[] = {
+        {"one.zip", SSZipArchive::ErrorEntryTooLarge},
+        {"many.zip", SSZipArchive::ErrorExpansionTooLarge},
+        {"lying.zip", SSZipArchive::ErrorEntryTooLarge},
+    };
+    for (const auto& [archive, code] : cases) {
+        const QString out = at(QStringLiteral("out-%1").arg(QLatin1String(archive)));
+        const pt::Error error = unzipExpectingFailure(at(QLatin1String(archive)), out, caps);
+        EXPECT_EQ(error.domain, SSZipArchive::ErrorDomain) << archive;
+        EXPECT_EQ(error.code, code) << archive << ": " << error.toString().toStdString();
+        EXPECT_TRUE(QFileInfo(error.userInfo.value(pt::Error::FilePathKey).toString()).fileName().startsWith("zeros"))
+            << archive << ": the entry is named";
+        EXPECT_TRUE(treeOf(out).filter(".svg").isEmpty()) << archive << ": nothing swollen stays";
+    }
+    // Without caps the same archives unpack.
+    EXPECT_TRUE(SSZipArchive::unzipFileAtPath(at("many.zip"), at("uncapped")));
+}

@@ -1,5 +1,6 @@
 #include "ScenarioTest.h"
 
+#include "DownloadTestSupport.h"
 #include "LoopbackHTTPServer.h"
 
 #include "transfer/PTDownloadController.h"
@@ -22,10 +23,17 @@ QUrl downloadRequest(const QUrl& address)
 }
 
 // Downloads a web page hands over that go wrong: the sheet tells what happened at once, in words of ours, with no
-// full bar, and its OK closes it.
+// full bar, and its OK closes it. An archive made to swell is refused before it fills the disk, and nothing of it
+// stays in the downloads folder.
 TEST_F(DownloadScenario, FailedDownloadsSayWhatHappened)
 {
-    LoopbackHTTPServer server([](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
+    const QByteArray bomb = pt::test::zipOfZeros("zeros.svg", qint64(64) << 20);
+    LoopbackHTTPServer server([&bomb](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
+        if (request.path == "/bomb.zip") {
+            socket->write(LoopbackHTTPServer::response(200, bomb));
+            socket->disconnectFromHost();
+            return;
+        }
         if (request.path == "/huge.zip") {
             // Declared, never sent.
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2147483648\r\n\r\n");
@@ -44,6 +52,8 @@ TEST_F(DownloadScenario, FailedDownloadsSayWhatHappened)
     const Case cases[] = {
         {"/huge.zip", PTURLDownloader::TooLargeMessage},
         {"/cut.svg", QString()}, // Qt's words for a closed connection
+        {"/bomb.zip", QStringLiteral("The archive's file \"zeros.svg\" unpacks to more than 32 MB, far more than an "
+                                     "icon or an icon font needs, so the archive was not unpacked.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -61,6 +71,7 @@ TEST_F(DownloadScenario, FailedDownloadsSayWhatHappened)
         EXPECT_EQ(controller.openControl()->label(0), QStringLiteral("OK"));
         QTest::mouseClick(controller.openControl(), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !controller.isBusy(); }));
+        EXPECT_TRUE(pt::test::downloadFolders().isEmpty()) << pt::test::downloadFolders().join(u' ').toStdString();
     }
 }
 

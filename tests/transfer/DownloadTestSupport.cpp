@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <minizip/zip.h>
 #include <sys/inotify.h>
@@ -19,7 +20,7 @@ namespace pt::test {
 
 QStringList downloadFolders()
 {
-    return QDir(PTURLDownloader::downloadsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QDir(PTURLDownloader::downloadsFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 QString unpackingFolder()
@@ -45,6 +46,26 @@ QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& entries)
     for (const auto& [name, data] : entries)
         EXPECT_TRUE(zip.writeData(data, name));
     EXPECT_TRUE(zip.close());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+QByteArray zipOfZeros(const QByteArray& name, qint64 bytes)
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("zeros.zip"));
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    EXPECT_TRUE(zip);
+    const zip_fileinfo info{};
+    EXPECT_EQ(zipOpenNewFileInZip64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_BEST_COMPRESSION, 1),
+              ZIP_OK);
+    const QByteArray chunk(1 << 20, '\0');
+    for (qint64 left = bytes; left > 0; left -= chunk.size())
+        EXPECT_EQ(zipWriteInFileInZip(zip, chunk.constData(), unsigned(std::min<qint64>(left, chunk.size()))), ZIP_OK);
+    EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();

@@ -9,7 +9,7 @@
 
 namespace pt::test {
 
-// The download folders under the downloads folder, by name.
+// The download folders under the downloads folder, by name, those of downloads under way (hidden) included.
 QStringList downloadFolders();
 // The folder an unzip of a download writes into, once it holds its first entry; empty before.
 QString unpackingFolder();
@@ -17,6 +17,8 @@ QString unpackingFolder();
 QByteArray zipWithManyEntries(int count);
 // A zip of the entries, by name (as given, "../" and all) and contents.
 QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& entries);
+// A zip of one deflated entry of that many NUL bytes, streamed in: a bomb without its size in memory.
+QByteArray zipOfZeros(const QByteArray& name, qint64 bytes);
 
 // Counts what is created directly inside a folder from now on. The kernel keeps the count even after the folder
 // is gone, so an unzip that went on writing after it was told to stop shows here.

@@ -208,15 +208,16 @@ TEST_F(FileOpenHandler, ADownloadedLibraryLeavesTheDownloadCacheBeforeTheSwitch)
 
     PTFileOpenHandler::registerAll(handler);
     handler.applicationDidFinishLaunching();
-    const QString before = pt::Defaults::standard().stringForKey(PTLibraryController::PathKey);
+    // The library the next launch opens (stored for good once it has opened).
+    const QString before = PTLibraryController::location();
     ASSERT_TRUE(handler.queueItems({*ready}));
-    ASSERT_TRUE(runMainQueueUntil(
-        [&] { return pt::Defaults::standard().stringForKey(PTLibraryController::PathKey) != before; }, 10000));
-    const QString stored = pt::Defaults::standard().stringForKey(PTLibraryController::PathKey);
+    ASSERT_TRUE(runMainQueueUntil([&] { return PTLibraryController::location() != before; }, 10000));
+    const QString stored = PTLibraryController::location();
     EXPECT_EQ(stored, base.filePath(QStringLiteral("Test 2.ptlibrary")));
     EXPECT_TRUE(QFileInfo(stored + QStringLiteral("/") + PTLibraryController::StoreFileName).isFile());
     EXPECT_EQ(QFileInfo(existing).size(), 0);
     EXPECT_FALSE(QFileInfo::exists(downloaded));
+    PTLibraryController::abandonSwitch();
     QDir(stored).removeRecursively();
     QDir(QFileInfo(existing).path()).removeRecursively();
 }

@@ -294,6 +294,11 @@ TEST_F(Importer, BadInputIsRejectedWithAReason)
     source("huge.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0", 29));
     source("text.png", "this is text, not an image");
     source("empty.svg", " ");
+    // No reader opens these: they must not come in as icons that can never be drawn.
+    source("zeros.svg", QByteArray(4096, '\0'));
+    QFile huge(sourcePath("huge.svg"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(2) << 30)); // sparse: no disk taken
+    huge.close();
     source("fine.svg");
     QFile::link(sourcePath("fine.svg"), sourcePath("link-to-fine.svg"));
     QFile::remove(sourcePath("whole.png"));
@@ -304,10 +309,11 @@ TEST_F(Importer, BadInputIsRejectedWithAReason)
     for (const PTImporter2::Rejected& rejected : result.rejected)
         reasons << QFileInfo(rejected.path).fileName() + ": " + rejected.reason.section(' ', 0, 1);
     reasons.sort();
-    EXPECT_EQ(reasons, (QStringList{"dangling.png: dangling link", "huge.png: too large", "loop-a.svg: link loop",
-                                    "loop-b.svg: link loop", "pipe.png: not a", "text.png: not an",
-                                    "truncated.png: not an"}));
-    EXPECT_EQ(itemNames(result.items), (QStringList{"Empty", "Fine", "Link TO Fine"}));
+    EXPECT_EQ(reasons, (QStringList{"dangling.png: dangling link", "empty.svg: not an", "huge.png: too large",
+                                    "huge.svg: too large", "loop-a.svg: link loop", "loop-b.svg: link loop",
+                                    "pipe.png: not a", "text.png: not an", "truncated.png: not an",
+                                    "zeros.svg: not an"}));
+    EXPECT_EQ(itemNames(result.items), (QStringList{"Fine", "Link TO Fine"}));
     // The link brought the bytes of its target, as a file of the library's own.
     for (PTItem* item : result.items) {
         const QFileInfo file(item->fileURL().toLocalFile());

@@ -4,19 +4,24 @@
 #include "LoopbackHTTPServer.h"
 #include "TestSupport.h"
 
+#include "foundation/AsyncCopy.h"
 #include "foundation/SSZipArchive.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <optional>
 #include <sys/stat.h>
 #include <utime.h>
@@ -290,7 +295,8 @@ TEST_F(URLDownloaderTest, HeadersRefuseAtOnceAndSilenceTimesOut)
     }
 }
 
-// Archives that fail to unpack say so in sentences of ours; the zip library's own texts stay in the log.
+// Archives that fail to unpack say so in sentences of ours; the zip library's own texts stay in the log. Archives
+// made to swell are refused before they fill the disk.
 TEST_F(URLDownloaderTest, UnpackFailuresAreToldInSentences)
 {
     QByteArray content;
@@ -298,14 +304,28 @@ TEST_F(URLDownloaderTest, UnpackFailuresAreToldInSentences)
         content.append(char('a' + i % 26 + (i % 7)));
     QByteArray damaged = zipOf({{QStringLiteral("icons/data.svg"), content}});
     damaged[100] = char(damaged.at(100) ^ 0x01);
+    // A 64 MiB entry, far past what an icon needs, of 64 KB in the archive; and entries that together swell.
+    const QByteArray bomb = pt::test::zipOfZeros("zeros.svg", qint64(64) << 20);
+    QList<std::pair<QString, QByteArray>> swelling;
+    for (int i = 0; i < 24; ++i)
+        swelling.append({QStringLiteral("zeros-%1.svg").arg(i), QByteArray(2 << 20, '\0')});
+    const QByteArray swollen = zipOf(swelling);
     LoopbackHTTPServer server([&](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
-        socket->write(LoopbackHTTPServer::response(200, request.path == "/damaged.zip" ? damaged : "plain text"));
+        const QByteArray body = request.path == "/damaged.zip" ? damaged
+            : request.path == "/bomb.zip"                     ? bomb
+            : request.path == "/swollen.zip"                  ? swollen
+                                                              : QByteArray("plain text");
+        socket->write(LoopbackHTTPServer::response(200, body));
         socket->disconnectFromHost();
     });
     // The flipped byte fails the inflate or the CRC, whichever the data meets first.
     const std::pair<const char*, QString> cases[] = {
         {"/damaged.zip", QStringLiteral("The archive is damaged: \"data.svg\" ")},
         {"/text.zip", QStringLiteral("The archive could not be opened: it is damaged or not a zip archive.")},
+        {"/bomb.zip", QStringLiteral("The archive's file \"zeros.svg\" unpacks to more than 32 MB, far more than an "
+                                     "icon or an icon font needs, so the archive was not unpacked.")},
+        {"/swollen.zip", QStringLiteral("The archive unpacks to more than 100 times its own size, far more than icons "
+                                        "need, so it was not unpacked.")},
     };
     for (const auto& [path, sentence] : cases) {
         const DownloadReport run = download(server, QString::fromLatin1(path));
@@ -424,4 +444,37 @@ TEST_F(URLDownloaderTest, OldDownloadFoldersGoAndOthersStay)
     EXPECT_FALSE(QFileInfo::exists(old));
     EXPECT_TRUE(QFileInfo::exists(fresh));
     EXPECT_TRUE(QFileInfo::exists(foreign));
+}
+
+// A download killed while it unpacks leaves its folder behind; the clean-up at the next launch removes it, whatever
+// its age, but never the folder of a download that a running process has under way.
+TEST_F(URLDownloaderTest, WhatAKilledDownloadLeftGoesAtTheNextLaunch)
+{
+    const QByteArray many = pt::test::zipWithManyEntries(20000);
+    LoopbackHTTPServer server([&](const LoopbackHTTPServer::Request&, QTcpSocket* socket) {
+        socket->write(LoopbackHTTPServer::response(200, many));
+        socket->disconnectFromHost();
+    });
+    const QString live = QStringLiteral(".download.partial-%1-%2")
+                             .arg(asyncCopy::ownerTag(), QUuid::createUuid().toString(QUuid::Id128));
+    ASSERT_TRUE(QDir(PTURLDownloader::downloadsFolder()).mkpath(live));
+
+    QProcess child;
+    child.start(QStringLiteral(PICTERN_DOWNLOAD_CHILD),
+                {server.url(QStringLiteral("/many.zip")).toString(), QCoreApplication::organizationName(),
+                 QCoreApplication::applicationName()});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray said;
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] {
+        said += child.readAllStandardOutput();
+        return said.contains("unpacking");
+    }, 20000)) << said.constData() << child.readAllStandardError().constData();
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_FALSE(said.contains("done"));
+    ASSERT_EQ(downloadFolders().size(), 2) << downloadFolders().join(u' ').toStdString();
+
+    PTURLDownloader::removeDownloadsOlderThan(QDateTime::currentDateTime().addDays(-3));
+    EXPECT_EQ(downloadFolders(), QStringList{live});
+    QDir(QDir(PTURLDownloader::downloadsFolder()).filePath(live)).removeRecursively();
 }

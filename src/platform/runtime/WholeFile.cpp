@@ -47,7 +47,7 @@ QByteArray folderOf(const QByteArray& name)
 
 // Follows name's chain of links to the name that is not a link; old holds what is there, unless exists is false
 // (nothing there yet, as behind a dangling link, or a link that is to be replaced). 0, or the errno value.
-int resolve(QByteArray& name, struct stat& old, bool& exists, Links links)
+int resolve(QByteArray& name, struct stat& old, bool& exists, Links policy)
 {
     for (int links = 0;; ++links) {
         if (::lstat(name.constData(), &old) != 0) {
@@ -57,7 +57,7 @@ int resolve(QByteArray& name, struct stat& old, bool& exists, Links links)
         exists = true;
         if (!S_ISLNK(old.st_mode))
             return 0;
-        if (links == Links::Replace) {
+        if (policy == Links::Replace) {
             exists = false;
             return 0;
         }

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace pt::store {
 
 pt::Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const QString& path, bool readOnly)
@@ -45,7 +47,8 @@ pt::Result<void> SqliteDatabase::exec(const QString& sql)
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
         const QString text = QString::fromUtf8(message);
         sqlite3_free(message);
-        return storeError(StoreSqlFailed, QStringLiteral("%1: %2").arg(sql.left(80), text));
+        return storeError(lastErrorIsDiskFull() ? StoreDiskFull : StoreSqlFailed,
+                          QStringLiteral("%1: %2").arg(sql.left(80), text));
     }
     return {};
 }
@@ -75,7 +78,7 @@ SqliteStatement SqliteDatabase::statement(const QString& sql, sqlite3_stmt*& slo
 
 pt::Error SqliteDatabase::error(const QString& doing) const
 {
-    return storeError(StoreSqlFailed, QStringLiteral("%1: %2 (%3)")
+    return storeError(lastErrorIsDiskFull() ? StoreDiskFull : StoreSqlFailed, QStringLiteral("%1: %2 (%3)")
                                           .arg(doing, QString::fromUtf8(sqlite3_errmsg(db_)))
                                           .arg(sqlite3_extended_errcode(db_)));
 }
@@ -83,6 +86,13 @@ pt::Error SqliteDatabase::error(const QString& doing) const
 int SqliteDatabase::lastErrorCode() const
 {
     return sqlite3_errcode(db_) & 0xff;
+}
+
+bool SqliteDatabase::lastErrorIsDiskFull() const
+{
+    const int code = lastErrorCode();
+    const int system = sqlite3_system_errno(db_);
+    return code == SQLITE_FULL || (code == SQLITE_IOERR && (system == ENOSPC || system == EDQUOT));
 }
 
 pt::Result<QString> SqliteDatabase::queryText(const QString& sql)

@@ -37,6 +37,9 @@ public:
 
     // The primary result code of the connection's last failure (SQLITE_BUSY, ...).
     int lastErrorCode() const;
+    // Whether the last failure was a write that found no room: SQLite says so itself (SQLITE_FULL) or as an I/O
+    // error whose system error is no space or no quota.
+    bool lastErrorIsDiskFull() const;
 
 private:
     explicit SqliteDatabase(sqlite3* db) : db_(db) {}

@@ -70,6 +70,21 @@ bool hasDatabaseHeader(const QString& path)
     return file.open(QIODevice::ReadOnly) && file.read(magic.size()) == magic;
 }
 
+// Why a first write of the file failed: a full disk or an I/O error says nothing of what the file holds.
+pt::Error openFailure(const SqliteDatabase& db, const QString& path, const pt::Error& error)
+{
+    pt::Error failure;
+    if (db.lastErrorIsDiskFull())
+        failure = storeError(StoreDiskFull, QStringLiteral("The disk holding %1 is full").arg(path));
+    else if (db.lastErrorCode() == SQLITE_NOTADB)
+        failure = storeError(StoreNotAStore, QStringLiteral("%1 is not a store").arg(path));
+    else
+        failure = storeError(StoreOpenFailed, QStringLiteral("%1 cannot be read or written: %2")
+                                                  .arg(path, error.localizedDescription()));
+    failure.userInfo.insert(pt::Error::FilePathKey, path);
+    return failure;
+}
+
 bool bit(quint64 mask, int index)
 {
     return mask & (quint64(1) << index);
@@ -124,7 +139,7 @@ pt::Result<void> StoreCoordinator::setJournalMode(const Options& options)
         mode = db_->queryText(QStringLiteral("PRAGMA journal_mode=%1").arg(wanted));
     }
     if (!mode)
-        return storeError(StoreOpenFailed, QStringLiteral("%1 is not a store: %2").arg(path_, mode.error().localizedDescription()));
+        return openFailure(*db_, path_, mode.error());
     if (mode->toLower() != wanted)
         return storeError(StoreOpenFailed, QStringLiteral("%1 cannot use journal mode %2").arg(path_, wanted));
     return {};

@@ -15,6 +15,7 @@ enum StoreErrorCode {
     StoreNoCoordinator = 6,
     StoreMigrationFailed = 7, // no way from the store's model to the target, or a step failed
     StoreReadOnly = 8,        // the store opened for reading only: its file or folder cannot be written
+    StoreDiskFull = 9,        // the disk (or the user's quota) holding the store has no room left
 };
 
 inline pt::Error storeError(StoreErrorCode code, const QString& description)

@@ -2,6 +2,7 @@
 
 #include "browser/PTBrowserShell.h"
 #include "foundation/MenuAdditions.h"
+#include "foundation/SystemError.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/DispatchQueue.h"
@@ -69,7 +70,7 @@ QString failureDetail(const PTExporter::Result& result, const QString& folder)
                                 .arg(result.paths.size() == 1 ? QStringLiteral("file was") : QStringLiteral("files were"))
                                 .arg(QDir::toNativeSeparators(folder));
     if (result.outOfSpace)
-        return QStringLiteral("The disk is full (“%1”), so the export stopped. %2").arg(result.failureReason, written);
+        return diskFullSentence(QStringLiteral("export"), result.failureReason) + u' ' + written;
     QString reason = result.failureReason;
     if (!reason.endsWith(u'.'))
         reason += u'.';

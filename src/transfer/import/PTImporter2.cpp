@@ -2,6 +2,7 @@
 
 #include "browser/PTBrowserShell.h"
 #include "foundation/StringAdditions.h"
+#include "foundation/SystemError.h"
 #include "foundation/WebP.h"
 #include "library/ImageHeaderProbe.h"
 #include "library/ImportNaming.h"
@@ -18,6 +19,9 @@
 #include "library/upkeep/PTLibraryShell.h"
 #include "platform/graphics/ImageFileReader.h"
 #include "platform/runtime/Logging.h"
+#include "platform/store/StoreError.h"
+#include "svg/PTSVGError.h"
+#include "svg/parse/PTSVGParser.h"
 #include "transfer/import/PTImportExpansion.h"
 #include "transfer/import/PTImportFolderListing.h"
 
@@ -25,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -39,6 +44,16 @@ const QString SetRemoved = QStringLiteral("its set was removed during the import
 const QString LeadsOutside = QStringLiteral("link leads outside the imported folders");
 const QString NotUTF8 = QStringLiteral("name is not valid UTF-8");
 constexpr int MaxLinkHops = 40;
+
+bool isDiskFull(const pt::Error& error)
+{
+    return error.domain == pt::store::StoreErrorDomain && error.code == pt::store::StoreDiskFull;
+}
+
+QString diskFullReason()
+{
+    return diskFullSentence(QStringLiteral("import"));
+}
 
 // Selects in the source list those of the sets that still exist; a click on the notice may come long after.
 void selectSets(const QVector<ObjectID>& ids)
@@ -87,6 +102,20 @@ QString brokenLinkReason(const QString& path)
         current = QFileInfo(current).symLinkTarget();
     }
     return QFileInfo(current).isSymLink() ? QStringLiteral("link loop") : QStringLiteral("dangling link");
+}
+
+// The SVG engine reads no file past its size cap, nor one that is not XML: it would be an icon no view draws. A
+// document with nothing to draw (a sheet of symbols) is still one.
+std::optional<QString> svgInvalidReason(const QString& path)
+{
+    const qint64 size = QFileInfo(path).size();
+    if (size > PTSVGParser::MaximumFileSize)
+        return QStringLiteral("too large for an SVG document (%1)")
+            .arg(QLocale().formattedDataSize(size, 1, QLocale::DataSizeSIFormat));
+    const PTSVGParser::Result parsed = PTSVGParser::groupForFileURL(path, {});
+    if (!parsed && (parsed.error().code == PTSVGError::ReadFailed || parsed.error().code == PTSVGError::XMLRejected))
+        return QStringLiteral("not an SVG document");
+    return std::nullopt;
 }
 
 std::optional<QString> bitmapInvalidReason(const QString& path, PTImportFileType type)
@@ -154,7 +183,7 @@ std::optional<QString> PTImporter2::invalidReason(const QString& path, PTImportF
     file.close();
     switch (type) {
     case PTImportFileType::SVG:
-        return std::nullopt;
+        return svgInvalidReason(path);
     case PTImportFileType::PDF:
         return pdfDocumentCheck::hasFirstPage(path) ? std::nullopt : std::optional<QString>(QStringLiteral("not a PDF document"));
     case PTImportFileType::PNG:
@@ -175,7 +204,8 @@ void PTImporter2::begin()
     expansions_ = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("pictern-import-XXXXXX")));
     journal_ = std::make_unique<PTImportJournal>();
     auto self = shared_from_this();
-    PTSaveManagedObjectContextWithCompletion([self](const pt::Error&) {
+    PTSaveManagedObjectContextWithCompletion([self](const pt::Error& saved) {
+        self->noteStoreFailure(saved);
         ObjectContext* context = PTMainManagedObjectContext();
         ManagedObject* target = context && !self->target_.isNull() ? context->existingObjectWithID(self->target_) : nullptr;
         Batch batch;
@@ -243,6 +273,20 @@ void PTImporter2::reject(const QString& path, const QString& reason)
 {
     std::lock_guard lock(mutex_);
     rejected_.append({path, reason});
+}
+
+void PTImporter2::noteStoreFailure(const pt::Error& error)
+{
+    if (!isDiskFull(error))
+        return;
+    std::lock_guard lock(mutex_);
+    storeRefusal_ = diskFullReason();
+}
+
+QString PTImporter2::vanishedSetReason()
+{
+    std::lock_guard lock(mutex_);
+    return storeRefusal_.isEmpty() ? SetRemoved : storeRefusal_;
 }
 
 void PTImporter2::passOver(PTImportFileType type)
@@ -333,8 +377,10 @@ void PTImporter2::runBatch(const Batch& batch)
                         childSet = insertContainer(context, PTCollection::EntityName, path, group, sort++)->objectID();
                 }
                 // Batches of other workers fetch the new group and set from the store.
-                if (auto saved = context.save(); !saved)
+                if (auto saved = context.save(); !saved) {
                     qCWarning(lcTransfer).noquote() << "import: worker not saved:" << saved.error().toString();
+                    noteStoreFailure(saved.error());
+                }
                 queueFolder(path, childGroup, childSet);
                 continue;
             }
@@ -348,7 +394,7 @@ void PTImporter2::runBatch(const Batch& batch)
                 continue;
             }
             if (setVanished)
-                reject(path, SetRemoved);
+                reject(path, vanishedSetReason());
             else if (set && !folder.isEmpty())
                 importItemAtPath(path, folder, context, made);
         }
@@ -373,9 +419,11 @@ void PTImporter2::storeItems(ObjectContext& context, PTCollection* set, const QV
         qCWarning(lcTransfer).noquote() << "import: no permanent IDs:" << obtained.error().toString();
     // The store refuses items whose set was removed since the batch began.
     if (auto saved = context.save(); !saved) {
-        const QString reason = coordinator_->exists(set->objectID())
-                                   ? QStringLiteral("not stored: %1").arg(saved.error().localizedDescription())
-                                   : SetRemoved;
+        noteStoreFailure(saved.error());
+        const QString reason = isDiskFull(saved.error()) ? diskFullReason()
+            : coordinator_->exists(set->objectID())
+            ? QStringLiteral("not stored: %1").arg(saved.error().localizedDescription())
+            : SetRemoved;
         for (const Made& m : made) {
             QFile::remove(m.copied);
             reject(m.source, reason);

@@ -115,6 +115,10 @@ private:
     PTItem* itemForPath(const QString& path, const PTImportPathInfo& info, bool temporary, const QString& folder,
                         pt::store::ObjectContext& context, QVector<Made>& made);
     void reject(const QString& path, const QString& reason);
+    // A save of the import failed: on a full disk, every file the store can no longer take is rejected as such.
+    void noteStoreFailure(const pt::Error& error);
+    // Why a batch's set is not in the store: taken away meanwhile, or never stored as the disk is full.
+    QString vanishedSetReason();
     // Notes a file passed over because the options switch its type off.
     void passOver(PTImportFileType type);
     // Whether the folder was not met before (by its canonical path).
@@ -161,6 +165,8 @@ private:
     // Where each new item's file was copied to, to take it away when the item cannot stay.
     QHash<pt::store::ObjectID, QString> copiedMap_;
     QVector<Rejected> rejected_;
+    // The full-disk sentence once a save of the import found no room; empty until then.
+    QString storeRefusal_;
     // The accepting bits of the types passed over.
     PTImportOptions switchedOff_ = 0;
     QSet<QString> visitedFolders_;

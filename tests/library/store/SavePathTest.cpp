@@ -349,4 +349,20 @@ TEST_F(SavePathTest, TheMainContextOfAReadOnlyLibraryRefusesEveryChangeAndTellsO
     EXPECT_FALSE(item->isDeleted());
     EXPECT_EQ(host->presented.size(), 3);
     EXPECT_EQ(pt::test::fetchNames(*main, "PTItem", "TRUEPREDICATE"), items);
+// A library on a disk with no room left: the open fails as a full disk, naming the file, and never calls the store
+// something it is not.
+TEST_F(SavePathTest, AStoreOnAFullDiskIsToldAsAFullDisk)
+{
+    const pt::test::ScratchMount disk = pt::test::ScratchMount::smallDisk(dir.path(), 512 * 1024);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.error().toStdString();
+    writeStoreHolding("kept");
+    disk.fillUp();
+    EXPECT_EQ(PTMainManagedObjectContext(), nullptr);
+    ASSERT_EQ(host->presented.size(), 2);
+    const pt::Error told = host->presented.first();
+    EXPECT_EQ(told.code, StoreDiskFull) << told.toString().toStdString();
+    EXPECT_EQ(told.userInfo.value(pt::Error::FilePathKey).toString(), path());
+    EXPECT_TRUE(told.localizedDescription().contains("full")) << told.localizedDescription().toStdString();
+    EXPECT_FALSE(told.localizedDescription().contains("not a store")) << told.localizedDescription().toStdString();
 }

@@ -94,6 +94,10 @@ TEST_F(LibraryUpkeep, SwitchingRefusesALibraryOfANewerVersion)
 
     QCoreApplication::setApplicationVersion("2.10");
     EXPECT_TRUE(current->switchLibraryToLibraryAtURL(other));
+    // The next launch opens it; only once it has opened is it the stored library.
+    EXPECT_EQ(PTLibraryController::location(), other);
+    EXPECT_EQ(pt::Defaults::standard().stringForKey(PTLibraryController::PathKey), current->path());
+    PTLibraryController::settleSwitch();
     EXPECT_EQ(pt::Defaults::standard().stringForKey(PTLibraryController::PathKey), other);
     ASSERT_EQ(shell->sheets.size(), 1);
     EXPECT_EQ(shell->sheets[0]->titles, QStringList{"Switching Library..."});
@@ -131,15 +135,15 @@ TEST_F(LibraryUpkeep, SwitchingRefusesFoldersThatAreNotLibraries)
         shell->alerts.clear();
 
         EXPECT_EQ(current->switchLibraryToLibraryAtURL(folder), c.accepted);
-        EXPECT_EQ(pt::Defaults::standard().stringForKey(PTLibraryController::PathKey),
-                  c.accepted ? folder : current->path());
+        EXPECT_EQ(PTLibraryController::location(), c.accepted ? folder : current->path());
         if (!c.accepted) {
             ASSERT_EQ(shell->alerts.size(), 1);
             EXPECT_TRUE(shell->alerts[0].startsWith("Unable to Switch Library | ")) << shell->alerts[0].toStdString();
             // Nothing is written into a folder that was refused.
             EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
         }
-        pt::Defaults::standard().set(PTLibraryController::PathKey, current->path());
+        PTLibraryController::abandonSwitch();
+        EXPECT_EQ(PTLibraryController::location(), current->path());
     }
 
     // A missing folder, and a new, empty package that the switch will fill.
@@ -149,7 +153,7 @@ TEST_F(LibraryUpkeep, SwitchingRefusesFoldersThatAreNotLibraries)
     const QString fresh = home.filePath("New.ptlibrary");
     ASSERT_TRUE(QDir().mkpath(fresh));
     EXPECT_TRUE(current->switchLibraryToLibraryAtURL(fresh));
-    EXPECT_EQ(pt::Defaults::standard().stringForKey(PTLibraryController::PathKey), fresh);
+    EXPECT_EQ(PTLibraryController::location(), fresh);
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->restarts == 2; }, 8000));
 }
 
