@@ -1,5 +1,6 @@
 #include "app/preferences/PTPreferencesController.h"
 
+#include "app/PTQuitShortcut.h"
 #include "app/PTUpdateController.h"
 #include "app/preferences/PTPreferencesDraggingViewController.h"
 #include "app/preferences/PTPreferencesGeneralViewController.h"
@@ -129,6 +130,7 @@ void PTPreferencesController::setup(const QString& identifier)
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(close, &QAction::triggered, window, &QWidget::close);
     window->addAction(close);
+    PTQuitShortcut::addTo(window);
     // Escape is left to the control that has it first (a licence being renamed): only what reaches the window
     // closes it.
     window->installEventFilter(this);
