@@ -238,6 +238,9 @@ bool PTAppDelegate::applicationDidFinishLaunching(bool switchLibrary, bool force
 
     if (showWelcome)
         PTWelcomeWindows::presentAtLaunch(forceWhatsNew);
+    // Quit from the welcome window: the final save is under way or done, and no main window is to come.
+    if (quitState_ != QuitState::Running)
+        return true;
     PTSplashOnboardingController::incrementLaunchCount();
     PTAppDataController::check();
     controller_ = std::make_unique<PTAppController>(*this);

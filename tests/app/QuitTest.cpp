@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 
 #include "app/PTAppDelegate.h"
+#include "app/preferences/PTPreferencesController.h"
+#include "app/welcome/PTSplashWhatsNewController.h"
 #include "library/PTLibraryController.h"
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTItem.h"
@@ -9,6 +11,9 @@
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/store/Predicate.h"
+
+#include <QKeySequence>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +101,50 @@ TEST_F(QuitTest, WithoutHoldsSavesOnceThenExits)
     EXPECT_EQ(events, QStringList{QStringLiteral("exit 0")});
     delegate->terminate();
     EXPECT_EQ(events.size(), 1);
+}
+
+// The quit key quits from the welcome window and from the preferences as it does from the main window: announced,
+// saved, then the exit.
+TEST_F(QuitTest, TheQuitKeyQuitsFromTheWelcomeAndPreferencesWindows)
+{
+    std::unique_ptr<PTSplashWhatsNewController> welcome;
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open;
+    };
+    const Case cases[] = {
+        {"welcome",
+         [&welcome] {
+             welcome = PTSplashWindowController::present<PTSplashWhatsNewController>(false, false);
+             return welcome->window();
+         }},
+        {"preferences",
+         [] {
+             PTPreferencesController::sharedController().presentPreferences();
+             return PTPreferencesController::sharedController().preferencesWindow();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate = std::make_unique<PTAppDelegate>(fakePath());
+        PTAppDelegate::setShared(delegate.get());
+        saves.clear();
+        events.clear();
+        const int before = posts;
+        QWidget* window = c.open();
+        ASSERT_NE(window, nullptr);
+        // As the desktop delivers the key: to the window that has the keys.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keySequence(window->windowHandle(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        EXPECT_EQ(posts, before + 1);
+        ASSERT_EQ(saves.size(), 1U) << "no final save";
+        completeSave(true);
+        EXPECT_EQ(events, QStringList{QStringLiteral("exit 0")});
+        window->close();
+        PTAppDelegate::setShared(nullptr);
+    }
+    welcome.reset();
 }
 
 TEST_F(QuitTest, AHoldKeepsTheQuitPendingUntilItsRelease)

@@ -1,15 +1,18 @@
+#include "FakeDesktopServices.h"
 #include "ScenarioTest.h"
 
 #include "library/controllers/PTCollectionController.h"
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTItem.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <optional>
 
@@ -114,6 +117,39 @@ TEST_F(ReplaceFromFileScenario, AnIconTakesAPictureAndARefusedFileIsListed)
     }
     EXPECT_TRUE(waitFor([&] { return gridItemNames() == shapes; }))
         << gridItemNames().join(QStringLiteral(", ")).toStdString();
+}
+
+// Return on "File Issues" presses its default button, Close, and nothing else: whether the keys are where the sheet
+// put them or on "Reveal in File Manager", the file manager is not asked (it would take the keys from the window).
+TEST_F(ReplaceFromFileScenario, ReturnOnFileIssuesOnlyCloses)
+{
+    FakeFileManager fileManager{QStringLiteral("scenario-file-manager")};
+    importFolder(QStringLiteral("shapes"), QStringLiteral("Return Closes"));
+    PTItem* square = gridItem(QStringLiteral("Square"));
+    ASSERT_NE(square, nullptr);
+    const struct {
+        const char* focus;
+        int tabs;
+    } cases[] = {{"as the sheet opens", 0}, {"moved on by Tab", 1}, {"moved on by Tab twice", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focus);
+        QString focused;
+        answerNextModal([this, &c, &focused](QWidget* sheet) {
+            ASSERT_TRUE(waitFor([sheet] { return sheet->isActiveWindow(); })) << "the sheet has not the keys";
+            for (int i = 0; i < c.tabs; ++i)
+                press(QKeySequence(Qt::Key_Tab));
+            if (QWidget* focus = QApplication::focusWidget())
+                focused = focus->accessibleName();
+            press(QKeySequence(Qt::Key_Return));
+        });
+        const qsizetype asked = modals.size();
+        EXPECT_EQ(replace(square, source(QStringLiteral("broken.png"), "not a picture at all")), false);
+        ASSERT_EQ(modals.size(), asked + 1) << "the user was told nothing";
+        EXPECT_EQ(modals.last(), QStringLiteral("File Issues"));
+        QTest::qWait(100);
+        EXPECT_TRUE(fileManager.shown.isEmpty()) << "Return revealed the files, the keys on " << focused.toStdString();
+        fileManager.shown.clear();
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "ScenarioTest.h"
 
+#include "app/PTAppDelegate.h"
 #include "app/PTWindow.h"
 #include "app/preferences/PTPreferencesController.h"
+#include "app/welcome/PTSplashWhatsNewController.h"
 #include "browser/controller/PTGridViewOptionsController.h"
 #include "platform/runtime/Defaults.h"
 
@@ -55,6 +57,33 @@ TEST_F(ShortcutScenario, PreferencesCloseWithEscapeAndCloseWindow)
         window()->activateWindow();
         ASSERT_TRUE(waitFor([this] { return window()->isActiveWindow(); }));
     }
+}
+
+// The quit key quits from the preferences as from the main window, through the delegate's quit that saves the
+// library before the end (the scenario's process outlives it).
+TEST_F(ShortcutScenario, TheQuitKeyQuitsFromThePreferences)
+{
+    PTPreferencesController& preferences = PTPreferencesController::sharedController();
+    press(QKeySequence(QStringLiteral("Ctrl+,")));
+    ASSERT_TRUE(waitFor([&] {
+        return preferences.preferencesWindow() && preferences.preferencesWindow()->isActiveWindow();
+    })) << "no preferences window";
+    press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_TRUE(waitFor([] { return PTAppDelegate::shared()->quitState() != PTAppDelegate::QuitState::Running; }))
+        << "not quitting: " << int(PTAppDelegate::shared()->quitState());
+}
+
+// So it does from a welcome window.
+TEST_F(ShortcutScenario, TheQuitKeyQuitsFromTheWelcomeWindow)
+{
+    answerNextModal([this](QWidget* welcome) {
+        ASSERT_TRUE(waitFor([welcome] { return welcome->isActiveWindow(); })) << "the welcome window has not the keys";
+        press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        EXPECT_TRUE(waitFor([] { return PTAppDelegate::shared()->quitState() != PTAppDelegate::QuitState::Running; }))
+            << "not quitting: " << int(PTAppDelegate::shared()->quitState());
+        welcome->close();
+    });
+    PTSplashWindowController::present<PTSplashWhatsNewController>(false, true);
 }
 
 } // namespace

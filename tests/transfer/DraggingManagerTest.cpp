@@ -115,6 +115,23 @@ TEST_F(DraggingManagerTest, TheHiddenWindowComesBackWhenTheDragEnds)
     EXPECT_TRUE(window.isHidden()) << "the end of a drag showed a window the drag never hid";
 }
 
+// A window the desktop placed comes back where it was: shown again, it asks for that position, which a desktop
+// would otherwise choose anew for a window that never asked for one.
+TEST_F(DraggingManagerTest, TheHiddenWindowComesBackWhereItWas)
+{
+    setHideOnDrag(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_FALSE(window.testAttribute(Qt::WA_Moved)) << "the fixture's window must be placed by the desktop";
+    const QPoint before = window.pos();
+    manager.begin(QPointF(100, 100));
+    manager.move(QPointF(200, 100), source, Qt::NoModifier);
+    ASSERT_TRUE(window.isHidden());
+    manager.end();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.pos(), before);
+    EXPECT_TRUE(window.testAttribute(Qt::WA_Moved)) << "shown again without asking for its position";
+}
+
 // While a drag runs its own loop, the pointer is read on a timer; the end stops it.
 TEST_F(DraggingManagerTest, FollowsThePointerUntilTheEnd)
 {

@@ -7,6 +7,9 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -80,4 +83,43 @@ TEST_F(CorruptImagesSheet, TheFollowUpWaits)
     ASSERT_FALSE(shell->sheets.isEmpty());
     EXPECT_TRUE(shell->sheets.first()->titles.contains(PTPasteBoard::ImportCompleteTitle));
     EXPECT_TRUE(shell->sheets.first()->sessionEnded);
+}
+
+// Return answers the default button, Close, wherever the sheet's focus is; it never reveals the files (the file
+// manager would then take the keys).
+TEST_F(CorruptImagesSheet, ReturnPressesOnlyClose)
+{
+    const QVector<PTImporter2::Rejected> files{{"/tmp/a.png", "not an image"}};
+    struct Case {
+        const char* focus;
+        std::function<QWidget*(PTCorruptImagesSheetController&)> widget;
+    };
+    const Case cases[] = {
+        {"as the sheet opens",
+         [](PTCorruptImagesSheetController& sheet) {
+             QWidget* focus = sheet.window()->focusWidget();
+             return focus ? focus : static_cast<QWidget*>(sheet.window());
+         }},
+        {"on the list", [](PTCorruptImagesSheetController& sheet) { return sheet.list(); }},
+        {"on Reveal", [](PTCorruptImagesSheetController& sheet) { return sheet.revealButton(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        PTCorruptImagesSheetController sheet(files);
+        bool closed = false;
+        QObject::connect(sheet.closeButton(), &QPushButton::clicked, [&closed] { closed = true; });
+        pt::ModalRunner::setDeadline(5000);
+        pt::ModalRunner::setHook([&](QWidget* window) {
+            QWidget* focus = c.widget(sheet);
+            ASSERT_NE(focus, nullptr);
+            ASSERT_EQ(focus->window(), window);
+            focus->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+        sheet.presentSheetFromWindow(nullptr);
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(shell->revealed.isEmpty()) << shell->revealed.join(", ").toStdString();
+        EXPECT_FALSE(sheet.window()->isVisible());
+        shell->revealed.clear();
+    }
 }

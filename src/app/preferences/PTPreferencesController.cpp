@@ -1,5 +1,7 @@
 #include "app/preferences/PTPreferencesController.h"
 
+#include "app/PTNoticeController.h"
+#include "app/PTQuitShortcut.h"
 #include "app/PTUpdateController.h"
 #include "app/preferences/PTPreferencesDraggingViewController.h"
 #include "app/preferences/PTPreferencesGeneralViewController.h"
@@ -10,6 +12,7 @@
 #include "app/preferences/PTPreferencesUpdateViewController.h"
 #include "app/updates/Updater.h"
 #include "app/updates/UsageReporter.h"
+#include "foundation/QuotedInput.h"
 #include "transfer/PTStarterSetDownloads.h"
 
 #include "platform/ui/AnimationTiming.h"
@@ -81,16 +84,37 @@ QRect PTPreferencesController::paneFrame(const QRect& window, int contentHeight,
     return pt::WindowPlacement::constrained(frame, available);
 }
 
+QString PTPreferencesController::identifierForSection(const QString& section)
+{
+    const QString name = section.trimmed();
+    for (const PaneEntry& entry : paneEntries) {
+        if (name.compare(entry.identifier, Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String(entry.title), Qt::CaseInsensitive) == 0)
+            return entry.identifier;
+    }
+    return {};
+}
+
 void PTPreferencesController::presentPreferences()
 {
     presentPreferences(window_ ? selected_ : PTPreferencesGeneralViewController::Identifier);
 }
 
-void PTPreferencesController::presentPreferences(const QString& identifier)
+void PTPreferencesController::presentPreferences(const QString& section)
 {
+    const QString identifier = identifierForSection(section);
+    if (identifier.isEmpty()) {
+        QStringList titles;
+        for (const PaneEntry& entry : paneEntries)
+            titles << QLatin1String(entry.title);
+        const QString message =
+            UnknownSectionMessage.arg(quotedInput::shortened(section), titles.join(QStringLiteral(", ")));
+        PTNoticeController::sharedController().postNotice(UnknownSectionTitle, message);
+        return;
+    }
     if (!window_) {
         // A window opened on a pane builds that pane alone.
-        setup(paneIdentifiers().contains(identifier) ? identifier : PTPreferencesGeneralViewController::Identifier);
+        setup(identifier);
     } else {
         window_->show();
         window_->raise();
@@ -129,6 +153,7 @@ void PTPreferencesController::setup(const QString& identifier)
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(close, &QAction::triggered, window, &QWidget::close);
     window->addAction(close);
+    PTQuitShortcut::addTo(window);
     // Escape is left to the control that has it first (a licence being renamed): only what reaches the window
     // closes it.
     window->installEventFilter(this);

@@ -20,6 +20,10 @@ class QVariantAnimation;
 class PTPreferencesController : public QObject {
     Q_OBJECT
 public:
+    static inline const QString UnknownSectionTitle = QStringLiteral("Unknown Preferences Section");
+    static inline const QString UnknownSectionMessage =
+        QStringLiteral("Pictern has no preferences section “%1”. The sections are: %2.");
+
     // Registers the defaults of the preference keys (PTPreferenceKeys) and of the panes' other settings. Called
     // once at start-up and by test mains.
     static void registerDefaults();
@@ -27,6 +31,9 @@ public:
     static PTPreferencesController& sharedController();
     // The toolbar identifiers of the panes, in toolbar order.
     static QStringList paneIdentifiers();
+    // The identifier of the pane a section name means: the pane's tab title or its identifier, in any case, around
+    // any spaces. Empty for a name no pane has.
+    static QString identifierForSection(const QString& section);
     // The window frame that shows a pane of the given size: the window's top edge and horizontal centre stay,
     // the height outside the content (the toolbar) is kept, and the frame is kept inside the available area.
     // y grows downwards.
@@ -34,8 +41,9 @@ public:
 
     // Opens the window on the General pane, or brings it to the front.
     void presentPreferences();
-    // Opens the window on that pane; the switch animates only when the window was already open.
-    void presentPreferences(const QString& identifier);
+    // Opens the window on the pane the section names (identifierForSection()); the switch animates only when the
+    // window was already open. A name no pane has opens nothing and is told in the window's notices.
+    void presentPreferences(const QString& section);
     // Shows the pane; an unknown identifier beeps and changes nothing. Answers whether the pane is shown.
     bool selectTabWithIdentifier(const QString& identifier, bool animate);
 

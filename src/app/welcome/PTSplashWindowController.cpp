@@ -1,6 +1,7 @@
 #include "app/welcome/PTSplashWindowController.h"
 
 #include "app/PTBuildInfo.h"
+#include "app/PTQuitShortcut.h"
 #include "app/preferences/PTPreferencesPane.h"
 #include "app/welcome/PTSplashTitleLabel.h"
 #include "app/welcome/PTSplashWindow.h"
@@ -30,6 +31,7 @@ PTSplashWindowController::PTSplashWindowController(const Addresses& addresses)
 {
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     window_->setShouldClose([this] { return windowShouldClose(); });
+    PTQuitShortcut::addTo(window_);
     auto* columns = new QHBoxLayout(window_);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);

@@ -46,6 +46,7 @@ void PTDraggingManager::move(QPointF point, QWidget* source, Qt::KeyboardModifie
     if (window->isFullScreen() || !isBeyondTolerance(start_, point, tolerance))
         return;
     // Hidden, not closed: closing the main window would quit.
+    hiddenAt_ = window->pos();
     window->hide();
     hidden_ = window;
     handled_ = true;
@@ -76,6 +77,8 @@ void PTDraggingManager::end()
     // A drop peer may have set the toolkit's clock ahead during the drag; activating the window below stamps with it.
     pt::XcbServerTime::resync();
     if (const QPointer<QWidget> window = std::exchange(hidden_, nullptr); window && window->isHidden()) {
+        // Shown again, a window the desktop placed would be placed anew; one that asks for a position keeps it.
+        window->move(hiddenAt_);
         window->show();
         window->raise();
         window->activateWindow();

@@ -9,8 +9,8 @@ class QTimer;
 
 // Follows a drag of icons out of a window and, when the preference "PTPreferencesHideWindowOnDrag" is on or Ctrl
 // is held, hides that window once the pointer has left the tolerance square around the start, at most once per
-// drag. The end of the drag shows it again with the keys, whatever became of the drop: the desktop has no dock
-// from which a hidden window could be brought back. Main thread only.
+// drag. The end of the drag shows it again where it was, with the keys, whatever became of the drop: the desktop has
+// no dock from which a hidden window could be brought back. Main thread only.
 class PTDraggingManager : public QObject {
 public:
     // How often the pointer is read while a drag runs its own event loop.
@@ -46,5 +46,7 @@ private:
     bool hideOnDrag_ = false;
     QPointer<QWidget> source_;
     QPointer<QWidget> hidden_;
+    // Where the hidden window was, frame included.
+    QPoint hiddenAt_;
     QTimer* timer_ = nullptr;
 };

@@ -25,6 +25,10 @@ PTSheetButton::PTSheetButton(Kind kind, const QString& title, QWidget* parent) :
     setAccessibleName(title);
     setFont(titleFont());
     setCursor(Qt::ArrowCursor);
+    // Return belongs to the sheet's default button wherever the focus is: a focused close button taking it would
+    // run its own action (revealing files, cancelling) in place of the default one.
+    if (kind_ == Kind::Close)
+        setAutoDefault(false);
 }
 
 QSize PTSheetButton::sizeHint() const

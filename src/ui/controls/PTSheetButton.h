@@ -30,7 +30,7 @@ public:
     }
 };
 
-// The cancel or close button of a sheet.
+// The cancel or close button of a sheet; Return never presses it.
 class PTSheetCloseButton : public PTSheetButton {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 #include "app/preferences/PTPreferencesDraggingViewController.h"
 #include "app/preferences/PTPreferencesGeneralViewController.h"
 #include "app/preferences/PTPreferencesPane.h"
+#include "app/PTNoticeController.h"
 
 #include "platform/runtime/Defaults.h"
 #include "platform/ui/AnimationTiming.h"
@@ -143,4 +144,36 @@ TEST_F(PreferencesWindowTest, EveryControlOfEveryPaneHasAnAccessibleName)
                 << identifier.toStdString() << ": " << control->metaObject()->className();
         }
     }
+}
+
+// A section is named by its tab's title or by its identifier, in any case; an unknown name opens nothing and says
+// so in the window's notices, naming the sections there are.
+TEST_F(PreferencesWindowTest, OpensOnASectionNamedAsItsTabReads)
+{
+    const struct {
+        const char* name;
+        const char* pane;
+    } cases[] = {
+        {"General", "general"},     {"import/export", "io"},        {"IO", "io"},
+        {"Dragging", "dragging"},   {"LIBRARY", "library"},         {"licences", "licenses"},
+        {"Licenses", "licenses"},   {"integration", "integration"}, {" Updates ", "updates"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs().presentPreferences(QString::fromUtf8(c.name));
+        ASSERT_NE(prefs().preferencesWindow(), nullptr);
+        EXPECT_EQ(prefs().selectedIdentifier(), QString::fromUtf8(c.pane));
+        delete prefs().preferencesWindow();
+    }
+
+    PTNoticeController& notices = PTNoticeController::sharedController();
+    const qsizetype before = notices.notices().size();
+    prefs().presentPreferences(QStringLiteral("Sharing"));
+    EXPECT_EQ(prefs().preferencesWindow(), nullptr) << "an unknown section opened the window";
+    ASSERT_EQ(notices.notices().size(), before + 1) << "the unknown section was not told";
+    const PTNotice* notice = notices.notices().last();
+    EXPECT_EQ(notice->title(), QStringLiteral("Unknown Preferences Section"));
+    EXPECT_TRUE(notice->message().contains(QStringLiteral("“Sharing”"))) << notice->message().toStdString();
+    EXPECT_TRUE(notice->message().contains(QStringLiteral("Import/Export"))) << notice->message().toStdString();
+    notices.removeNotice(notices.notices().last());
 }

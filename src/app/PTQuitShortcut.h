@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+// The quit key on the application's other windows: the main menu's Quit answers it only in the main window, and the
+// welcome window of a launch shows before there is one.
+namespace PTQuitShortcut {
+
+// Adds the key to the window; it asks the application's delegate to quit, as the main menu's Quit does.
+void addTo(QWidget* window);
+
+} // namespace PTQuitShortcut
