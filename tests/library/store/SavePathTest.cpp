@@ -349,6 +349,8 @@ TEST_F(SavePathTest, TheMainContextOfAReadOnlyLibraryRefusesEveryChangeAndTellsO
     EXPECT_FALSE(item->isDeleted());
     EXPECT_EQ(host->presented.size(), 3);
     EXPECT_EQ(pt::test::fetchNames(*main, "PTItem", "TRUEPREDICATE"), items);
+}
+
 // A library on a disk with no room left: the open fails as a full disk, naming the file, and never calls the store
 // something it is not.
 TEST_F(SavePathTest, AStoreOnAFullDiskIsToldAsAFullDisk)
