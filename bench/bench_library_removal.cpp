@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -116,9 +117,17 @@ PTCollection* makeFullSet(int count)
     return set;
 }
 
+// The removal itself, from its start until its files are gone: callgrind counts it alone with
+// --toggle-collect='*removeAndWait*'.
+[[gnu::noinline]] void removeAndWait(PTCollection* set, const std::function<void(PTCollection*, bool&)>& start)
+{
+    bool done = false;
+    start(set, done);
+    waitUntilDone(done);
+}
+
 // A set's removal, timed from its start on the main thread until its save has ended.
-template <class Start>
-void removeSet(benchmark::State& state, Start start)
+void removeSet(benchmark::State& state, const std::function<void(PTCollection*, bool&)>& start)
 {
     const int count = int(state.range(0));
     double longestStall = 0;
@@ -127,11 +136,9 @@ void removeSet(benchmark::State& state, Start start)
         PTCollection* set = makeFullSet(count);
         const QString folder = set->formattedDirectory();
         state.ResumeTiming();
-        bool done = false;
         {
             StallMeter meter;
-            start(set, done);
-            waitUntilDone(done);
+            removeAndWait(set, start);
             longestStall = std::max(longestStall, meter.longestMs());
         }
         if (QFileInfo::exists(folder) || PTMainManagedObjectContext()->hasChanges())

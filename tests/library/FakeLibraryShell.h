@@ -17,7 +17,11 @@ public:
     void setTitle(const QString& title) override { record(titles, title); }
     void setSubTitle(const QString& subTitle) override { record(subTitles, subTitle); }
     void setMessage(const QString& message) override { record(messages, message); }
-    void setProgress(qint64, qint64) override {}
+    void setProgress(qint64 value, qint64 maximum) override
+    {
+        progress = value;
+        progressMaximum = maximum;
+    }
     void setFloatingMode(bool floating) override { this->floating = floating; }
     void setUserInteractiveMode(int mode) override { interactiveMode = mode; }
     void setAllowsCancellation(bool allows) override { allowsCancellation = allows; }
@@ -34,6 +38,7 @@ public:
     QString buttonLabel;
     std::function<void()> cancelHandler;
     std::atomic<int> interactiveMode{1};
+    std::atomic<qint64> progress{0}, progressMaximum{0};
     bool floating = false, allowsCancellation = false, allowsButtons = false, shown = false, hidden = false;
     std::atomic<bool> sessionBegun{false}, sessionEnded{false};
     bool cancelAtOnce = false;

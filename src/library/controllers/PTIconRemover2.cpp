@@ -6,6 +6,7 @@
 #include "library/controllers/PTConfirmation.h"
 #include "library/entities/PTGroup.h"
 #include "library/controllers/PTGroupController.h"
+#include "library/entities/EntityValues.h"
 #include "library/entities/PTItem.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "library/store/PTStoreFunctions.h"
@@ -28,6 +29,9 @@ pt::store::ManagedObject* resolve(const ObjectID& id)
     pt::store::ObjectContext* context = PTMainManagedObjectContext();
     return context ? context->existingObjectWithID(id) : nullptr;
 }
+
+// The sheet's bar counts in steps of a thousandth.
+constexpr qint64 ProgressSteps = 1000;
 
 // One turn of the event loop, without waiting for events.
 void pump()
@@ -74,6 +78,10 @@ bool PTIconRemover2::defaultRemovalForItems(const Objects& objects, Handler befo
     if (beforeRemoval)
         beforeRemoval();
     std::shared_ptr<PTIconRemover2> remover = create(objects);
+    remover->setProgressHandler([sheet](double fraction) {
+        if (sheet)
+            sheet->setProgress(qRound64(fraction * ProgressSteps), ProgressSteps);
+    });
     remover->setCompletionHandler([sheet, completion, weak = std::weak_ptr<PTIconRemover2>(remover)] {
         if (const auto remover = weak.lock(); sheet && remover && remover->removed())
             sheet->setTitle(tr("Items Removed Successfully"));
@@ -124,6 +132,7 @@ void PTIconRemover2::process()
         }
     }
     total_ = countObjects(items, sets, groups);
+    slice_.start();
     if (!items.isEmpty())
         processItems(items);
     if (!sets.isEmpty())
@@ -178,11 +187,22 @@ void PTIconRemover2::processItems(const QVector<ObjectID>& ids)
 
 void PTIconRemover2::removeItem(PTItem* item)
 {
-    // An item without a usable file name has no file URL, so this never reaches the set's folder.
-    files_.removeOnceStored(item->fileURL().toLocalFile());
+    // An item without a usable file name has no file path, so this never reaches the set's folder.
+    if (PTCollection* set = item->collection(); set && entityValues::isPlainFileName(item->newFileName()))
+        if (const QString path = item->filePathIn(folderOf(set)); !path.isEmpty())
+            sliceFiles_.append(path);
     item->setLicence(nullptr);
     item->setCollection(nullptr);
     PTMainManagedObjectContext()->deleteObject(item);
+}
+
+QString PTIconRemover2::folderOf(PTCollection* set)
+{
+    if (set != folderSet_) {
+        folderSet_ = set;
+        folder_ = set->formattedDirectory();
+    }
+    return folder_;
 }
 
 void PTIconRemover2::processCollections(const QVector<ObjectID>& ids)
@@ -211,7 +231,7 @@ void PTIconRemover2::removeCollection(const ObjectID& id)
     set->setLicence(nullptr);
     set->setGroup(nullptr);
     PTCollectionController::sharedController().removeCollection(set);
-    files_.removeOnceStored(set->formattedDirectory());
+    sliceFiles_.append(set->formattedDirectory());
     PTMainManagedObjectContext()->deleteObject(set);
     PTGroupController::sharedController().purgeGroup(parent);
     objectRemoved();
@@ -276,9 +296,25 @@ void PTIconRemover2::removeGroup(const ObjectID& id, QSet<ObjectID>& visited)
 void PTIconRemover2::objectRemoved()
 {
     ++removed_;
+    if (slice_.elapsed() >= sliceMs_)
+        endSlice();
+}
+
+void PTIconRemover2::endSlice()
+{
+    recordFiles();
     // Objects that joined meanwhile (a merge into a set being removed) would take the share past 1.
     reportProgress(double(removed_) / double(std::max(total_, removed_)));
     pump();
+    slice_.restart();
+}
+
+void PTIconRemover2::recordFiles()
+{
+    files_.removeOnceStored(sliceFiles_);
+    sliceFiles_.clear();
+    // The event loop may run next: a set found now may be gone by the next slice.
+    folderSet_ = nullptr;
 }
 
 void PTIconRemover2::reportProgress(double fraction)
@@ -290,6 +326,7 @@ void PTIconRemover2::reportProgress(double fraction)
 
 void PTIconRemover2::saveContextAndProcessChanges()
 {
+    recordFiles();
     if (pt::store::ObjectContext* context = PTMainManagedObjectContext())
         context->processPendingChanges();
     PTSaveManagedObjectContext();

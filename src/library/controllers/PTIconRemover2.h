@@ -3,8 +3,10 @@
 #include "library/controllers/PTStoredFileMove.h"
 #include "platform/store/ObjectID.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -13,23 +15,28 @@
 namespace pt::store {
 class ManagedObject;
 }
+class PTCollection;
 class PTItem;
 
 // Removes a selection of items, sets and groups mixed, with their files: first the items, then the sets (with
 // their items and folders), then the groups (with everything still inside). Works on the main context on the
-// main thread and lets the event loop run after each object, so the interface keeps drawing. Whatever runs in
+// main thread in slices of at most SliceMs and lets the event loop run after each, so the interface keeps
+// answering; observers hear a slice's changes together. Whatever runs in
 // those turns (a save path, a merge) sees a whole graph: every object is unlinked and deleted in one step, a
 // set only once it holds no items, a group only once it holds nothing. The Miscellaneous set is never removed.
 // Each stage is saved. Files go only once the last save has ended (PTStoredFileMove: journaled first, so that a kill
 // at any point leaves every stored item its file, and files of removed items for the next launch to remove); then
 // a notice is posted and the completion handler runs. The progress handler hears the share of objects removed
-// after each one, rising to 1. Where the main context refuses changes (a read-only library) nothing is removed; a
-// removal that was not stored posts no notice.
+// after each slice, rising to 1. Where the main context refuses changes (a read-only library) nothing is removed;
+// a removal that was not stored posts no notice.
 class PTIconRemover2 : public std::enable_shared_from_this<PTIconRemover2> {
 public:
     using Handler = std::function<void()>;
     using ProgressHandler = std::function<void(double fraction)>;
     using Objects = QVector<pt::store::ManagedObject*>;
+
+    // The longest the removal works before it lets the event loop run.
+    static constexpr int SliceMs = 20;
 
     // Asks (unless the user chose not to be asked), then removes the objects under a progress sheet:
     // `beforeRemoval` runs first, `completion` when all is saved and the sheet has gone. Answers whether the
@@ -41,6 +48,8 @@ public:
 
     Handler completionHandler() const { return completionHandler_; }
     void setCompletionHandler(Handler handler) { completionHandler_ = std::move(handler); }
+    // How long a slice runs before the event loop does; 0 ends a slice after each object.
+    void setSliceMs(int ms) { sliceMs_ = ms; }
     ProgressHandler progressHandler() const { return progressHandler_; }
     void setProgressHandler(ProgressHandler handler) { progressHandler_ = std::move(handler); }
 
@@ -60,10 +69,16 @@ private:
     void processCollections(const QVector<pt::store::ObjectID>& ids);
     void processGroups(const QVector<pt::store::ObjectID>& ids);
     void removeItem(PTItem* item);
+    // The set's folder, found once for a run of its items within a slice.
+    QString folderOf(PTCollection* set);
     void removeCollection(const pt::store::ObjectID& id);
     void removeGroup(const pt::store::ObjectID& id, QSet<pt::store::ObjectID>& visited);
-    // After each object: reports the share removed, then lets the event loop run.
+    // After each object: once the slice has run its time, ends it.
     void objectRemoved();
+    // Journals the slice's files, reports the share removed, then lets the event loop run.
+    void endSlice();
+    // Journals the files of the objects removed so far; before anything may save.
+    void recordFiles();
     void reportProgress(double fraction);
     void saveContextAndProcessChanges();
     void complete();
@@ -73,6 +88,11 @@ private:
     PTStoredFileMove files_;
     Handler completionHandler_;
     ProgressHandler progressHandler_;
+    int sliceMs_ = SliceMs;
+    QElapsedTimer slice_;
+    QStringList sliceFiles_;
+    PTCollection* folderSet_ = nullptr;
+    QString folder_;
     qsizetype total_ = 0;
     qsizetype removed_ = 0;
     double progress_ = 0;

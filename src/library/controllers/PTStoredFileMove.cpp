@@ -67,13 +67,21 @@ void removeInTurns(std::shared_ptr<const QStringList> paths, qsizetype from, std
 
 void PTStoredFileMove::removeOnceStored(const QString& path)
 {
+    if (!path.isEmpty())
+        removeOnceStored(QStringList{path});
+}
+
+void PTStoredFileMove::removeOnceStored(const QStringList& paths)
+{
     // Without a library there is no folder: nothing to remove.
-    if (path.isEmpty() || !PTLibraryController::currentLibrary())
+    if (paths.isEmpty() || !PTLibraryController::currentLibrary())
         return;
     if (!journal_)
         journal_ = std::make_shared<PTRemovalJournal>();
-    journal_->record(path);
-    removals_.append(path);
+    journal_->record(paths);
+    for (const QString& path : paths)
+        if (!path.isEmpty())
+            removals_.append(path);
 }
 
 void PTStoredFileMove::replaceOnceStored(PTItem* item, const QString& oldFile, Restore restore)

@@ -38,6 +38,8 @@ public:
     // The file or folder goes once the save succeeded; when it fails, it stays. Call it before the change that
     // stops the store naming the path returns to the event loop, where a save may run.
     void removeOnceStored(const QString& path);
+    // The same for many paths, journaled in one write.
+    void removeOnceStored(const QStringList& paths);
     // The item names its new file now instead of the old file, which goes once the save succeeded. When the save
     // fails, an item that still names the new file is restored and the new file goes unless the item names it
     // again.

@@ -98,11 +98,18 @@ void PTItem::setLicence(PTLicence* licence) { setToOne(QStringLiteral("licence")
 QUrl PTItem::fileURL() const
 {
     PTCollection* set = collection();
-    const QString fileName = newFileName();
-    if (!set || !isPlainFileName(fileName))
+    if (!set || !isPlainFileName(newFileName()))
         return {};
-    const QString directory = set->formattedDirectory();
-    return directory.isEmpty() ? QUrl() : QUrl::fromLocalFile(directory + QLatin1Char('/') + fileName);
+    const QString path = filePathIn(set->formattedDirectory());
+    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+}
+
+QString PTItem::filePathIn(const QString& setFolder) const
+{
+    const QString fileName = newFileName();
+    if (setFolder.isEmpty() || !isPlainFileName(fileName))
+        return {};
+    return setFolder + QLatin1Char('/') + fileName;
 }
 
 QUrl PTItem::originalFileURL() const

@@ -61,6 +61,9 @@ public:
 
     // The file in its set's folder; empty when the item has no set or its file name would leave that folder.
     QUrl fileURL() const;
+    // The path fileURL gives, in the set's folder as formattedDirectory gave it; empty when the file name is not a
+    // plain one. Callers that go through many items of one set find the folder once.
+    QString filePathIn(const QString& setFolder) const;
     QString baseName() const { return newFileName(); }
     // "Originals/<set identifier>/<newFileName>/<originalFileName>" in the library; the folders are created.
     QUrl originalFileURL() const;

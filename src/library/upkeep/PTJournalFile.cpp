@@ -49,7 +49,10 @@ void PTJournalFile::append(const QByteArray& line)
 
 QByteArray PTJournalFile::encodedPath(const QString& path) const
 {
-    return QDir(library_).relativeFilePath(path).toUtf8().toPercentEncoding();
+    // A path inside the package (all a removal records) is cut, not worked out by QDir.
+    const bool inside = path.size() > library_.size() + 1 && path.startsWith(library_) && path[library_.size()] == u'/';
+    const QString relative = inside ? path.mid(library_.size() + 1) : QDir(library_).relativeFilePath(path);
+    return relative.toUtf8().toPercentEncoding();
 }
 
 void PTJournalFile::remove()
@@ -138,9 +141,18 @@ void PTJournalFile::tidy(const QString& folderName, const QString& extension, Ti
 
 int PTJournalFile::depthInSets(const QString& path, const QString& libraryPath)
 {
-    const QString sets = QDir::cleanPath(QDir(libraryPath).filePath(PTLibraryController::SetsFolderName)) + u'/';
-    if (!path.startsWith(sets) || path.size() == sets.size())
+    return depthBelow(path, setsFolder(libraryPath));
+}
+
+int PTJournalFile::depthBelow(const QString& path, const QString& setsFolder)
+{
+    if (!path.startsWith(setsFolder) || path.size() == setsFolder.size())
         return 0;
-    const qsizetype slashes = QStringView(path).mid(sets.size()).count(u'/');
+    const qsizetype slashes = QStringView(path).mid(setsFolder.size()).count(u'/');
     return slashes <= 1 ? int(slashes) + 1 : 0;
+}
+
+QString PTJournalFile::setsFolder(const QString& libraryPath)
+{
+    return QDir::cleanPath(QDir(libraryPath).filePath(PTLibraryController::SetsFolderName)) + u'/';
 }

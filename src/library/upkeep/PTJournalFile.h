@@ -15,8 +15,9 @@ class ObjectContext;
 }
 
 // The file under a journal of a long change of the library (an import, a removal), kept in a folder of the
-// package so that a change that never ended can be tidied at the next launch. A record is one line, written in one
-// unbuffered write before what it names is done, so a kill cuts at most the last line, which reading drops. Paths
+// package so that a change that never ended can be tidied at the next launch. A record is one line, written (alone or with
+// a batch of others) in one unbuffered write before what it names is done, so a kill cuts at most the last line,
+// which reading drops. Paths
 // are recorded relative to the package, which may be moved before the next launch. Records may come from any
 // thread.
 class PTJournalFile {
@@ -51,6 +52,10 @@ public:
     // The depth of a clean path below the package's sets folder (1 for a set folder, 2 for a file right inside one),
     // or 0 when it lies elsewhere.
     static int depthInSets(const QString& path, const QString& libraryPath);
+    // The same below the sets folder as setsFolder gives it, for many paths of one package.
+    static int depthBelow(const QString& path, const QString& setsFolder);
+    // The package's sets folder, clean and ending in a slash.
+    static QString setsFolder(const QString& libraryPath);
 
 private:
     std::mutex mutex_;

@@ -16,14 +16,33 @@ QString currentLibraryPath()
 
 } // namespace
 
-PTRemovalJournal::PTRemovalJournal() : file_(FolderName, Extension), library_(currentLibraryPath()) {}
+PTRemovalJournal::PTRemovalJournal()
+    : file_(FolderName, Extension), library_(currentLibraryPath()),
+      setsFolder_(library_.isEmpty() ? QString() : PTJournalFile::setsFolder(library_))
+{
+}
 
 bool PTRemovalJournal::record(const QString& path)
 {
-    if (library_.isEmpty() || PTJournalFile::depthInSets(QDir::cleanPath(path), library_) == 0)
-        return false;
-    file_.append(PathRecord + file_.encodedPath(path) + '\n');
-    return true;
+    return record(QStringList{path}) == 1;
+}
+
+qsizetype PTRemovalJournal::record(const QStringList& paths)
+{
+    if (library_.isEmpty())
+        return 0;
+    QByteArray records;
+    qsizetype count = 0;
+    for (const QString& path : paths) {
+        const QString clean = QDir::cleanPath(path);
+        if (PTJournalFile::depthBelow(clean, setsFolder_) == 0)
+            continue;
+        records += PathRecord + file_.encodedPath(clean) + '\n';
+        ++count;
+    }
+    if (count > 0)
+        file_.append(records);
+    return count;
 }
 
 void PTRemovalJournal::finish()

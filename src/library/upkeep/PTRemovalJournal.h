@@ -30,6 +30,8 @@ public:
     // A file right inside a set folder, or a set folder, that goes once the store no longer names it. Anything
     // else is not recorded and left to the caller.
     bool record(const QString& path);
+    // Records the paths as record does, in one write; answers how many were recorded.
+    qsizetype record(const QStringList& paths);
     // Everything recorded is gone (or stays for a reason of its own): the journal goes.
     void finish();
 
@@ -41,4 +43,5 @@ public:
 private:
     PTJournalFile file_;
     QString library_;
+    QString setsFolder_;
 };

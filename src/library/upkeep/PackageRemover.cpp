@@ -97,6 +97,7 @@ int PackageRemover::folderOf(const QByteArrayList& parts, qsizetype count)
         ::close(openFd_);
     openFd_ = -1;
     openPath_ = path;
+    lastParent_.clear();
     int current = packageFd_;
     for (qsizetype i = 0; i < count && current >= 0; ++i) {
         const int next = ::openat(current, parts[i].constData(), FolderFlags);
@@ -114,22 +115,44 @@ int PackageRemover::folder(const QString& path)
     return parts.isEmpty() ? -1 : folderOf(parts, parts.size());
 }
 
+bool PackageRemover::inLastFolder(const QString& path, int& parent, QByteArray& name) const
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (openFd_ < 0 || lastParent_.isEmpty() || slash != lastParent_.size() || !path.startsWith(lastParent_))
+        return false;
+    const QStringView last = QStringView(path).mid(slash + 1);
+    if (last.isEmpty() || last == u'.' || last == QLatin1String(".."))
+        return false;
+    parent = openFd_;
+    name = QFile::encodeName(last.toString());
+    return true;
+}
+
 bool PackageRemover::removeEntry(const QString& path, Kind kind)
 {
-    const QByteArrayList parts = partsOf(path);
-    const int parent = parts.isEmpty() ? -1 : folderOf(parts, parts.size() - 1);
-    if (parent < 0)
-        return false;
-    const char* name = parts.last().constData();
+    int parent = -1;
+    QByteArray name;
+    if (!inLastFolder(path, parent, name)) {
+        const QByteArrayList parts = partsOf(path);
+        parent = parts.isEmpty() ? -1 : folderOf(parts, parts.size() - 1);
+        if (parent < 0)
+            return false;
+        name = parts.last();
+        const qsizetype slash = path.lastIndexOf(u'/');
+        lastParent_ = parent == openFd_ && slash > 0 ? path.left(slash) : QString();
+    }
+    // A file or a link goes at once; unlinkat never follows a link and refuses a folder.
+    if (kind != Kind::EmptyFolder && ::unlinkat(parent, name.constData(), 0) == 0)
+        return true;
     struct stat status;
-    if (::fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (!S_ISDIR(status.st_mode))
-        return kind != Kind::EmptyFolder && ::unlinkat(parent, name, 0) == 0;
+        return kind != Kind::EmptyFolder && ::unlinkat(parent, name.constData(), 0) == 0;
     if (kind == Kind::File)
         return false;
     if (kind == Kind::Anything) {
-        const int inner = ::openat(parent, name, FolderFlags);
+        const int inner = ::openat(parent, name.constData(), FolderFlags);
         const bool emptied = inner >= 0 && removeContents(inner, 1);
         if (inner >= 0)
             ::close(inner);
@@ -138,7 +161,7 @@ bool PackageRemover::removeEntry(const QString& path, Kind kind)
             return false;
         }
     }
-    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+    return ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
 }
 
 bool PackageRemover::remove(const QString& path)

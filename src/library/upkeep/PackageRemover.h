@@ -34,10 +34,15 @@ public:
 private:
     enum class Kind { File, EmptyFolder, Anything };
     int folderOf(const QByteArrayList& parts, qsizetype count);
+    // The open folder and the entry's name when the path names an entry right inside the folder the last entry
+    // was in (a batch of one set folder's files), so that no path is cleaned or split again.
+    bool inLastFolder(const QString& path, int& parent, QByteArray& name) const;
     bool removeEntry(const QString& path, Kind kind);
 
     QString package_;
     int packageFd_ = -1;
     QByteArray openPath_;
     int openFd_ = -1;
+    // The path, as given, of the folder of the last entry asked for, when that is the open folder.
+    QString lastParent_;
 };

@@ -39,9 +39,9 @@ bool ManagedObject::isUpdated() const
     for (auto it = originalValues_.cbegin(); it != originalValues_.cend(); ++it)
         if (values_[it.key()] != it.value())
             return true;
-    for (auto it = originalKeys_.cbegin(); it != originalKeys_.cend(); ++it) {
-        const ManagedObject* target = targets_[it.key()];
-        if ((target ? target->id_.primaryKey() : 0) != it.value() || (target && target->id_.isTemporary()))
+    for (const OriginalKeys::Entry& original : originalKeys_) {
+        const ManagedObject* target = targets_[original.relationship];
+        if ((target ? target->id_.primaryKey() : 0) != original.key || (target && target->id_.isTemporary()))
             return true;
     }
     return false;
@@ -158,7 +158,7 @@ void ManagedObject::setTarget(int relationship, ManagedObject* target, bool noti
     ManagedObject* old = targets_[relationship];
     if (old == target)
         return;
-    if (!inserted_ && !originalKeys_.contains(relationship))
+    if (!inserted_)
         originalKeys_.insert(relationship, old && !old->id_.isTemporary() ? old->id_.primaryKey() : 0);
     targets_[relationship] = target;
     const int inverse = entity_->inverseIndex(relationship);
@@ -217,10 +217,10 @@ QVariantMap ManagedObject::changedValues() const
     for (auto it = originalValues_.cbegin(); it != originalValues_.cend(); ++it)
         if (values_[it.key()] != it.value())
             changed.insert(entity_->attributes()[it.key()].name, values_[it.key()]);
-    for (auto it = originalKeys_.cbegin(); it != originalKeys_.cend(); ++it) {
-        ManagedObject* target = targets_[it.key()];
-        if ((target ? target->id_.primaryKey() : 0) != it.value())
-            changed.insert(entity_->relationships()[it.key()].name, QVariant::fromValue(target));
+    for (const OriginalKeys::Entry& original : originalKeys_) {
+        ManagedObject* target = targets_[original.relationship];
+        if ((target ? target->id_.primaryKey() : 0) != original.key)
+            changed.insert(entity_->relationships()[original.relationship].name, QVariant::fromValue(target));
     }
     return changed;
 }
@@ -275,8 +275,8 @@ StoreRow ManagedObject::committedRow() const
     StoreRow row = currentRow();
     for (auto it = originalValues_.cbegin(); it != originalValues_.cend(); ++it)
         row.values[it.key()] = it.value();
-    for (auto it = originalKeys_.cbegin(); it != originalKeys_.cend(); ++it)
-        row.keys[it.key()] = it.value();
+    for (const OriginalKeys::Entry& original : originalKeys_)
+        row.keys[original.relationship] = original.key;
     return row;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/store/MemberList.h"
 #include "platform/store/ObjectID.h"
 #include "platform/store/ObservationToken.h"
+#include "platform/store/OriginalKeys.h"
 #include "platform/store/StoreRow.h"
 #include "platform/store/ValueSource.h"
 
@@ -108,7 +109,7 @@ private:
     // By relationship; empty until the first to-many is loaded, as most objects never load one.
     std::vector<std::optional<MemberList>> members_;
     QHash<int, QVariant> originalValues_;
-    QHash<int, qint64> originalKeys_;
+    OriginalKeys originalKeys_;
     std::vector<std::shared_ptr<KeyObserver>> observers_;
 };
 

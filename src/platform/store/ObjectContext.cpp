@@ -881,7 +881,7 @@ void ObjectContext::applyRow(ManagedObject* object, const StoreRow& row, bool ke
             continue;
         const qint64 key = row.keys.value(i);
         if (keepChanges && object->originalKeys_.contains(i)) {
-            object->originalKeys_[i] = key;
+            object->originalKeys_.replace(i, key);
             continue;
         }
         const ManagedObject* current = object->targets_[i];
@@ -959,8 +959,8 @@ void ObjectContext::refresh(ManagedObject* object, bool mergeChanges)
     }
     // Undo relationship edits first, so that the loaded inverses stay right.
     const auto originalKeys = object->originalKeys_;
-    for (auto it = originalKeys.cbegin(); it != originalKeys.cend(); ++it)
-        object->setTarget(it.key(), object->targetWithKey(it.key(), it.value()), true);
+    for (const OriginalKeys::Entry& original : originalKeys)
+        object->setTarget(original.relationship, object->targetWithKey(original.relationship, original.key), true);
     updated_.remove(object);
     object->makeFault();
 }
@@ -993,8 +993,7 @@ void ObjectContext::mergeChanges(const DidSave& changes)
                 for (ManagedObject* member : members ? members->members() : QVector<ManagedObject*>())
                     if (member->targets_[inverse] == object) {
                         member->targets_[inverse] = nullptr;
-                        if (member->originalKeys_.contains(inverse))
-                            member->originalKeys_[inverse] = 0;
+                        member->originalKeys_.replace(inverse, 0);
                         member->notify(inverseKey);
                     }
             } else if (ManagedObject* target = object->targets_[i]; target && target->loadedMembers(inverse)) {

@@ -79,10 +79,12 @@ protected:
         return items;
     }
     // Runs a remover of the objects to its end.
-    void removeAndWait(const PTIconRemover2::Objects& objects, PTIconRemover2::ProgressHandler progress = {})
+    void removeAndWait(const PTIconRemover2::Objects& objects, PTIconRemover2::ProgressHandler progress = {},
+                       int sliceMs = PTIconRemover2::SliceMs)
     {
         bool done = false;
         std::shared_ptr<PTIconRemover2> remover = PTIconRemover2::create(objects);
+        remover->setSliceMs(sliceMs);
         remover->setProgressHandler(std::move(progress));
         remover->setCompletionHandler([&] { done = true; });
         remover->process();
@@ -329,6 +331,9 @@ TEST_F(RemovalTest, AMixedSelectionRemovesAllButTheMiscellaneousSet)
     ASSERT_EQ(shell->sheets.size(), 1);
     EXPECT_EQ(shell->sheets.front()->titles, (QStringList{"Removing Selected Items...", "Items Removed Successfully"}));
     EXPECT_TRUE(shell->sheets.front()->sessionEnded);
+    // The bar showed the removal to its end.
+    EXPECT_EQ(shell->sheets.front()->progress, 1000);
+    EXPECT_EQ(shell->sheets.front()->progressMaximum, 1000);
     EXPECT_EQ(shell->notices, QStringList{"Items Removed | Your items were successfully removed."});
 
     EXPECT_TRUE(existing(goneFiles).isEmpty());
@@ -354,8 +359,8 @@ TEST_F(RemovalTest, AMixedSelectionRemovesAllButTheMiscellaneousSet)
     EXPECT_TRUE(keep->isDeleted());
 }
 
-// The share reported after each object: the chosen items, each set's other items and the set, then each group
-// and the groups below it; the Miscellaneous set, which stays, is not counted.
+// The share reported after each slice, here of one object each: the chosen items, each set's other items and the
+// set, then each group and the groups below it; the Miscellaneous set, which stays, is not counted.
 TEST_F(RemovalTest, ProgressRisesWithEachObjectRemovedToOne)
 {
     PTGroup* outer = groups.createGroupWithName("Outer", nullptr);
@@ -367,7 +372,7 @@ TEST_F(RemovalTest, ProgressRisesWithEachObjectRemovedToOne)
 
     std::vector<double> fractions;
     removeAndWait({loose[0], sets.miscCollection(), outer, first[0], loose[1]},
-                  [&](double fraction) { fractions.push_back(fraction); });
+                  [&](double fraction) { fractions.push_back(fraction); }, 0);
 
     // 3 chosen items, First's 2 others and First, Second's 2 and Second, then Outer and Inner.
     std::vector<double> expected;
@@ -377,7 +382,26 @@ TEST_F(RemovalTest, ProgressRisesWithEachObjectRemovedToOne)
     EXPECT_EQ(queryStore(store(), "SELECT group_concat(name) FROM PTItem"), "Keep 2");
 }
 
-// The remover lets the event loop run between objects. Whatever runs then - here a save path in every turn and a
+// In slices of their usual length, a thousand items are reported far fewer times than there are items, rising to
+// 1, and their files go all the same.
+TEST_F(RemovalTest, ProgressIsReportedOncePerSlice)
+{
+    PTCollection* set = sets.createCollectionWithName("Large", nullptr);
+    fill(set, 1000);
+    saveAndWait();
+    const QString folder = set->formattedDirectory();
+
+    std::vector<double> fractions;
+    removeAndWait({set}, [&](double fraction) { fractions.push_back(fraction); });
+
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_LT(fractions.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_EQ(fractions.back(), 1.0);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// The remover lets the event loop run between slices, here of one object each. Whatever runs then - here a save path in every turn and a
 // worker's save merged into the set being removed - must meet a whole graph, and the store must end whole.
 TEST_F(RemovalTest, SavesAndMergesBetweenStepsNeverMeetAHalfDeletedGraph)
 {
@@ -412,7 +436,7 @@ TEST_F(RemovalTest, SavesAndMergesBetweenStepsNeverMeetAHalfDeletedGraph)
         importIntoSet(secondID);
     });
     removeAndWait({loose[0], loose[1], outer, loose[2], loose[3]},
-                  [&](double fraction) { fractions.push_back(fraction); });
+                  [&](double fraction) { fractions.push_back(fraction); }, 0);
 
     EXPECT_TRUE(merged);
     // The imported item was not counted: the share reaches 1 early and stays there.
