@@ -32,6 +32,7 @@ struct CrashCase {
     int signal;
     const char* signalName;
     const char* reason; // expected on the report's "Reason:" line, or null for none
+    const char* hiddenFrame = nullptr; // a function of the child's that is never exported, named in the backtrace
 };
 
 class CrashReportTest : public ::testing::TestWithParam<CrashCase> {};
@@ -84,12 +85,20 @@ TEST_P(CrashReportTest, TheChildDiesOfTheSignalAndLeavesAReport)
     EXPECT_GE(frames.size(), 3);
     EXPECT_TRUE(frames.filter("crash_child(").size() >= 1);
     EXPECT_TRUE(report.section("\nBacktrace:\n", 1).contains("crash_child(main+"));
+    // Functions that are never exported are named too: the reporter's own handler, and where the child failed.
+    for (const char* hidden : {"onFatalSignal", crash.hiddenFrame}) {
+        if (!hidden)
+            continue;
+        const QRegularExpression frame(
+            QStringLiteral("crash_child\\(\\w*%1\\w*\\+0x[0-9a-f]+\\)\\[0x[0-9a-f]+\\]\n").arg(hidden));
+        EXPECT_TRUE(frame.match(report).hasMatch()) << hidden;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, CrashReportTest,
     ::testing::Values(CrashCase{"segv-raise", SIGSEGV, "SIGSEGV", nullptr},
-                      CrashCase{"segv-write", SIGSEGV, "SIGSEGV", nullptr},
+                      CrashCase{"segv-write", SIGSEGV, "SIGSEGV", nullptr, "writeThroughNull"},
                       CrashCase{"abort", SIGABRT, "SIGABRT", nullptr},
                       CrashCase{"terminate", SIGABRT, "SIGABRT", "Unhandled exception: the child gives up"},
                       CrashCase{"qfatal", SIGABRT, "SIGABRT", "Fatal message: the child cannot go on"},

@@ -1,5 +1,6 @@
 #include "app/issues/IssueReporter.h"
 
+#include "app/issues/ExecutableSymbols.h"
 #include "app/issues/RecentLogLines.h"
 #include "app/issues/SignalSafeWrite.h"
 #include "platform/runtime/AlternateSignalStack.h"
@@ -47,6 +48,8 @@ std::atomic<bool> installed{false};
 // The thread writing the report, 0 until one does.
 std::atomic<pid_t> reportingThread{0};
 RecentLogLines recentLines;
+// Never freed: a crash during exit, after static destructors, still reads it.
+const ExecutableSymbols* executableSymbols = nullptr;
 QtMessageHandler previousMessageHandler = nullptr;
 std::terminate_handler previousTerminate = nullptr;
 
@@ -99,7 +102,13 @@ void writeReport(int number, const char* name)
     recentLines.writeTo(fd);
     signalSafe::write(fd, "\nBacktrace:\n");
     void* frames[MaximumFrames];
-    backtrace_symbols_fd(frames, backtrace(frames, MaximumFrames), fd);
+    const int count = backtrace(frames, MaximumFrames);
+    // glibc names only what the executable exports; our own frames are named from its symbol table, the shared
+    // libraries' as glibc does.
+    for (int index = 0; index < count; ++index) {
+        if (!executableSymbols->writeFrame(fd, frames[index]))
+            backtrace_symbols_fd(&frames[index], 1, fd);
+    }
     ::fsync(fd);
     ::close(fd);
     ::rename(partial, complete);
@@ -209,6 +218,9 @@ bool IssueReporter::install(const QString& reports, const Build& build)
     // The first backtrace loads the unwinder (libgcc), which must not happen inside a handler.
     void* frame = nullptr;
     backtrace(&frame, 1);
+    auto* symbols = new ExecutableSymbols;
+    symbols->load();
+    executableSymbols = symbols;
 
     AlternateSignalStack::ensureForCurrentThread();
     struct sigaction action = {};

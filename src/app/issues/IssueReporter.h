@@ -7,10 +7,11 @@ namespace pt {
 
 // Leaves a report in a folder when the process dies of a fatal signal (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL),
 // of an exception nobody caught (std::terminate) or of a fatal Qt message (both end in abort). The report holds
-// the version and build, what ended the process, the last lines logged and a backtrace. Whatever the handler needs
-// is prepared when it is installed, and the handler itself only writes; then the signal takes its default course,
-// so the process still ends as a crash. The first thread to fail writes the report; any other thread that fails
-// meanwhile waits for it, and the process ends once the report is complete.
+// the version and build, what ended the process, the last lines logged and a backtrace (our own frames named from
+// the executable's symbol table). Whatever the handler needs is prepared when it is installed, and the handler
+// itself only writes; then the signal takes its default course, so the process still ends as a crash. The first
+// thread to fail writes the report; any other thread that fails meanwhile waits for it, and the process ends once
+// the report is complete.
 //
 // A report is named "crash-YYYYMMDD-HHMMSS-<pid>.new.txt" (UTC) until the user has been asked about it, and loses
 // the ".new" once answered. One being written is hidden (".crash-YYYYMMDD-HHMMSS-<pid>.partial") until it is

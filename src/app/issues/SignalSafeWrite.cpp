@@ -29,8 +29,14 @@ void write(int fd, const char* text)
 void writeNumber(int fd, std::uint64_t number)
 {
     char digits[24];
-    Buffer buffer(digits, sizeof digits);
-    buffer.appendNumber(number);
+    const Buffer buffer = Buffer(digits, sizeof digits).appendNumber(number);
+    write(fd, buffer.data(), buffer.size());
+}
+
+void writeHex(int fd, std::uint64_t number)
+{
+    char digits[24];
+    const Buffer buffer = Buffer(digits, sizeof digits).appendHex(number);
     write(fd, buffer.data(), buffer.size());
 }
 
@@ -57,11 +63,21 @@ Buffer& Buffer::append(const char* text)
 
 Buffer& Buffer::appendNumber(std::uint64_t number, int width)
 {
+    return appendDigits(number, 10, width);
+}
+
+Buffer& Buffer::appendHex(std::uint64_t number)
+{
+    return appendDigits(number, 16, 1);
+}
+
+Buffer& Buffer::appendDigits(std::uint64_t number, unsigned base, int width)
+{
     char reversed[24];
     int count = 0;
     do {
-        reversed[count++] = char('0' + number % 10);
-        number /= 10;
+        reversed[count++] = "0123456789abcdef"[number % base];
+        number /= base;
     } while (number > 0);
     while (count < width && count < int(sizeof reversed))
         reversed[count++] = '0';

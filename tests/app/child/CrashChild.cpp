@@ -18,8 +18,19 @@
 #include <thread>
 #include <unistd.h>
 
-// Outside any anonymous namespace: the backtrace names exported functions only.
 volatile int crashChildDepthLimit = 1 << 30;
+
+namespace {
+
+// Never exported: the report must name it all the same. Its own frame is where the fault happens, so no call to it
+// can disappear as a tail call.
+__attribute__((noinline)) void writeThroughNull()
+{
+    volatile int* volatile target = nullptr;
+    *target = 1;
+}
+
+} // namespace
 
 int crashChildRecurse(int depth)
 {
@@ -30,12 +41,6 @@ int crashChildRecurse(int depth)
     // Used after the call, so the call cannot become a loop.
     frame[1] = char(crashChildRecurse(depth + 1));
     return frame[0] + frame[1];
-}
-
-void crashChildWrite()
-{
-    volatile int* volatile target = nullptr;
-    *target = 1;
 }
 
 // True once the reports folder holds a report, finished or still being written.
@@ -64,7 +69,7 @@ void crashChildDie(const QByteArray& mode)
     if (mode == "segv-raise") {
         std::raise(SIGSEGV);
     } else if (mode == "segv-write") {
-        crashChildWrite();
+        writeThroughNull();
     } else if (mode == "abort") {
         std::abort();
     } else if (mode == "terminate") {
@@ -90,9 +95,9 @@ void crashChildDie(const QByteArray& mode)
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (!crashChildSeesReport(folder) && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::yield();
-            crashChildWrite();
+            writeThroughNull();
         });
-        std::thread first(crashChildWrite);
+        std::thread first(writeThroughNull);
         first.join();
         second.join();
     }
