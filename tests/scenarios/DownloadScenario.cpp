@@ -57,7 +57,7 @@ TEST_F(DownloadScenario, FailedDownloadsSayWhatHappened)
     };
     const Case cases[] = {
         {"/huge.zip", PTURLDownloader::TooLargeMessage},
-        {"/cut.svg", QString()}, // Qt's words for a closed connection
+        {"/cut.svg", QString()}, // the words for a connection closed too early
         {"/longer.svg", PTHTTPSocketReply::LongerThanAnnouncedMessage},
         {"/bomb.zip", QStringLiteral("The archive's file \"zeros.svg\" unpacks to more than 32 MB, far more than an "
                                      "icon or an icon font needs, so the archive was not unpacked.")},
