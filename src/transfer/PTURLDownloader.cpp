@@ -5,6 +5,7 @@
 #include "foundation/SSZipArchive.h"
 #include "foundation/SSZipArchiveDelegate.h"
 #include "library/ImportNaming.h"
+#include "transfer/PTHTTPSocketReply.h"
 #include "transfer/UnpackFailure.h"
 
 #include <QDir>
@@ -233,7 +234,21 @@ void PTURLDownloader::begin()
     request.setTransferTimeout(int(m_timeout * 1000));
     for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
         request.setRawHeader(it.key().toLatin1(), it.value().toUtf8());
-    m_reply = m_network->get(request);
+    if (!PTHTTPSocketReply::canRequest(m_url))
+        return follow(m_network->get(request));
+    // Our own reply first, so that a body longer than announced is caught; what it does not frame, Qt's does.
+    auto* reply = new PTHTTPSocketReply(request, this);
+    connect(reply, &PTHTTPSocketReply::handedOver, this, [this, reply, request] {
+        reply->disconnect(this);
+        reply->deleteLater();
+        follow(m_network->get(request));
+    });
+    follow(reply);
+}
+
+void PTURLDownloader::follow(QNetworkReply* reply)
+{
+    m_reply = reply;
     // Bounded, so that a fast server never piles up more body than one short write on the main thread.
     m_reply->setReadBufferSize(kReadBufferBytes);
     // The headers alone settle a refusal (a declared length over the cap): no need to wait for a body that may

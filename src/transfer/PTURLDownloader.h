@@ -109,6 +109,7 @@ public:
     static QString fileNameFromContentDisposition(const QByteArray& field);
 
 private:
+    void follow(QNetworkReply* reply);
     void takeResponse(QNetworkReply* reply);
     void readBody(QNetworkReply* reply);
     void transferFinished();

@@ -4,6 +4,7 @@
 #include "LoopbackHTTPServer.h"
 
 #include "transfer/PTDownloadController.h"
+#include "transfer/PTHTTPSocketReply.h"
 #include "transfer/PTURLDownloader.h"
 #include "ui/controls/PTToolbarSegmentedControl.h"
 #include "ui/sheets/PTProgressSheetWindow.h"
@@ -40,6 +41,11 @@ TEST_F(DownloadScenario, FailedDownloadsSayWhatHappened)
             socket->flush();
             return;
         }
+        if (request.path == "/longer.svg") {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 8\r\nConnection: close\r\n\r\n<svg/>  trailing");
+            socket->disconnectFromHost();
+            return;
+        }
         const QByteArray response = LoopbackHTTPServer::response(200, QByteArray(24000, ' '));
         socket->write(response.left(response.size() - 16000));
         socket->disconnectFromHost();
@@ -51,7 +57,8 @@ TEST_F(DownloadScenario, FailedDownloadsSayWhatHappened)
     };
     const Case cases[] = {
         {"/huge.zip", PTURLDownloader::TooLargeMessage},
-        {"/cut.svg", QString()}, // Qt's words for a closed connection
+        {"/cut.svg", QString()}, // the words for a connection closed too early
+        {"/longer.svg", PTHTTPSocketReply::LongerThanAnnouncedMessage},
         {"/bomb.zip", QStringLiteral("The archive's file \"zeros.svg\" unpacks to more than 32 MB, far more than an "
                                      "icon or an icon font needs, so the archive was not unpacked.")},
     };

@@ -6,6 +6,7 @@
 
 #include "foundation/AsyncCopy.h"
 #include "foundation/SSZipArchive.h"
+#include "transfer/PTHTTPSocketReply.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,6 +96,8 @@ TEST_F(URLDownloaderTest, ServerAnswersTable)
                 200, kSVG, {"Content-Disposition: attachment; filename=\"star icon.svg\""}));
         else if (path == "/chunked/arrow.svg")
             socket->write(LoopbackHTTPServer::chunkedResponse(kSVG, 16));
+        else if (path == "/moved")
+            socket->write(LoopbackHTTPServer::response(302, {}, {"Location: /named"}));
         else if (path == "/bundle.zip")
             socket->write(LoopbackHTTPServer::response(200, bundleZip));
         else if (path == "/icons.zip")
@@ -120,6 +123,7 @@ TEST_F(URLDownloaderTest, ServerAnswersTable)
     const Case cases[] = {
         {"/named", {}, QStringLiteral("star icon.svg"), 0},
         {"/chunked/arrow.svg", {}, QStringLiteral("arrow.svg"), 0},
+        {"/moved", {}, QStringLiteral("star icon.svg"), 0},
         {"/bundle.zip", {}, QStringLiteral("bundle/Set.pictern"), 0},
         {"/icons.zip", {}, QStringLiteral("icons"), 0},
         {"/climb", {}, QStringLiteral("x.svg"), 0},
@@ -175,6 +179,41 @@ TEST_F(URLDownloaderTest, SuggestedNamesNeverComeOutHidden)
         ASSERT_TRUE(run.ready) << c.field.constData();
         EXPECT_EQ(QFileInfo(run.ready->toLocalFile()).fileName(), c.ready) << c.field.constData();
         QDir(PTURLDownloader::downloadsFolder()).removeRecursively();
+    }
+}
+
+// The body against the length the head announced: more than announced fails as loudly as less, and either way
+// nothing is kept, so a file cut at the announced length never reaches an import.
+TEST_F(URLDownloaderTest, ABodyMustMatchItsAnnouncedLength)
+{
+    const QByteArray body(3000, 'x');
+    LoopbackHTTPServer server([&](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: 3000\r\nConnection: close\r\n\r\n";
+        socket->write(head + QByteArray(request.path.mid(1).toInt(), 'x'));
+        socket->disconnectFromHost();
+    });
+    struct Case {
+        int sent;
+        bool completes;
+    };
+    // Less than announced fails as a connection closed too early.
+    const Case cases[] = {{3000, true}, {3400, false}, {3001, false}, {2000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        const DownloadReport run = download(server, QStringLiteral("/%1").arg(c.sent));
+        ASSERT_TRUE(run.completed);
+        if (c.completes) {
+            EXPECT_TRUE(run.completed->isNull()) << run.completed->toString().toStdString();
+            ASSERT_TRUE(run.ready);
+            EXPECT_EQ(QFileInfo(run.ready->toLocalFile()).size(), body.size());
+            QDir(PTURLDownloader::downloadsFolder()).removeRecursively();
+            continue;
+        }
+        EXPECT_EQ(run.completed->code, PTURLDownloader::NetworkError);
+        EXPECT_EQ(run.completed->localizedDescription() == PTHTTPSocketReply::LongerThanAnnouncedMessage,
+                  c.sent > body.size());
+        EXPECT_FALSE(run.ready);
+        EXPECT_TRUE(downloadFolders().isEmpty());
     }
 }
 
