@@ -1,5 +1,6 @@
 #include "library/upkeep/PTInterruptedImports.h"
 
+#include "library/controllers/PTCollectionController.h"
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTGroup.h"
 #include "library/entities/PTItem.h"
@@ -74,8 +75,10 @@ void removeUnnamedFiles(ObjectContext& context, const QString& libraryPath, cons
 
 // Removes the sets and groups the import made that hold nothing. Children were made after their parents: walking
 // backwards removes a group's empty sets and groups before the group is looked at.
-void removeEmptyContainers(ObjectContext& context, const QString& libraryPath, const QStringList& containers)
+// Answers how many sets and groups went.
+qsizetype removeEmptyContainers(ObjectContext& context, const QString& libraryPath, const QStringList& containers)
 {
+    qsizetype removed = 0;
     const std::shared_ptr<pt::store::StoreCoordinator> coordinator = context.sharedCoordinator();
     for (auto uri = containers.crbegin(); uri != containers.crend(); ++uri) {
         const std::optional<ObjectID> id = coordinator->objectIDForUri(*uri);
@@ -83,11 +86,14 @@ void removeEmptyContainers(ObjectContext& context, const QString& libraryPath, c
         if (PTCollection* set = PTCollection::from(object); set && set->items().isEmpty()) {
             PackageSetFolder(libraryPath, set->computedIdentifier()).removeIfEmpty();
             context.deleteObject(set);
+            ++removed;
         } else if (PTGroup* group = PTGroup::from(object);
                    group && group->sets().isEmpty() && group->groups().isEmpty()) {
             context.deleteObject(group);
+            ++removed;
         }
     }
+    return removed;
 }
 
 void tell(qsizetype interrupted, const Kept& kept)
@@ -107,6 +113,7 @@ void PTInterruptedImports::tidy(std::function<void()> done)
     const auto tidying = [](ObjectContext& worker, const QStringList& journals, const QString& libraryPath) {
         Kept kept;
         qsizetype interrupted = 0;
+        qsizetype containersRemoved = 0;
         PackageRemover package(libraryPath);
         for (const QString& journal : journals) {
             const std::optional<PTImportJournal::Entries> entries = PTImportJournal::read(journal, libraryPath);
@@ -117,13 +124,16 @@ void PTInterruptedImports::tidy(std::function<void()> done)
             }
             ++interrupted;
             removeUnnamedFiles(worker, libraryPath, *entries, kept);
-            removeEmptyContainers(worker, libraryPath, entries->containers);
+            containersRemoved += removeEmptyContainers(worker, libraryPath, entries->containers);
         }
         // Only once the removals are stored: otherwise the next launch tidies again.
         if (worker.save())
             for (const QString& journal : journals)
                 package.remove(journal);
-        return std::function<void()>([interrupted, kept] {
+        return std::function<void()>([interrupted, kept, containersRemoved] {
+            // The sets list shows what the main context's controllers hold; a worker's removal reaches it only so.
+            if (containersRemoved > 0)
+                PTCollectionController::sharedController().purgeAndNotify({});
             if (interrupted > 0)
                 tell(interrupted, kept);
         });
