@@ -6,6 +6,8 @@
 // name from as many folders into one set, and an ICO of 4,000 different pictures of one size expanded into its
 // parts. Sprite sheets: 3,000 symbols written inside the sheet's definitions beside one written at the top of the
 // sheet, expanded into one icon each, and split into their documents alone; the two sheets cost about the same.
+// The installed papirus theme whole (about 41,000 files), with a warm page cache and with the cache dropped before
+// the import and before its `cp -r` (root only), states both times in seconds (import_s, cp_s) beside their ratio.
 // Run with --benchmark_filter=Import.
 #include "BenchStoreHost.h"
 #include "BenchWait.h"
@@ -26,10 +28,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +44,7 @@ constexpr int RenderedSide = 64;
 constexpr int SameNameCount = 8000;
 constexpr int IconPictureCount = 4000;
 constexpr int SpriteSymbolCount = 3000;
+const QString PapirusTheme = QStringLiteral("/usr/share/icons/Papirus");
 
 QTemporaryDir& workFolder()
 {
@@ -151,15 +157,30 @@ QString spriteSheet(bool insideDefinitions)
     return folder;
 }
 
-void importShape(benchmark::State& state, const QString& folder, PTImportOptions options, bool groupTarget)
+// Drops the page cache so that the next reads come from the disk; false without the rights to (root only).
+bool dropCaches()
+{
+    ::sync();
+    QFile control(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return control.open(QIODevice::WriteOnly) && control.write("3\n") == 2 && control.flush();
+}
+
+void importShape(benchmark::State& state, const QString& folder, PTImportOptions options, bool groupTarget,
+                 bool cold = false)
 {
     static int libraries = 0;
     qint64 items = 0;
     double longestStall = 0;
     qint64 importNs = 0;
     qint64 copyNs = 0;
+    if (cold && !dropCaches()) {
+        state.SkipWithError("the page cache cannot be dropped (needs root)");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
+        if (cold)
+            dropCaches();
         QElapsedTimer copyClock;
         copyClock.start();
         const QString copy = workFolder().filePath("cp-paired");
@@ -179,6 +200,8 @@ void importShape(benchmark::State& state, const QString& folder, PTImportOptions
             PTSetNewObjectDefaults(set);
             target = set;
         }
+        if (cold)
+            dropCaches();
         state.ResumeTiming();
 
         MainThreadStalls stalls;
@@ -204,6 +227,8 @@ void importShape(benchmark::State& state, const QString& folder, PTImportOptions
     state.counters["items"] = double(items);
     state.counters["max_stall_ms"] = longestStall;
     state.counters["cp_ratio"] = copyNs > 0 ? double(importNs) / double(copyNs) : 0.0;
+    state.counters["import_s"] = double(importNs) / 1e9 / double(std::max<qint64>(state.iterations(), 1));
+    state.counters["cp_s"] = double(copyNs) / 1e9 / double(std::max<qint64>(state.iterations(), 1));
 }
 
 void ImportFlatCopyWithCpR(benchmark::State& state)
@@ -241,6 +266,22 @@ void ImportMixed(benchmark::State& state)
     importShape(state, sources("mixed"), PTDefaultImportOptions(), false);
 }
 BENCHMARK(ImportMixed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The whole installed theme as a user imports it, folders made into groups and sets and links inside the theme
+// followed, with the page cache warm or dropped before both the import and its `cp -r`.
+void ImportPapirusTheme(benchmark::State& state)
+{
+    const bool cold = state.range(0) != 0;
+    state.SetLabel(cold ? "cold cache" : "warm cache");
+    if (!QFileInfo(PapirusTheme).isDir()) {
+        state.SkipWithError("papirus-icon-theme is not installed");
+        return;
+    }
+    importShape(state, PapirusTheme,
+                PTDefaultImportOptions() | PTImportOption::DescendIntoFolders | PTImportOption::FoldersBecomeGroupsAndSets,
+                true, cold);
+}
+BENCHMARK(ImportPapirusTheme)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void ImportSameNames(benchmark::State& state)
 {

@@ -158,7 +158,11 @@ QStringList PTImportPathsTakenOnce(const QStringList& paths, PTImportOptions opt
 
 std::optional<PTImportPathInfo> PTImportPathInfoForPath(const QString& path, int flags)
 {
-    const QFileInfo info(path);
+    return PTImportPathInfoForPath(QFileInfo(path), flags);
+}
+
+std::optional<PTImportPathInfo> PTImportPathInfoForPath(const QFileInfo& info, int flags)
+{
     if (!info.exists())
         return std::nullopt;
     PTImportPathInfo result;
@@ -168,7 +172,7 @@ std::optional<PTImportPathInfo> PTImportPathInfoForPath(const QString& path, int
     if (flags & PTImportPathInfoFlag::Type)
         result.type = type;
     if (flags & PTImportPathInfoFlag::PixelSize) {
-        if (const std::optional<QSize> size = info.isFile() ? headerSize(path, type) : std::nullopt) {
+        if (const std::optional<QSize> size = info.isFile() ? headerSize(info.filePath(), type) : std::nullopt) {
             result.width = size->width();
             result.height = size->height();
         }

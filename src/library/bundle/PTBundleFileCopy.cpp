@@ -1,37 +1,42 @@
 #include "library/bundle/PTBundleFileCopy.h"
 
 #include "library/ImportNaming.h"
+#include "platform/runtime/FileContentCopy.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr qint64 ChunkSize = qint64(1) << 20;
 // Each failed attempt means another copy took the name, so this bounds only a folder filling up without end.
 constexpr int MaxNameAttempts = 1000;
 
-// Creates the file exclusively under the first free safe name; empty when none could be created. Without a
-// lock, another copy may create the chosen name first: the exclusive open then fails and the search runs again.
-// The first try opens the plain name without looking it up: most names are free, and a lookup of a missing name
-// waits for the folder while other copies create files in it.
-QString reserveName(const QString& name, const QString& folder, QFile& target, PTFileNamer* namer,
-                    const PTBundleFileCopy::Creating& creating)
+// Creates the file exclusively under the first free safe name; the descriptor, or -1 with errno set when none
+// could be created. Without a lock, another copy may create the chosen name first: the exclusive open then fails
+// and the search runs again. The first try opens the plain name without looking it up: most names are free, and
+// a lookup of a missing name waits for the folder while other copies create files in it.
+int reserveName(const QString& name, const QString& folder, QString& chosen, PTFileNamer* namer,
+                const PTBundleFileCopy::Creating& creating)
 {
-    QString chosen = PTSafeFirstFileName(name);
+    chosen = PTSafeFirstFileName(name);
     for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
-        target.setFileName(QDir(folder).filePath(chosen));
+        const QString path = QDir(folder).filePath(chosen);
         if (creating)
-            creating(target.fileName());
-        if (target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return chosen;
+            creating(path);
         // An exclusive open also refuses a link, even a dangling one, under the name.
-        if (const QFileInfo taken(target.fileName()); !taken.exists() && !taken.isSymLink())
-            return {}; // refused for another reason than the name being taken
+        const int output = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (output >= 0 || errno != EEXIST)
+            return output;
         chosen = namer ? PTSafeUniqueFileName(name, folder, *namer) : PTSafeUniqueFileName(name, folder);
     }
-    return {};
+    errno = EEXIST;
+    return -1;
 }
 
 } // namespace
@@ -44,24 +49,32 @@ QString PTBundleFileCopy::copyIntoFolder(const QString& source, const QString& n
             *error = why;
         return QString();
     };
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        return failed(input.errorString());
-    QFile target;
-    const QString chosen = reserveName(name, folder, target, namer, creating);
-    if (chosen.isEmpty())
-        return failed(target.errorString());
-    bool ok = true;
-    while (ok && !input.atEnd()) {
-        const QByteArray chunk = input.read(ChunkSize);
-        ok = !chunk.isEmpty() && target.write(chunk) == chunk.size();
+    const auto failedWith = [&failed](int errorNumber) { return failed(QString::fromLocal8Bit(std::strerror(errorNumber))); };
+    // Not blocking: a pipe put in the place of a file would wait for a writer before the check below refuses it.
+    const int input = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (input < 0)
+        return failedWith(errno);
+    struct stat status {};
+    const int statFailure = ::fstat(input, &status) != 0 ? errno : 0;
+    if (statFailure || !S_ISREG(status.st_mode)) {
+        ::close(input);
+        return statFailure ? failedWith(statFailure) : failed(QStringLiteral("not a regular file"));
     }
-    ok = ok && input.error() == QFileDevice::NoError && target.flush();
-    target.close();
-    if (!ok || target.error() != QFileDevice::NoError) {
-        const QString why = input.error() != QFileDevice::NoError ? input.errorString() : target.errorString();
-        target.remove();
-        return failed(why);
+    QString chosen;
+    const int output = reserveName(name, folder, chosen, namer, creating);
+    if (output < 0) {
+        const int why = errno;
+        ::close(input);
+        return failedWith(why);
+    }
+    int why = pt::fileContentCopy::copy(input, output, qint64(status.st_size));
+    ::close(input);
+    // A write the file system has not taken yet can still fail at the close.
+    if (::close(output) != 0 && !why)
+        why = errno;
+    if (why) {
+        ::unlink(QFile::encodeName(QDir(folder).filePath(chosen)).constData());
+        return failedWith(why);
     }
     return chosen;
 }

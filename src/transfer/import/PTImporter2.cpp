@@ -32,6 +32,10 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 using pt::store::ManagedObject;
 using pt::store::ObjectContext;
@@ -177,10 +181,11 @@ PTImporter2::~PTImporter2() = default;
 
 std::optional<QString> PTImporter2::invalidReason(const QString& path, PTImportFileType type)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("unreadable: %1").arg(file.errorString());
-    file.close();
+    // Only whether it opens: a QFile would ask for its status besides.
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (file < 0)
+        return QStringLiteral("unreadable: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(file);
     switch (type) {
     case PTImportFileType::SVG:
         return svgInvalidReason(path);
@@ -386,7 +391,8 @@ void PTImporter2::runBatch(const Batch& batch)
             }
             if (!accepted && type != PTImportFileType::Other && info.isFile())
                 passOver(type);
-            if (!accepted || !PTImportPathIsAccepted(path, options_))
+            // The type's option is in `accepted`; the path was looked at once, above.
+            if (!accepted || !info.exists())
                 continue;
             // A pack's link to a private file would copy it into the library; a file the user chose is taken.
             if (info.isSymLink() && !chosenPaths_.contains(path) && !insideChosenFolders(path)) {
@@ -396,7 +402,7 @@ void PTImporter2::runBatch(const Batch& batch)
             if (setVanished)
                 reject(path, vanishedSetReason());
             else if (set && !folder.isEmpty())
-                importItemAtPath(path, folder, context, made);
+                importItemAtPath(info, folder, context, made);
         }
         if (!made.isEmpty())
             storeItems(context, set, made);
@@ -440,14 +446,15 @@ void PTImporter2::storeItems(ObjectContext& context, PTCollection* set, const QV
     }
 }
 
-void PTImporter2::importItemAtPath(const QString& path, const QString& folder, ObjectContext& context,
+void PTImporter2::importItemAtPath(const QFileInfo& file, const QString& folder, ObjectContext& context,
                                    QVector<Made>& made)
 {
-    const std::optional<PTImportPathInfo> info = PTImportPathInfoForPath(path);
+    const QString path = file.filePath();
+    const std::optional<PTImportPathInfo> info = PTImportPathInfoForPath(file);
     if (!info || info->type == PTImportFileType::Other)
         return;
     // Only regular files (or links to them) are read: a pipe or a device would block or never end.
-    if (!QFileInfo(path).isFile()) {
+    if (!file.isFile()) {
         reject(path, QStringLiteral("not a regular file"));
         return;
     }

@@ -110,7 +110,8 @@ private:
                                               const QString& folder, PTGroup* parent, qint64 sort);
     // Stores the batch's items with their set; when that fails, takes their copies away and rejects them.
     void storeItems(pt::store::ObjectContext& context, PTCollection* set, const QVector<Made>& made);
-    void importItemAtPath(const QString& path, const QString& folder, pt::store::ObjectContext& context,
+    // The file as runBatch looked at it, so that it is not asked for again.
+    void importItemAtPath(const QFileInfo& file, const QString& folder, pt::store::ObjectContext& context,
                           QVector<Made>& made);
     PTItem* itemForPath(const QString& path, const PTImportPathInfo& info, bool temporary, const QString& folder,
                         pt::store::ObjectContext& context, QVector<Made>& made);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 void write(const QString& path, const QByteArray& bytes)
@@ -72,5 +74,10 @@ TEST(BundleFileCopy, FailuresLeaveNothingAndSayWhy)
         PTBundleFileCopy::copyIntoFolder(folder.filePath("source.svg"), "b.svg", folder.filePath("no-such-folder"), &error)
             .isEmpty());
     EXPECT_FALSE(error.isEmpty());
+    // A pipe in the place of a file is refused without waiting for a writer.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath("pipe.svg")).constData(), 0600), 0);
+    error.clear();
+    EXPECT_TRUE(PTBundleFileCopy::copyIntoFolder(folder.filePath("pipe.svg"), "c.svg", folder.path(), &error).isEmpty());
+    EXPECT_EQ(error, "not a regular file");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"source.svg"});
 }
