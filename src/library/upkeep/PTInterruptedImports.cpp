@@ -4,12 +4,12 @@
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTGroup.h"
 #include "library/entities/PTItem.h"
+#include "library/upkeep/PTImportJournal.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "library/upkeep/PackageRemover.h"
 #include "library/upkeep/PackageSetFolder.h"
 #include "platform/store/ObjectContext.h"
 #include "platform/store/StoreCoordinator.h"
-#include "library/upkeep/PTImportJournal.h"
 
 #include <QFileInfo>
 #include <QHash>
