@@ -312,7 +312,9 @@ TEST_F(SavePathTest, TheMainContextOfAReadOnlyLibraryRefusesEveryChangeAndTellsO
     ManagedObject* item = main->fetch({"PTItem"})->first();
     ManagedObject* set = item->toOne("collection");
     ManagedObject* other = nullptr;
-    for (ManagedObject* candidate : *main->fetch({"PTCollection"}))
+    const auto collections = main->fetch({"PTCollection"});
+    ASSERT_TRUE(collections);
+    for (ManagedObject* candidate : *collections)
         other = candidate != set ? candidate : other;
     const QVector<ManagedObject*> members = set->toMany("items");
 
