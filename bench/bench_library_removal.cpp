@@ -1,8 +1,9 @@
-// Removing a set of 1,000, 10,000 and 50,000 items (1 KB files) from a library on disk: the total time until the
-// removal has been saved and its files are gone, and the longest stretch the main thread was busy without
-// returning to its event loop (counter "longest_stall_ms"; the interface stays fluid below about 50 ms), next to
-// `rm -r` of a folder of the same files in the same run. The time per item stays flat as the set grows. Run with
-// --benchmark_filter=Removal.
+// Removing 1,000, 10,000 and 50,000 items (1 KB files) from a library on disk, as a whole set and as a selection of
+// the set's items: the total time until the removal has been saved and its files are gone, and the longest stretch
+// the main thread was busy without returning to its event loop (counter "longest_stall_ms"; the interface stays
+// fluid below about 50 ms). Each run also times `rm -r` of a folder of the same files (counter "rm_r_ms") and
+// states the removal's time as a multiple of it ("x_rm_r"), so both figures share the machine's load. The time per
+// item stays flat as the set grows. Run with --benchmark_filter=Removal.
 #include "BenchWait.h"
 #include "library/entities/PTCollection.h"
 #include "library/controllers/PTIconRemover.h"
@@ -117,76 +118,103 @@ PTCollection* makeFullSet(int count)
     return set;
 }
 
+// A folder of `count` files like the set's, removed with `rm -r`; answers the milliseconds it took.
+double removeFolderWithRmR(int count)
+{
+    const QString folder = workFolder().filePath("rm-folder");
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i) {
+        QFile file(QStringLiteral("%1/icon-%2.svg").arg(folder).arg(i));
+        file.open(QIODevice::WriteOnly);
+        file.write(FileContent);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    if (QProcess::execute("rm", {"-r", folder}) != 0)
+        qFatal("rm failed");
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+using Start = std::function<void(PTCollection*, bool&)>;
+
 // The removal itself, from its start until its files are gone: callgrind counts it alone with
 // --toggle-collect='*removeAndWait*'.
-[[gnu::noinline]] void removeAndWait(PTCollection* set, const std::function<void(PTCollection*, bool&)>& start)
+[[gnu::noinline]] void removeAndWait(PTCollection* set, const Start& start)
 {
     bool done = false;
     start(set, done);
     waitUntilDone(done);
 }
 
-// A set's removal, timed from its start on the main thread until its save has ended.
-void removeSet(benchmark::State& state, const std::function<void(PTCollection*, bool&)>& start)
+// What a removal leaves of the set's folder: nothing, or the folder without files (the set stays).
+enum class Leaves { Nothing, EmptyFolder };
+
+// A set's removal, timed from its start on the main thread until its save has ended, then `rm -r` of as many files.
+void removeSet(benchmark::State& state, Leaves leaves, const Start& start)
 {
     const int count = int(state.range(0));
     double longestStall = 0;
+    double removalMs = 0;
+    double rmMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         PTCollection* set = makeFullSet(count);
         const QString folder = set->formattedDirectory();
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         {
             StallMeter meter;
             removeAndWait(set, start);
             longestStall = std::max(longestStall, meter.longestMs());
         }
-        if (QFileInfo::exists(folder) || PTMainManagedObjectContext()->hasChanges())
+        removalMs += double(clock.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        const bool folderLeft = leaves == Leaves::Nothing ? QFileInfo::exists(folder)
+                                                          : !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (folderLeft || PTMainManagedObjectContext()->hasChanges())
             state.SkipWithError("the removal left something behind");
+        rmMs += removeFolderWithRmR(count);
+        state.ResumeTiming();
     }
     state.counters["longest_stall_ms"] = longestStall;
+    state.counters["rm_r_ms"] = rmMs / double(state.iterations());
+    state.counters["x_rm_r"] = removalMs / rmMs;
     state.SetItemsProcessed(state.iterations() * count);
+}
+
+// PTIconRemover2 on the objects, as the grid and the sets list start it.
+void removeWithSelectionRemover(const PTIconRemover2::Objects& objects, bool& done)
+{
+    std::shared_ptr<PTIconRemover2> remover = PTIconRemover2::create(objects);
+    remover->setCompletionHandler([&done] { done = true; });
+    remover->process();
 }
 
 // The set controller's way: batches of 100 on workers, objects deleted on the main queue.
 void RemovalSetInBatches(benchmark::State& state)
 {
-    removeSet(state, [](PTCollection* set, bool& done) {
+    removeSet(state, Leaves::Nothing, [](PTCollection* set, bool& done) {
         PTIconRemover::create()->removeCollection(set, {}, [&done] { done = true; });
     });
 }
 BENCHMARK(RemovalSetInBatches)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1000)->Arg(10000)->Arg(50000);
 
-// A selection holding the set: everything on the main thread, with a turn of the event loop after each item.
+// The set chosen in the sets list: its items, its folder and the set go.
 void RemovalSetAsSelection(benchmark::State& state)
 {
-    removeSet(state, [](PTCollection* set, bool& done) {
-        std::shared_ptr<PTIconRemover2> remover = PTIconRemover2::create({set});
-        remover->setCompletionHandler([&done] { done = true; });
-        remover->process();
-    });
+    removeSet(state, Leaves::Nothing, [](PTCollection* set, bool& done) { removeWithSelectionRemover({set}, done); });
 }
 BENCHMARK(RemovalSetAsSelection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1000)->Arg(10000)->Arg(50000);
 
-// The same files with `rm -r`.
-void RemovalFolderWithRmR(benchmark::State& state)
+// Every item of the set chosen in the grid: the items and their files go, the (then empty) set stays.
+void RemovalItemsAsSelection(benchmark::State& state)
 {
-    const QString folder = workFolder().filePath("rm-folder");
-    const int count = int(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        QDir().mkpath(folder);
-        for (int i = 0; i < count; ++i) {
-            QFile file(QStringLiteral("%1/icon-%2.svg").arg(folder).arg(i));
-            file.open(QIODevice::WriteOnly);
-            file.write(FileContent);
-        }
-        state.ResumeTiming();
-        if (QProcess::execute("rm", {"-r", folder}) != 0)
-            state.SkipWithError("rm failed");
-    }
-    state.SetItemsProcessed(state.iterations() * count);
+    removeSet(state, Leaves::EmptyFolder, [](PTCollection* set, bool& done) {
+        const QVector<PTItem*> items = set->items();
+        removeWithSelectionRemover(PTIconRemover2::Objects(items.begin(), items.end()), done);
+    });
 }
-BENCHMARK(RemovalFolderWithRmR)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1000)->Arg(10000)->Arg(50000);
+BENCHMARK(RemovalItemsAsSelection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1000)->Arg(10000)->Arg(50000);
 
 } // namespace
