@@ -6,6 +6,8 @@
 // item stays flat as the set grows. Run with --benchmark_filter=Removal.
 #include "BenchWait.h"
 #include "library/entities/PTCollection.h"
+#include "library/controllers/PTCollectionController.h"
+#include "library/controllers/PTGroupController.h"
 #include "library/controllers/PTIconRemover.h"
 #include "library/controllers/PTIconRemover2.h"
 #include "library/entities/PTItem.h"
@@ -91,6 +93,9 @@ void openLibrary()
         PTLibraryController::setCurrentLibrary(
             PTLibraryController::initWithCreatingLibraryAtPath(workFolder().filePath("Bench.ptlibrary")));
         PTStoreStack::setHost(std::make_shared<Host>());
+        // Made at start-up in the application, not in the first removal.
+        PTCollectionController::sharedController();
+        PTGroupController::sharedController();
         return true;
     }();
     Q_UNUSED(opened);

@@ -6,7 +6,6 @@
 #include "library/controllers/PTConfirmation.h"
 #include "library/entities/PTGroup.h"
 #include "library/controllers/PTGroupController.h"
-#include "library/entities/EntityValues.h"
 #include "library/entities/PTItem.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "library/store/PTStoreFunctions.h"
@@ -114,6 +113,8 @@ void PTIconRemover2::process()
         complete();
         return;
     }
+    // Sorting a large selection is the first slice's work too.
+    slice_.start();
     QVector<ObjectID> items, sets, groups;
     Once once;
     for (const ObjectID& id : objects_) {
@@ -132,7 +133,6 @@ void PTIconRemover2::process()
         }
     }
     total_ = countObjects(items, sets, groups);
-    slice_.start();
     if (!items.isEmpty())
         processItems(items);
     if (!sets.isEmpty())
@@ -188,7 +188,7 @@ void PTIconRemover2::processItems(const QVector<ObjectID>& ids)
 void PTIconRemover2::removeItem(PTItem* item)
 {
     // An item without a usable file name has no file path, so this never reaches the set's folder.
-    if (PTCollection* set = item->collection(); set && entityValues::isPlainFileName(item->newFileName()))
+    if (PTCollection* set = item->collection())
         if (const QString path = item->filePathIn(folderOf(set)); !path.isEmpty())
             sliceFiles_.append(path);
     item->setLicence(nullptr);
@@ -296,16 +296,27 @@ void PTIconRemover2::removeGroup(const ObjectID& id, QSet<ObjectID>& visited)
 void PTIconRemover2::objectRemoved()
 {
     ++removed_;
-    if (slice_.elapsed() >= sliceMs_)
+    ++sliceObjects_;
+    // Until a slice has ended, ending one is taken to cost as much as its removals.
+    const qint64 work = slice_.nsecsElapsed();
+    const qint64 after = afterSliceNsPerObject_ ? sliceObjects_ * *afterSliceNsPerObject_ : work;
+    if (work + after >= qint64(sliceMs_) * 1000000)
         endSlice();
 }
 
 void PTIconRemover2::endSlice()
 {
+    const qint64 work = slice_.nsecsElapsed();
     recordFiles();
+    // Each slice's deletions are saved on their own: a save of them all at once would hold the interface for
+    // as long as it takes, and their files can go while the next slices run.
+    files_.saveSoFar();
     // Objects that joined meanwhile (a merge into a set being removed) would take the share past 1.
     reportProgress(double(removed_) / double(std::max(total_, removed_)));
     pump();
+    // The journal and the save take longer the more the slice removed: the next slice leaves them their time.
+    afterSliceNsPerObject_ = (slice_.nsecsElapsed() - work) / std::max<qsizetype>(sliceObjects_, 1);
+    sliceObjects_ = 0;
     slice_.restart();
 }
 
@@ -329,7 +340,7 @@ void PTIconRemover2::saveContextAndProcessChanges()
     recordFiles();
     if (pt::store::ObjectContext* context = PTMainManagedObjectContext())
         context->processPendingChanges();
-    PTSaveManagedObjectContext();
+    files_.saveSoFar();
     pump();
 }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace pt::store {
 class ManagedObject;
@@ -20,13 +21,14 @@ class PTItem;
 
 // Removes a selection of items, sets and groups mixed, with their files: first the items, then the sets (with
 // their items and folders), then the groups (with everything still inside). Works on the main context on the
-// main thread in slices of at most SliceMs and lets the event loop run after each, so the interface keeps
-// answering; observers hear a slice's changes together. Whatever runs in
+// main thread in slices of at most SliceMs, each saved, and lets the event loop run after each, so the interface
+// keeps answering; observers hear a slice's changes together. Whatever runs in
 // those turns (a save path, a merge) sees a whole graph: every object is unlinked and deleted in one step, a
 // set only once it holds no items, a group only once it holds nothing. The Miscellaneous set is never removed.
-// Each stage is saved. Files go only once the last save has ended (PTStoredFileMove: journaled first, so that a kill
-// at any point leaves every stored item its file, and files of removed items for the next launch to remove); then
-// a notice is posted and the completion handler runs. The progress handler hears the share of objects removed
+// Each slice and each stage is saved, and the files of what a save stored go once it has ended, on a worker
+// (PTStoredFileMove: journaled first, so that a kill at any point leaves every stored item its file, and files of
+// removed items for the next launch to remove); once the last save has ended and all files are gone, a notice is
+// posted and the completion handler runs. The progress handler hears the share of objects removed
 // after each slice, rising to 1. Where the main context refuses changes (a read-only library) nothing is removed;
 // a removal that was not stored posts no notice.
 class PTIconRemover2 : public std::enable_shared_from_this<PTIconRemover2> {
@@ -35,7 +37,7 @@ public:
     using ProgressHandler = std::function<void(double fraction)>;
     using Objects = QVector<pt::store::ManagedObject*>;
 
-    // The longest the removal works before it lets the event loop run.
+    // The longest the removal works before it lets the event loop run, with the save of what it removed.
     static constexpr int SliceMs = 20;
 
     // Asks (unless the user chose not to be asked), then removes the objects under a progress sheet:
@@ -75,7 +77,7 @@ private:
     void removeGroup(const pt::store::ObjectID& id, QSet<pt::store::ObjectID>& visited);
     // After each object: once the slice has run its time, ends it.
     void objectRemoved();
-    // Journals the slice's files, reports the share removed, then lets the event loop run.
+    // Journals and saves the slice's deletions, reports the share removed, then lets the event loop run.
     void endSlice();
     // Journals the files of the objects removed so far; before anything may save.
     void recordFiles();
@@ -90,6 +92,9 @@ private:
     ProgressHandler progressHandler_;
     int sliceMs_ = SliceMs;
     QElapsedTimer slice_;
+    qsizetype sliceObjects_ = 0;
+    // What ending the last slice (its journal, its save, the event loop's turn) took per object it removed.
+    std::optional<qint64> afterSliceNsPerObject_;
     QStringList sliceFiles_;
     PTCollection* folderSet_ = nullptr;
     QString folder_;

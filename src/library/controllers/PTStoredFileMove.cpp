@@ -41,29 +41,31 @@ PTStoredFileMove::Restore PTStoredFileMove::fileValues(const PTItem* item)
     };
 }
 
-namespace {
+// What the saves of one change share: the journal, the worker that removes their files, and how many saves have
+// not ended yet; the change ends when the last has.
+struct PTStoredFileMove::Batches {
+    std::shared_ptr<PTRemovalJournal> journal;
+    // One worker for the change, so that its files go in the order their saves ended.
+    pt::DispatchQueue files = pt::DispatchQueue::serial(QStringLiteral("stored file removals"));
+    int pending = 0;
+    bool ending = false;
+    bool failed = false;
+    std::function<void(bool stored)> completion;
 
-// Removes the paths from `from` on, a turn of the main queue at a time so that a large removal never holds the
-// interface; the journal goes with the last of them. One remover serves every turn: the folder of a batch's files
-// is opened once.
-void removeInTurns(std::shared_ptr<const QStringList> paths, qsizetype from, std::shared_ptr<PackageRemover> remover,
-                   std::shared_ptr<PTRemovalJournal> journal, std::function<void()> then)
-{
-    const qsizetype end = std::min(paths->size(), from + PTStoredFileMove::RemovalsPerTurn);
-    for (qsizetype i = from; i < end; ++i)
-        remover->remove(paths->at(i));
-    if (end < paths->size()) {
-        pt::DispatchQueue::main().async([paths, end, remover, journal, then = std::move(then)]() mutable {
-            removeInTurns(paths, end, remover, journal, std::move(then));
-        });
-        return;
+    // A save and its files were dealt with (main thread).
+    void ended()
+    {
+        if (--pending > 0 || !ending)
+            return;
+        if (!failed && journal)
+            journal->finish();
+        // The completion may hold what holds these batches.
+        if (const auto then = std::exchange(completion, {}))
+            then(!failed);
     }
-    if (journal)
-        journal->finish();
-    then();
-}
+};
 
-} // namespace
+PTStoredFileMove::PTStoredFileMove() : batches_(std::make_shared<Batches>()) {}
 
 void PTStoredFileMove::removeOnceStored(const QString& path)
 {
@@ -76,9 +78,9 @@ void PTStoredFileMove::removeOnceStored(const QStringList& paths)
     // Without a library there is no folder: nothing to remove.
     if (paths.isEmpty() || !PTLibraryController::currentLibrary())
         return;
-    if (!journal_)
-        journal_ = std::make_shared<PTRemovalJournal>();
-    journal_->record(paths);
+    if (!batches_->journal)
+        batches_->journal = std::make_shared<PTRemovalJournal>();
+    batches_->journal->record(paths);
     for (const QString& path : paths)
         if (!path.isEmpty())
             removals_.append(path);
@@ -96,36 +98,56 @@ void PTStoredFileMove::replaceOnceStored(PTItem* item, const QString& oldFile, R
     replacements_.append({item->objectID(), newFile, std::move(restore)});
 }
 
+void PTStoredFileMove::saveSoFar()
+{
+    startSave(false);
+}
+
 void PTStoredFileMove::save(std::function<void(bool stored)> completion)
 {
+    batches_->completion = std::move(completion);
+    startSave(true);
+}
+
+void PTStoredFileMove::startSave(bool last)
+{
+    ++batches_->pending;
+    batches_->ending = batches_->ending || last;
     // Until the store holds the change it names the old paths, and a crash must find them there.
     const PTLibraryController* library = PTLibraryController::currentLibrary();
-    PTSaveManagedObjectContextWithCompletion([removals = std::make_shared<const QStringList>(removals_),
-                                              remover = std::make_shared<PackageRemover>(library ? library->path() : QString()),
-                                              journal = journal_,
-                                              replacements = replacements_,
-                                              completion = std::move(completion)](const pt::Error& error) {
+    PTSaveManagedObjectContextWithCompletion([batches = batches_,
+                                              removals = std::make_shared<const QStringList>(std::exchange(removals_, {})),
+                                              libraryPath = library ? library->path() : QString(),
+                                              replacements = std::exchange(replacements_, {})](const pt::Error& error) {
         if (error.isNull()) {
-            removeInTurns(removals, 0, remover, journal, [completion] {
-                if (completion)
-                    completion(true);
+            batches->files.async([batches, removals, libraryPath] {
+                PackageRemover remover(libraryPath);
+                for (const QString& path : *removals)
+                    remover.remove(path);
+                pt::DispatchQueue::main().async([batches] { batches->ended(); });
             });
             return;
         }
         // The journal stays: should a later save store the change after all, the next launch removes the files.
+        batches->failed = true;
         if (!removals->isEmpty())
             qCWarning(lcLibrary) << "kept" << removals->size() << "old files or folders: the change was not stored";
-        pt::store::ObjectContext* context = PTHasManagedObjectContext() ? PTMainManagedObjectContext() : nullptr;
-        for (const Replacement& replacement : replacements) {
-            PTItem* item = context ? PTItem::from(context->existingObjectWithID(replacement.item)) : nullptr;
-            // An item deleted or changed again since belongs to a later change.
-            if (!item || item->isDeleted() || item->fileURL().toLocalFile() != replacement.newFile)
-                continue;
-            replacement.restore(item);
-            if (item->fileURL().toLocalFile() != replacement.newFile)
-                remover->removeFile(replacement.newFile);
-        }
-        if (completion)
-            completion(false);
+        PackageRemover remover(libraryPath);
+        restore(replacements, remover);
+        batches->ended();
     });
+}
+
+void PTStoredFileMove::restore(const QVector<Replacement>& replacements, PackageRemover& remover)
+{
+    pt::store::ObjectContext* context = PTHasManagedObjectContext() ? PTMainManagedObjectContext() : nullptr;
+    for (const Replacement& replacement : replacements) {
+        PTItem* item = context ? PTItem::from(context->existingObjectWithID(replacement.item)) : nullptr;
+        // An item deleted or changed again since belongs to a later change.
+        if (!item || item->isDeleted() || item->fileURL().toLocalFile() != replacement.newFile)
+            continue;
+        replacement.restore(item);
+        if (item->fileURL().toLocalFile() != replacement.newFile)
+            remover.removeFile(replacement.newFile);
+    }
 }

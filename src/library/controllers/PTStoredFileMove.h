@@ -10,19 +10,23 @@
 #include <memory>
 
 class PTItem;
-class PTRemovalJournal;
+class PackageRemover;
 
 // A change of library files that the store must never outrun: the new file is put in before the old one goes,
 // and a file or folder the store names goes only in the completion of the save that stops naming it. A kill
 // before that completion, or a failed save, leaves the store naming files that are there. What is to go is
 // journaled first (PTRemovalJournal), so that a kill after the save leaves nothing the next launch does not remove.
-// Files go through the package's remover (PackageRemover): a link in the package goes as a link, never followed.
-// Main thread.
+// Files go through the package's remover (PackageRemover): a link in the package goes as a link, never followed,
+// on a worker of the change's own, so the interface never waits for the disk. A large change may be saved in
+// batches as it goes (saveSoFar): each batch's files go once its save succeeded, while the change goes on. Main
+// thread.
 class PTStoredFileMove {
 public:
     enum class Placement { Copy, Link };
     // Gives the item back the values it had before the change.
     using Restore = std::function<void(PTItem* item)>;
+
+    PTStoredFileMove();
 
     // Puts the file into the folder under the name. A link is made where both lie on one file system (no bytes are
     // copied, and the old name can go later); else, and for copies, the bytes are copied. A missing source is a
@@ -31,9 +35,6 @@ public:
 
     // Gives an item back the file name, type, date, unicode and size the item has now.
     static Restore fileValues(const PTItem* item);
-
-    // At most this many files go in one turn of the main queue once the save succeeded; more wait for the next.
-    static constexpr int RemovalsPerTurn = 256;
 
     // The file or folder goes once the save succeeded; when it fails, it stays. Call it before the change that
     // stops the store naming the path returns to the event loop, where a save may run.
@@ -45,8 +46,11 @@ public:
     // again.
     void replaceOnceStored(PTItem* item, const QString& oldFile, Restore restore);
     bool isEmpty() const { return removals_.isEmpty() && replacements_.isEmpty(); }
-    // Starts the save path; the completion (main queue) is told whether the change was stored, once the files
-    // were dealt with (over several turns of the main queue for a large removal).
+    // Starts the save path for the change so far, which goes on meanwhile: what was recorded until now is dealt
+    // with as save() deals with it, once this save has ended. The journal stays until save() ends the change.
+    void saveSoFar();
+    // Starts the save path that ends the change; the completion (main queue) is told whether every save of the
+    // change stored it, once the files of all of them were dealt with.
     void save(std::function<void(bool stored)> completion = {});
 
 private:
@@ -55,8 +59,12 @@ private:
         QString newFile;
         Restore restore;
     };
+    struct Batches;
 
-    std::shared_ptr<PTRemovalJournal> journal_;
+    void startSave(bool last);
+    static void restore(const QVector<Replacement>& replacements, PackageRemover& remover);
+
+    std::shared_ptr<Batches> batches_;
     QStringList removals_;
     QVector<Replacement> replacements_;
 };

@@ -51,8 +51,23 @@ QByteArray PTJournalFile::encodedPath(const QString& path) const
 {
     // A path inside the package (all a removal records) is cut, not worked out by QDir.
     const bool inside = path.size() > library_.size() + 1 && path.startsWith(library_) && path[library_.size()] == u'/';
-    const QString relative = inside ? path.mid(library_.size() + 1) : QDir(library_).relativeFilePath(path);
-    return relative.toUtf8().toPercentEncoding();
+    const QByteArray relative = inside ? QStringView(path).mid(library_.size() + 1).toUtf8()
+                                       : QDir(library_).relativeFilePath(path).toUtf8();
+    // Only what would end the line early, and the escape itself, is escaped: a record reads the same through
+    // QByteArray::fromPercentEncoding as one with every byte but letters and digits escaped (as journals were
+    // once written), at a fraction of the cost and size.
+    const auto special = [](char c) { return c == '%' || c == '\n' || c == '\r'; };
+    if (std::none_of(relative.begin(), relative.end(), special))
+        return relative;
+    QByteArray encoded;
+    encoded.reserve(relative.size() + 16);
+    for (const char c : relative) {
+        if (special(c))
+            encoded += '%' + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
+        else
+            encoded += c;
+    }
+    return encoded;
 }
 
 void PTJournalFile::remove()
@@ -146,10 +161,15 @@ int PTJournalFile::depthInSets(const QString& path, const QString& libraryPath)
 
 int PTJournalFile::depthBelow(const QString& path, const QString& setsFolder)
 {
-    if (!path.startsWith(setsFolder) || path.size() == setsFolder.size())
+    if (!path.startsWith(setsFolder))
         return 0;
-    const qsizetype slashes = QStringView(path).mid(setsFolder.size()).count(u'/');
-    return slashes <= 1 ? int(slashes) + 1 : 0;
+    // Empty, "." and ".." parts would name something else once cleaned: such a path is no clean path below.
+    int depth = 0;
+    for (const QStringView part : QStringView(path).mid(setsFolder.size()).tokenize(u'/')) {
+        if (++depth > 2 || part.isEmpty() || part == u"." || part == u"..")
+            return 0;
+    }
+    return depth;
 }
 
 QString PTJournalFile::setsFolder(const QString& libraryPath)

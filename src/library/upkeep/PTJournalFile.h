@@ -27,7 +27,8 @@ public:
     // log) and the change goes on.
     PTJournalFile(const QString& folderName, const QString& extension);
     void append(const QByteArray& line);
-    // The path as a record holds it: relative to the package and encoded, as names may hold line breaks.
+    // The path as a record holds it: relative to the package, with line breaks and '%' percent-encoded (names may
+    // hold line breaks); decodedPath reads it.
     QByteArray encodedPath(const QString& path) const;
     // The change ended: the journal goes.
     void remove();
@@ -52,7 +53,8 @@ public:
     // The depth of a clean path below the package's sets folder (1 for a set folder, 2 for a file right inside one),
     // or 0 when it lies elsewhere.
     static int depthInSets(const QString& path, const QString& libraryPath);
-    // The same below the sets folder as setsFolder gives it, for many paths of one package.
+    // The same below the sets folder as setsFolder gives it, for many paths of one package. A path that is not
+    // clean below the sets folder (an empty, "." or ".." part) is taken for lying elsewhere.
     static int depthBelow(const QString& path, const QString& setsFolder);
     // The package's sets folder, clean and ending in a slash.
     static QString setsFolder(const QString& libraryPath);

@@ -34,10 +34,14 @@ qsizetype PTRemovalJournal::record(const QStringList& paths)
     QByteArray records;
     qsizetype count = 0;
     for (const QString& path : paths) {
-        const QString clean = QDir::cleanPath(path);
-        if (PTJournalFile::depthBelow(clean, setsFolder_) == 0)
+        // The paths a removal makes are clean; only another is cleaned first.
+        const bool clean = PTJournalFile::depthBelow(path, setsFolder_) > 0;
+        const QString cleaned = clean ? QString() : QDir::cleanPath(path);
+        if (!clean && PTJournalFile::depthBelow(cleaned, setsFolder_) == 0)
             continue;
-        records += PathRecord + file_.encodedPath(clean) + '\n';
+        records += PathRecord;
+        records += file_.encodedPath(clean ? path : cleaned);
+        records += '\n';
         ++count;
     }
     if (count > 0)

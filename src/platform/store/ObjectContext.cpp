@@ -611,15 +611,14 @@ bool ObjectContext::viewTouches(const EntityDescription& entity) const
 pt::Result<std::optional<StoreRow>> ObjectContext::viewRow(const ObjectID& id)
 {
     std::lock_guard lock(pushedMutex_);
-    const ChangeEntry* entry = pushed_.find(id);
-    if (entry && entry->kind == ChangeEntry::Kind::Delete)
-        return std::optional<StoreRow>();
-    if (entry && entry->kind == ChangeEntry::Kind::Insert)
-        return std::optional<StoreRow>(entry->values);
-    // An update shows over the row as stored now; a row deleted meanwhile stays deleted.
-    auto row = readRow(id);
-    if (entry && row && *row)
-        entry->applyTo(**row);
+    std::optional<StoreRow> row;
+    if (!pushed_.decides(id)) {
+        auto read = readRow(id);
+        if (!read)
+            return read;
+        row = std::move(*read);
+    }
+    pushed_.applyTo(id, row);
     return row;
 }
 
@@ -638,40 +637,38 @@ pt::Result<QVector<std::pair<qint64, StoreRow>>> ObjectContext::viewRows(const E
         if (predicate.evaluate(entity, RowSource(entity, row, id, *coordinator_)))
             result.append({key, std::move(row)});
     };
+    const auto keepChanged = [&](qint64 key, std::optional<StoreRow>&& row, const ObjectID& id) {
+        pushed_.applyTo(id, row);
+        if (row)
+            keep(key, std::move(*row), id);
+    };
     for (auto& [key, row] : *rows) {
         const ObjectID id = coordinator_->idFor(&entity, key);
-        const ChangeEntry* entry = pushed_.find(id);
-        if (!entry) {
+        if (!pushed_.contains(id)) {
             result.append({key, std::move(row)});
             continue;
         }
         seen.insert(key);
-        if (entry->kind == ChangeEntry::Kind::Delete)
-            continue;
-        entry->applyTo(row);
-        keep(key, std::move(row), id);
+        keepChanged(key, std::move(row), id);
     }
     // Pushed objects whose stored rows did not match: inserts as they are, updates over their rows where those
     // still exist.
     QVector<ObjectID> updated;
-    for (const ChangeEntry& entry : pushed_.entries()) {
-        if (entry.id.entity() != &entity || seen.contains(entry.id.primaryKey()))
+    for (const ObjectID& id : pushed_.objectsOf(&entity)) {
+        if (seen.contains(id.primaryKey()))
             continue;
-        if (entry.kind == ChangeEntry::Kind::Insert)
-            keep(entry.id.primaryKey(), StoreRow(entry.values), entry.id);
-        else if (entry.kind == ChangeEntry::Kind::Update)
-            updated.append(entry.id);
+        if (pushed_.decides(id))
+            keepChanged(id.primaryKey(), std::nullopt, id);
+        else
+            updated.append(id);
     }
     if (updated.isEmpty())
         return result;
     auto stored = readRows(entity, Predicate::in(QStringLiteral("SELF"), updated));
     if (!stored)
         return stored;
-    for (auto& [key, row] : *stored) {
-        const ObjectID id = coordinator_->idFor(&entity, key);
-        pushed_.find(id)->applyTo(row);
-        keep(key, std::move(row), id);
-    }
+    for (auto& [key, row] : *stored)
+        keepChanged(key, std::move(row), coordinator_->idFor(&entity, key));
     return result;
 }
 
@@ -697,8 +694,13 @@ void ObjectContext::overlayPushed(const ObjectID& id, StoreRow& row) const
     if (parent_)
         parent_->overlayPushed(id, row);
     std::lock_guard lock(pushedMutex_);
-    if (const ChangeEntry* entry = pushed_.find(id))
-        entry->applyTo(row);
+    if (!pushed_.contains(id))
+        return;
+    std::optional<StoreRow> changed(row);
+    pushed_.applyTo(id, changed);
+    // A delete leaves the row as it is.
+    if (changed)
+        row = std::move(*changed);
 }
 
 // IDs and saving.
@@ -788,48 +790,57 @@ pt::Result<void> ObjectContext::save()
 pt::Result<void> ObjectContext::saveToStore()
 {
     ChangeSet own = ownChanges();
-    std::unique_lock lock(pushedMutex_);
-    ChangeSet all = pushed_.isEmpty() ? std::move(own) : pushed_;
-    if (!pushed_.isEmpty())
-        for (const ChangeEntry& entry : own.entries())
-            all.add(entry);
+    std::shared_ptr<const ChangeSet> pushed;
+    {
+        std::lock_guard lock(pushedMutex_);
+        pushed = pushed_.beginWrite();
+    }
+    // Children push on while this writes (a long write would hold up their saves): what they pushed until now
+    // shows to them over the store until the store holds it.
+    ChangeSet combined = own.isEmpty() ? ChangeSet() : *pushed;
+    for (const ChangeEntry& entry : own.entries())
+        combined.add(entry);
+    const ChangeSet& all = own.isEmpty() ? *pushed : combined;
+    auto written = all.isEmpty() ? pt::Result<StoreCoordinator::WriteResult>(StoreCoordinator::WriteResult())
+                                 : coordinator_->write(all, mergePolicy_);
+    {
+        std::lock_guard lock(pushedMutex_);
+        pushed_.endWrite(bool(written));
+    }
+    if (!written)
+        return written.error();
     if (all.isEmpty()) {
-        lock.unlock();
         afterSave(nullptr);
         return {};
     }
-    auto written = coordinator_->write(all, mergePolicy_);
-    if (!written)
-        return written.error();
-    pushed_.clear();
-    lock.unlock();
     afterSave(&*written);
-    postDidSave(all, written->rows);
+    notify(saveObservers_, didSaveOf(all, written->rows));
     return {};
 }
 
 pt::Result<void> ObjectContext::saveToParent()
 {
-    const ChangeSet own = ownChanges();
+    ChangeSet own = ownChanges();
     if (own.isEmpty()) {
         afterSave(nullptr);
         return {};
     }
-    parent_->acceptChildChanges(own);
     QHash<ObjectID, StoreRow> rows;
     for (const ChangeEntry& entry : own.entries())
         if (entry.kind != ChangeEntry::Kind::Delete)
             rows.insert(entry.id, entry.values);
+    const DidSave saved = didSaveOf(own, std::move(rows));
+    // Handed over, not copied: a large save (a removal of many objects) would pay for every entry twice.
+    parent_->acceptChildChanges(std::move(own));
     afterSave(nullptr);
-    postDidSave(own, rows);
+    notify(saveObservers_, saved);
     return {};
 }
 
-void ObjectContext::acceptChildChanges(const ChangeSet& changes)
+void ObjectContext::acceptChildChanges(ChangeSet&& changes)
 {
     std::lock_guard lock(pushedMutex_);
-    for (const ChangeEntry& entry : changes.entries())
-        pushed_.add(entry);
+    pushed_.add(std::move(changes));
 }
 
 void ObjectContext::afterSave(const StoreCoordinator::WriteResult* written)
@@ -899,11 +910,11 @@ void ObjectContext::applyRow(ManagedObject* object, const StoreRow& row, bool ke
         updated_.remove(object);
 }
 
-void ObjectContext::postDidSave(const ChangeSet& changes, const QHash<ObjectID, StoreRow>& rows)
+DidSave ObjectContext::didSaveOf(const ChangeSet& changes, QHash<ObjectID, StoreRow> rows) const
 {
     DidSave didSave;
     didSave.context = this;
-    didSave.rows = rows;
+    didSave.rows = std::move(rows);
     for (const ChangeEntry& entry : changes.entries()) {
         const EntityDescription& entity = *entry.id.entity();
         switch (entry.kind) {
@@ -915,7 +926,7 @@ void ObjectContext::postDidSave(const ChangeSet& changes, const QHash<ObjectID, 
             break;
         case ChangeEntry::Kind::Update: {
             // Its row was deleted by another writer before this save reached it.
-            if (!rows.contains(entry.id)) {
+            if (!didSave.rows.contains(entry.id)) {
                 didSave.deleted.append(entry.id);
                 break;
             }
@@ -931,7 +942,7 @@ void ObjectContext::postDidSave(const ChangeSet& changes, const QHash<ObjectID, 
         }
         }
     }
-    notify(saveObservers_, didSave);
+    return didSave;
 }
 
 void ObjectContext::notify(std::vector<std::shared_ptr<SaveObserver>>& list, const DidSave& didSave)

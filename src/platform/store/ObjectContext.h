@@ -8,6 +8,7 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectTable.h"
 #include "platform/store/ObservationToken.h"
+#include "platform/store/PushedChanges.h"
 #include "platform/store/StoreCoordinator.h"
 
 #include <QSet>
@@ -25,7 +26,8 @@ namespace pt::store {
 // queue; use it inside perform()), Confinement (used on the thread that made it; perform() runs inline).
 // A root context (made on a coordinator) saves to the store in one transaction; a child (made on a parent
 // context) saves into its parent, which keeps the pushed changes, shows them to the child's reads and fetches,
-// and writes them with its own next save. Fetches see the store, the parent's pending changes and this
+// and writes them with its own next save; a root's write holds up no child's save, and shows what it writes to the
+// children until the store holds it. Fetches see the store, the parent's pending changes and this
 // context's unsaved inserts, edits and deletes. Deleting an object nullifies every relationship of it at once.
 // Temporary IDs never leave a context: a save first makes them permanent.
 class ObjectContext {
@@ -166,12 +168,13 @@ private:
     pt::Result<void> prefetch(const QVector<ManagedObject*>& objects, const QString& keyPath);
     ChangeSet ownChanges() const;
     void afterSave(const StoreCoordinator::WriteResult* written);
-    void postDidSave(const ChangeSet& changes, const QHash<ObjectID, StoreRow>& rows);
+    // What observers hear of a save of the changes; `rows` holds the saved values of inserted and updated objects.
+    DidSave didSaveOf(const ChangeSet& changes, QHash<ObjectID, StoreRow> rows) const;
     ObservationToken addObserver(std::vector<std::shared_ptr<SaveObserver>>& list, DidSaveCallback callback);
     void notify(std::vector<std::shared_ptr<SaveObserver>>& list, const DidSave& didSave);
     pt::Result<void> saveToStore();
     pt::Result<void> saveToParent();
-    void acceptChildChanges(const ChangeSet& changes);
+    void acceptChildChanges(ChangeSet&& changes);
     // Takes one saved row of another context's save.
     void mergeRow(const ObjectID& id, const DidSave& changes);
 
@@ -192,7 +195,7 @@ private:
 
     // Changes that children saved into this context; guarded, because children read them from their threads.
     mutable std::recursive_mutex pushedMutex_;
-    ChangeSet pushed_;
+    PushedChanges pushed_;
 
     std::mutex observersMutex_;
     std::vector<std::shared_ptr<SaveObserver>> saveObservers_;

@@ -4,7 +4,8 @@
 //   stored:<n>   once a save has written the deletion of n items to the store file
 //   removing     once one of the first and the last file of the group's own set is gone and the other is not
 //   never        not at all; prints "done" when the removal has ended
-// Usage: removal_child <library package> <name of the group> <point>
+// With a fourth argument, the removal works in slices of that many milliseconds (0: a slice, and a save, per object).
+// Usage: removal_child <library package> <name of the group> <point> [slice ms]
 #include "ChildLibrary.h"
 
 #include "library/controllers/PTIconRemover2.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 4)
+    if (arguments.size() != 4 && arguments.size() != 5)
         return 2;
     ChildLibrary library;
     if (!library.open(arguments.at(1)))
@@ -84,6 +85,8 @@ int main(int argc, char** argv)
 
     QTextStream out(stdout);
     std::shared_ptr<PTIconRemover2> remover = PTIconRemover2::create({group});
+    if (arguments.size() == 5)
+        remover->setSliceMs(arguments.at(4).toInt());
     remover->setCompletionHandler([&out] {
         out << "done" << Qt::endl;
         QCoreApplication::exit(0);

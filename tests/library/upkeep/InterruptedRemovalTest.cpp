@@ -68,12 +68,16 @@ protected:
         }
     }
 
-    // Removes the group in another process, which kills itself at the point; answers what it printed.
-    QByteArray removeInChild(const QString& group, const QString& point)
+    // Removes the group in another process, which kills itself at the point; answers what it printed. `sliceMs`,
+    // when given, is the length of the child's slices.
+    QByteArray removeInChild(const QString& group, const QString& point, const QString& sliceMs = {})
     {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(PICTERN_REMOVAL_CHILD), {libraryPath(), group, point});
+        QStringList arguments{libraryPath(), group, point};
+        if (!sliceMs.isEmpty())
+            arguments << sliceMs;
+        child.start(QStringLiteral(PICTERN_REMOVAL_CHILD), arguments);
         EXPECT_TRUE(child.waitForStarted());
         EXPECT_TRUE(child.waitForFinished(120000));
         EXPECT_EQ(child.exitStatus(), point == "never" ? QProcess::NormalExit : QProcess::CrashExit)
@@ -142,6 +146,8 @@ TEST_F(InterruptedRemoval, AKilledRemovalLeavesEachIconWholeOrGone)
         // How many of the group's items the store may hold after the kill: all, none, or any number.
         qint64 atLeast;
         qint64 atMost;
+        // The child's slices: its own length when empty; 0 saves after each object, so a set goes in many saves.
+        const char* sliceMs = "";
     };
     const Case cases[] = {
         {"deleted:1", GroupItems, GroupItems}, // nothing saved yet
@@ -149,13 +155,18 @@ TEST_F(InterruptedRemoval, AKilledRemovalLeavesEachIconWholeOrGone)
         {"stored:600", 0, InnerItems},         // a set's items are gone from the store
         {"removing", 0, 0},                    // all is stored, some files are gone
         {"never", 0, 0},
+        // Saved in slices: a kill between two saves of one set, and while the files of the first saves go and
+        // the set still holds items.
+        {"stored:200", 0, GroupItems - 200, "0"},
+        {"removing", 0, GroupItems - 1, "0"},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.point);
-        const QString group = QStringLiteral("Doomed %1").arg(test.point);
+        SCOPED_TRACE(std::string(test.point) + " in slices of " + test.sliceMs);
+        const QString sliced = *test.sliceMs ? QStringLiteral(" in slices of %1 ms").arg(test.sliceMs) : QString();
+        const QString group = QStringLiteral("Doomed %1%2").arg(test.point, sliced);
         makeGroup(group);
         closeLibrary();
-        const QByteArray printed = removeInChild(group, test.point);
+        const QByteArray printed = removeInChild(group, test.point, test.sliceMs);
         EXPECT_EQ(printed, test.point == QLatin1String("never") ? "done" : "");
 
         // As the kill left it: every stored item has its file.
@@ -261,4 +272,37 @@ TEST_F(InterruptedRemoval, ALinkedJournalFolderIsNeverFollowed)
     EXPECT_TRUE(journal.record(file));
     EXPECT_EQ(documents.entryList(QDir::Files).size(), own.size());
     journal.finish();
+}
+
+// Journals once escaped every byte but letters and digits; now only '%' and line breaks are escaped. The launch
+// reads a journal of either kind as naming the same paths, and a path recorded unclean is recorded clean.
+TEST_F(InterruptedRemoval, JournalsOfEitherEncodingNameTheSamePaths)
+{
+    const QString folder = QDir(libraryPath()).filePath(PTLibraryController::SetsFolderName) + "/some-set";
+    QStringList files;
+    for (const char* name : {"icon.svg", "with space.svg", "100%.svg", "%41.svg", "line\nbreak.svg", "carriage\rreturn.svg",
+                             "ümlaut ☃.svg"})
+        files << folder + u'/' + QString::fromUtf8(name);
+    {
+        PTRemovalJournal journal;
+        const QStringList recorded = QStringList(files) << folder + "/./dotted.svg" << folder;
+        EXPECT_EQ(journal.record(recorded), recorded.size());
+    }
+    files << folder + "/dotted.svg";
+    const QString old = QDir(libraryPath()).filePath(PTRemovalJournal::FolderName + "/old.journal");
+    {
+        QFile written(old);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        for (const QString& path : files + QStringList{folder})
+            written.write("remove " + QDir(libraryPath()).relativeFilePath(path).toUtf8().toPercentEncoding() + '\n');
+    }
+    const QStringList journals = PTRemovalJournal::journalsIn(libraryPath());
+    ASSERT_EQ(journals.size(), 2);
+    for (const QString& journal : journals) {
+        SCOPED_TRACE(journal.toStdString());
+        const std::optional<PTRemovalJournal::Entries> entries = PTRemovalJournal::read(journal, libraryPath());
+        ASSERT_TRUE(entries);
+        EXPECT_EQ(entries->files, files);
+        EXPECT_EQ(entries->folders, QStringList{folder});
+    }
 }
