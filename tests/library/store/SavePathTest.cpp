@@ -13,6 +13,12 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <sqlite3.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -208,6 +214,71 @@ TEST_F(SavePathTest, AFailedPrivateSaveKeepsItsChangesForTheNextSave)
     queryStore(path(), "DROP TRIGGER refuse");
     EXPECT_TRUE(saveAndWait().isNull());
     EXPECT_EQ(queryStore(path(), "SELECT name FROM PTLicence"), "Apache");
+}
+
+// The private context writes the store file on its own queue, which may take long (a large removal, a store another
+// process holds). A main save meanwhile hands its changes over without waiting for that write; a write that fails
+// keeps what it took, with what came since, for the next.
+TEST_F(SavePathTest, TheMainContextSavesWhileTheStoreFileIsWritten)
+{
+    ObjectContext* main = PTMainManagedObjectContext();
+    ManagedObject* first = makeObject(*main, "PTLicence", "MIT");
+    ManagedObject* second = makeObject(*main, "PTLicence", "GPL");
+    EXPECT_TRUE(saveAndWait().isNull());
+    queryStore(path(), "CREATE TRIGGER refuse BEFORE UPDATE ON PTLicence BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    // Another connection holds the write lock; it lets go once the test has seen the main save end, or after a
+    // while (well inside the store's busy timeout) should that save wait for the write.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = true;
+    const auto release = [&] {
+        std::lock_guard lock(mutex);
+        if (std::exchange(held, false))
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        released.notify_all();
+    };
+    std::thread bound([&] {
+        std::unique_lock lock(mutex);
+        if (!released.wait_for(lock, std::chrono::seconds(3), [&] { return !held; })) {
+            lock.unlock();
+            release();
+        }
+    });
+
+    int ended = 0;
+    QVector<pt::Error> errors;
+    const auto save = [&] {
+        PTSaveManagedObjectContextWithCompletion([&](const pt::Error& error) {
+            errors.append(error);
+            ++ended;
+        });
+        EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return !main->hasChanges(); }));
+    };
+    first->setValue("name", "Apache");
+    save();
+    // The private queue takes up the write and waits for the lock.
+    pt::test::runMainQueueFor(200);
+    second->setValue("name", "BSD");
+    save();
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(held) << "the main save waited for the write";
+    }
+    release();
+    bound.join();
+    sqlite3_close(other);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return ended == 2; }));
+    EXPECT_FALSE(errors.at(0).isNull());
+    EXPECT_EQ(queryStore(path(), "SELECT group_concat(name) FROM (SELECT name FROM PTLicence ORDER BY name)"), "GPL,MIT");
+
+    queryStore(path(), "DROP TRIGGER refuse");
+    EXPECT_TRUE(saveAndWait().isNull());
+    EXPECT_EQ(queryStore(path(), "SELECT group_concat(name) FROM (SELECT name FROM PTLicence ORDER BY name)"),
+              "Apache,BSD");
 }
 
 TEST_F(SavePathTest, AStoreOfAnotherModelOpensInDeleteModeAndIsReported)
