@@ -153,7 +153,7 @@ TEST_F(InterruptedRemoval, AKilledRemovalLeavesEachIconWholeOrGone)
         {"deleted:1", GroupItems, GroupItems}, // nothing saved yet
         {"deleted:700", 0, GroupItems},        // the first set's save may or may not have ended
         {"stored:600", 0, InnerItems},         // a set's items are gone from the store
-        {"removing", 0, 0},                    // all is stored, some files are gone
+        {"removing", 0, GroupItems - 1},       // the files of what is stored go while the rest is removed
         {"never", 0, 0},
         // Saved in slices: a kill between two saves of one set, and while the files of the first saves go and
         // the set still holds items.
