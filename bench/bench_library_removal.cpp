@@ -93,9 +93,6 @@ void openLibrary()
         PTLibraryController::setCurrentLibrary(
             PTLibraryController::initWithCreatingLibraryAtPath(workFolder().filePath("Bench.ptlibrary")));
         PTStoreStack::setHost(std::make_shared<Host>());
-        // Made at start-up in the application, not in the first removal.
-        PTCollectionController::sharedController();
-        PTGroupController::sharedController();
         return true;
     }();
     Q_UNUSED(opened);
@@ -120,6 +117,10 @@ PTCollection* makeFullSet(int count)
         file.write(FileContent);
     }
     saveAndWait();
+    // The lists of sets and groups as the window's sets list holds them, made anew with the new set.
+    PTCollectionController::sharedController().purge();
+    PTGroupController::sharedController().purge();
+    PTGroupController::sharedController().objectsForGroup(nullptr);
     return set;
 }
 

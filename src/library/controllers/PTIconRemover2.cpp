@@ -297,10 +297,13 @@ void PTIconRemover2::objectRemoved()
 {
     ++removed_;
     ++sliceObjects_;
-    // Until a slice has ended, ending one is taken to cost as much as its removals.
+    // Until a slice has ended, ending one is taken to cost as much as its removals. Half the slice is always the
+    // removals' own: a turn that ran long for another reason (a slow disk under the journal) must not shrink the
+    // slices to a few objects each, every one paying for a journal write and a save.
+    const qint64 budget = qint64(sliceMs_) * 1000000;
     const qint64 work = slice_.nsecsElapsed();
     const qint64 after = afterSliceNsPerObject_ ? sliceObjects_ * *afterSliceNsPerObject_ : work;
-    if (work + after >= qint64(sliceMs_) * 1000000)
+    if (work + std::min(after, budget / 2) >= budget)
         endSlice();
 }
 
