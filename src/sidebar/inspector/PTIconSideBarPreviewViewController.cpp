@@ -1,8 +1,10 @@
 #include "sidebar/inspector/PTIconSideBarPreviewViewController.h"
 
 #include "foundation/StringAdditions.h"
+#include "library/entities/PTCollection.h"
 #include "library/entities/PTItem.h"
 #include "platform/runtime/Defaults.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "sidebar/inspector/PTIconSideBarColorWell.h"
 #include "sidebar/inspector/PTIconSideBarPreviewImageView.h"
 #include "sidebar/inspector/PTIconSidebarPreviewPopupButton.h"
@@ -15,6 +17,7 @@
 #include "ui/theme/PTThemeController.h"
 
 #include <QDrag>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMimeData>
@@ -144,6 +147,8 @@ PTIconSideBarPreviewViewController::~PTIconSideBarPreviewViewController()
     disconnect(defaultsConnection_);
     if (lastRequest_ && imageSource_.cancel)
         imageSource_.cancel(lastRequest_);
+    // A worker still reading for it stops.
+    ++*paletteRequest_;
 }
 
 void PTIconSideBarPreviewViewController::setImageSource(ImageSource source)
@@ -271,36 +276,75 @@ void PTIconSideBarPreviewViewController::updateImageIfRequired()
 
 void PTIconSideBarPreviewViewController::itemsDidChange()
 {
+    const quint64 request = ++*paletteRequest_;
     if (items_.isEmpty())
         return;
     const bool allSVG = std::all_of(items_.cbegin(), items_.cend(),
                                     [](const PTItem* item) { return item->type() == PTItem::SVG; });
+    // Tints until the files have been read.
+    showPalette({});
+    if (!allSVG)
+        return;
+    // Thousands of files take seconds to read: a worker reads them, so that the window (and a Delete typed right
+    // after Select All) never waits. A newer selection stops the reading and drops its answer.
+    QStringList files;
+    files.reserve(items_.size());
+    QHash<PTCollection*, QString> folders;
+    for (const PTItem* item : std::as_const(items_)) {
+        PTCollection* set = item->collection();
+        if (!set)
+            continue;
+        auto folder = folders.constFind(set);
+        if (folder == folders.cend())
+            folder = folders.insert(set, set->formattedDirectory());
+        if (QString path = item->filePathIn(*folder); !path.isEmpty())
+            files << std::move(path);
+    }
+    pt::DispatchQueue::global().async([files, request, latest = paletteRequest_, guard = QPointer(this)] {
+        std::vector<QColor> colors = sharedPalette(files, [&] { return *latest != request; });
+        pt::DispatchQueue::main().async([guard, request, colors = std::move(colors)] {
+            if (guard && *guard->paletteRequest_ == request)
+                guard->showPalette(colors);
+        });
+    });
+}
+
+std::vector<QColor> PTIconSideBarPreviewViewController::sharedPalette(const QStringList& files,
+                                                                      const std::function<bool()>& stopped)
+{
     std::set<QRgb> palette;
-    bool shared = allSVG;
-    for (qsizetype i = 0; shared && i < items_.size(); ++i) {
-        const PTSVG::Result svg = PTSVG::svgWithFile(items_[i]->fileURL().toLocalFile(), false);
+    for (const QString& file : files) {
+        if (stopped())
+            return {};
+        const PTSVG::Result svg = PTSVG::svgWithFile(file, false);
         if (!svg)
             continue;
-        const std::vector<QColor> colors = (*svg)->visibleColors();
         const std::size_t before = palette.size();
-        for (const QColor& color : colors)
+        for (const QColor& color : (*svg)->visibleColors())
             palette.insert(color.rgba());
         // A second palette: the icons do not share their colours.
         if (before > 0 && palette.size() > before)
-            shared = false;
+            return {};
     }
-    if (shared && palette.size() >= 2) {
-        std::vector<QColor> colors;
-        for (const QRgb rgba : palette)
-            colors.push_back(QColor::fromRgba(rgba));
+    if (palette.size() < 2)
+        return {};
+    std::vector<QColor> colors;
+    for (const QRgb rgba : palette)
+        colors.push_back(QColor::fromRgba(rgba));
+    return colors;
+}
+
+void PTIconSideBarPreviewViewController::showPalette(const std::vector<QColor>& colors)
+{
+    if (!colors.empty()) {
         colorWell_->setMode(1);
         colorWell_->setReplacementColors(colors);
-    } else {
-        colorWell_->setMode(0);
-        colorWell_->setReplacementColors({});
-        if (!imageView_->iconColor().isValid() && colorWell_->color().isValid())
-            imageView_->setIconColor(colorWell_->color());
+        return;
     }
+    colorWell_->setMode(0);
+    colorWell_->setReplacementColors({});
+    if (!imageView_->iconColor().isValid() && colorWell_->color().isValid())
+        imageView_->setIconColor(colorWell_->color());
 }
 
 QMenu* PTIconSideBarPreviewViewController::makeContextMenu()
