@@ -22,6 +22,18 @@
 
 namespace {
 
+// Writes `count` small icons "icon-N.svg" into the folder; false when one cannot be written.
+bool writeIcons(const QString& folder, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        QFile file(QDir(folder).filePath(QStringLiteral("icon-%1.svg").arg(i)));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"8\" height=\"8\"/></svg>") < 0)
+            return false;
+    }
+    return true;
+}
+
 // Delete is reached by its key, as users mostly do, or picked from the Edit menu.
 enum class Way { Key, Menu };
 
@@ -72,11 +84,7 @@ TEST_P(DeleteSetScenario, DeleteRemovesTheSetChosenInTheSetsList)
 TEST_F(ScenarioTest, EveryIconTheStoreStillNamesKeepsItsFileWhileItsSetGoes)
 {
     QTemporaryDir source;
-    for (int i = 0; i < 300; ++i) {
-        QFile file(QDir(source.path()).filePath(QStringLiteral("icon-%1.svg").arg(i)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"8\" height=\"8\"/></svg>");
-    }
+    ASSERT_TRUE(writeIcons(source.path(), 300));
     const QString doomed = QStringLiteral("Large");
     importFolder(source.path(), doomed);
     clickSourceListRow(doomed);
@@ -111,16 +119,11 @@ TEST_F(ScenarioTest, EveryIconTheStoreStillNamesKeepsItsFileWhileItsSetGoes)
 
 // A set of a few thousand icons goes under the progress sheet, whose bar moves, and the window takes the keys
 // typed meanwhile while the removal still runs, not after it; the grid, the sets list and the inspector follow it
-// without holding it up. At the end the store on disk holds none of the icons
-// and their folder is gone.
+// without holding it up. At the end the store on disk holds none of the icons and their folder is gone.
 TEST_F(ScenarioTest, ALargeDeleteShowsItsProgressAndTheWindowAnswersMeanwhile)
 {
     QTemporaryDir source;
-    for (int i = 0; i < 3000; ++i) {
-        QFile file(QDir(source.path()).filePath(QStringLiteral("icon-%1.svg").arg(i)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"8\" height=\"8\"/></svg>");
-    }
+    ASSERT_TRUE(writeIcons(source.path(), 3000));
     const QString doomed = QStringLiteral("Thousands");
     importFolder(source.path(), doomed);
     const QStringList identifier =
