@@ -1,9 +1,11 @@
 // Deleting a group of 10 sets holding 50,000 icons (1 KB files) from the main window, as the user does it: the
 // group chosen in the sets list with the grid showing its icons and the inspector beside them, then Delete from
 // the sets list, or Select All in the grid and Delete. The question (the real alert) is answered OK as it shows.
-// Counters: the time until the question showed ("ask_ms"), the main thread's longest stall ("longest_stall_ms"),
-// and `rm -r` of the same files in the same run ("rm_r_ms", "ratio" = total / rm -r); the time is until the
-// removal is saved and its files are gone. Run under dbus-run-session with --benchmark_filter=WindowRemoval.
+// Counters: from Delete on, the time until the question showed ("ask_ms") and the main thread's longest stall
+// ("longest_stall_ms"); the longest stall of choosing and deleting together ("choice_stall_ms": in the grid way
+// Select All's, which a Delete typed right after waits for); and `rm -r` of the same files in the same run
+// ("rm_r_ms", "ratio" = total / rm -r). The time is until the removal is saved and its files are gone. Run under
+// dbus-run-session with --benchmark_filter=WindowRemoval.
 #include "MainThreadStalls.h"
 
 #include "BenchLibraryItem.h"
@@ -36,7 +38,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -62,10 +66,12 @@ QTemporaryDir& workFolder()
     return dir;
 }
 
-// When the question showed, from the start of the clock; the alert is answered OK as it shows.
+// From the press of Delete on: the clock, when the question showed (the alert is answered OK as it shows), and
+// the main thread's stalls.
 struct Asked {
-    const QElapsedTimer* clock = nullptr;
+    QElapsedTimer clock;
     qint64 ns = -1;
+    std::optional<MainThreadStalls> stalls;
 };
 
 Asked& asked()
@@ -74,9 +80,17 @@ Asked& asked()
     return made;
 }
 
+void pressDelete(const std::function<void()>& press)
+{
+    asked().ns = -1;
+    asked().stalls.emplace();
+    asked().clock.start();
+    press();
+}
+
 void answerOK(QWidget* alert)
 {
-    asked().ns = asked().clock ? asked().clock->nsecsElapsed() : 0;
+    asked().ns = asked().clock.nsecsElapsed();
     for (QAbstractButton* button : alert->findChildren<QAbstractButton*>()) {
         if (button->text() == QLatin1String("OK")) {
             button->click();
@@ -175,10 +189,13 @@ double rmR()
     return clock.nsecsElapsed() / 1e6;
 }
 
-// Prepares (the user's choice before Delete, given time to settle), then times the removal from Delete on.
+// Prepares (the user's choice before Delete, given time to settle), then times the removal: the total from the
+// start of `remove` (which presses Delete through pressDelete, perhaps after choosing), the question and the
+// stalls from Delete on, and the longest stall of all of `remove` ("choice_stall_ms": what choosing cost).
 void removeFromWindow(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& remove)
 {
     double stall = 0;
+    double choiceStall = 0;
     double ask = 0;
     double total = 0;
     for (auto _ : state) {
@@ -189,7 +206,6 @@ void removeFromWindow(benchmark::State& state, const std::function<void()>& prep
         }
         QElapsedTimer clock;
         clock.start();
-        asked() = {&clock, -1};
         {
             MainThreadStalls stalls;
             remove();
@@ -199,7 +215,10 @@ void removeFromWindow(benchmark::State& state, const std::function<void()>& prep
                 QThread::msleep(1);
             }
             stalls.mark();
-            stall = stalls.longestMs();
+            asked().stalls->mark();
+            choiceStall = stalls.longestMs();
+            stall = asked().stalls->longestMs();
+            asked().stalls.reset();
         }
         total = clock.nsecsElapsed() / 1e6;
         state.SetIterationTime(total / 1e3);
@@ -212,6 +231,7 @@ void removeFromWindow(benchmark::State& state, const std::function<void()>& prep
     const double rm = rmR();
     state.counters["ask_ms"] = ask;
     state.counters["longest_stall_ms"] = stall;
+    state.counters["choice_stall_ms"] = choiceStall;
     state.counters["rm_r_ms"] = rm;
     state.counters["ratio"] = total / rm;
     state.SetItemsProcessed(state.iterations() * ItemCount);
@@ -221,12 +241,12 @@ void removeFromWindow(benchmark::State& state, const std::function<void()>& prep
 void WindowRemovalGroupFromSetsList(benchmark::State& state)
 {
     removeFromWindow(state, {}, [] {
-        PTSourceListController::sharedController()->perform(PTSourceListController::DeleteCommand);
+        pressDelete([] { PTSourceListController::sharedController()->perform(PTSourceListController::DeleteCommand); });
     });
 }
 BENCHMARK(WindowRemovalGroupFromSetsList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// Select All in the grid and Delete; the clock starts at Select All, so "ask_ms" counts the typing pause too.
+// Select All in the grid and Delete typed right after; "choice_stall_ms" is the window's answer to Select All.
 void WindowRemovalGridSelection(benchmark::State& state)
 {
     removeFromWindow(
@@ -241,7 +261,7 @@ void WindowRemovalGridSelection(benchmark::State& state)
             typing.start();
             while (typing.elapsed() < TypingMs)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            grid->perform(PTGridView::DeleteCommand);
+            pressDelete([grid] { grid->perform(PTGridView::DeleteCommand); });
         });
 }
 BENCHMARK(WindowRemovalGridSelection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -1,7 +1,6 @@
 #include "sidebar/inspector/PTIconSideBarPreviewViewController.h"
 
 #include "foundation/StringAdditions.h"
-#include "library/entities/PTCollection.h"
 #include "library/entities/PTItem.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/DispatchQueue.h"
@@ -164,8 +163,13 @@ void PTIconSideBarPreviewViewController::setImageSource(ImageSource source)
 
 void PTIconSideBarPreviewViewController::setItems(const QVector<PTItem*>& items)
 {
+    setItems(items, PTItem::filePaths(items));
+}
+
+void PTIconSideBarPreviewViewController::setItems(const QVector<PTItem*>& items, const QStringList& files)
+{
     items_ = items;
-    itemsDidChange();
+    itemsDidChange(files);
     updateImage();
 }
 
@@ -274,7 +278,7 @@ void PTIconSideBarPreviewViewController::updateImageIfRequired()
         updateImage();
 }
 
-void PTIconSideBarPreviewViewController::itemsDidChange()
+void PTIconSideBarPreviewViewController::itemsDidChange(QStringList files)
 {
     const quint64 request = ++*paletteRequest_;
     if (items_.isEmpty())
@@ -287,19 +291,7 @@ void PTIconSideBarPreviewViewController::itemsDidChange()
         return;
     // Thousands of files take seconds to read: a worker reads them, so that the window (and a Delete typed right
     // after Select All) never waits. A newer selection stops the reading and drops its answer.
-    QStringList files;
-    files.reserve(items_.size());
-    QHash<PTCollection*, QString> folders;
-    for (const PTItem* item : std::as_const(items_)) {
-        PTCollection* set = item->collection();
-        if (!set)
-            continue;
-        auto folder = folders.constFind(set);
-        if (folder == folders.cend())
-            folder = folders.insert(set, set->formattedDirectory());
-        if (QString path = item->filePathIn(*folder); !path.isEmpty())
-            files << std::move(path);
-    }
+    files.removeAll(QString());
     pt::DispatchQueue::global().async([files, request, latest = paletteRequest_, guard = QPointer(this)] {
         std::vector<QColor> colors = sharedPalette(files, [&] { return *latest != request; });
         pt::DispatchQueue::main().async([guard, request, colors = std::move(colors)] {

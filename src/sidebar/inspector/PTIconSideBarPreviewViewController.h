@@ -50,6 +50,8 @@ public:
     const QVector<PTItem*>& items() const { return items_; }
     // Keeps the items, sets the colour well up for their colours and renders the first.
     void setItems(const QVector<PTItem*>& items);
+    // The same with the items' file paths as PTItem::filePaths gives them, where the caller has them already.
+    void setItems(const QVector<PTItem*>& items, const QStringList& files);
 
     // The chosen export format number.
     qint64 exportFormat() const;
@@ -73,7 +75,7 @@ public:
     void updateImageIfRequired();
     // Replacement mode when every item is an SVG and together they draw one palette of two or more colours;
     // tint mode otherwise, and while the files are being read (on a worker).
-    void itemsDidChange();
+    void itemsDidChange(QStringList files);
     // The palette of two or more colours the SVG files share; empty when they do not share one, or when stopped
     // (asked before each file).
     static std::vector<QColor> sharedPalette(const QStringList& files, const std::function<bool()>& stopped);
