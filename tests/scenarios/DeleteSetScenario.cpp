@@ -1,20 +1,38 @@
 #include "ScenarioTest.h"
 
+#include "app/PTWindow.h"
 #include "library/PTLibraryController.h"
+#include "library/controllers/PTIconRemover2.h"
 #include "library/upkeep/PTRemovalJournal.h"
 #include "platform/runtime/DispatchQueue.h"
+#include "platform/ui/SheetHost.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 namespace {
+
+// Writes `count` small icons "icon-N.svg" into the folder; false when one cannot be written.
+bool writeIcons(const QString& folder, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        QFile file(QDir(folder).filePath(QStringLiteral("icon-%1.svg").arg(i)));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"8\" height=\"8\"/></svg>") < 0)
+            return false;
+    }
+    return true;
+}
 
 // Delete is reached by its key, as users mostly do, or picked from the Edit menu.
 enum class Way { Key, Menu };
@@ -66,11 +84,7 @@ TEST_P(DeleteSetScenario, DeleteRemovesTheSetChosenInTheSetsList)
 TEST_F(ScenarioTest, EveryIconTheStoreStillNamesKeepsItsFileWhileItsSetGoes)
 {
     QTemporaryDir source;
-    for (int i = 0; i < 300; ++i) {
-        QFile file(QDir(source.path()).filePath(QStringLiteral("icon-%1.svg").arg(i)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"8\" height=\"8\"/></svg>");
-    }
+    ASSERT_TRUE(writeIcons(source.path(), 300));
     const QString doomed = QStringLiteral("Large");
     importFolder(source.path(), doomed);
     clickSourceListRow(doomed);
@@ -101,6 +115,70 @@ TEST_F(ScenarioTest, EveryIconTheStoreStillNamesKeepsItsFileWhileItsSetGoes)
     *looking = false;
     EXPECT_GT(*looks, 10);
     EXPECT_EQ(missing->mid(0, 5).join(QStringLiteral(", ")), QString()) << missing->size() << " times";
+}
+
+// A set of a few thousand icons goes under the progress sheet, whose bar moves, and the window takes the keys
+// typed meanwhile while the removal still runs, not after it; the grid, the sets list and the inspector follow it
+// without holding it up. At the end the store on disk holds none of the icons and their folder is gone.
+TEST_F(ScenarioTest, ALargeDeleteShowsItsProgressAndTheWindowAnswersMeanwhile)
+{
+    QTemporaryDir source;
+    ASSERT_TRUE(writeIcons(source.path(), 3000));
+    const QString doomed = QStringLiteral("Thousands");
+    importFolder(source.path(), doomed);
+    const QStringList identifier =
+        storeColumnOnDisk(QStringLiteral("SELECT identifier FROM PTCollection WHERE name = 'Thousands'"));
+    const QStringList key = storeColumnOnDisk(QStringLiteral("SELECT pk FROM PTCollection WHERE name = 'Thousands'"));
+    ASSERT_EQ(identifier.size(), 1);
+    ASSERT_EQ(key.size(), 1);
+    const QString folder = PTLibraryController::currentLibrary()->locationByAppendingPath(
+        PTLibraryController::SetsFolderName + u'/' + identifier[0], false);
+    ASSERT_EQ(QDir(folder).entryList(QDir::Files).size(), 3000);
+    clickSourceListRow(doomed);
+    ASSERT_TRUE(waitFor([this] { return sourceListView()->hasFocus(); }));
+
+    // Keys reach the window as the desktop queues them; each is noted with whether the removal still ran.
+    struct Watch : QObject {
+        bool running = false;
+        bool sheetShown = false;
+        int steps = 0;
+        int answeredWhileRunning = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift)
+                answeredWhileRunning += running ? 1 : 0;
+            return false;
+        }
+    } watch;
+    window()->installEventFilter(&watch);
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        QWidget* sheet = pt::SheetHost::attachedSheet(window());
+        auto* bar = sheet && sheet->isVisible() ? sheet->findChild<QProgressBar*>() : nullptr;
+        watch.running = bar && bar->value() < bar->maximum();
+        if (!watch.running)
+            return;
+        watch.sheetShown = true;
+        watch.steps += bar->value() > bar->minimum() ? 1 : 0;
+        QCoreApplication::postEvent(window(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier));
+    });
+    typing.start(5);
+    // Slices of one icon each, so that the sheet is seen on its way.
+    PTIconRemover2::setDefaultSliceMs(0);
+    answerNextModal([](QWidget* alert) { ScenarioTest::clickButton(alert, QStringLiteral("OK")); });
+    press(QKeySequence::Delete);
+    EXPECT_TRUE(waitFor([&] { return setOnDisk(doomed) == QStringList{QStringLiteral("no set ") + doomed}; }, 60000));
+    const QString journals = PTLibraryController::currentLibrary()->locationByAppendingPath(
+        PTRemovalJournal::FolderName, false);
+    EXPECT_TRUE(waitFor([&] { return QDir(journals).isEmpty() && !QFileInfo::exists(folder); }));
+    typing.stop();
+    PTIconRemover2::setDefaultSliceMs(PTIconRemover2::SliceMs);
+    window()->removeEventFilter(&watch);
+    EXPECT_TRUE(watch.sheetShown) << "no progress sheet while the set went";
+    EXPECT_GT(watch.steps, 0) << "the progress bar never moved";
+    EXPECT_GT(watch.answeredWhileRunning, 0) << "keys typed during the removal were answered only after it";
+    EXPECT_EQ(storeColumnOnDisk(QStringLiteral("SELECT COUNT(*) FROM PTItem WHERE collection = ") + key[0]),
+              QStringList{QStringLiteral("0")});
 }
 
 // A library from elsewhere (a copied folder, a shared drive) whose set folder is a link to the user's documents:

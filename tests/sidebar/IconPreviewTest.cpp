@@ -197,12 +197,39 @@ TEST_F(IconPreviewTest, ColourWellModeFollowsTheItemsPalette)
             items << (file == QLatin1String("png") ? pngItem(name) : makeItem(set, name, name + ".svg", file));
         }
         preview.setItems(items);
+        // The files are read on a worker: the mode settles once the main queue has run.
+        pt::test::runMainQueueFor(300);
         EXPECT_EQ(preview.colorWell()->mode(), c.mode) << c.name;
         if (c.mode == 1)
             EXPECT_GE(preview.colorWell()->replacementColors().size(), 2u) << c.name;
         else
             EXPECT_TRUE(preview.colorWell()->replacementColors().empty()) << c.name;
     }
+}
+
+// A large selection returns to the event loop before its files are read (a Delete typed after Select All must
+// not wait for thousands of them), and the palette of a selection that has been replaced meanwhile never shows.
+TEST_F(IconPreviewTest, ThePaletteIsReadAwayFromTheWindowAndOnlyTheLatestSelectionsShows)
+{
+    QVector<PTItem*> shared;
+    for (int n = 0; n < 3; ++n)
+        shared << makeItem(set, QStringLiteral("shared%1").arg(n), QStringLiteral("shared%1.svg").arg(n), Calculator);
+    const QVector<PTItem*> tinted{makeItem(set, QStringLiteral("t0"), QStringLiteral("t0.svg"), SymbolicA),
+                                  makeItem(set, QStringLiteral("t1"), QStringLiteral("t1.svg"), SymbolicB)};
+    PTIconSideBarPreviewViewController preview;
+    FakeImageSource images;
+    preview.setImageSource(images.source());
+
+    preview.setItems(shared);
+    EXPECT_EQ(preview.colorWell()->mode(), 0) << "the files were read before the window could answer";
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return preview.colorWell()->mode() == 1; }));
+
+    preview.setItems(tinted);
+    preview.setItems(shared);
+    preview.setItems(tinted);
+    pt::test::runMainQueueFor(300);
+    EXPECT_EQ(preview.colorWell()->mode(), 0) << "an earlier selection's palette came in late";
+    EXPECT_TRUE(preview.colorWell()->replacementColors().empty());
 }
 
 // Only the latest request's rendering is shown, whatever order the answers come in; a tint alone draws over the

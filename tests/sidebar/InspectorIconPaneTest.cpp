@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -313,6 +314,31 @@ TEST_F(InspectorIconPaneTest, AMissingFileShowsTheErrorViewAndSavesNothing)
     typeName("Other");
     EXPECT_EQ(good->name(), "Good");
     EXPECT_TRUE(good->tagsString().isEmpty());
+}
+
+// A selection of more icons than are checked at once shows at once; its files are checked and sized on workers,
+// and only the newest selection's answers show.
+TEST_F(InspectorIconPaneTest, ALargeSelectionShowsAtOnceAndTurnsToTheErrorViewWhenAFileIsDamaged)
+{
+    QVector<PTItem*> many;
+    for (int i = 0; i <= PTIconSideBarController::SelectionCheckedAtOnce; ++i)
+        many << makeItem(set, QStringLiteral("Icon %1").arg(i), QStringLiteral("icon-%1.svg").arg(i));
+    ASSERT_TRUE(QFile::remove(fileOf(many[7])));
+
+    show(many);
+    EXPECT_EQ(pane->view(), pane->mainStackView()) << "shown before the files are read";
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return pane->view() == pane->errorView(); }));
+    EXPECT_EQ(pane->invalidItems(), QVector<PTItem*>{many[7]});
+
+    // The damaged selection's answer comes after a newer one's choice: it is dropped.
+    QVector<PTItem*> fine = many;
+    fine.remove(7);
+    show(many);
+    show(fine);
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return !pane->bytesControl()->text().isEmpty(); }));
+    pt::test::runMainQueueUntil([] { return false; }, 300);
+    EXPECT_EQ(pane->view(), pane->mainStackView());
+    EXPECT_EQ(pane->bytesControl()->text(), PTItem::fileSizeString(QFileInfo(fileOf(fine.first())).size()));
 }
 
 TEST_F(InspectorIconPaneTest, APendingDescriptionIsSavedOnQuit)

@@ -52,6 +52,8 @@ public:
     void setCompletionHandler(Handler handler) { completionHandler_ = std::move(handler); }
     // How long a slice runs before the event loop does; 0 ends a slice after each object.
     void setSliceMs(int ms) { sliceMs_ = ms; }
+    // The slice of the removers made from now on (SliceMs unless set); tests shorten it to watch a removal run.
+    static void setDefaultSliceMs(int ms) { defaultSliceMs_ = ms; }
     ProgressHandler progressHandler() const { return progressHandler_; }
     void setProgressHandler(ProgressHandler handler) { progressHandler_ = std::move(handler); }
 
@@ -90,7 +92,8 @@ private:
     PTStoredFileMove files_;
     Handler completionHandler_;
     ProgressHandler progressHandler_;
-    int sliceMs_ = SliceMs;
+    static inline int defaultSliceMs_ = SliceMs;
+    int sliceMs_ = defaultSliceMs_;
     QElapsedTimer slice_;
     qsizetype sliceObjects_ = 0;
     // What ending the last slice (its journal, its save, the event loop's turn) took per object it removed.

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 
 #include <sys/stat.h>
@@ -110,6 +111,25 @@ QString PTItem::filePathIn(const QString& setFolder) const
     if (setFolder.isEmpty() || !isPlainFileName(fileName))
         return {};
     return setFolder + QLatin1Char('/') + fileName;
+}
+
+QStringList PTItem::filePaths(const QVector<PTItem*>& items)
+{
+    QStringList paths;
+    paths.reserve(items.size());
+    QHash<PTCollection*, QString> folders;
+    for (const PTItem* item : items) {
+        PTCollection* set = item->collection();
+        if (!set) {
+            paths.append(QString());
+            continue;
+        }
+        auto folder = folders.constFind(set);
+        if (folder == folders.cend())
+            folder = folders.insert(set, set->formattedDirectory());
+        paths.append(item->filePathIn(*folder));
+    }
+    return paths;
 }
 
 QUrl PTItem::originalFileURL() const

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <QUrl>
 
 class PTCollection;
@@ -64,6 +65,9 @@ public:
     // The path fileURL gives, in the set's folder as formattedDirectory gave it; empty when the file name is not a
     // plain one. Callers that go through many items of one set find the folder once.
     QString filePathIn(const QString& setFolder) const;
+    // filePathIn for each item, in their order (empty where an item has no set or no plain file name); each set's
+    // folder is found once.
+    static QStringList filePaths(const QVector<PTItem*>& items);
     QString baseName() const { return newFileName(); }
     // "Originals/<set identifier>/<newFileName>/<originalFileName>" in the library; the folders are created.
     QUrl originalFileURL() const;

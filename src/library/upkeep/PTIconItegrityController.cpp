@@ -5,6 +5,7 @@
 #include "library/entities/PTItem.h"
 #include "library/upkeep/PTSVGFileCheck.h"
 #include "platform/graphics/ImageFileReader.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/OperationQueue.h"
 
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -51,8 +53,15 @@ bool isKnownValidOrValid(qint64 type, const QString& path)
 
 } // namespace
 
-PTIconItegrityController::PTIconItegrityController(const QVector<PTItem*>& items) : items_(items)
+PTIconItegrityController::PTIconItegrityController(const QVector<PTItem*>& items)
+    : PTIconItegrityController(items, PTItem::filePaths(items))
 {
+}
+
+PTIconItegrityController::PTIconItegrityController(const QVector<PTItem*>& items, const QStringList& paths)
+    : items_(items), paths_(paths)
+{
+    Q_ASSERT(paths.size() == items.size());
     invalidItems_.reserve(items.size());
     invalidURLs_.reserve(items.size());
 }
@@ -82,45 +91,87 @@ bool PTIconItegrityController::isValidFile(qint64 type, const QString& path)
     }
 }
 
+// What the workers share: the files to check, those that failed, and whether the answer is still wanted.
+struct PTIconItegrityController::Check {
+    struct Entry {
+        qint64 type;
+        QString path;
+    };
+    QVector<Entry> entries;
+    std::mutex mutex;
+    QVector<int> failed;
+    std::atomic<bool> stopped = false;
+    pt::OperationQueue queue{QStringLiteral("com.pictern.integrity")};
+};
+
+PTIconItegrityController::~PTIconItegrityController()
+{
+    if (running_)
+        running_->stopped = true;
+}
+
+std::shared_ptr<PTIconItegrityController::Check> PTIconItegrityController::start()
+{
+    auto check = std::make_shared<Check>();
+    check->entries.reserve(items_.size());
+    for (int i = 0; i < items_.size(); ++i)
+        check->entries.append({items_[i]->type(), paths_[i]});
+    check->queue.setSuspended(true);
+    // The operations hold the check by a plain pointer: its owner keeps it until the queue is empty.
+    // Files go to the workers in batches: one operation per file costs more than checking a known one, and
+    // thousands of small batches cost the main thread their making.
+    const int batchSize = std::max<int>(64, int(check->entries.size() / 64));
+    Check* shared = check.get();
+    for (int first = 0; first < shared->entries.size(); first += batchSize) {
+        shared->queue.addOperation([shared, first, batchSize] {
+            const int end = std::min<int>(first + batchSize, shared->entries.size());
+            for (int i = first; i < end && !shared->stopped; ++i) {
+                if (isKnownValidOrValid(shared->entries[i].type, shared->entries[i].path))
+                    continue;
+                std::lock_guard lock(shared->mutex);
+                shared->failed.append(i);
+            }
+        });
+    }
+    check->queue.setSuspended(false);
+    return check;
+}
+
+bool PTIconItegrityController::finish(const Check& check)
+{
+    for (int i : check.failed) {
+        invalidItems_.append(items_[i]);
+        const QString& path = check.entries[i].path;
+        invalidURLs_.append(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+    }
+    checked_ = true;
+    result_ = check.failed.isEmpty();
+    return result_;
+}
+
 bool PTIconItegrityController::checkIntegrity()
 {
     if (checked_)
         return result_;
-    struct Entry {
-        qint64 type;
-        QUrl url;
-    };
-    QVector<Entry> entries;
-    entries.reserve(items_.size());
-    for (PTItem* item : items_)
-        entries.append({item->type(), item->fileURL()});
+    const std::shared_ptr<Check> check = start();
+    check->queue.waitUntilAllOperationsAreFinished();
+    return finish(*check);
+}
 
-    std::mutex mutex;
-    QVector<int> failed;
-    {
-        pt::OperationQueue queue(QStringLiteral("com.pictern.integrity"));
-        queue.setSuspended(true);
-        // Files go to the workers in batches: one operation per file costs more than checking a known one.
-        constexpr int BatchSize = 64;
-        for (int first = 0; first < entries.size(); first += BatchSize) {
-            queue.addOperation([&, first] {
-                const int end = std::min<int>(first + BatchSize, entries.size());
-                for (int i = first; i < end; ++i) {
-                    if (isKnownValidOrValid(entries[i].type, entries[i].url.toLocalFile()))
-                        continue;
-                    std::lock_guard lock(mutex);
-                    failed.append(i);
-                }
-            });
-        }
-        queue.setSuspended(false);
-        queue.waitUntilAllOperationsAreFinished();
+void PTIconItegrityController::checkIntegrityInBackground(std::function<void(bool)> answered)
+{
+    if (checked_) {
+        pt::DispatchQueue::main().async([answered = std::move(answered), result = result_] { answered(result); });
+        return;
     }
-    for (int i : failed) {
-        invalidItems_.append(items_[i]);
-        invalidURLs_.append(entries[i].url);
-    }
-    checked_ = true;
-    result_ = failed.isEmpty();
-    return result_;
+    running_ = start();
+    // The callback keeps the check (and its queue) until the queue is empty; by then no worker uses it.
+    running_->queue.notifyWhenEmpty(
+        [self = weak_from_this(), check = running_, answered = std::move(answered)] {
+            const auto controller = self.lock();
+            if (!controller || controller->running_ != check)
+                return;
+            controller->running_.reset();
+            answered(controller->finish(*check));
+        });
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QStringList>
 #include <QUrl>
 #include <QVector>
+
+#include <functional>
+#include <memory>
 
 class PTItem;
 
@@ -12,12 +16,22 @@ class PTItem;
 //
 // Made and used on the thread of the items' context (the main thread): the type and file location of every
 // item are read there before the workers start, and the workers see only those.
-class PTIconItegrityController {
+class PTIconItegrityController : public std::enable_shared_from_this<PTIconItegrityController> {
 public:
     explicit PTIconItegrityController(const QVector<PTItem*>& items);
+    // With the items' file paths as PTItem::filePaths gives them, where the caller has them already.
+    PTIconItegrityController(const QVector<PTItem*>& items, const QStringList& paths);
+    // Files not yet begun are left unread.
+    ~PTIconItegrityController();
+    PTIconItegrityController(const PTIconItegrityController&) = delete;
+    PTIconItegrityController& operator=(const PTIconItegrityController&) = delete;
 
     // Whether no item failed. Checks on the first call only; later calls answer the first result.
     bool checkIntegrity();
+    // The same check without waiting, for selections of thousands whose files take seconds to decode: `answered`
+    // runs on the main queue with what checkIntegrity() answers from then on. For a controller held by a
+    // shared_ptr; when the last one goes first, the workers stop and nothing is answered.
+    void checkIntegrityInBackground(std::function<void(bool)> answered);
     // The items that failed and their file URLs, in the order in which they failed (one index in both).
     const QVector<PTItem*>& invalidItems() const { return invalidItems_; }
     const QVector<QUrl>& invalidURLs() const { return invalidURLs_; }
@@ -26,9 +40,15 @@ public:
     static bool isValidFile(qint64 type, const QString& path);
 
 private:
+    struct Check;
+    std::shared_ptr<Check> start();
+    bool finish(const Check& check);
+
     QVector<PTItem*> items_;
+    QStringList paths_;
     QVector<PTItem*> invalidItems_;
     QVector<QUrl> invalidURLs_;
     bool checked_ = false;
     bool result_ = false;
+    std::shared_ptr<Check> running_;
 };

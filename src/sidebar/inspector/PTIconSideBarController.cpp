@@ -31,6 +31,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -172,6 +175,7 @@ void PTIconSideBarController::willReceiveTopLevelGroupsAndCollections()
 void PTIconSideBarController::willReceiveNewItems(bool)
 {
     licenceObservations_.clear();
+    integrityCheck_.reset();
 }
 
 void PTIconSideBarController::didReceiveNewItems(bool clear)
@@ -194,39 +198,54 @@ void PTIconSideBarController::didReceiveNewItems(bool clear)
             becomePrimaryController();
     }
 
-    PTIconItegrityController check(items());
-    if (!check.checkIntegrity()) {
-        invalidItems_ = check.invalidItems();
-        invalidFileURLs_ = check.invalidURLs();
-        replaceButton_->setEnabled(static_cast<bool>(PTBrowserTransfer::installed()));
-        setView(errorView_);
-        return;
-    }
     invalidItems_.clear();
     invalidFileURLs_.clear();
+    const QStringList files = PTItem::filePaths(items());
+    if (items().size() <= SelectionCheckedAtOnce) {
+        PTIconItegrityController check(items(), files);
+        if (!check.checkIntegrity()) {
+            showDamaged(check);
+            return;
+        }
+    } else {
+        // Thousands of files take seconds to decode the first time: the pane shows them meanwhile, and turns to
+        // the error view if the check finds a damaged one. A newer selection drops this check.
+        integrityCheck_ = std::make_shared<PTIconItegrityController>(items(), files);
+        integrityCheck_->checkIntegrityInBackground([guard = QPointer(this)](bool valid) {
+            if (guard && !valid)
+                guard->showDamaged(*guard->integrityCheck_);
+        });
+    }
     setView(items().isEmpty() ? noSelectionView_ : mainStackView_);
     if (!items().isEmpty()) {
         // One file per type stands for the selection.
-        QList<QUrl> files;
+        QList<QUrl> examples;
         QSet<qint64> types;
         for (const PTItem* item : items())
             if (!types.contains(item->type())) {
                 types.insert(item->type());
-                files << item->fileURL();
+                examples << item->fileURL();
             }
-        openInSegmentControl_->setFileURLs(files);
+        openInSegmentControl_->setFileURLs(examples);
     }
-    refresh();
+    refresh(files);
 }
 
-void PTIconSideBarController::refresh()
+void PTIconSideBarController::showDamaged(const PTIconItegrityController& check)
+{
+    invalidItems_ = check.invalidItems();
+    invalidFileURLs_ = check.invalidURLs();
+    replaceButton_->setEnabled(static_cast<bool>(PTBrowserTransfer::installed()));
+    setView(errorView_);
+}
+void PTIconSideBarController::refresh(const QStringList& files)
 {
     sideBarFields::showMessage(messageLabel_, QString());
-    previewViewController_->setItems(items());
+    previewViewController_->setItems(items(), files);
     refreshName();
     refreshDescription();
     refreshTags();
-    refreshMetadata();
+    refreshMetadata(files);
     refreshLicence();
 }
 
@@ -296,19 +315,38 @@ void PTIconSideBarController::refreshTags()
     tagsControl_->setPlaceholderText(tagsPlaceholder_);
 }
 
-void PTIconSideBarController::refreshMetadata()
+void PTIconSideBarController::refreshMetadata(const QStringList& files)
 {
     const auto& items = this->items();
     QVector<PTItem*> dated;
     for (PTItem* item : items)
         if (item->date().isValid())
             dated.append(item);
-    dateControl_->setText(sideBarFields::commonText(collect(dated, [](const PTItem* i) { return i->humanDate(); })));
+    dateControl_->setText(sideBarFields::commonText(
+        dated.size(), [&](qsizetype i) { return dated[i]->date().toSecsSinceEpoch(); },
+        [&](qsizetype i) { return dated[i]->humanDate(); }));
     typeControl_->setText(sideBarFields::commonText(collect(items, [](const PTItem* i) { return i->typeString(); })));
-    bytesControl_->setText(
-        sideBarFields::commonText(collect(items, [](const PTItem* i) { return i->fileSizeString(); })));
-    dimensionsControl_->setText(
-        sideBarFields::commonText(collect(items, [](const PTItem* i) { return i->dimensionsString(); })));
+    const quint64 request = ++*sizeRequest_;
+    if (items.size() <= SelectionCheckedAtOnce) {
+        bytesControl_->setText(commonSize(files));
+    } else {
+        // A stat per file: thousands are read on a worker, and the newest selection's answer shows.
+        bytesControl_->clear();
+        pt::DispatchQueue::global().async([files, request, latest = sizeRequest_, guard = QPointer(this)] {
+            QString size = commonSize(files);
+            pt::DispatchQueue::main().async([guard, request, latest, size = std::move(size)] {
+                if (guard && *latest == request)
+                    guard->bytesControl_->setText(size);
+            });
+        });
+    }
+    dimensionsControl_->setText(sideBarFields::commonText(
+        items.size(),
+        [&](qsizetype i) {
+            const bool scalable = items[i]->type() == PTItem::SVG || items[i]->type() == PTItem::PDF;
+            return scalable ? std::pair<qint64, qint64>(-1, -1) : std::pair(items[i]->width(), items[i]->height());
+        },
+        [&](qsizetype i) { return items[i]->dimensionsString(); }));
 
     QStringList codes;
     for (const PTItem* item : items)
@@ -320,6 +358,15 @@ void PTIconSideBarController::refreshMetadata()
     unicodeView_->setVisible(!unicodeControl_->text().isEmpty());
     selectedControl_->setText(tr("%1 Items").arg(items.size()));
     numberItemsSelectedView_->setVisible(items.size() != 1);
+}
+
+QString PTIconSideBarController::commonSize(const QStringList& files)
+{
+    const auto bytes = [&](qsizetype i) {
+        struct stat info {};
+        return files[i].isEmpty() || ::lstat(QFile::encodeName(files[i]).constData(), &info) != 0 ? 0 : info.st_size;
+    };
+    return sideBarFields::commonText(files.size(), bytes, [&](qsizetype i) { return PTItem::fileSizeString(bytes(i)); });
 }
 
 void PTIconSideBarController::refreshLicence()
@@ -388,7 +435,7 @@ bool PTIconSideBarController::hasEdits() const
 
 void PTIconSideBarController::discardEdits()
 {
-    refresh();
+    refresh(PTItem::filePaths(items()));
 }
 
 std::optional<QString> PTIconSideBarController::typedName() const

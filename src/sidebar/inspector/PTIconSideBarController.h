@@ -7,9 +7,12 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class PTIconItegrityController;
 class PTIconSideBarPreviewViewController;
 class PTLicenceSideBarSegmentController;
 class PTOpenInControl;
@@ -32,6 +35,9 @@ class PTIconSideBarController : public PTSideBarViewController {
 public:
     static constexpr int MaxTagLength = 255;
     static constexpr int MaxTagsBytes = 64 * 1024;
+    // Up to this many icons the files are checked before the pane shows; a larger selection shows at once and is
+    // checked meanwhile.
+    static constexpr int SelectionCheckedAtOnce = 256;
 
     explicit PTIconSideBarController(QObject* parent = nullptr);
     ~PTIconSideBarController() override;
@@ -79,11 +85,13 @@ protected:
 
 private:
     QWidget* makeErrorView();
-    void refresh();
+    void refresh(const QStringList& files);
     void refreshName();
     void refreshDescription();
     void refreshTags();
-    void refreshMetadata();
+    void refreshMetadata(const QStringList& files);
+    // The size the files share, or "Multiple". Any thread.
+    static QString commonSize(const QStringList& files);
     void refreshLicence();
     void scheduleLicenceRefresh();
     // The trimmed name typed; nothing when the field names nothing.
@@ -95,6 +103,7 @@ private:
     bool renameItem(PTItem* item, const QString& name, QSet<QString>& handedOut, PTStoredFileMove& renames);
     void renamesWereNotStored();
     void replaceIcons();
+    void showDamaged(const PTIconItegrityController& check);
 
     PTStackView* mainStackView_ = nullptr;
     QWidget* noSelectionView_ = nullptr;
@@ -124,6 +133,9 @@ private:
     QVector<PTItem*> invalidItems_;
     QVector<QUrl> invalidFileURLs_;
     std::vector<pt::store::ObservationToken> licenceObservations_;
+    std::shared_ptr<PTIconItegrityController> integrityCheck_;
+    // Counts the size requests; a worker's answer shows only while it is the newest.
+    std::shared_ptr<std::atomic<quint64>> sizeRequest_ = std::make_shared<std::atomic<quint64>>(0);
     bool ignoreControllerSwap_ = false;
     bool requestingLicenceRefresh_ = false;
     bool tagsHaveChanged_ = false;

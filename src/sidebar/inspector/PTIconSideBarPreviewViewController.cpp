@@ -3,6 +3,7 @@
 #include "foundation/StringAdditions.h"
 #include "library/entities/PTItem.h"
 #include "platform/runtime/Defaults.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "sidebar/inspector/PTIconSideBarColorWell.h"
 #include "sidebar/inspector/PTIconSideBarPreviewImageView.h"
 #include "sidebar/inspector/PTIconSidebarPreviewPopupButton.h"
@@ -15,6 +16,7 @@
 #include "ui/theme/PTThemeController.h"
 
 #include <QDrag>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMimeData>
@@ -144,6 +146,8 @@ PTIconSideBarPreviewViewController::~PTIconSideBarPreviewViewController()
     disconnect(defaultsConnection_);
     if (lastRequest_ && imageSource_.cancel)
         imageSource_.cancel(lastRequest_);
+    // A worker still reading for it stops.
+    ++*paletteRequest_;
 }
 
 void PTIconSideBarPreviewViewController::setImageSource(ImageSource source)
@@ -159,8 +163,13 @@ void PTIconSideBarPreviewViewController::setImageSource(ImageSource source)
 
 void PTIconSideBarPreviewViewController::setItems(const QVector<PTItem*>& items)
 {
+    setItems(items, PTItem::filePaths(items));
+}
+
+void PTIconSideBarPreviewViewController::setItems(const QVector<PTItem*>& items, const QStringList& files)
+{
     items_ = items;
-    itemsDidChange();
+    itemsDidChange(files);
     updateImage();
 }
 
@@ -269,38 +278,65 @@ void PTIconSideBarPreviewViewController::updateImageIfRequired()
         updateImage();
 }
 
-void PTIconSideBarPreviewViewController::itemsDidChange()
+void PTIconSideBarPreviewViewController::itemsDidChange(QStringList files)
 {
+    const quint64 request = ++*paletteRequest_;
     if (items_.isEmpty())
         return;
     const bool allSVG = std::all_of(items_.cbegin(), items_.cend(),
                                     [](const PTItem* item) { return item->type() == PTItem::SVG; });
+    // Tints until the files have been read.
+    showPalette({});
+    if (!allSVG)
+        return;
+    // Thousands of files take seconds to read: a worker reads them, so that the window (and a Delete typed right
+    // after Select All) never waits. A newer selection stops the reading and drops its answer.
+    files.removeAll(QString());
+    pt::DispatchQueue::global().async([files, request, latest = paletteRequest_, guard = QPointer(this)] {
+        std::vector<QColor> colors = sharedPalette(files, [&] { return *latest != request; });
+        pt::DispatchQueue::main().async([guard, request, colors = std::move(colors)] {
+            if (guard && *guard->paletteRequest_ == request)
+                guard->showPalette(colors);
+        });
+    });
+}
+
+std::vector<QColor> PTIconSideBarPreviewViewController::sharedPalette(const QStringList& files,
+                                                                      const std::function<bool()>& stopped)
+{
     std::set<QRgb> palette;
-    bool shared = allSVG;
-    for (qsizetype i = 0; shared && i < items_.size(); ++i) {
-        const PTSVG::Result svg = PTSVG::svgWithFile(items_[i]->fileURL().toLocalFile(), false);
+    for (const QString& file : files) {
+        if (stopped())
+            return {};
+        const PTSVG::Result svg = PTSVG::svgWithFile(file, false);
         if (!svg)
             continue;
-        const std::vector<QColor> colors = (*svg)->visibleColors();
         const std::size_t before = palette.size();
-        for (const QColor& color : colors)
+        for (const QColor& color : (*svg)->visibleColors())
             palette.insert(color.rgba());
         // A second palette: the icons do not share their colours.
         if (before > 0 && palette.size() > before)
-            shared = false;
+            return {};
     }
-    if (shared && palette.size() >= 2) {
-        std::vector<QColor> colors;
-        for (const QRgb rgba : palette)
-            colors.push_back(QColor::fromRgba(rgba));
+    if (palette.size() < 2)
+        return {};
+    std::vector<QColor> colors;
+    for (const QRgb rgba : palette)
+        colors.push_back(QColor::fromRgba(rgba));
+    return colors;
+}
+
+void PTIconSideBarPreviewViewController::showPalette(const std::vector<QColor>& colors)
+{
+    if (!colors.empty()) {
         colorWell_->setMode(1);
         colorWell_->setReplacementColors(colors);
-    } else {
-        colorWell_->setMode(0);
-        colorWell_->setReplacementColors({});
-        if (!imageView_->iconColor().isValid() && colorWell_->color().isValid())
-            imageView_->setIconColor(colorWell_->color());
+        return;
     }
+    colorWell_->setMode(0);
+    colorWell_->setReplacementColors({});
+    if (!imageView_->iconColor().isValid() && colorWell_->color().isValid())
+        imageView_->setIconColor(colorWell_->color());
 }
 
 QMenu* PTIconSideBarPreviewViewController::makeContextMenu()

@@ -10,8 +10,11 @@
 #include <QVector>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class PTIconSideBarColorWell;
 class PTIconSideBarPreviewImageView;
@@ -47,6 +50,8 @@ public:
     const QVector<PTItem*>& items() const { return items_; }
     // Keeps the items, sets the colour well up for their colours and renders the first.
     void setItems(const QVector<PTItem*>& items);
+    // The same with the items' file paths as PTItem::filePaths gives them, where the caller has them already.
+    void setItems(const QVector<PTItem*>& items, const QStringList& files);
 
     // The chosen export format number.
     qint64 exportFormat() const;
@@ -69,8 +74,11 @@ public:
     // Renders again only when the options changed.
     void updateImageIfRequired();
     // Replacement mode when every item is an SVG and together they draw one palette of two or more colours;
-    // tint mode otherwise.
-    void itemsDidChange();
+    // tint mode otherwise, and while the files are being read (on a worker).
+    void itemsDidChange(QStringList files);
+    // The palette of two or more colours the SVG files share; empty when they do not share one, or when stopped
+    // (asked before each file).
+    static std::vector<QColor> sharedPalette(const QStringList& files, const std::function<bool()>& stopped);
     // The preview's context menu ("Include Size in Filename"); the caller owns it.
     QMenu* makeContextMenu();
 
@@ -97,6 +105,7 @@ private:
     void formatDidChange();
     void colorDidChange(const QColor& color, const QColor& original);
     void updateAppearance();
+    void showPalette(const std::vector<QColor>& colors);
 
     PTIconSideBarPreviewImageView* imageView_;
     PTIconSideBarColorWell* colorWell_;
@@ -108,6 +117,8 @@ private:
     QMenu* icoSizeMenu_;
 
     QVector<PTItem*> items_;
+    // The latest palette request, shared with the worker that reads for it.
+    std::shared_ptr<std::atomic<quint64>> paletteRequest_ = std::make_shared<std::atomic<quint64>>(0);
     ImageSource imageSource_;
     PTImageCache::RequestID lastRequest_ = 0;
     // Counts requests: only the answer to the latest is shown.

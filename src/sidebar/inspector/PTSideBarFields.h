@@ -22,6 +22,26 @@ void showMessage(QLabel* label, const QString& message);
 
 // The one value all the texts share; "Multiple" when they differ; empty when there are none.
 QString commonText(const QStringList& texts);
+// The same for `count` values given by index, for selections of thousands: `text(i)` is written out only where
+// `raw(i)` differs from the raw value before it (the text must follow from the raw value), and the first text
+// that differs ends the walk.
+template <typename Raw, typename Text>
+QString commonText(qsizetype count, Raw raw, Text text)
+{
+    if (count == 0)
+        return {};
+    auto last = raw(0);
+    const QString first = text(0);
+    for (qsizetype i = 1; i < count; ++i) {
+        auto value = raw(i);
+        if (value == last)
+            continue;
+        last = std::move(value);
+        if (QString other = text(i); other != first)
+            return commonText(QStringList{first, other});
+    }
+    return first;
+}
 
 // The description shown for several objects and its placeholder: the shared trimmed text when all agree (a
 // blank one counts as none), else empty with "Multiple Descriptions".

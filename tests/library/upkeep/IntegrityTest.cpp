@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -132,6 +133,22 @@ TEST_F(IntegrityTest, EachTypeIsDecodedByItsOwnReader)
         invalid.insert(controller.invalidURLs()[i].toLocalFile());
     }
     EXPECT_EQ(invalid, expectedInvalid);
+
+    // Without waiting, the same answer comes on the main queue; a check dropped before its answer says nothing.
+    auto background = std::make_shared<PTIconItegrityController>(items);
+    std::optional<bool> answer;
+    background->checkIntegrityInBackground([&](bool valid) { answer = valid; });
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+    const auto asSet = [](const QVector<QUrl>& urls) { return QSet<QUrl>(urls.begin(), urls.end()); };
+    EXPECT_EQ(asSet(background->invalidURLs()), asSet(controller.invalidURLs()));
+    ASSERT_EQ(background->invalidItems().size(), background->invalidURLs().size());
+    bool dropped = true;
+    auto early = std::make_shared<PTIconItegrityController>(items);
+    early->checkIntegrityInBackground([&](bool) { dropped = false; });
+    early.reset();
+    pt::test::runMainQueueUntil([] { return false; }, 300);
+    EXPECT_TRUE(dropped);
 }
 
 TEST_F(IntegrityTest, TheFirstAnswerIsKept)

@@ -1,0 +1,269 @@
+// Deleting a group of 10 sets holding 50,000 icons (1 KB files) from the main window, as the user does it: the
+// group chosen in the sets list with the grid showing its icons and the inspector beside them, then Delete from
+// the sets list, or Select All in the grid and Delete. The question (the real alert) is answered OK as it shows.
+// Counters: from Delete on, the time until the question showed ("ask_ms") and the main thread's longest stall
+// ("longest_stall_ms"); the longest stall of choosing and deleting together ("choice_stall_ms": in the grid way
+// Select All's, which a Delete typed right after waits for); and `rm -r` of the same files in the same run
+// ("rm_r_ms", "ratio" = total / rm -r). The time is until the removal is saved and its files are gone. Run under
+// dbus-run-session with --benchmark_filter=WindowRemoval.
+#include "MainThreadStalls.h"
+
+#include "BenchLibraryItem.h"
+#include "app/AppStartUp.h"
+#include "app/PTAppController.h"
+#include "app/PTWindow.h"
+#include "browser/controller/PTGridViewController.h"
+#include "browser/grid/PTGridView.h"
+#include "library/PTLibraryController.h"
+#include "library/controllers/PTGroupController.h"
+#include "library/entities/PTCollection.h"
+#include "library/entities/PTGroup.h"
+#include "library/store/PTStoreFunctions.h"
+#include "library/upkeep/PTRemovalJournal.h"
+#include "platform/runtime/Defaults.h"
+#include "platform/ui/AnimationTiming.h"
+#include "platform/ui/ModalRunner.h"
+#include "sidebar/PTSourceListController.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int ItemCount = 50000;
+constexpr int SetCount = 10;
+// From one key to the next when typed in a row.
+constexpr int TypingMs = 100;
+
+// A tiny icon padded to 1 KB, so that the grid's thumbnails have something to draw.
+QByteArray iconFile()
+{
+    QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                   "<rect width=\"16\" height=\"16\"/><!--");
+    const QByteArray end("--></svg>\n");
+    svg.append(QByteArray(1024 - svg.size() - end.size(), 'x'));
+    return svg + end;
+}
+
+QTemporaryDir& workFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// From the press of Delete on: the clock, when the question showed (the alert is answered OK as it shows), and
+// the main thread's stalls.
+struct Asked {
+    QElapsedTimer clock;
+    qint64 ns = -1;
+    std::optional<MainThreadStalls> stalls;
+};
+
+Asked& asked()
+{
+    static Asked made;
+    return made;
+}
+
+void pressDelete(const std::function<void()>& press)
+{
+    asked().ns = -1;
+    asked().stalls.emplace();
+    asked().clock.start();
+    press();
+}
+
+void answerOK(QWidget* alert)
+{
+    asked().ns = asked().clock.nsecsElapsed();
+    for (QAbstractButton* button : alert->findChildren<QAbstractButton*>()) {
+        if (button->text() == QLatin1String("OK")) {
+            button->click();
+            return;
+        }
+    }
+    qFatal("the question has no OK button");
+}
+
+// The application as `pictern` starts it, on a library of its own in the work folder.
+PTAppController& app()
+{
+    static std::shared_ptr<PTAppDelegate> delegate = [] {
+        pt::AnimationTiming::setScale(0);
+        pt::Defaults::standard().set(PTLibraryController::PathKey, workFolder().filePath("Bench.ptlibrary"));
+        AppStartUp::registerAll();
+        auto made = AppStartUp::installDelegate();
+        if (!AppStartUp::finishLaunching(*made, false, false, false))
+            qFatal("the application did not start");
+        made->applicationController()->window()->resize(1400, 900);
+        made->applicationController()->window()->show();
+        pt::ModalRunner::setHook(answerOK);
+        return made;
+    }();
+    return *delegate->applicationController();
+}
+
+void runFor(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+struct Doomed {
+    PTGroup* group = nullptr;
+    QStringList folders;
+};
+
+// The group of sets with their files, saved, chosen in the sets list with its icons in the grid.
+Doomed makeGroup()
+{
+    app();
+    Doomed doomed;
+    doomed.group = PTGroupController::sharedController().createGroupWithName(QStringLiteral("Doomed"), nullptr);
+    const std::vector<QByteArray> files{iconFile()};
+    pt::store::ObjectContext& context = *PTMainManagedObjectContext();
+    for (int s = 0; s < SetCount; ++s) {
+        PTCollection* set = PTCollection::insert(context);
+        set->setName(QStringLiteral("Set %1").arg(s));
+        set->setGroup(doomed.group);
+        doomed.folders << set->formattedDirectory();
+        for (int n = s; n < ItemCount; n += SetCount)
+            makeBenchItem(set, n, files);
+    }
+    PTSaveManagedObjectContext();
+    runFor(500);
+    PTSourceListController* list = PTSourceListController::sharedController();
+    list->reloadData();
+    list->selectItems({doomed.group}, false);
+    list->forceSelectionPropagationWithBlock([] {});
+    list->view()->setFocus();
+    runFor(1000);
+    return doomed;
+}
+
+bool gone(const Doomed& doomed)
+{
+    // The grid's way leaves the sets, emptied; the sets list's takes their folders too.
+    for (const QString& folder : doomed.folders) {
+        if (QFileInfo::exists(folder) && !QDir(folder).isEmpty())
+            return false;
+    }
+    const QString journals =
+        PTLibraryController::currentLibrary()->locationByAppendingPath(PTRemovalJournal::FolderName, false);
+    return !PTMainManagedObjectContext()->hasChanges() && QDir(journals).isEmpty();
+}
+
+// `rm -r` of 10 folders holding the same files; answers its milliseconds.
+double rmR()
+{
+    const QDir root(workFolder().filePath("rm-r"));
+    const QByteArray content = iconFile();
+    for (int s = 0; s < SetCount; ++s) {
+        root.mkpath(QString::number(s));
+        for (int n = s; n < ItemCount; n += SetCount) {
+            QFile file(root.filePath(QStringLiteral("%1/icon-%2.svg").arg(s).arg(n)));
+            file.open(QIODevice::WriteOnly);
+            file.write(content);
+        }
+    }
+    QElapsedTimer clock;
+    clock.start();
+    if (QProcess::execute("rm", {"-r", root.path()}) != 0)
+        qFatal("rm -r failed");
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// Prepares (the user's choice before Delete, given time to settle), then times the removal: the total from the
+// start of `remove` (which presses Delete through pressDelete, perhaps after choosing), the question and the
+// stalls from Delete on, and the longest stall of all of `remove` ("choice_stall_ms": what choosing cost).
+void removeFromWindow(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& remove)
+{
+    double stall = 0;
+    double choiceStall = 0;
+    double ask = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const Doomed doomed = makeGroup();
+        if (prepare) {
+            prepare();
+            runFor(1000);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        {
+            MainThreadStalls stalls;
+            remove();
+            const QDeadlineTimer deadline(600000);
+            while (!gone(doomed) && !deadline.hasExpired()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+                QThread::msleep(1);
+            }
+            stalls.mark();
+            asked().stalls->mark();
+            choiceStall = stalls.longestMs();
+            stall = asked().stalls->longestMs();
+            asked().stalls.reset();
+        }
+        total = clock.nsecsElapsed() / 1e6;
+        state.SetIterationTime(total / 1e3);
+        ask = asked().ns / 1e6;
+        if (!gone(doomed))
+            state.SkipWithError("the removal left something behind");
+        // The progress sheet leaves a second after the end.
+        runFor(1500);
+    }
+    const double rm = rmR();
+    state.counters["ask_ms"] = ask;
+    state.counters["longest_stall_ms"] = stall;
+    state.counters["choice_stall_ms"] = choiceStall;
+    state.counters["rm_r_ms"] = rm;
+    state.counters["ratio"] = total / rm;
+    state.SetItemsProcessed(state.iterations() * ItemCount);
+}
+
+// Delete from the sets list with the group chosen there.
+void WindowRemovalGroupFromSetsList(benchmark::State& state)
+{
+    removeFromWindow(state, {}, [] {
+        pressDelete([] { PTSourceListController::sharedController()->perform(PTSourceListController::DeleteCommand); });
+    });
+}
+BENCHMARK(WindowRemovalGroupFromSetsList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Select All in the grid and Delete typed right after; "choice_stall_ms" is the window's answer to Select All.
+void WindowRemovalGridSelection(benchmark::State& state)
+{
+    removeFromWindow(
+        state,
+        {},
+        [] {
+            // Select All, and Delete typed right after it: the question waits for nothing the selection started.
+            PTGridView* grid = app().gridViewController()->view();
+            grid->setFocus();
+            grid->selectAll();
+            QElapsedTimer typing;
+            typing.start();
+            while (typing.elapsed() < TypingMs)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            pressDelete([grid] { grid->perform(PTGridView::DeleteCommand); });
+        });
+}
+BENCHMARK(WindowRemovalGridSelection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
