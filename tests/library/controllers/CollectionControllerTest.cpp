@@ -302,7 +302,8 @@ TEST_F(CollectionControllerTest, OldFilesGoOnlyOnceTheMoveIsStored)
     EXPECT_EQ(existing(oldFiles), 20);
     saveAndWait();
     EXPECT_EQ(storedIn("To"), "20");
-    EXPECT_EQ(existing(oldFiles), 0);
+    // They go on a worker once the save has ended.
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return existing(oldFiles) == 0; }));
     EXPECT_EQ(filesIn(to), fileNames(to));
     EXPECT_EQ(contents(to->items().first()->fileURL().toLocalFile()), contents(themeIcon()));
 
