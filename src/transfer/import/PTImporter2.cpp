@@ -136,10 +136,12 @@ QString unreadable(int errorNumber)
     return QStringLiteral("unreadable: %1").arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
 }
 
-// Not blocking: a pipe put in the place of a file would wait for a writer.
-int openSource(const QString& path)
+// Not blocking: a pipe put in the place of a file would wait for a writer. A file that was no link is refused if
+// it became one since: the link was never checked against the chosen folders.
+int openSource(const QString& path, bool followLink = true)
 {
-    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    return ::open(QFile::encodeName(path).constData(),
+                  O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
 }
 
 std::optional<QString> bitmapInvalidReason(const QString& path, PTImportFileType type)
@@ -331,13 +333,17 @@ void PTImporter2::queueFolder(const QString& folder, const ObjectID& group, cons
 {
     QStringList folders;
     QStringList files;
+    QSet<QString> listedFiles;
     const PTImportFolderListing listing = listFolder(folder);
-    for (const PTImportFolderListing::Entry& entry : listing.entries())
+    for (const PTImportFolderListing::Entry& entry : listing.entries()) {
         (entry.folder && !PTImportIsPackage(entry.path) ? folders : files) << entry.path;
-    Batch first{folders + files.mid(0, FilesPerBatch), {}, group, set, false};
+        if (entry.file)
+            listedFiles.insert(entry.path);
+    }
+    Batch first{folders + files.mid(0, FilesPerBatch), {}, group, set, false, listedFiles};
     queueItems(first);
     for (qsizetype start = FilesPerBatch; start < files.size(); start += FilesPerBatch)
-        queueItems(Batch{files.mid(start, FilesPerBatch), {}, group, set, false});
+        queueItems(Batch{files.mid(start, FilesPerBatch), {}, group, set, false, listedFiles});
 }
 
 ManagedObject* PTImporter2::insertContainer(ObjectContext& context, const QString& entity, const QString& folder,
@@ -368,8 +374,10 @@ ManagedObject* PTImporter2::insertContainer(ObjectContext& context, const QStrin
     return object;
 }
 
-PTImporter2::Entry PTImporter2::entryAtPath(const QString& path)
+PTImporter2::Entry PTImporter2::entryAtPath(const QString& path, bool listedFile)
 {
+    if (listedFile)
+        return Entry{path, false, true, false, true};
     Entry entry{path};
     const QByteArray encoded = QFile::encodeName(path);
     struct stat status {};
@@ -403,7 +411,8 @@ void PTImporter2::runBatch(const Batch& batch)
         const QString folder = set ? set->formattedDirectory() : QString();
         QVector<Entry> entries;
         for (const QString& entry : batch.entries)
-            entries.append(entryAtPath(batch.parentPath.isEmpty() ? entry : QDir(batch.parentPath).filePath(entry)));
+            entries.append(entryAtPath(batch.parentPath.isEmpty() ? entry : QDir(batch.parentPath).filePath(entry),
+                                       batch.listedFiles.contains(entry)));
         const QSet<QString> journaled = journalCopies(entries, folder);
         qint64 sort = 0;
         QVector<Made> made;
@@ -529,7 +538,7 @@ void PTImporter2::importItemAtPath(const Entry& file, const QString& folder, Obj
         return;
     }
     if (!PTImportTypeExpands(info.type, options_)) {
-        itemForPath(path, info, false, folder, context, made, journaled);
+        itemForPath(path, info, false, folder, context, made, journaled, file.link);
         return;
     }
     // One folder per expanded file: two files of the same name write parts of the same names.
@@ -539,7 +548,7 @@ void PTImporter2::importItemAtPath(const Entry& file, const QString& folder, Obj
         PTImportPathInfo entryInfo = PTImportPathInfoForPath(entry.path).value_or(PTImportPathInfo());
         if (entry.name)
             entryInfo.name = *entry.name;
-        PTItem* item = itemForPath(entry.path, entryInfo, entry.temporary, folder, context, made, {});
+        PTItem* item = itemForPath(entry.path, entryInfo, entry.temporary, folder, context, made, {}, true);
         if (!item)
             continue;
         if (!entry.unicode.isEmpty())
@@ -555,10 +564,10 @@ void PTImporter2::importItemAtPath(const Entry& file, const QString& folder, Obj
 
 PTItem* PTImporter2::itemForPath(const QString& path, const PTImportPathInfo& info, bool temporary,
                                  const QString& folder, ObjectContext& context, QVector<Made>& made,
-                                 const QSet<QString>& journaled)
+                                 const QSet<QString>& journaled, bool followLink)
 {
     // Opened once: the file is checked, read and copied through the one descriptor.
-    const int source = openSource(path);
+    const int source = openSource(path, followLink);
     struct stat status {};
     std::optional<QString> reason;
     if (source < 0 || ::fstat(source, &status) != 0)

@@ -95,6 +95,8 @@ private:
         pt::store::ObjectID parentGroup;
         pt::store::ObjectID parentSet;
         bool forceUseSet = false;
+        // Entries the folder's listing found to be regular files, no links: not looked up again.
+        QSet<QString> listedFiles;
     };
     // An entry of a batch as one look at it found it (links followed once).
     struct Entry {
@@ -114,7 +116,7 @@ private:
     PTImporter2() = default;
     void queueItems(Batch batch);
     void runBatch(const Batch& batch);
-    static Entry entryAtPath(const QString& path);
+    static Entry entryAtPath(const QString& path, bool listedFile);
     // Journals, in one write, the name each of the entries that the batch copies into the folder tries first, and
     // answers those paths.
     QSet<QString> journalCopies(const QVector<Entry>& entries, const QString& folder);
@@ -134,8 +136,10 @@ private:
     // are in the journal already.
     void importItemAtPath(const Entry& file, const QString& folder, pt::store::ObjectContext& context,
                           QVector<Made>& made, const QSet<QString>& journaled);
+    // A source found to be no link is opened only as long as it is still none.
     PTItem* itemForPath(const QString& path, const PTImportPathInfo& info, bool temporary, const QString& folder,
-                        pt::store::ObjectContext& context, QVector<Made>& made, const QSet<QString>& journaled);
+                        pt::store::ObjectContext& context, QVector<Made>& made, const QSet<QString>& journaled,
+                        bool followLink);
     void reject(const QString& path, const QString& reason);
     // A save of the import failed: on a full disk, every file the store can no longer take is rejected as such.
     void noteStoreFailure(const pt::Error& error);
