@@ -4,11 +4,16 @@
 #include "library/ImportNaming.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -158,13 +163,15 @@ QStringList PTImportPathsTakenOnce(const QStringList& paths, PTImportOptions opt
 
 std::optional<PTImportPathInfo> PTImportPathInfoForPath(const QString& path, int flags)
 {
-    return PTImportPathInfoForPath(QFileInfo(path), flags);
-}
-
-std::optional<PTImportPathInfo> PTImportPathInfoForPath(const QFileInfo& info, int flags)
-{
+    const QFileInfo info(path);
     if (!info.exists())
         return std::nullopt;
+    return PTImportPathInfoForExisting(path, info.isFile(), flags);
+}
+
+PTImportPathInfo PTImportPathInfoForExisting(const QString& path, bool regularFile, int flags)
+{
+    const QFileInfo info(path);
     PTImportPathInfo result;
     const PTImportFileType type = PTImportFileTypeForExtension(info.suffix());
     if (flags & PTImportPathInfoFlag::Name)
@@ -172,7 +179,7 @@ std::optional<PTImportPathInfo> PTImportPathInfoForPath(const QFileInfo& info, i
     if (flags & PTImportPathInfoFlag::Type)
         result.type = type;
     if (flags & PTImportPathInfoFlag::PixelSize) {
-        if (const std::optional<QSize> size = info.isFile() ? headerSize(info.filePath(), type) : std::nullopt) {
+        if (const std::optional<QSize> size = regularFile ? headerSize(path, type) : std::nullopt) {
             result.width = size->width();
             result.height = size->height();
         }
@@ -245,15 +252,32 @@ PTImportKind PTImportAnalysePaths(const QStringList& pathsOrURLs, PTImportOption
 
 int PTImportAnalyseFolder(const QString& folder, PTImportOptions options)
 {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return 0;
     int bits = 0;
-    for (const QString& entry : contentsOf(folder)) {
-        if (!(bits & PTImportFolderContents::AcceptedFile) && PTImportPathIsAccepted(entry, options))
-            bits |= PTImportFolderContents::AcceptedFile;
-        else if (!(bits & PTImportFolderContents::SubFolder) && QFileInfo(entry).isDir())
-            bits |= PTImportFolderContents::SubFolder;
-        if (bits == (PTImportFolderContents::AcceptedFile | PTImportFolderContents::SubFolder))
+    // The listing's types spare a status per file; links and file systems that give none are asked.
+    while (bits != (PTImportFolderContents::AcceptedFile | PTImportFolderContents::SubFolder)) {
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
             break;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        bool exists = true;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat status;
+            exists = ::fstatat(::dirfd(dir), entry->d_name, &status, 0) == 0;
+            isFolder = exists && S_ISDIR(status.st_mode);
+        }
+        const QString suffix = QFileInfo(QFile::decodeName(entry->d_name)).suffix();
+        if (!(bits & PTImportFolderContents::AcceptedFile) && exists
+            && PTImportOptionsContain(options, PTImportOptionForFileType(PTImportFileTypeForExtension(suffix))))
+            bits |= PTImportFolderContents::AcceptedFile;
+        else if (isFolder)
+            bits |= PTImportFolderContents::SubFolder;
     }
+    ::closedir(dir);
     return bits;
 }
 

@@ -70,8 +70,10 @@ QStringList PTImportPathsTakenOnce(const QStringList& paths, PTImportOptions opt
 // Nothing when nothing exists at the path (a dangling link included). The name is the last component without its
 // extension; the pixel size comes from the header only (PNG, GIF, ICNS, ICO, WebP), nothing is decoded.
 std::optional<PTImportPathInfo> PTImportPathInfoForPath(const QString& path, int flags = PTImportPathInfoFlag::All);
-// The same from what the caller already knows of the path, without asking the file system again.
-std::optional<PTImportPathInfo> PTImportPathInfoForPath(const QFileInfo& info, int flags = PTImportPathInfoFlag::All);
+// The same for a path the caller found to exist, without asking the file system again; only a regular file's
+// header is read for its size.
+PTImportPathInfo PTImportPathInfoForExisting(const QString& path, bool regularFile,
+                                             int flags = PTImportPathInfoFlag::All);
 // Only the extension is looked at: a folder named "x.svg" counts as an accepted SVG file.
 bool PTImportPathIsAccepted(const QString& path, PTImportOptions options);
 // Fonts always; SVG, ICNS and ICO when their expansion bit is set.

@@ -232,6 +232,35 @@ TEST_F(InterruptedImport, OnlyFilesMadeAfterTheImportBeganAreTakenAway)
     EXPECT_EQ(shell->alerts.join('\n'), "An import was interrupted. | 1 icon in 1 set was kept.");
 }
 
+// Copies are journaled a batch at a time, each under the name it tries first; a copy that finds that name taken
+// goes under another, which must be in the journal before the file is made too.
+TEST_F(InterruptedImport, TheJournalNamesEveryCopyBeforeTheImportStoresIt)
+{
+    PTCollection* set = makeSet("Mine");
+    saveAndWait();
+    const QDir folder(set->formattedDirectory());
+    for (int f = 0; f < PTImporter2::FilesPerBatch + 20; ++f) {
+        const QString name = QStringLiteral("icon-%1.svg").arg(f);
+        source("Pack/" + name);
+        // Every third name is taken by a file of the user's in the set's folder.
+        if (f % 3 == 0)
+            ASSERT_TRUE(QFile::copy(sourcePath("Pack/" + name), folder.filePath(name)));
+    }
+    QSet<QString> journaled;
+    const auto readJournals = [&](qint64) {
+        for (const QString& journal : PTImportJournal::journalsIn(libraryPath()))
+            if (const std::optional<PTImportJournal::Entries> entries = PTImportJournal::read(journal, libraryPath()))
+                journaled.unite(QSet<QString>(entries->files.begin(), entries->files.end()));
+    };
+    const PTImporter2::Result result = importAndWait(set, {sourcePath("Pack")}, 0x143DC, readJournals);
+    ASSERT_EQ(result.items.size(), PTImporter2::FilesPerBatch + 20);
+    QStringList missing;
+    for (PTItem* item : result.items)
+        if (const QString file = QDir::cleanPath(item->fileURL().toLocalFile()); !journaled.contains(file))
+            missing << file;
+    EXPECT_EQ(missing.join('\n'), "");
+}
+
 // A package from elsewhere may hold links where the library holds folders. Its journal, naming files behind them
 // as an import's, must not lead the tidying out of the package.
 TEST_F(InterruptedImport, NoFileOutsideThePackageIsTakenAway)

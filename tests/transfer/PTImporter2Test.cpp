@@ -479,6 +479,10 @@ TEST_F(Importer, LinksAreFollowedOnlyInsideTheChosenFolders)
     QFile::link(sourcePath("pack/a.svg"), sourcePath("pack/sub/c.svg"));
     // A link the user chose is taken wherever it leads.
     QFile::link(outside.filePath("private/secret.png"), sourcePath("chosen.png"));
+    // Relative targets resolve from the folder a link really lies in: through a folder link and back up its
+    // own target, not the path as written (which reads as inside), after the folders were met.
+    QFile::link(QStringLiteral("sub/private/../private/secret.png"), sourcePath("pack/zz-detour.png"));
+    QFile::link(QStringLiteral("private/../private/secret.png"), sourcePath("pack/sub/zz-detour.png"));
 
     const PTImporter2::Result result = importAndWait(set, {sourcePath("pack"), sourcePath("chosen.png")}, 0x143DC);
     EXPECT_EQ(itemNames(result.items), (QStringList{"A", "B", "C", "Chosen"}));
@@ -491,7 +495,9 @@ TEST_F(Importer, LinksAreFollowedOnlyInsideTheChosenFolders)
                                     "peek.svg: link leads outside the imported folders",
                                     "private: link leads outside the imported folders",
                                     "relayed.png: link leads outside the imported folders",
-                                    "stolen.png: link leads outside the imported folders"}));
+                                    "stolen.png: link leads outside the imported folders",
+                                    "zz-detour.png: link leads outside the imported folders",
+                                    "zz-detour.png: link leads outside the imported folders"}));
 }
 
 TEST_F(Importer, NamesThatAreNotUTF8AreReported)

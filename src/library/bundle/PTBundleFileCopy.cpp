@@ -39,42 +39,53 @@ int reserveName(const QString& name, const QString& folder, QString& chosen, PTF
     return -1;
 }
 
+QString failed(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+    return QString();
+}
+
+QString failed(QString* error, int errorNumber)
+{
+    return failed(error, QString::fromLocal8Bit(std::strerror(errorNumber)));
+}
+
 } // namespace
 
 QString PTBundleFileCopy::copyIntoFolder(const QString& source, const QString& name, const QString& folder,
                                          QString* error, PTFileNamer* namer, const Creating& creating)
 {
-    const auto failed = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return QString();
-    };
-    const auto failedWith = [&failed](int errorNumber) { return failed(QString::fromLocal8Bit(std::strerror(errorNumber))); };
     // Not blocking: a pipe put in the place of a file would wait for a writer before the check below refuses it.
     const int input = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (input < 0)
-        return failedWith(errno);
     struct stat status {};
-    const int statFailure = ::fstat(input, &status) != 0 ? errno : 0;
-    if (statFailure || !S_ISREG(status.st_mode)) {
+    const int why = input < 0 || ::fstat(input, &status) != 0 ? errno : 0;
+    QString chosen;
+    if (why)
+        failed(error, why);
+    else if (!S_ISREG(status.st_mode))
+        failed(error, QStringLiteral("not a regular file"));
+    else
+        chosen = copyIntoFolder(input, qint64(status.st_size), name, folder, error, namer, creating);
+    if (input >= 0)
         ::close(input);
-        return statFailure ? failedWith(statFailure) : failed(QStringLiteral("not a regular file"));
-    }
+    return chosen;
+}
+
+QString PTBundleFileCopy::copyIntoFolder(int source, qint64 size, const QString& name, const QString& folder,
+                                         QString* error, PTFileNamer* namer, const Creating& creating)
+{
     QString chosen;
     const int output = reserveName(name, folder, chosen, namer, creating);
-    if (output < 0) {
-        const int why = errno;
-        ::close(input);
-        return failedWith(why);
-    }
-    int why = pt::fileContentCopy::copy(input, output, qint64(status.st_size));
-    ::close(input);
+    if (output < 0)
+        return failed(error, errno);
+    int why = pt::fileContentCopy::copy(source, output, size);
     // A write the file system has not taken yet can still fail at the close.
     if (::close(output) != 0 && !why)
         why = errno;
     if (why) {
         ::unlink(QFile::encodeName(QDir(folder).filePath(chosen)).constData());
-        return failedWith(why);
+        return failed(error, why);
     }
     return chosen;
 }

@@ -19,4 +19,9 @@ public:
     static QString copyIntoFolder(const QString& source, const QString& name, const QString& folder,
                                   QString* error = nullptr, PTFileNamer* namer = nullptr,
                                   const Creating& creating = nullptr);
+    // The same from a regular file of `size` bytes that the caller opened and checked, read from its offset on:
+    // a job that reads the file before copying it opens it once.
+    static QString copyIntoFolder(int source, qint64 size, const QString& name, const QString& folder,
+                                  QString* error = nullptr, PTFileNamer* namer = nullptr,
+                                  const Creating& creating = nullptr);
 };

@@ -22,7 +22,16 @@ void PTImportJournal::recordContainer(const pt::store::ObjectID& id)
 
 void PTImportJournal::recordFile(const QString& path)
 {
-    file_.append(FileRecord + file_.encodedPath(path) + '\n');
+    recordFiles({path});
+}
+
+void PTImportJournal::recordFiles(const QStringList& paths)
+{
+    QByteArray lines;
+    for (const QString& path : paths)
+        lines += FileRecord + file_.encodedPath(path) + '\n';
+    if (!lines.isEmpty())
+        file_.append(lines);
 }
 
 void PTImportJournal::finish()

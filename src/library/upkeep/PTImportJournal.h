@@ -13,8 +13,8 @@
 // process was killed, or quit in the middle) can be tidied at the next launch: when it began, the sets and groups
 // it made, each recorded before it is stored, and the files it copied into set folders, each recorded before it
 // is created. A name recorded may have been found taken by another file: only a file made after the import began
-// can be the import's. Every record is one write of one line, so a kill cuts at most the last line, which is then
-// ignored. The file goes when the import ends. Records may come from any thread.
+// can be the import's. Every record, or batch of records, is one write of whole lines, so a kill cuts at most the
+// last line, which is then ignored. The file goes when the import ends. Records may come from any thread.
 class PTImportJournal {
 public:
     static inline const QString FolderName = QStringLiteral("Import Journals");
@@ -37,6 +37,8 @@ public:
     void recordContainer(const pt::store::ObjectID& id);
     // A file about to be created in a set folder of the library.
     void recordFile(const QString& path);
+    // Files about to be created, in one write: a batch of copies costs the journal one write, not one each.
+    void recordFiles(const QStringList& paths);
     // The import ended: the journal goes.
     void finish();
 

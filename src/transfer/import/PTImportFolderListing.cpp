@@ -27,7 +27,8 @@ PTImportFolderListing::PTImportFolderListing(const QString& folder)
             struct stat status;
             isFolder = ::fstatat(::dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
         }
-        (QFile::encodeName(name) == bytes ? entries_ : undecodable_).append({name, parent.filePath(name), isFolder});
+        (QFile::encodeName(name) == bytes ? entries_ : undecodable_)
+            .append({name, parent.filePath(name), isFolder, entry->d_type == DT_REG});
     }
     ::closedir(dir);
     const auto byName = [](const Entry& a, const Entry& b) { return a.name < b.name; };

@@ -13,6 +13,8 @@ public:
         QString path;
         // A folder, or a link to one.
         bool folder = false;
+        // A regular file by the listing's own type: no link, nothing to look up before it is opened.
+        bool file = false;
     };
 
     explicit PTImportFolderListing(const QString& folder);

@@ -20,7 +20,7 @@
 #include "platform/graphics/ImageFileReader.h"
 #include "platform/runtime/Logging.h"
 #include "platform/store/StoreError.h"
-#include "svg/PTSVGError.h"
+#include "svg/dom/PTSVGXmlReader.h"
 #include "svg/parse/PTSVGParser.h"
 #include "transfer/import/PTImportExpansion.h"
 #include "transfer/import/PTImportFolderListing.h"
@@ -35,6 +35,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using pt::store::ManagedObject;
@@ -109,17 +110,38 @@ QString brokenLinkReason(const QString& path)
 }
 
 // The SVG engine reads no file past its size cap, nor one that is not XML: it would be an icon no view draws. A
-// document with nothing to draw (a sheet of symbols) is still one.
-std::optional<QString> svgInvalidReason(const QString& path)
+// document with nothing to draw (a sheet of symbols) is still one. Read from the start whatever the file's offset.
+std::optional<QString> svgInvalidReason(int file, qint64 size)
 {
-    const qint64 size = QFileInfo(path).size();
     if (size > PTSVGParser::MaximumFileSize)
         return QStringLiteral("too large for an SVG document (%1)")
             .arg(QLocale().formattedDataSize(size, 1, QLocale::DataSizeSIFormat));
-    const PTSVGParser::Result parsed = PTSVGParser::groupForFileURL(path, {});
-    if (!parsed && (parsed.error().code == PTSVGError::ReadFailed || parsed.error().code == PTSVGError::XMLRejected))
-        return QStringLiteral("not an SVG document");
-    return std::nullopt;
+    const QString notSVG = QStringLiteral("not an SVG document");
+    QByteArray data(size, Qt::Uninitialized);
+    for (qint64 done = 0; done < size;) {
+        const ssize_t got = ::pread(file, data.data() + done, size_t(size - done), done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        // A file that ends before its size said is no document read whole.
+        if (got <= 0)
+            return notSVG;
+        done += got;
+    }
+    // The engine refuses a document only when its XML reader does: the shapes need not be built to know.
+    return PTSVGXmlReader::parse(data) ? std::nullopt : std::optional<QString>(notSVG);
+}
+
+QString unreadable(int errorNumber)
+{
+    return QStringLiteral("unreadable: %1").arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
+}
+
+// Not blocking: a pipe put in the place of a file would wait for a writer. A file that was no link is refused if
+// it became one since: the link was never checked against the chosen folders.
+int openSource(const QString& path, bool followLink = true)
+{
+    return ::open(QFile::encodeName(path).constData(),
+                  O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
 }
 
 std::optional<QString> bitmapInvalidReason(const QString& path, PTImportFileType type)
@@ -181,14 +203,21 @@ PTImporter2::~PTImporter2() = default;
 
 std::optional<QString> PTImporter2::invalidReason(const QString& path, PTImportFileType type)
 {
-    // Only whether it opens: a QFile would ask for its status besides.
-    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int file = openSource(path);
     if (file < 0)
-        return QStringLiteral("unreadable: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return unreadable(errno);
+    struct stat status {};
+    const std::optional<QString> reason =
+        ::fstat(file, &status) != 0 ? unreadable(errno) : invalidReason(file, qint64(status.st_size), path, type);
     ::close(file);
+    return reason;
+}
+
+std::optional<QString> PTImporter2::invalidReason(int file, qint64 size, const QString& path, PTImportFileType type)
+{
     switch (type) {
     case PTImportFileType::SVG:
-        return svgInvalidReason(path);
+        return svgInvalidReason(file, size);
     case PTImportFileType::PDF:
         return pdfDocumentCheck::hasFirstPage(path) ? std::nullopt : std::optional<QString>(QStringLiteral("not a PDF document"));
     case PTImportFileType::PNG:
@@ -246,7 +275,7 @@ void PTImporter2::queueItems(Batch batch)
 
 bool PTImporter2::firstVisit(const QString& folder)
 {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QString canonical = canonical_.canonicalFilePath(folder);
     std::lock_guard lock(mutex_);
     if (canonical.isEmpty() || visitedFolders_.contains(canonical))
         return false;
@@ -254,9 +283,9 @@ bool PTImporter2::firstVisit(const QString& folder)
     return true;
 }
 
-bool PTImporter2::insideChosenFolders(const QString& path) const
+bool PTImporter2::insideChosenFolders(const QString& path, bool mayBeLink)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString canonical = canonical_.canonicalFilePath(path, mayBeLink);
     return !canonical.isEmpty() && std::any_of(chosenFolders_.begin(), chosenFolders_.end(), [&](const QString& root) {
                return canonical == root || canonical.startsWith(root.endsWith(u'/') ? root : root + u'/');
            });
@@ -304,13 +333,17 @@ void PTImporter2::queueFolder(const QString& folder, const ObjectID& group, cons
 {
     QStringList folders;
     QStringList files;
+    QSet<QString> listedFiles;
     const PTImportFolderListing listing = listFolder(folder);
-    for (const PTImportFolderListing::Entry& entry : listing.entries())
+    for (const PTImportFolderListing::Entry& entry : listing.entries()) {
         (entry.folder && !PTImportIsPackage(entry.path) ? folders : files) << entry.path;
-    Batch first{folders + files.mid(0, FilesPerBatch), {}, group, set, false};
+        if (entry.file)
+            listedFiles.insert(entry.path);
+    }
+    Batch first{folders + files.mid(0, FilesPerBatch), {}, group, set, false, listedFiles};
     queueItems(first);
     for (qsizetype start = FilesPerBatch; start < files.size(); start += FilesPerBatch)
-        queueItems(Batch{files.mid(start, FilesPerBatch), {}, group, set, false});
+        queueItems(Batch{files.mid(start, FilesPerBatch), {}, group, set, false, listedFiles});
 }
 
 ManagedObject* PTImporter2::insertContainer(ObjectContext& context, const QString& entity, const QString& folder,
@@ -341,6 +374,33 @@ ManagedObject* PTImporter2::insertContainer(ObjectContext& context, const QStrin
     return object;
 }
 
+PTImporter2::Entry PTImporter2::entryAtPath(const QString& path, bool listedFile)
+{
+    if (listedFile)
+        return Entry{path, false, true, false, true};
+    Entry entry{path};
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(encoded.constData(), &status) != 0)
+        return entry;
+    entry.link = S_ISLNK(status.st_mode);
+    // Only a link costs a second status, of what it leads to.
+    entry.exists = !entry.link || ::stat(encoded.constData(), &status) == 0;
+    entry.folder = entry.exists && S_ISDIR(status.st_mode);
+    entry.regular = entry.exists && S_ISREG(status.st_mode);
+    return entry;
+}
+
+QString PTImporter2::itemName(const QString& fileBaseName) const
+{
+    return PTImportOptionsContain(options_, PTImportOption::KeepFileNames) ? fileBaseName : PTPrettifyName(fileBaseName);
+}
+
+QString PTImporter2::copyName(const QString& name, const QString& source)
+{
+    return stringAdditions::normalizedString(name + u'.' + QFileInfo(source).suffix());
+}
+
 void PTImporter2::runBatch(const Batch& batch)
 {
     contextAdditions::runInWorkerContext(coordinator_, [&](ObjectContext& context) {
@@ -349,23 +409,27 @@ void PTImporter2::runBatch(const Batch& batch)
             batch.parentSet.isNull() ? nullptr : PTCollection::from(context.existingObjectWithID(batch.parentSet));
         const bool setVanished = !batch.parentSet.isNull() && !set;
         const QString folder = set ? set->formattedDirectory() : QString();
+        QVector<Entry> entries;
+        for (const QString& entry : batch.entries)
+            entries.append(entryAtPath(batch.parentPath.isEmpty() ? entry : QDir(batch.parentPath).filePath(entry),
+                                       batch.listedFiles.contains(entry)));
+        const QSet<QString> journaled = journalCopies(entries, folder);
         qint64 sort = 0;
         QVector<Made> made;
-        for (const QString& entry : batch.entries) {
-            const QString path = batch.parentPath.isEmpty() ? entry : QDir(batch.parentPath).filePath(entry);
-            const QFileInfo info(path);
-            const PTImportFileType type = PTImportFileTypeForExtension(info.suffix());
+        for (const Entry& entry : std::as_const(entries)) {
+            const QString& path = entry.path;
+            const PTImportFileType type = PTImportFileTypeForExtension(QFileInfo(path).suffix());
             const bool accepted = PTImportOptionsContain(options_, PTImportOptionForFileType(type));
-            if (info.isSymLink() && !info.exists()) {
+            if (entry.link && !entry.exists) {
                 if (accepted && set)
                     reject(path, brokenLinkReason(path));
                 continue;
             }
-            if (info.isDir() && !PTImportIsPackage(path)) {
+            if (entry.folder && !PTImportIsPackage(path)) {
                 if (!PTImportOptionsContain(options_, PTImportOption::DescendIntoFolders))
                     continue;
                 // A pack's link to "/" or the home folder would bring in everything behind it.
-                if (!insideChosenFolders(path)) {
+                if (!insideChosenFolders(path, entry.link)) {
                     reject(path, LeadsOutside);
                     continue;
                 }
@@ -389,20 +453,19 @@ void PTImporter2::runBatch(const Batch& batch)
                 queueFolder(path, childGroup, childSet);
                 continue;
             }
-            if (!accepted && type != PTImportFileType::Other && info.isFile())
+            if (!accepted && type != PTImportFileType::Other && entry.regular)
                 passOver(type);
-            // The type's option is in `accepted`; the path was looked at once, above.
-            if (!accepted || !info.exists())
+            if (!accepted || !entry.exists)
                 continue;
             // A pack's link to a private file would copy it into the library; a file the user chose is taken.
-            if (info.isSymLink() && !chosenPaths_.contains(path) && !insideChosenFolders(path)) {
+            if (entry.link && !chosenPaths_.contains(path) && !insideChosenFolders(path, true)) {
                 reject(path, LeadsOutside);
                 continue;
             }
             if (setVanished)
                 reject(path, vanishedSetReason());
             else if (set && !folder.isEmpty())
-                importItemAtPath(info, folder, context, made);
+                importItemAtPath(entry, folder, context, made, journaled);
         }
         if (!made.isEmpty())
             storeItems(context, set, made);
@@ -411,6 +474,22 @@ void PTImporter2::runBatch(const Batch& batch)
         auto self = shared_from_this();
         pt::DispatchQueue::main().async([self] { self->progress_(self->imported_); });
     }
+}
+
+QSet<QString> PTImporter2::journalCopies(const QVector<Entry>& entries, const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    QStringList copies;
+    for (const Entry& entry : entries) {
+        const QFileInfo info(entry.path);
+        const PTImportFileType type = PTImportFileTypeForExtension(info.suffix());
+        if (entry.regular && PTImportOptionsContain(options_, PTImportOptionForFileType(type))
+            && !PTImportTypeExpands(type, options_))
+            copies << QDir(folder).filePath(PTSafeFirstFileName(copyName(itemName(info.completeBaseName()), entry.path)));
+    }
+    journal_->recordFiles(copies);
+    return QSet<QString>(copies.begin(), copies.end());
 }
 
 void PTImporter2::storeItems(ObjectContext& context, PTCollection* set, const QVector<Made>& made)
@@ -446,30 +525,30 @@ void PTImporter2::storeItems(ObjectContext& context, PTCollection* set, const QV
     }
 }
 
-void PTImporter2::importItemAtPath(const QFileInfo& file, const QString& folder, ObjectContext& context,
-                                   QVector<Made>& made)
+void PTImporter2::importItemAtPath(const Entry& file, const QString& folder, ObjectContext& context,
+                                   QVector<Made>& made, const QSet<QString>& journaled)
 {
-    const QString path = file.filePath();
-    const std::optional<PTImportPathInfo> info = PTImportPathInfoForPath(file);
-    if (!info || info->type == PTImportFileType::Other)
+    const QString& path = file.path;
+    const PTImportPathInfo info = PTImportPathInfoForExisting(path, file.regular);
+    if (info.type == PTImportFileType::Other)
         return;
     // Only regular files (or links to them) are read: a pipe or a device would block or never end.
-    if (!file.isFile()) {
+    if (!file.regular) {
         reject(path, QStringLiteral("not a regular file"));
         return;
     }
-    if (!PTImportTypeExpands(info->type, options_)) {
-        itemForPath(path, *info, false, folder, context, made);
+    if (!PTImportTypeExpands(info.type, options_)) {
+        itemForPath(path, info, false, folder, context, made, journaled, file.link);
         return;
     }
     // One folder per expanded file: two files of the same name write parts of the same names.
     const QString own = expansions_->filePath(QString::number(++expansionCount_));
     QString issue;
-    for (const PTImportExpansion::Entry& entry : PTImportExpansion::expand(path, info->type, own, &issue)) {
+    for (const PTImportExpansion::Entry& entry : PTImportExpansion::expand(path, info.type, own, &issue)) {
         PTImportPathInfo entryInfo = PTImportPathInfoForPath(entry.path).value_or(PTImportPathInfo());
         if (entry.name)
             entryInfo.name = *entry.name;
-        PTItem* item = itemForPath(entry.path, entryInfo, entry.temporary, folder, context, made);
+        PTItem* item = itemForPath(entry.path, entryInfo, entry.temporary, folder, context, made, {}, true);
         if (!item)
             continue;
         if (!entry.unicode.isEmpty())
@@ -484,26 +563,44 @@ void PTImporter2::importItemAtPath(const QFileInfo& file, const QString& folder,
 }
 
 PTItem* PTImporter2::itemForPath(const QString& path, const PTImportPathInfo& info, bool temporary,
-                                 const QString& folder, ObjectContext& context, QVector<Made>& made)
+                                 const QString& folder, ObjectContext& context, QVector<Made>& made,
+                                 const QSet<QString>& journaled, bool followLink)
 {
-    if (const std::optional<QString> reason = invalidReason(path, info.type)) {
+    // Opened once: the file is checked, read and copied through the one descriptor.
+    const int source = openSource(path, followLink);
+    struct stat status {};
+    std::optional<QString> reason;
+    if (source < 0 || ::fstat(source, &status) != 0)
+        reason = unreadable(errno);
+    else if (!S_ISREG(status.st_mode))
+        reason = QStringLiteral("not a regular file");
+    else
+        reason = invalidReason(source, qint64(status.st_size), path, info.type);
+    if (reason) {
+        if (source >= 0)
+            ::close(source);
         reject(path, *reason);
         if (temporary)
             QFile::remove(path);
         return nullptr;
     }
     PTItem* item = PTItem::insert(context);
-    const QString name =
-        PTImportOptionsContain(options_, PTImportOption::KeepFileNames) ? info.name : PTPrettifyName(info.name);
+    const QString name = itemName(info.name);
     item->setName(name);
-    item->setDate(QDateTime::currentDateTime());
+    // The same instant as local time, without the time zone file looked at again for each item.
+    item->setDate(QDateTime::currentDateTimeUtc());
     item->setWidth(info.width);
     item->setHeight(info.height);
     item->setType(itemTypeForFileType(info.type));
     QString error;
+    // The batch journaled the name each copy tries first; a name found taken is journaled here.
     const QString fileName = PTBundleFileCopy::copyIntoFolder(
-        path, stringAdditions::normalizedString(name + u'.' + QFileInfo(path).suffix()), folder, &error, &namer_,
-        [this](const QString& copy) { journal_->recordFile(copy); });
+        source, qint64(status.st_size), copyName(name, path), folder, &error, &namer_,
+        [this, &journaled](const QString& copy) {
+            if (!journaled.contains(copy))
+                journal_->recordFile(copy);
+        });
+    ::close(source);
     if (!fileName.isEmpty() && PTImportOptionsContain(options_, PTImportOption::UseFileTags))
         PTTagController::applyTagsFromResourceValue(item, path);
     if (temporary)

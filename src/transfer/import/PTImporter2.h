@@ -4,6 +4,7 @@
 #include "library/PTFileNamer.h"
 #include "platform/runtime/OperationQueue.h"
 #include "platform/store/ObjectContext.h"
+#include "transfer/import/PTImportCanonicalPaths.h"
 
 #include <QHash>
 #include <QSet>
@@ -84,6 +85,8 @@ public:
 
     // Why the file is no image of its type; nothing when it is one. SVG files are never refused.
     static std::optional<QString> invalidReason(const QString& path, PTImportFileType type);
+    // The same for the file open as `file`, of `size` bytes; the file's offset stays where it was.
+    static std::optional<QString> invalidReason(int file, qint64 size, const QString& path, PTImportFileType type);
 
 private:
     struct Batch {
@@ -92,6 +95,17 @@ private:
         pt::store::ObjectID parentGroup;
         pt::store::ObjectID parentSet;
         bool forceUseSet = false;
+        // Entries the folder's listing found to be regular files, no links: not looked up again.
+        QSet<QString> listedFiles;
+    };
+    // An entry of a batch as one look at it found it (links followed once).
+    struct Entry {
+        QString path;
+        bool link = false;
+        // What it is or leads to: nothing (a dangling link, or gone), a folder, a regular file or another thing.
+        bool exists = false;
+        bool folder = false;
+        bool regular = false;
     };
     struct Made {
         PTItem* item;
@@ -102,6 +116,14 @@ private:
     PTImporter2() = default;
     void queueItems(Batch batch);
     void runBatch(const Batch& batch);
+    static Entry entryAtPath(const QString& path, bool listedFile);
+    // Journals, in one write, the name each of the entries that the batch copies into the folder tries first, and
+    // answers those paths.
+    QSet<QString> journalCopies(const QVector<Entry>& entries, const QString& folder);
+    // The item's name for a file of that name without its extension.
+    QString itemName(const QString& fileBaseName) const;
+    // The name the copy of the source for an item of that name asks for.
+    static QString copyName(const QString& name, const QString& source);
     // Queues the folder's contents: sub-folders and the first files together, further files in batches of their
     // own.
     void queueFolder(const QString& folder, const pt::store::ObjectID& group, const pt::store::ObjectID& set);
@@ -110,11 +132,14 @@ private:
                                               const QString& folder, PTGroup* parent, qint64 sort);
     // Stores the batch's items with their set; when that fails, takes their copies away and rejects them.
     void storeItems(pt::store::ObjectContext& context, PTCollection* set, const QVector<Made>& made);
-    // The file as runBatch looked at it, so that it is not asked for again.
-    void importItemAtPath(const QFileInfo& file, const QString& folder, pt::store::ObjectContext& context,
-                          QVector<Made>& made);
+    // The entry as runBatch looked at it, so that it is not asked for again. Copies to the paths in `journaled`
+    // are in the journal already.
+    void importItemAtPath(const Entry& file, const QString& folder, pt::store::ObjectContext& context,
+                          QVector<Made>& made, const QSet<QString>& journaled);
+    // A source found to be no link is opened only as long as it is still none.
     PTItem* itemForPath(const QString& path, const PTImportPathInfo& info, bool temporary, const QString& folder,
-                        pt::store::ObjectContext& context, QVector<Made>& made);
+                        pt::store::ObjectContext& context, QVector<Made>& made, const QSet<QString>& journaled,
+                        bool followLink);
     void reject(const QString& path, const QString& reason);
     // A save of the import failed: on a full disk, every file the store can no longer take is rejected as such.
     void noteStoreFailure(const pt::Error& error);
@@ -124,8 +149,9 @@ private:
     void passOver(PTImportFileType type);
     // Whether the folder was not met before (by its canonical path).
     bool firstVisit(const QString& folder);
-    // Whether the file or folder, links resolved, lies within a folder the import was given.
-    bool insideChosenFolders(const QString& path) const;
+    // Whether the file or folder, links resolved, lies within a folder the import was given. An entry that is no
+    // link (`mayBeLink` false) is not read.
+    bool insideChosenFolders(const QString& path, bool mayBeLink);
     // The folder's entries; the names that do not decode and would be taken are rejected on the way.
     PTImportFolderListing listFolder(const QString& folder);
     void finished();
@@ -149,6 +175,7 @@ private:
     QStringList chosenFolders_;
     // The initial paths themselves: a link the user chose is followed wherever it leads.
     QSet<QString> chosenPaths_;
+    PTImportCanonicalPaths canonical_;
     Completion completion_;
     std::function<void(qint64)> progress_;
     std::unique_ptr<pt::OperationQueue> queue_;
