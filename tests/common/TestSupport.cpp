@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +38,16 @@ bool runMainQueueUntil(const std::function<bool()>& condition, int timeoutMs)
         QThread::usleep(200);
     }
     return true;
+}
+
+bool runMainQueueUntilGone(const QString& path, int timeoutMs)
+{
+    return runMainQueueUntil(
+        [encoded = QFile::encodeName(path)] {
+            struct stat info {};
+            return ::lstat(encoded.constData(), &info) != 0;
+        },
+        timeoutMs);
 }
 
 void runMainQueueFor(int milliseconds)

@@ -13,6 +13,9 @@ namespace pt::test {
 // Runs the main queue (the Qt event loop) until the condition holds or the timeout passes; answers whether it
 // held. Use with ASSERT_TRUE so that a test that would wait forever fails instead.
 bool runMainQueueUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Runs the main queue until nothing stands at the path: a file or folder that a change removes on a worker once
+// it is stored. False after the bound.
+bool runMainQueueUntilGone(const QString& path, int timeoutMs = 5000);
 // Runs the main queue for a while, for checking that something does not happen.
 void runMainQueueFor(int milliseconds);
 

@@ -262,7 +262,7 @@ TEST_F(InspectorIconPaneTest, ARenameKeepsTheFileTheStoreNames)
             saveAndWait();
         } else {
             EXPECT_EQ(item->newFileName(), newFileName);
-            EXPECT_FALSE(QFile::exists(oldFile));
+            EXPECT_TRUE(pt::test::runMainQueueUntilGone(oldFile));
         }
         EXPECT_EQ(storedFileName(), item->newFileName());
         EXPECT_TRUE(QFile::exists(fileOf(item)));

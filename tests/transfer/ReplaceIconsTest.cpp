@@ -225,8 +225,11 @@ TEST_F(ReplaceIcons, SheetReplacesTheChosenRowsAndKeepsTheirMetadata)
     saveAndWait();
     EXPECT_EQ(setCount(), 1);
     EXPECT_EQ(setFolders(), QStringList{set->identifier()});
-    EXPECT_EQ(QDir(set->formattedDirectory()).entryList(QDir::Files, QDir::Name),
-              (QStringList{"arrow.svg", "cog-picture.webp", "new-star.svg"}));
+    // The replaced files go on a worker once the save has ended.
+    const QStringList kept{"arrow.svg", "cog-picture.webp", "new-star.svg"};
+    EXPECT_TRUE(pt::test::runMainQueueUntil(
+        [&] { return QDir(set->formattedDirectory()).entryList(QDir::Files, QDir::Name) == kept; }))
+        << QDir(set->formattedDirectory()).entryList(QDir::Files, QDir::Name).join(", ").toStdString();
     ASSERT_FALSE(shell->sheets.isEmpty());
     EXPECT_EQ(shell->sheets.last()->titles,
               (QStringList{PTReplaceIconsSheetController::ProgressTitle, PTReplaceIconsSheetController::CompleteTitle}));
@@ -354,7 +357,7 @@ TEST_F(ReplaceIcons, OneItemFromAFileThroughTheLibraryController)
     EXPECT_EQ(QSize(cog->width(), cog->height()), QSize(20, 10));
     EXPECT_EQ(contentsOf(cog->fileURL().toLocalFile()), contentsOf(webp));
     saveAndWait();
-    EXPECT_FALSE(QFile::exists(oldFile));
+    EXPECT_TRUE(pt::test::runMainQueueUntilGone(oldFile));
     EXPECT_EQ(set->items().size(), 1);
     EXPECT_EQ(QDir(set->formattedDirectory()).entryList(QDir::Files), QStringList{cog->newFileName()});
 }

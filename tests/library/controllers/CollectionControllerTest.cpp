@@ -202,7 +202,7 @@ TEST_F(CollectionControllerTest, MergeMovesFilesWithCollidingNames)
     EXPECT_EQ(recorder.posted.first().object, &sets);
     EXPECT_EQ(recorder.posted.first().userInfo.value("collection").value<ManagedObject*>(), source);
     saveAndWait();
-    EXPECT_FALSE(QFileInfo::exists(sourceFolder));
+    EXPECT_TRUE(pt::test::runMainQueueUntilGone(sourceFolder));
     const QString store = PTLibraryController::currentLibrary()->persistantStoreCoordinatorPath();
     EXPECT_EQ(pt::test::queryStore(store, "SELECT count(*) FROM PTCollection"), "1");
     EXPECT_EQ(pt::test::queryStore(store, "SELECT count(*) FROM PTItem WHERE collection IS NOT NULL"), "4");
@@ -340,7 +340,7 @@ TEST_F(CollectionControllerTest, AMoveToAnotherFileSystemCopies)
     ASSERT_TRUE(sets.moveItems({item}, to).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(oldFile));
     saveAndWait();
-    EXPECT_FALSE(QFileInfo::exists(oldFile));
+    EXPECT_TRUE(pt::test::runMainQueueUntilGone(oldFile));
     EXPECT_EQ(contents(elsewhere.filePath("next.svg")), contents(themeIcon()));
 }
 

@@ -130,7 +130,7 @@ TEST_F(ReplaceItemTest, TakesTheNewFileAndItsValuesAndDropsTheImportedItem)
         ASSERT_EQ(set->items().size(), 1);
         EXPECT_EQ(QDir(set->formattedDirectory()).entryList(QDir::Files), QStringList{c.expectedName});
         saveAndWait();
-        EXPECT_FALSE(QFileInfo::exists(oldFile));
+        EXPECT_TRUE(pt::test::runMainQueueUntilGone(oldFile));
         EXPECT_FALSE(context().hasChanges());
     }
 }
