@@ -8,6 +8,7 @@
 #include "app/PTSingleInstance.h"
 #include "app/issues/IssueReporter.h"
 #include "app/scripting/PTScriptingAdaptor.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "ui/PTApplicationIcon.h"
 
 #include <QApplication>
@@ -100,5 +101,6 @@ int main(int argc, char** argv)
     });
     const int code = QApplication::exec();
     AppStartUp::tearDown(*delegate);
+    pt::DispatchQueue::discardPendingMainTasks();
     return code;
 }

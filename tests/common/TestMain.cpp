@@ -2,6 +2,7 @@
 // display, with the settings of a clean profile.
 #include "platform/graphics/Jpeg2000ImagePlugin.h"
 #include "platform/runtime/Defaults.h"
+#include "platform/runtime/DispatchQueue.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,5 +49,6 @@ int main(int argc, char** argv)
     const int result = RUN_ALL_TESTS();
     // What tests left to deleteLater() goes now, while the application and its threads still stand.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pt::DispatchQueue::discardPendingMainTasks();
     return result;
 }

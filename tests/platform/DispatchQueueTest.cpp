@@ -174,3 +174,27 @@ TEST(DispatchQueue, WorkerThreadsHaveAnAlternateSignalStack)
     ASSERT_TRUE(runMainQueueUntil([&] { return done.load() == 16; }));
     EXPECT_EQ(withStack.load(), 16);
 }
+
+// Tasks left on the main queue at the end of the process are dropped before the application object goes. A task
+// that holds a window would otherwise be dropped inside the application's destructor, under Qt's event lock, and
+// the window's own removal of its events would wait on that lock for ever (a process that never ends after Quit).
+TEST(DispatchQueue, TasksLeftAtTheEndAreDroppedBeforeTheApplicationGoes)
+{
+    const int result = pt::test::runInBoundedChild(qint64(512) << 20, 10, [] {
+        // Stands for a window: its end removes its posted events, as a widget's does.
+        struct Window {
+            QObject object;
+            ~Window() { QCoreApplication::removePostedEvents(&object); }
+        };
+        auto window = std::make_shared<Window>();
+        std::weak_ptr<Window> watched = window;
+        DispatchQueue::main().async([window = std::move(window)] {});
+        DispatchQueue::discardPendingMainTasks();
+        if (!watched.expired())
+            return 1;
+        // The application is main's; this child never returns there.
+        qApp->~QCoreApplication();
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "142: the child hung as the application went, until its alarm";
+}

@@ -104,6 +104,18 @@ public:
 
     void runTask(const DispatchQueue::Task& task) const { runMarked(task); }
 
+    // Qt deletes the events it removes here after it has let go of its lock.
+    void discardPending()
+    {
+        QObject* target = nullptr;
+        {
+            std::lock_guard lock(receiverMutex_);
+            target = receiver_;
+        }
+        if (target)
+            QCoreApplication::removePostedEvents(target, TaskEvent::eventType());
+    }
+
 private:
     QObject* receiver()
     {
@@ -216,6 +228,11 @@ DispatchQueue DispatchQueue::main()
     // Never destroyed: workers may still post to it while the process's statics are torn down.
     static const auto* queue = new std::shared_ptr<detail::QueueImpl>(std::make_shared<detail::MainQueue>());
     return DispatchQueue(*queue);
+}
+
+void DispatchQueue::discardPendingMainTasks()
+{
+    static_cast<detail::MainQueue&>(*main().d_).discardPending();
 }
 
 DispatchQueue DispatchQueue::global(QueuePriority priority)

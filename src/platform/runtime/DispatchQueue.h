@@ -27,6 +27,10 @@ public:
     static DispatchQueue main();
     static DispatchQueue global(QueuePriority priority = QueuePriority::Default);
     static DispatchQueue serial(const QString& label);
+    // Drops the tasks still waiting on the main queue, for the end of the process: after the event loop and before
+    // the application object goes. Left to the application, they would be dropped while it holds its event lock,
+    // and a dropped task that holds a window would wait on that lock forever as the window goes.
+    static void discardPendingMainTasks();
 
     DispatchQueue() = default;
 
