@@ -117,10 +117,10 @@ std::shared_ptr<PTIconItegrityController::Check> PTIconItegrityController::start
     for (int i = 0; i < items_.size(); ++i)
         check->entries.append({items_[i]->type(), paths_[i]});
     check->queue.setSuspended(true);
-    // The operations hold the check by a plain pointer: its owner keeps it until the queue is empty.
     // Files go to the workers in batches: one operation per file costs more than checking a known one, and
     // thousands of small batches cost the main thread their making.
     const int batchSize = std::max<int>(64, int(check->entries.size() / 64));
+    // The operations hold the check by a plain pointer: its owner keeps it until the queue is empty.
     Check* shared = check.get();
     for (int first = 0; first < shared->entries.size(); first += batchSize) {
         shared->queue.addOperation([shared, first, batchSize] {
