@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ QString squares(int count)
 } // namespace
 
 // A symbol's document carries the style rules its classes and ids select, the definitions it refers to by url()
-// or href, and through them what those refer to in turn; reference cycles end.
+// or href (in its attributes and in its own style sheet), and through them what those refer to in turn; reference
+// cycles end.
 TEST(ImportSymbolSheet, EachSymbolCarriesOnlyWhatItRefersTo)
 {
     QTemporaryDir dir;
@@ -44,6 +46,7 @@ TEST(ImportSymbolSheet, EachSymbolCarriesOnlyWhatItRefersTo)
   <defs>
     <linearGradient id="stops"><stop offset="0" stop-color="#0000ff"/><stop offset="1" stop-color="#0000ff"/></linearGradient>
     <linearGradient id="grad" xlink:href="#stops"/>
+    <linearGradient id="own-paint"><stop offset="0" stop-color="#00ff00"/><stop offset="1" stop-color="#00ff00"/></linearGradient>
     <clipPath id="clip"><rect class="e" width="20" height="20"/></clipPath>
     <pattern id="loop-1" width="4" height="4"><use href="#loop-2"/></pattern>
     <pattern id="loop-2" width="4" height="4"><use xlink:href="#loop-1"/></pattern>
@@ -53,6 +56,7 @@ TEST(ImportSymbolSheet, EachSymbolCarriesOnlyWhatItRefersTo)
   <symbol id="uses-c" viewBox="0 0 24 24"><path class="c" d="M0 0h24v24H0z"/></symbol>
   <symbol id="uses-clip" viewBox="0 0 24 24" clip-path="url(#clip)"><g id="inner"><path class="d" d="M0 0h24v24H0z"/></g></symbol>
   <symbol id="cycle" viewBox="0 0 24 24"><path fill="url('#loop-1')" d="M0 0h24v24H0z"/></symbol>
+  <symbol id="own-style" viewBox="0 0 24 24"><style>.own{fill:url(#own-paint)}</style><path class="own" d="M0 0h24v24H0z"/></symbol>
 )svg"));
     struct Case {
         QString identifier;
@@ -61,12 +65,13 @@ TEST(ImportSymbolSheet, EachSymbolCarriesOnlyWhatItRefersTo)
         QColor colour;
     };
     const QStringList everything{".a{", ".b{", ".c{", "#inner .d{", ".e{", "id=\"stops\"", "id=\"grad\"",
-                                 "id=\"clip\"", "id=\"loop-1\"", "id=\"loop-2\""};
+                                 "id=\"clip\"", "id=\"loop-1\"", "id=\"loop-2\"", "id=\"own-paint\""};
     const Case cases[] = {
         {"uses-a", {".a{fill:#ff0000}", "path{stroke:none}"}, Qt::red},
         {"uses-c", {".c{fill:url(#grad)}", "id=\"grad\"", "id=\"stops\"", "path{stroke:none}"}, Qt::blue},
         {"uses-clip", {"id=\"clip\"", ".e{opacity:0.5}", "#inner .d{fill:#123456}"}, {}},
         {"cycle", {"id=\"loop-1\"", "id=\"loop-2\""}, {}},
+        {"own-style", {"id=\"own-paint\"", "path{stroke:none}"}, Qt::green},
     };
     const PTImportSymbolSheet::Sheet sheet = PTImportSymbolSheet::symbols(path);
     ASSERT_EQ(sheet.symbols.size(), std::size(cases));
@@ -166,4 +171,77 @@ TEST(ImportSymbolSheet, SymbolsInsideDefinitionsSplitInNearLinearTime)
     });
     // 1: symbols missing, 2: a document with another symbol's content, 142: out of time.
     EXPECT_EQ(result, 0);
+}
+
+// Sheets shaped so that every symbol would cost what the whole sheet holds: a style sheet of compound selectors
+// that all share one class which every symbol carries, and definitions nested in one another as deep as a sheet
+// may nest them, each referring to the one around it, with an element of thousands of classes inside the
+// innermost. A symbol costs what it can select and each element is read once for it, so the symbols split in
+// moments where reading the whole style sheet for each, or each definition once per level, takes minutes. Bounded
+// in a child process.
+TEST(ImportSymbolSheet, SheetsShapedToCostMinutesSplitInNearLinearTime)
+{
+    constexpr int Rules = 40000;
+    constexpr int Depth = 250;
+    constexpr int Classes = 5000;
+    QString compounds = QStringLiteral("<style>");
+    for (int i = 0; i < Rules; ++i)
+        compounds += QStringLiteral(".shared.k%1{fill:#%2}").arg(i).arg(i % 4096, 6, 16, QLatin1Char('0'));
+    compounds += QStringLiteral("</style>");
+    QString nested = QStringLiteral(R"svg(<defs><g id="n0">)svg");
+    for (int level = 1; level < Depth; ++level)
+        nested += QStringLiteral(R"svg(<g id="n%1" fill="url(#n%2)">)svg").arg(level).arg(level - 1);
+    QStringList classes;
+    for (int i = 0; i < Classes; ++i)
+        classes << QStringLiteral("c%1").arg(i);
+    nested += QStringLiteral(R"svg(<rect class="%1" width="1" height="1"/>)svg").arg(classes.join(u' '))
+              + QString(QStringLiteral("</g>")).repeated(Depth) + QStringLiteral("</defs>");
+
+    struct Case {
+        const char* shape;
+        QString shared;
+        int symbols;
+        // The symbol's content.
+        std::function<QString(int)> content;
+        // Whether the symbol's document holds what it should.
+        std::function<bool(int, const QString&)> holds;
+    };
+    const Case cases[] = {
+        {"compound selectors sharing one class", compounds, Rules,
+         [](int i) {
+             // A few symbols also carry the class that completes a selector; the others complete none.
+             return QStringLiteral(R"svg(<path class="shared%1" d="M0 0h24v24H0z"/>)svg")
+                 .arg(i % 1000 == 0 ? QStringLiteral(" k%1").arg(i) : QString());
+         },
+         [](int i, const QString& text) {
+             return i % 1000 == 0 ? text.contains(QStringLiteral(".shared.k%1{").arg(i)) && text.count(u'{') == 1
+                                  : !text.contains(u'{');
+         }},
+        {"definitions nested in one another, referring outwards", nested, 200,
+         [](int) { return QStringLiteral(R"svg(<use href="#n%1"/>)svg").arg(Depth - 1); },
+         [](int, const QString& text) {
+             return text.count(QStringLiteral("<g id=\"n")) == Depth && text.count(QStringLiteral("<rect")) == 1
+                 && text.contains(QStringLiteral(" c%1\"").arg(Classes - 1));
+         }},
+    };
+    for (const Case& shape : cases) {
+        SCOPED_TRACE(shape.shape);
+        QTemporaryDir dir;
+        QString symbols;
+        for (int i = 0; i < shape.symbols; ++i)
+            symbols += QStringLiteral(R"svg(<symbol id="sym-%1" viewBox="0 0 24 24">)svg").arg(i) + shape.content(i)
+                       + QStringLiteral("</symbol>");
+        const QString path = writeSheet(dir, shape.shared + symbols);
+        const int result = pt::test::runInBoundedChild(qint64(1) << 30, 20, [&] {
+            const PTImportSymbolSheet::Sheet sheet = PTImportSymbolSheet::symbols(path);
+            if (sheet.symbols.size() != shape.symbols)
+                return 1;
+            for (int i = 0; i < shape.symbols; ++i)
+                if (!shape.holds(i, sheet.symbols[i].svgText))
+                    return 2;
+            return 0;
+        });
+        // 1: symbols missing, 2: a document carrying too little or too much, 142: out of time.
+        EXPECT_EQ(result, 0);
+    }
 }

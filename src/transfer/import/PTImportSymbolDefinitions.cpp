@@ -126,17 +126,14 @@ public:
         std::vector<Definition> definitions = taken_;
         std::sort(definitions.begin(), definitions.end(),
                   [](const Definition& a, const Definition& b) { return a.order < b.order; });
-        QSet<const PTSVGXmlNode*> taken;
-        for (const Definition& definition : definitions)
-            taken.insert(definition.node);
         auto defs = std::make_unique<PTSVGXmlNode>(PTSVGXmlNode::Kind::Element, QStringLiteral("defs"));
+        // An element inside another one taken comes with it: in document order it lies within that one's span.
+        qsizetype covered = -1;
         for (const Definition& definition : definitions) {
-            // An element inside another one taken comes with it.
-            bool inside = false;
-            for (const PTSVGXmlNode* parent = definition.node->parent(); parent && !inside; parent = parent->parent())
-                inside = taken.contains(parent);
-            if (!inside)
-                defs->appendChild(definition.node->clone());
+            if (definition.order <= covered)
+                continue;
+            defs->appendChild(definition.node->clone());
+            covered = definition.end;
         }
         nodes.push_back(std::move(defs));
         return nodes;
@@ -150,6 +147,10 @@ private:
         while (!pending.empty()) {
             const PTSVGXmlNode& node = *pending.back();
             pending.pop_back();
+            // Definitions nested in one another and taken one by one share their elements: each is read once.
+            if (scanned_.contains(&node))
+                continue;
+            scanned_.insert(&node);
             for (const PTSVGXmlNode::Attribute& attribute : node.attributes()) {
                 const QStringView name = localName(attribute.name);
                 if (name == u"id") {
@@ -176,13 +177,25 @@ private:
         if (present_.contains(name))
             return;
         present_.insert(name);
-        for (const int index : shared_.selectorsByName_.value(name)) {
-            const Selector& selector = shared_.selectors_[size_t(index)];
-            const int missing = missing_.value(index, selector.names) - 1;
-            missing_.insert(index, missing);
-            if (missing == 0)
-                keep(selector.rule);
+        for (const int compound : shared_.compoundsByKey_.value(name))
+            advance(compound);
+        for (const int compound : waiting_.take(name))
+            advance(compound);
+    }
+
+    // Moves past the compound's names already present: it waits on the next missing one, or selects.
+    void advance(int index)
+    {
+        const Compound& compound = shared_.compounds_[size_t(index)];
+        qsizetype& next = progress_[index];
+        while (next < compound.names.size() && present_.contains(compound.names[next]))
+            ++next;
+        if (next < compound.names.size()) {
+            waiting_[compound.names[next]].append(index);
+            return;
         }
+        for (const int rule : compound.rules)
+            keep(rule);
     }
 
     void keep(int rule)
@@ -195,7 +208,10 @@ private:
 
     const PTImportSymbolDefinitions& shared_;
     QSet<QString> present_;
-    QHash<int, int> missing_;
+    // Per compound begun, how many of its names are known present; compounds by the name they wait on.
+    QHash<int, qsizetype> progress_;
+    QHash<QString, QVector<int>> waiting_;
+    QSet<const PTSVGXmlNode*> scanned_;
     QSet<int> kept_;
     QStringList wanted_;
     QSet<QString> followed_;
@@ -204,23 +220,37 @@ private:
 
 PTImportSymbolDefinitions::PTImportSymbolDefinitions(const PTSVGXmlNode& sheet)
 {
-    // Depth first in document order, without recursion; style sheets inside symbols belong to their symbol.
+    // Depth first in document order, without recursion; style sheets inside symbols belong to their symbol. A
+    // definition is left after everything inside it, where its span ends.
+    struct Step {
+        const PTSVGXmlNode* node;
+        bool insideSymbol;
+        const QString* leftDefinition;
+    };
     qsizetype order = 0;
-    std::vector<std::pair<const PTSVGXmlNode*, bool>> pending{{&sheet, false}};
+    std::vector<Step> pending{{&sheet, false, nullptr}};
     while (!pending.empty()) {
-        const auto [node, insideSymbol] = pending.back();
+        const Step step = pending.back();
         pending.pop_back();
+        if (step.leftDefinition) {
+            definitions_[*step.leftDefinition].end = order - 1;
+            continue;
+        }
+        const PTSVGXmlNode* node = step.node;
         if (node != &sheet)
-            if (const QString* id = node->attribute(u"id"); id && !definitions_.contains(*id))
-                definitions_.insert(*id, Definition{node, order});
+            if (const QString* id = node->attribute(u"id"); id && !definitions_.contains(*id)) {
+                definitions_.insert(*id, Definition{node, order, order});
+                pending.push_back({node, false, id});
+            }
         ++order;
-        if (isElement(*node, u"style") && !insideSymbol)
+        if (isElement(*node, u"style") && !step.insideSymbol)
             addStyleSheet(*node);
-        const bool symbol = insideSymbol || (node != &sheet && isElement(*node, u"symbol"));
+        const bool symbol = step.insideSymbol || (node != &sheet && isElement(*node, u"symbol"));
         for (auto child = node->children().rbegin(); child != node->children().rend(); ++child)
             if ((*child)->isElement())
-                pending.emplace_back(child->get(), symbol);
+                pending.push_back({child->get(), symbol, nullptr});
     }
+    indexCompounds();
 }
 
 void PTImportSymbolDefinitions::addStyleSheet(const PTSVGXmlNode& style)
@@ -240,18 +270,40 @@ void PTImportSymbolDefinitions::addStyleSheet(const PTSVGXmlNode& style)
         rules_.push_back(Rule{styleIndex, text, urlReferences(declarations)});
         bool anywhere = false;
         for (const QStringView member : selectorText.split(u',')) {
-            const QSet<QString> names = requiredNames(member);
-            anywhere = anywhere || names.isEmpty();
-            if (names.isEmpty())
+            const QSet<QString> required = requiredNames(member);
+            anywhere = anywhere || required.isEmpty();
+            if (required.isEmpty())
                 continue;
-            const int selector = int(selectors_.size());
-            selectors_.push_back(Selector{rule, int(names.size())});
-            for (const QString& name : names)
-                selectorsByName_[name].append(selector);
+            QStringList names(required.begin(), required.end());
+            names.sort();
+            auto found = compoundsByNames_.constFind(names);
+            if (found == compoundsByNames_.cend()) {
+                found = compoundsByNames_.insert(names, int(compounds_.size()));
+                compounds_.push_back(Compound{names, {}});
+            }
+            std::vector<int>& rules = compounds_[size_t(*found)].rules;
+            if (rules.empty() || rules.back() != rule)
+                rules.push_back(rule);
         }
         if (anywhere)
             everywhere_.push_back(rule);
     });
+}
+
+void PTImportSymbolDefinitions::indexCompounds()
+{
+    QHash<QString, int> sharing;
+    for (const Compound& compound : compounds_)
+        for (const QString& name : compound.names)
+            ++sharing[name];
+    for (int index = 0; index < int(compounds_.size()); ++index) {
+        const QStringList& names = compounds_[size_t(index)].names;
+        const auto rarest = std::min_element(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+            return sharing.value(a) < sharing.value(b);
+        });
+        compoundsByKey_[*rarest].append(index);
+    }
+    compoundsByNames_.clear();
 }
 
 std::vector<std::unique_ptr<PTSVGXmlNode>> PTImportSymbolDefinitions::carriedBy(const PTSVGXmlNode& symbol) const
