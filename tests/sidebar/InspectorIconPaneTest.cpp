@@ -10,6 +10,7 @@
 #include "sidebar/inspector/PTSideBarController.h"
 #include "sidebar/inspector/PTTagTokenField.h"
 #include "ui/controls/PTSheetTextField.h"
+#include "ui/controls/PTSheetViewPopupButton.h"
 
 #include <QApplication>
 #include <QDir>
@@ -339,6 +340,101 @@ TEST_F(InspectorIconPaneTest, ALargeSelectionShowsAtOnceAndTurnsToTheErrorViewWh
     pt::test::runMainQueueUntil([] { return false; }, 300);
     EXPECT_EQ(pane->view(), pane->mainStackView());
     EXPECT_EQ(pane->bytesControl()->text(), PTItem::fileSizeString(QFileInfo(fileOf(fine.first())).size()));
+}
+
+// While a large selection's files are still being checked it takes no edit: its fields take no keys, and an edit
+// reaching the pane anyway (a licence picked, tags handed over, a save for a search or a new selection) writes
+// nothing. A selection the check finds damaged never takes one; one found whole takes them once it is.
+TEST_F(InspectorIconPaneTest, NoEditOfALargeSelectionIsSavedBeforeItsFilesAreChecked)
+{
+    PTLicence* licence = makeLicence("L");
+    QVector<PTItem*> many;
+    for (int i = 0; i <= PTIconSideBarController::SelectionCheckedAtOnce; ++i)
+        many << makeItem(set, QStringLiteral("Icon %1").arg(i), QStringLiteral("icon-%1.svg").arg(i));
+    ASSERT_TRUE(QFile::remove(fileOf(many[7])));
+    const auto untouched = [&] {
+        return std::none_of(many.begin(), many.end(), [&](const PTItem* item) {
+            return !item->informativeText().isEmpty() || !item->tagsString().isEmpty() || item->licence();
+        });
+    };
+    const auto fields = [this] {
+        return QVector<QWidget*>{pane->nameControl(), pane->tagsControl(), pane->informativeTextControl(),
+                                 pane->licenceSegmentController()->licenceControl()};
+    };
+
+    show(many);
+    ASSERT_EQ(pane->view(), pane->mainStackView()) << "shown before the files are read";
+    for (QWidget* field : fields())
+        EXPECT_FALSE(field->isEnabled()) << field->accessibleName().toStdString();
+    EXPECT_FALSE(pane->messageLabel()->text().isEmpty()) << "the pane says why";
+    EXPECT_FALSE(pane->beginEditingName());
+    QTest::keyClicks(pane->informativeTextControl(), "Leaked");
+    QTest::keyClick(pane->informativeTextControl(), Qt::Key_Return);
+    pane->tagsDidChange({"leaked"});
+    pickLicence("L");
+    EXPECT_FALSE(pane->hasEdits());
+    bool went = false;
+    frame->saveItemEdits([&went] { went = true; });
+    EXPECT_TRUE(went);
+    typeName("Leaked");
+    show({makeItem(set, "Other", "other.svg")});
+    EXPECT_TRUE(untouched());
+
+    show(many);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return pane->view() == pane->errorView(); }));
+    pane->requestStateSave();
+    EXPECT_TRUE(untouched());
+
+    // Whole again: the fields take edits once the check has said so.
+    ASSERT_TRUE(QFile::copy(fileOf(many[8]), fileOf(many[7])));
+    show(many);
+    EXPECT_FALSE(pane->informativeTextControl()->isEnabled());
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return pane->informativeTextControl()->isEnabled(); }));
+    for (QWidget* field : fields())
+        EXPECT_TRUE(field->isEnabled()) << field->accessibleName().toStdString();
+    EXPECT_TRUE(pane->messageLabel()->text().isEmpty());
+    EXPECT_EQ(pane->view(), pane->mainStackView());
+    pickLicence("L");
+    EXPECT_TRUE(std::all_of(many.begin(), many.end(), [&](const PTItem* item) { return item->licence() == licence; }));
+}
+
+// An edit confirmed in its field, with Return or by leaving the field, is in the store on disk moments later, as
+// other changes are, without waiting for the selection to change.
+TEST_F(InspectorIconPaneTest, AConfirmedEditReachesTheStoreOnDisk)
+{
+    QWidget* window = frame->containerView();
+    window->show();
+    QApplication::setActiveWindow(window);
+    const QString store = PTLibraryController::currentLibrary()->persistantStoreCoordinatorPath();
+    struct Case {
+        const char* what;
+        QWidget* field;
+        Qt::Key confirm;
+        const char* column;
+    };
+    const Case cases[] = {
+        {"a tag and Return", pane->tagsControl(), Qt::Key_Return, "tagsString"},
+        {"a tag and Tab", pane->tagsControl(), Qt::Key_Tab, "tagsString"},
+        {"a description and Return", pane->informativeTextControl(), Qt::Key_Return, "informativeText"},
+        {"a description and Tab", pane->informativeTextControl(), Qt::Key_Tab, "informativeText"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PTItem* item = makeItem(set, "Item", QStringLiteral("item-%1.svg").arg(++number));
+        saveAndWait();
+        show({item});
+        c.field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return c.field->hasFocus(); }));
+        const QString typed = QStringLiteral("confirmed%1").arg(number);
+        QTest::keyClicks(c.field, typed);
+        QTest::keyClick(c.field, c.confirm);
+        const QString stored = QStringLiteral("SELECT %1 FROM PTItem WHERE pk = %2")
+                                   .arg(QLatin1String(c.column))
+                                   .arg(item->objectID().primaryKey());
+        EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return pt::test::queryStore(store, stored) == typed; }, 60000))
+            << "the store holds \"" << pt::test::queryStore(store, stored).toStdString() << "\"";
+    }
 }
 
 TEST_F(InspectorIconPaneTest, APendingDescriptionIsSavedOnQuit)

@@ -1,6 +1,8 @@
 #include "InspectorTestSupport.h"
+#include "StoreTestSupport.h"
 #include "TestSupport.h"
 
+#include "library/PTLibraryController.h"
 #include "library/controllers/PTCollectionController.h"
 #include "library/controllers/PTGroupController.h"
 #include "library/entities/PTGroup.h"
@@ -14,6 +16,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -105,6 +108,22 @@ TEST_F(InspectorSetPaneTest, OneSetShowsItsFactsAndFollowsOutsideRenames)
     PTCollection* misc = PTCollectionController::sharedController().miscCollection();
     show({misc}, {misc});
     EXPECT_FALSE(pane->licenceSegmentController()->licenceControl()->isEnabled());
+}
+
+// A set's description confirmed with Return is in the store on disk moments later, without waiting for the
+// selection to change.
+TEST_F(InspectorSetPaneTest, AConfirmedDescriptionReachesTheStoreOnDisk)
+{
+    PTCollection* set = makeSet("Described");
+    saveAndWait();
+    show({set}, {set});
+    QTest::keyClicks(pane->informativeTextControl(), "Arrows");
+    QTest::keyClick(pane->informativeTextControl(), Qt::Key_Return);
+    const QString store = PTLibraryController::currentLibrary()->persistantStoreCoordinatorPath();
+    const QString stored =
+        QStringLiteral("SELECT informativeText FROM PTCollection WHERE pk = %1").arg(set->objectID().primaryKey());
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return pt::test::queryStore(store, stored) == "Arrows"; }, 60000))
+        << "the store holds \"" << pt::test::queryStore(store, stored).toStdString() << "\"";
 }
 
 TEST_F(InspectorSetPaneTest, ALateFolderSizeIsDropped)

@@ -95,6 +95,8 @@ void PTIconSideBarController::controllerDidLoad()
     connect(tagsControl_, &PTSideBarTokenField::tokensChanged, this, [this] { tagsDidChange(tagsControl_->tokens()); });
     connect(nameControl_, &QLineEdit::returnPressed, this, &PTIconSideBarController::requestStateSave);
     connect(informativeTextControl_, &QLineEdit::textEdited, this, [this] { descriptionHasChanged_ = true; });
+    connect(informativeTextControl_, &QLineEdit::editingFinished, this, &PTIconSideBarController::saveConfirmedEdits);
+    connect(tagsControl_, &PTSideBarTokenField::editingFinished, this, &PTIconSideBarController::saveConfirmedEdits);
 
     inputController_ = new PTSideBarSegmentController(QStringLiteral("sidebar.icon.input"), true, this);
     inputController_->setTitle(tr("Icon Info"));
@@ -202,6 +204,7 @@ void PTIconSideBarController::didReceiveNewItems(bool clear)
     invalidFileURLs_.clear();
     const QStringList files = PTItem::filePaths(items());
     if (items().size() <= SelectionCheckedAtOnce) {
+        setChecking(false);
         PTIconItegrityController check(items(), files);
         if (!check.checkIntegrity()) {
             showDamaged(check);
@@ -209,10 +212,15 @@ void PTIconSideBarController::didReceiveNewItems(bool clear)
         }
     } else {
         // Thousands of files take seconds to decode the first time: the pane shows them meanwhile, and turns to
-        // the error view if the check finds a damaged one. A newer selection drops this check.
+        // the error view if the check finds a damaged one. A newer selection drops this check. Until the check
+        // has found the selection whole, nothing of it is edited or saved.
+        setChecking(true);
         integrityCheck_ = std::make_shared<PTIconItegrityController>(items(), files);
         integrityCheck_->checkIntegrityInBackground([guard = QPointer(this)](bool valid) {
-            if (guard && !valid)
+            if (!guard)
+                return;
+            guard->setChecking(false);
+            if (!valid)
                 guard->showDamaged(*guard->integrityCheck_);
         });
     }
@@ -247,6 +255,18 @@ void PTIconSideBarController::refresh(const QStringList& files)
     refreshTags();
     refreshMetadata(files);
     refreshLicence();
+    if (checking_)
+        sideBarFields::showMessage(messageLabel_, tr("Checking the files of the icons..."));
+}
+
+void PTIconSideBarController::setChecking(bool checking)
+{
+    checking_ = checking;
+    for (QWidget* field : std::initializer_list<QWidget*>{nameControl_, tagsControl_, informativeTextControl_})
+        field->setEnabled(!checking);
+    licenceSegmentController_->setEnabled(!checking);
+    if (!checking)
+        sideBarFields::showMessage(messageLabel_, QString());
 }
 
 void PTIconSideBarController::refreshName()
@@ -394,7 +414,7 @@ void PTIconSideBarController::scheduleLicenceRefresh()
 
 bool PTIconSideBarController::saveState(bool& gridNeedsReload)
 {
-    if (items().isEmpty() || !invalidItems_.isEmpty())
+    if (!mayEdit())
         return false;
     sideBarFields::showMessage(messageLabel_, QString());
     PTStoredFileMove renames;
@@ -415,9 +435,14 @@ bool PTIconSideBarController::saveState(bool& gridNeedsReload)
     return true;
 }
 
+bool PTIconSideBarController::mayEdit() const
+{
+    return !items().isEmpty() && invalidItems_.isEmpty() && !checking_;
+}
+
 bool PTIconSideBarController::hasEdits() const
 {
-    if (items().isEmpty() || !invalidItems_.isEmpty())
+    if (!mayEdit())
         return false;
     const auto anyItem = [this](const auto& differs) {
         return std::any_of(items().begin(), items().end(),
@@ -576,7 +601,7 @@ void PTIconSideBarController::saveDescription()
 
 bool PTIconSideBarController::beginEditingName()
 {
-    if (view() == errorView_)
+    if (view() == errorView_ || checking_)
         return false;
     becomePrimaryController();
     nameControl_->setFocus(Qt::OtherFocusReason);

@@ -26,10 +26,12 @@ class QPushButton;
 
 // The inspector pane of the icons selected in the grid ("Selection"): name, tags and description, metadata and
 // licence of one icon or of several, written back to the icons. A selection whose files are missing or do not
-// decode shows an error view offering to replace them, and nothing of it is saved.
+// decode shows an error view offering to replace them, and nothing of it is saved; a large selection whose files
+// are still being checked takes no edit either.
 //
-// The name and the licence are saved as soon as they are chosen; tag and description edits wait for the next
-// save, at the latest when the selection changes or the application quits.
+// The name and the licence are saved as soon as they are chosen, tags and description once confirmed (Return, or
+// leaving the field); tag and description edits not yet confirmed wait for the next save, at the latest when the
+// selection changes or the application quits.
 class PTIconSideBarController : public PTSideBarViewController {
     Q_OBJECT
 public:
@@ -46,7 +48,8 @@ public:
     bool saveState(bool& gridNeedsReload) override;
     bool hasEdits() const override;
     void discardEdits() override;
-    // Brings the pane forward and puts the caret in the name field; false while the error view shows.
+    // Brings the pane forward and puts the caret in the name field; false while the error view shows or the files
+    // are being checked.
     bool beginEditingName();
     // The tag field's tokens after an edit.
     void tagsDidChange(const QStringList& tokens);
@@ -85,6 +88,10 @@ protected:
 
 private:
     QWidget* makeErrorView();
+    // While a large selection's files are checked its fields take no edit.
+    void setChecking(bool checking);
+    // Items shown whose files were found whole.
+    bool mayEdit() const;
     void refresh(const QStringList& files);
     void refreshName();
     void refreshDescription();
@@ -137,6 +144,7 @@ private:
     // Counts the size requests; a worker's answer shows only while it is the newest.
     std::shared_ptr<std::atomic<quint64>> sizeRequest_ = std::make_shared<std::atomic<quint64>>(0);
     bool ignoreControllerSwap_ = false;
+    bool checking_ = false;
     bool requestingLicenceRefresh_ = false;
     bool tagsHaveChanged_ = false;
     bool descriptionHasChanged_ = false;

@@ -81,6 +81,7 @@ void PTSetSideBarController::controllerDidLoad()
     messageLabel_ = sideBarFields::makeMessageLabel();
     connect(nameControl_, &QLineEdit::returnPressed, this, &PTSetSideBarController::requestStateSave);
     connect(informativeTextControl_, &QLineEdit::textEdited, this, [this] { descriptionDidChange_ = true; });
+    connect(informativeTextControl_, &QLineEdit::editingFinished, this, &PTSetSideBarController::saveConfirmedEdits);
     inputSegmentController_ = new PTSideBarSegmentController(QStringLiteral("sidebar.set.input"), true, this);
     inputSegmentController_->setCollapsible(false);
     inputSegmentController_->stackView()->setSpacing(10);

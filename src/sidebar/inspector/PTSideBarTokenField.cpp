@@ -210,9 +210,12 @@ QSize PTSideBarTokenField::minimumSizeHint() const
 
 void PTSideBarTokenField::keyPressEvent(QKeyEvent* event)
 {
-    if (event->text() == QLatin1String(",") || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    const bool confirms = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->text() == QLatin1String(",") || confirms) {
         tokenize();
         event->accept();
+        if (confirms)
+            emit editingFinished();
         return;
     }
     // Typing next to a token starts plain text rather than continuing the token's object format.
@@ -232,6 +235,7 @@ void PTSideBarTokenField::focusOutEvent(QFocusEvent* event)
     tokenize();
     QTextEdit::focusOutEvent(event);
     viewport()->update();
+    emit editingFinished();
 }
 
 void PTSideBarTokenField::paintEvent(QPaintEvent* event)

@@ -10,7 +10,8 @@ class PTSideBarTokenObject;
 
 // The tags field of the inspector: each tag is a token inside the text, so the caret moves freely between tokens,
 // edits undo, and pasted text becomes tokens. A comma, Return or leaving the field turns the typed text into
-// tokens. The field is as tall as its tokens need at its width (heightForWidth), so the sections below it move.
+// tokens, and Return or leaving the field ends the edit (editingFinished). The field is as tall as its tokens need
+// at its width (heightForWidth), so the sections below it move.
 class PTSideBarTokenField : public QTextEdit {
     Q_OBJECT
 public:
@@ -38,6 +39,8 @@ public:
 signals:
     // The user changed the tokens (typing, deleting, pasting, undoing); not sent by setTokens().
     void tokensChanged();
+    // The user confirmed the edit with Return or left the field; the typed text is tokens by then.
+    void editingFinished();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -38,6 +38,12 @@ void PTSideBarViewController::requestStateSave()
         controller_->saveState(this);
 }
 
+void PTSideBarViewController::saveConfirmedEdits()
+{
+    if (hasEdits())
+        requestStateSave();
+}
+
 bool PTSideBarViewController::saveState(bool& gridNeedsReload)
 {
     Q_UNUSED(gridNeedsReload);

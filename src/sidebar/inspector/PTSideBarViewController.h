@@ -41,6 +41,8 @@ public:
     void becomePrimaryController();
     // Saves this pane at once (the action of fields whose change must be written straight away).
     void requestStateSave();
+    // Saves this pane at once when it holds an edit: a field's edit was confirmed (Return, or leaving the field).
+    void saveConfirmedEdits();
     // Writes the pane's edits to its objects; true when it did so and the store must save. Sets
     // gridNeedsReload when the grid shows something that changed.
     virtual bool saveState(bool& gridNeedsReload);
