@@ -6,6 +6,9 @@
 // name from as many folders into one set, and an ICO of 4,000 different pictures of one size expanded into its
 // parts. Sprite sheets: 3,000 symbols written inside the sheet's definitions beside one written at the top of the
 // sheet, expanded into one icon each, and split into their documents alone; the two sheets cost about the same.
+// Sheets shaped to cost a symbol what the whole sheet holds, split alone: 2,000 symbols under 50,000 compound
+// selectors that all share the class every symbol carries (1.6 MB), and 2,000 symbols each using the innermost of
+// 240 definitions nested in one another, each referring to the one around it (140 KB).
 // The installed papirus theme whole (about 41,000 files), with a warm page cache and with the cache dropped before
 // the import and before its `cp -r` (root only), states both times in seconds (import_s, cp_s) beside their ratio.
 // Run with --benchmark_filter=Import.
@@ -44,6 +47,9 @@ constexpr int RenderedSide = 64;
 constexpr int SameNameCount = 8000;
 constexpr int IconPictureCount = 4000;
 constexpr int SpriteSymbolCount = 3000;
+constexpr int ShapedSymbolCount = 2000;
+constexpr int SharedClassRuleCount = 50000;
+constexpr int NestedDefinitionDepth = 240;
 const QString PapirusTheme = QStringLiteral("/usr/share/icons/Papirus");
 
 QTemporaryDir& workFolder()
@@ -155,6 +161,37 @@ QString spriteSheet(bool insideDefinitions)
               R"(<svg xmlns="http://www.w3.org/2000/svg" style="display: none">)" + shared
                   + (insideDefinitions ? symbols + "</defs>" : "</defs>" + symbols) + "</svg>");
     return folder;
+}
+
+// A sprite sheet of ShapedSymbolCount symbols shaped to cost each symbol what the whole sheet holds: compound
+// selectors sharing the one class every symbol carries, or nested definitions each referring to the one around it
+// that every symbol uses; written once.
+QString shapedSpriteSheet(bool nested)
+{
+    const QString path = workFolder().filePath(nested ? "sprite-nested.svg" : "sprite-compounds.svg");
+    if (QFile::exists(path))
+        return path;
+    QByteArray shared;
+    QString content;
+    if (nested) {
+        shared = R"(<defs><g id="n0">)";
+        for (int level = 1; level < NestedDefinitionDepth; ++level)
+            shared += QStringLiteral(R"svg(<g id="n%1" fill="url(#n%2)"><rect width="1" height="1"/><circle r="1"/>)svg")
+                          .arg(level).arg(level - 1).toUtf8();
+        shared += QByteArray("</g>").repeated(NestedDefinitionDepth) + "</defs>";
+        content = QStringLiteral(R"(<use href="#n%1"/>)").arg(NestedDefinitionDepth - 1);
+    } else {
+        shared = "<style>";
+        for (int i = 0; i < SharedClassRuleCount; ++i)
+            shared += QStringLiteral(".shared.k%1{fill:#%2}").arg(i).arg(i % 4096, 6, 16, QLatin1Char('0')).toUtf8();
+        shared += "</style>";
+        content = QStringLiteral(R"(<path class="shared" d="M2 2h20v20H2z"/>)");
+    }
+    QByteArray symbols;
+    for (int i = 0; i < ShapedSymbolCount; ++i)
+        symbols += (QStringLiteral(R"(<symbol id="icon-%1" viewBox="0 0 24 24">)").arg(i) + content + "</symbol>").toUtf8();
+    writeFile(path, R"(<svg xmlns="http://www.w3.org/2000/svg" style="display: none">)" + shared + symbols + "</svg>");
+    return path;
 }
 
 // Drops the page cache so that the next reads come from the disk; false without the rights to (root only).
@@ -305,17 +342,32 @@ void ImportSpriteSheet(benchmark::State& state)
 BENCHMARK(ImportSpriteSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The sheet's documents alone, without the store and the disk that dominate the import.
-void ImportSpriteSheetSplit(benchmark::State& state)
+void splitSheet(benchmark::State& state, const QString& path)
 {
-    const bool insideDefinitions = state.range(0) != 0;
-    state.SetLabel(insideDefinitions ? "symbols inside defs" : "symbols at the top");
-    const QString path = QDir(spriteSheet(insideDefinitions)).filePath("sprite.svg");
     qsizetype symbols = 0;
     for (auto _ : state)
         symbols = PTImportSymbolSheet::symbols(path).symbols.size();
     state.SetItemsProcessed(state.iterations() * symbols);
     state.counters["symbols"] = double(symbols);
+    state.counters["sheet_kb"] = double(QFileInfo(path).size()) / 1024;
+}
+
+void ImportSpriteSheetSplit(benchmark::State& state)
+{
+    const bool insideDefinitions = state.range(0) != 0;
+    state.SetLabel(insideDefinitions ? "symbols inside defs" : "symbols at the top");
+    splitSheet(state, QDir(spriteSheet(insideDefinitions)).filePath("sprite.svg"));
 }
 BENCHMARK(ImportSpriteSheetSplit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Sheets shaped to cost each symbol the whole sheet, split alone: near-linear, so about what a plain sheet of
+// their size costs.
+void ImportShapedSpriteSheetSplit(benchmark::State& state)
+{
+    const bool nested = state.range(0) != 0;
+    state.SetLabel(nested ? "nested definitions referring outwards" : "compound selectors sharing a class");
+    splitSheet(state, shapedSpriteSheet(nested));
+}
+BENCHMARK(ImportShapedSpriteSheetSplit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
