@@ -362,12 +362,12 @@ BENCHMARK(ImportSpriteSheetSplit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 
 // Sheets shaped to cost each symbol the whole sheet, split alone: near-linear, so about what a plain sheet of
 // their size costs.
-void ImportShapedSpriteSheetSplit(benchmark::State& state)
+void ImportSpriteSheetShapedSplit(benchmark::State& state)
 {
     const bool nested = state.range(0) != 0;
     state.SetLabel(nested ? "nested definitions referring outwards" : "compound selectors sharing a class");
     splitSheet(state, shapedSpriteSheet(nested));
 }
-BENCHMARK(ImportShapedSpriteSheetSplit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ImportSpriteSheetShapedSplit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
