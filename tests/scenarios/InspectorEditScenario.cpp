@@ -45,7 +45,7 @@ public:
         {
             std::unique_lock lock(mutex_);
             // Bounded, so that a scenario failing before it lets go leaves no worker waiting for ever.
-            released_.wait_for(lock, std::chrono::minutes(2), [this] { return free_; });
+            released_.wait_for(lock, std::chrono::minutes(1), [this] { return free_; });
         }
         return real_ ? real_->isValidSVGFile(path) : true;
     }
@@ -110,8 +110,14 @@ TEST_F(InspectorEditScenario, ALargeDamagedSelectionTakesNoEditWhileItIsChecked)
         PTLibraryController::SetsFolderName + QStringLiteral("/%1/icon-7.svg").arg(identifier[0]), false);
     ASSERT_TRUE(QFile::remove(gone)) << gone.toStdString();
 
-    // One icon is checked before the window shows it; the others only on a worker.
-    clickGridItem(gridItemNames().value(0));
+    // One icon is checked before the window shows it (the inspector shows its name once it was); the others only
+    // on a worker.
+    const QString first = gridItemNames().value(0);
+    clickGridItem(first);
+    ASSERT_TRUE(waitFor([&] {
+        const QLineEdit* name = shownField<QLineEdit>(inspector(), QStringLiteral("Name"));
+        return name && name->text() == first;
+    }));
     const auto held = std::make_shared<HeldSVGCheck>(PTSVGFileCheck::installed());
     PTSVGFileCheck::install(held);
     press(QKeySequence::SelectAll);
