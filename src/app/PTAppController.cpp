@@ -16,6 +16,7 @@
 #include "browser/controller/PTGridViewController.h"
 #include "browser/controller/PTSearchController.h"
 #include "browser/grid/PTGridView.h"
+#include "platform/ui/WindowFrameAutosave.h"
 #include "platform/ui/WindowPlacement.h"
 #include "sidebar/PTSourceListColumn.h"
 #include "sidebar/inspector/PTInspectorColumn.h"
@@ -47,6 +48,8 @@ PTAppController::PTAppController(PTAppDelegate& delegate)
     window_->setMenuBar(menus_->menuBar());
     window_->setCloseHandler([&delegate] { delegate.terminate(); });
     window_->resize(1100, 700);
+    // As the user left it at the last launch, when it was kept.
+    (new pt::WindowFrameAutosave(window_.get(), WindowFrameKey))->restore();
     // The grid controller takes its menu items and the toolbar's state through the shell.
     if (!PTBrowserShell::installed())
         PTBrowserShell::install(std::make_shared<PTAppBrowserShell>());

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 
@@ -22,6 +23,9 @@ class QWidget;
 class PTAppController : public QObject {
     Q_OBJECT
 public:
+    // Where the main window's frame is kept for the next launch.
+    static inline const QString WindowFrameKey = QStringLiteral("PTMainWindowFrame");
+
     explicit PTAppController(PTAppDelegate& delegate);
     ~PTAppController() override;
 

@@ -1,7 +1,7 @@
 // The clipboard on a real X server: an Xvfb of the test's own, the probe (a Qt client on the xcb platform) and a
 // peer of raw xcb that plays the other programs.
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "ProbeProcess.h"
+#include "XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -21,65 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds Patience{20};
-
-// An Xvfb on a display it chooses itself (the first free one) and reports once it accepts clients.
-class Xvfb {
-public:
-    Xvfb()
-    {
-        process_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("640x480x24")});
-        const auto deadline = Clock::now() + Patience;
-        while (!process_.canReadLine() && Clock::now() < deadline && process_.state() != QProcess::NotRunning)
-            process_.waitForReadyRead(100);
-        if (process_.canReadLine())
-            display_ = QLatin1Char(':') + QString::fromLatin1(process_.readLine()).trimmed();
-    }
-    ~Xvfb()
-    {
-        process_.terminate();
-        process_.waitForFinished(5000);
-    }
-    // Empty when Xvfb did not come up.
-    QString display() const { return display_; }
-
-private:
-    QProcess process_;
-    QString display_;
-};
-
-// The Qt side: one command a line, one answer a line.
-class Probe {
-public:
-    explicit Probe(const QString& display)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        process_.setProcessEnvironment(environment);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(PICTERN_CLIPBOARD_PROBE), {});
-    }
-    ~Probe()
-    {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(5000))
-            process_.kill();
-    }
-    std::string answer(const std::string& command = {})
-    {
-        if (!command.empty())
-            process_.write(QByteArray::fromStdString(command + '\n'));
-        const auto deadline = Clock::now() + Patience;
-        while (!process_.canReadLine() && Clock::now() < deadline && process_.state() != QProcess::NotRunning)
-            process_.waitForReadyRead(100);
-        return process_.readLine().trimmed().toStdString();
-    }
-
-private:
-    QProcess process_;
-};
 
 // Another program on the display: a window of its own, asking for and taking selections.
 class Peer {
@@ -185,9 +126,9 @@ private:
 // server's. The toolkit adopted it as its clock; every later copy was stamped in the future and ignored.
 TEST(XcbClipboardTest, CopiesTakeTheClipboardAfterAPeerAskedWithATimeAheadOfTheServer)
 {
-    Xvfb server;
+    pt::test::XvfbDisplay server;
     ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb came up (scripts/install-deps installs it)";
-    Probe probe(server.display());
+    pt::test::ProbeProcess probe(QStringLiteral(PICTERN_CLIPBOARD_PROBE), server.display());
     ASSERT_EQ(probe.answer(), "ready");
     Peer peer(server.display());
     ASSERT_TRUE(peer.connected());

@@ -19,9 +19,11 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -40,9 +42,13 @@ protected:
     {
         library = QDir(PTLibraryController::defaultBaseDirectory()).filePath(PTLibraryController::defaultName());
         ASSERT_TRUE(QDir().mkpath(library));
+        const QString storeFile = QDir(library).filePath(PTLibraryController::StoreFileName);
         {
-            auto store = pt::store::StoreCoordinator::open(QDir(library).filePath(PTLibraryController::StoreFileName),
-                                                           PTModel::current());
+            // A store copied while its log was open is made elsewhere and copied in before it closes.
+            QTemporaryDir elsewhere;
+            auto store = pt::store::StoreCoordinator::open(
+                copiedWhileOpen ? elsewhere.filePath(PTLibraryController::StoreFileName) : storeFile,
+                PTModel::current());
             ASSERT_TRUE(store);
             pt::store::ObjectContext context(pt::store::ObjectContext::Kind::Confinement, *store);
             PTCollection* set = PTCollection::insert(context);
@@ -67,6 +73,11 @@ protected:
             group->setName(QStringLiteral("Folder"));
             group->setSort(1);
             ASSERT_TRUE(context.save());
+            if (copiedWhileOpen) {
+                // The store file, and the log that holds what was saved; the log's shared-memory file stays behind.
+                ASSERT_TRUE(QFile::copy((*store)->path(), storeFile));
+                ASSERT_TRUE(QFile::copy((*store)->path() + QStringLiteral("-wal"), storeFile + QStringLiteral("-wal")));
+            }
             ASSERT_TRUE((*store)->close());
         }
         mount = std::make_unique<pt::test::ScratchMount>(pt::test::ScratchMount::readOnly(library));
@@ -140,6 +151,8 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
     }
 
+    // Whether the library's store was copied onto the medium while it was open, with its log.
+    bool copiedWhileOpen = false;
     QString library;
     std::unique_ptr<pt::test::ScratchMount> mount;
     QStringList alerts;
@@ -163,6 +176,29 @@ TEST_F(ReadOnlyLibraryScenario, TheLibraryOpensForViewingAndSaysSo)
     // Nor is a Miscellaneous set shown that the library does not hold.
     EXPECT_FALSE(sourceListTitles().contains(PTCollection::MiscellaneousName))
         << sourceListTitles().join(u',').toStdString();
+}
+
+// A library copied from a running Pictern onto a read-only medium brings its store's log without the log's
+// shared-memory file: it opens and shows what was saved, as any read-only library does.
+class ReadOnlyLibraryCopiedWhileOpenScenario : public ReadOnlyLibraryScenario {
+protected:
+    ReadOnlyLibraryCopiedWhileOpenScenario() { copiedWhileOpen = true; }
+};
+
+TEST_F(ReadOnlyLibraryCopiedWhileOpenScenario, TheLibraryShowsItsIcons)
+{
+    ASSERT_NE(mount, nullptr) << "the library was not made";
+    if (!mount->ok())
+        GTEST_SKIP() << mount->error().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(QDir(library).filePath(PTLibraryController::StoreFileName + QStringLiteral("-wal"))));
+    ASSERT_FALSE(QFileInfo::exists(QDir(library).filePath(PTLibraryController::StoreFileName + QStringLiteral("-shm"))));
+    ASSERT_EQ(alerts.size(), 1) << "opened without a word: " << modals.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(alerts.first().startsWith(ReadOnlyAlert + u'\n')) << alerts.first().toStdString();
+    ASSERT_TRUE(waitFor([this] { return sourceListTitles().contains(QStringLiteral("Folder")); }))
+        << sourceListTitles().join(u',').toStdString();
+    clickSourceListRow(QStringLiteral("Kept"));
+    EXPECT_TRUE(waitFor([this] { return gridItemNames() == QStringList{"Circle", "Square"}; }))
+        << gridItemNames().join(u',').toStdString();
 }
 
 // Every change the user can make is refused as it is asked for or confirmed, with the read-only alert and nothing

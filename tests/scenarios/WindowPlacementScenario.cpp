@@ -1,6 +1,8 @@
 #include "ScenarioTest.h"
 
+#include "app/PTAppController.h"
 #include "app/PTWindow.h"
+#include "platform/runtime/Defaults.h"
 
 #include <QScreen>
 
@@ -22,6 +24,45 @@ TEST_F(WindowPlacementScenario, TheMainWindowOpensWhollyOnASmallScreen)
     EXPECT_TRUE(available.contains(frame))
         << "the window at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
         << " on a screen of " << available.width() << "x" << available.height();
+}
+
+// The user resizes and moves the window, as its frame lets them: what is kept for the next launch gives a window
+// that frame.
+TEST_F(WindowPlacementScenario, TheFrameTheUserLeavesIsKept)
+{
+    ASSERT_TRUE(waitFor([&] { return window()->isVisible(); }));
+    const QRect frame(QPoint(20, 40), QSize(760, 500));
+    ASSERT_TRUE(window()->screen()->availableGeometry().contains(frame));
+    window()->setGeometry(frame);
+    ASSERT_TRUE(waitFor([&] { return window()->geometry() == frame; }))
+        << window()->geometry().x() << "," << window()->geometry().y() << " " << window()->width() << "x"
+        << window()->height() << ", at least " << window()->minimumSizeHint().width() << "x"
+        << window()->minimumSizeHint().height() << " on " << window()->screen()->availableGeometry().width() << "x"
+        << window()->screen()->availableGeometry().height();
+    QWidget nextLaunch;
+    ASSERT_TRUE(nextLaunch.restoreGeometry(
+        pt::Defaults::standard().objectForKey(PTAppController::WindowFrameKey).toByteArray()))
+        << "nothing kept";
+    EXPECT_EQ(nextLaunch.geometry(), frame);
+}
+
+// A launch after one where the user left the window smaller and elsewhere opens it with that size, in that place.
+class WindowFrameKeptScenario : public ScenarioTest {
+protected:
+    const QRect left{QPoint(20, 40), QSize(760, 500)};
+    void beforeLaunch() override
+    {
+        QWidget lastLaunch;
+        lastLaunch.setGeometry(left);
+        pt::Defaults::standard().set(PTAppController::WindowFrameKey, lastLaunch.saveGeometry());
+    }
+};
+
+TEST_F(WindowFrameKeptScenario, TheWindowOpensAsTheUserLeftIt)
+{
+    ASSERT_TRUE(startedHere());
+    EXPECT_TRUE(waitFor([&] { return window()->geometry() == left; }, 2000));
+    EXPECT_EQ(window()->geometry(), left);
 }
 
 } // namespace

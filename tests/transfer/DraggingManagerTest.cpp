@@ -115,8 +115,8 @@ TEST_F(DraggingManagerTest, TheHiddenWindowComesBackWhenTheDragEnds)
     EXPECT_TRUE(window.isHidden()) << "the end of a drag showed a window the drag never hid";
 }
 
-// A window the desktop placed comes back where it was: shown again, it asks for that position, which a desktop
-// would otherwise choose anew for a window that never asked for one.
+// A window the desktop placed comes back where it was (on a desktop that would place it anew, see
+// DraggingOnADesktopTest).
 TEST_F(DraggingManagerTest, TheHiddenWindowComesBackWhereItWas)
 {
     setHideOnDrag(true);
@@ -129,7 +129,6 @@ TEST_F(DraggingManagerTest, TheHiddenWindowComesBackWhereItWas)
     manager.end();
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(window.pos(), before);
-    EXPECT_TRUE(window.testAttribute(Qt::WA_Moved)) << "shown again without asking for its position";
 }
 
 // While a drag runs its own loop, the pointer is read on a timer; the end stops it.

@@ -12,6 +12,7 @@
 #include "ThemeScope.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -148,6 +149,28 @@ TEST(SheetWindowTest, APopoverReportsShowingAndClosing)
     popover.close();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(closed, 1);
+}
+
+// Content that lays itself out once shown grows the popover: beside an anchor at the screen's edge, it stays wholly
+// on the screen, still on the anchor's side.
+TEST(SheetWindowTest, APopoverThatGrowsOnceShownStaysOnTheScreen)
+{
+    QWidget owner;
+    owner.show();
+    ASSERT_NE(owner.screen(), nullptr);
+    const QRect screen = owner.screen()->availableGeometry();
+    PTPopover popover;
+    auto* content = new QWidget;
+    content->setFixedSize(40, 30);
+    popover.setContentWidget(content);
+    const QPoint nearRightEdge = owner.mapFromGlobal(QPoint(screen.right() - 30, screen.top() + 50));
+    popover.showRelativeTo(QRect(nearRightEdge, QSize(20, 20)), &owner, Qt::BottomEdge);
+    content->setFixedSize(260, 300);
+    popover.adjustSize();
+    EXPECT_EQ(popover.size(), QSize(262, 302));
+    EXPECT_TRUE(screen.contains(popover.frameGeometry()))
+        << popover.x() << "," << popover.y() << " " << popover.width() << "x" << popover.height();
+    EXPECT_EQ(popover.y(), screen.top() + 70) << "under the anchor";
 }
 
 TEST(TitleBarTest, AnEmptySubtitleHidesItsLine)

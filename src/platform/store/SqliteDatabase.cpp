@@ -21,6 +21,18 @@ pt::Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::openImmutable(const 
     return openWith(path, uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
 
+pt::Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::openWithPrivateLogIndex(const QString& path)
+{
+    // The lock-free file system, and exclusive locking before the first read: SQLite then keeps the log's index
+    // on the heap and never asks for the shared-memory file.
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + QByteArrayLiteral("?vfs=unix-none");
+    auto db = openWith(path, uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    if (db)
+        if (auto r = (*db)->exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")); !r)
+            return r.error();
+    return db;
+}
+
 pt::Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::openWith(const QString& path, const QByteArray& name,
                                                                      int flags)
 {

@@ -20,6 +20,10 @@ public:
     // A read-only connection that takes the file as unchanging: no locks, no log files (a read-only medium,
     // where the shared-memory file of a log cannot be made).
     static pt::Result<std::unique_ptr<SqliteDatabase>> openImmutable(const QString& path);
+    // A read-only connection that reads the file's log through an index in its own memory, not in the log's
+    // shared-memory file: for a read-only medium whose store came with its log but without that file. It takes no
+    // locks, which is sound only where nothing can write the store.
+    static pt::Result<std::unique_ptr<SqliteDatabase>> openWithPrivateLogIndex(const QString& path);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;

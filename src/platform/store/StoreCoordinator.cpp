@@ -149,11 +149,14 @@ pt::Result<void> StoreCoordinator::openReadOnly()
 {
     if (db_->queryText(QStringLiteral("SELECT count(*) FROM sqlite_master")))
         return {};
-    // A store in write-ahead-log mode needs its shared-memory file, which a read-only folder cannot hold.
-    auto immutable = SqliteDatabase::openImmutable(path_);
-    if (!immutable)
-        return immutable.error();
-    db_ = std::move(*immutable);
+    // A store in write-ahead-log mode needs its shared-memory file, which a read-only folder cannot hold unless
+    // it came with the store. The log, when there is one, holds changes the store file lacks and is read without
+    // that file; without a log, the store file is all there is.
+    const bool logged = QFileInfo::exists(path_ + QStringLiteral("-wal"));
+    auto reader = logged ? SqliteDatabase::openWithPrivateLogIndex(path_) : SqliteDatabase::openImmutable(path_);
+    if (!reader)
+        return reader.error();
+    db_ = std::move(*reader);
     if (auto r = db_->queryText(QStringLiteral("SELECT count(*) FROM sqlite_master")); !r)
         return storeError(StoreOpenFailed, QStringLiteral("%1 cannot be read: %2").arg(path_, r.error().localizedDescription()));
     return {};

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 #include <utility>
@@ -43,10 +44,11 @@ void PTDraggingManager::move(QPointF point, QWidget* source, Qt::KeyboardModifie
     if (!modifiers.testFlag(Qt::ControlModifier) && !hideOnDrag_)
         return;
     QWidget* window = source->window();
-    if (window->isFullScreen() || !isBeyondTolerance(start_, point, tolerance))
+    if (!window->isVisible() || window->isFullScreen() || !isBeyondTolerance(start_, point, tolerance))
         return;
-    // Hidden, not closed: closing the main window would quit.
-    hiddenAt_ = window->pos();
+    // Hidden, not closed: closing the main window would quit. Where it is now, the desktop may have put it since
+    // it was last placed by us.
+    hiddenAt_ = window->windowHandle()->position();
     window->hide();
     hidden_ = window;
     handled_ = true;
@@ -77,8 +79,10 @@ void PTDraggingManager::end()
     // A drop peer may have set the toolkit's clock ahead during the drag; activating the window below stamps with it.
     pt::XcbServerTime::resync();
     if (const QPointer<QWidget> window = std::exchange(hidden_, nullptr); window && window->isHidden()) {
-        // Shown again, a window the desktop placed would be placed anew; one that asks for a position keeps it.
-        window->move(hiddenAt_);
+        // Shown again, a window that never asked for a position is placed anew by the desktop, wherever the user
+        // had moved it. Asked through its native window, the request stands even where the widget's own record of
+        // the place makes a move a no-op; its frame is gone while hidden, so the place asked for is the client's.
+        window->windowHandle()->setPosition(hiddenAt_);
         window->show();
         window->raise();
         window->activateWindow();

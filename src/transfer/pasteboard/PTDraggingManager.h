@@ -46,7 +46,7 @@ private:
     bool hideOnDrag_ = false;
     QPointer<QWidget> source_;
     QPointer<QWidget> hidden_;
-    // Where the hidden window was, frame included.
+    // Where the hidden window was, its frame left out.
     QPoint hiddenAt_;
     QTimer* timer_ = nullptr;
 };

@@ -30,11 +30,18 @@ void PTPopover::setContentWidget(QWidget* content)
 void PTPopover::showRelativeTo(const QRect& rect, QWidget* view, Qt::Edge edge)
 {
     adjustSize();
-    const QRect anchor(view->mapToGlobal(rect.topLeft()), rect.size());
+    anchor_ = QRect(view->mapToGlobal(rect.topLeft()), rect.size());
+    edge_ = edge;
     const QScreen* screen = view->screen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    move(placement(anchor, size(), edge, area));
+    area_ = screen ? screen->availableGeometry() : QRect();
+    anchored_ = true;
+    place();
     show();
+}
+
+void PTPopover::place()
+{
+    move(placement(anchor_, size(), edge_, area_));
 }
 
 QPoint PTPopover::placement(const QRect& anchor, const QSize& size, Qt::Edge edge, const QRect& screen)
@@ -70,8 +77,18 @@ void PTPopover::showEvent(QShowEvent* event)
     Q_EMIT shown();
 }
 
+void PTPopover::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    // Content that lays itself out after showing grows the popover from its top left corner, off the screen's
+    // edge; it is placed again by the same rule.
+    if (anchored_)
+        place();
+}
+
 void PTPopover::hideEvent(QHideEvent* event)
 {
+    anchored_ = false;
     QFrame::hideEvent(event);
     Q_EMIT closed();
 }

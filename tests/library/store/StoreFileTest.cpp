@@ -1,8 +1,10 @@
 // The store file: identity, URIs, keys, metadata, journal modes and files that are not stores.
 #include "StoreTestSupport.h"
 
+#include "ScratchMount.h"
 #include "platform/store/StoreError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -193,5 +195,56 @@ TEST(StoreFileTest, ProcessesCreatingOneStoreAtOnceAllOpenTheSameStore)
     for (int n = 0; n < stores; ++n) {
         auto opened = StoreCoordinator::open(pathOf(n), PTModel::current());
         ASSERT_TRUE(opened) << opened.error().toString().toStdString();
+    }
+}
+
+// A store copied onto a read-only medium while its log was open (a library copied from a running Pictern) opens
+// there and reads all that was saved, whichever of the log's side files came with it; a copy without the log reads
+// what the store file itself holds.
+TEST(StoreFileTest, AStoreOnAReadOnlyMediumReadsWhateverSideFilesCameWithIt)
+{
+    TestStore store;
+    {
+        auto context = store.worker();
+        makeObject(*context, "PTItem", "in the file");
+        ASSERT_TRUE(context->save());
+    }
+    // Closing writes the log into the store file; what is saved after stays in the log.
+    store.reopen();
+    {
+        auto context = store.worker();
+        makeObject(*context, "PTItem", "in the log");
+        ASSERT_TRUE(context->save());
+    }
+    ASSERT_TRUE(QFileInfo::exists(store.path() + "-wal") && QFileInfo::exists(store.path() + "-shm"));
+
+    struct Case {
+        const char* name;
+        QStringList sideFiles;
+        QStringList read;
+    };
+    const Case cases[] = {
+        {"log and shared memory", {"-wal", "-shm"}, {"in the file", "in the log"}},
+        {"log without shared memory", {"-wal"}, {"in the file", "in the log"}},
+        {"shared memory without log", {"-shm"}, {"in the file"}},
+        {"the store file alone", {}, {"in the file"}},
+    };
+    QTemporaryDir media;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = media.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString copy = QDir(folder).filePath("Rorev.db");
+        ASSERT_TRUE(QFile::copy(store.path(), copy));
+        for (const QString& side : c.sideFiles)
+            ASSERT_TRUE(QFile::copy(store.path() + side, copy + side));
+        const pt::test::ScratchMount mount = pt::test::ScratchMount::readOnly(folder);
+        if (!mount.ok())
+            GTEST_SKIP() << mount.error().toStdString();
+        auto opened = StoreCoordinator::open(copy, PTModel::current());
+        ASSERT_TRUE(opened) << opened.error().toString().toStdString();
+        EXPECT_TRUE((*opened)->isReadOnly());
+        ObjectContext context(ObjectContext::Kind::Confinement, *opened);
+        EXPECT_EQ(pt::test::fetchNames(context, "PTItem", "TRUEPREDICATE"), c.read);
     }
 }
