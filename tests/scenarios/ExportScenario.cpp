@@ -253,7 +253,7 @@ TEST_F(PresetScenario, APresetNamedWithQuotesIsExportedUnderItsName)
     const auto written = [] { return QDir::home().entryList({QStringLiteral("*.ptpreset")}, QDir::Files); };
     ASSERT_TRUE(waitFor([&] { return !proposed.isEmpty() && !written().isEmpty(); })) << "no preset exported";
     EXPECT_EQ(written(), QStringList{proposed}) << "the panel showed " << proposed.toStdString();
-    EXPECT_TRUE(proposed.startsWith(QStringLiteral("Say "))) << proposed.toStdString();
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("say 'q"), Qt::CaseInsensitive)) << proposed.toStdString();
     for (const QString& file : written())
         QFile::remove(QDir::home().filePath(file));
     closeSheet(sheet);

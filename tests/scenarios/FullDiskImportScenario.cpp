@@ -74,14 +74,15 @@ TEST_F(FullDiskImportScenario, AnImportOntoAFullDiskSaysTheDiskIsFullAndShowsNoS
     QFile::remove(QDir(library).filePath(QStringLiteral(".filler")));
 }
 
-// A folder of an icon, an icon font and a file of a switched-off type dropped on a full disk: the notice says the
-// disk is full (not that file types are switched off), and File Issues lists the font's glyphs by the font file and
-// the glyph.
+// A folder of an icon, an icon font and a file of a switched-off type dropped into the set in view once the disk is
+// full: the notice says the disk is full (not that file types are switched off), and File Issues lists the font's
+// glyphs by the font file and the glyph.
 TEST_F(FullDiskImportScenario, AFullDiskIsSaidInTheNoticeAndGlyphsAreListedByTheirFont)
 {
     ASSERT_NE(disk, nullptr);
     if (!disk->ok())
         GTEST_SKIP() << disk->error().toStdString();
+    importFolder(QStringLiteral("shapes"), QStringLiteral("Shapes"));
     const QString folder = QDir::home().filePath(QStringLiteral("Web"));
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QFile::copy(pt::test::fixturePath(QStringLiteral("shapes/circle.svg")), QDir(folder).filePath("circle.svg")));
@@ -95,7 +96,11 @@ TEST_F(FullDiskImportScenario, AFullDiskIsSaidInTheNoticeAndGlyphsAreListedByThe
     QStringList listed;
     answerFileIssues(listed);
     dropOnGrid({folder});
-    confirmAddIconsSheet(QStringLiteral("Web"));
+    QWidget* sheet = addIconsSheet();
+    ASSERT_NE(sheet, nullptr) << "no add-icons sheet";
+    QWidget* add = sheetWidget(sheet, QStringLiteral("Import to an Existing Set"));
+    ASSERT_NE(add, nullptr) << "no button to import into the set in view";
+    QTest::mouseClick(add, Qt::LeftButton);
     ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }, 60000))
         << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
     ASSERT_TRUE(waitFor([] { return shownNotices().contains(QStringLiteral("Nothing Imported")); }))
