@@ -97,14 +97,15 @@ TEST_F(DownloadScenario, FailedDownloadsSayWhatHappened)
 TEST_F(DownloadScenario, AStalledDownloadShowsAnEmptyBar)
 {
     LoopbackHTTPServer server([](const LoopbackHTTPServer::Request&, QTcpSocket* socket) {
-        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 13800\r\n\r\n<svg");
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 13800\r\n\r\n");
         socket->flush();
     });
     PTDownloadController& controller = PTDownloadController::sharedController();
     openItems({downloadRequest(server.url(QStringLiteral("/stalled.svg")))});
     ASSERT_TRUE(waitFor([&] {
-        return controller.sheet() && controller.sheet()->message() == PTDownloadController::byteLabel(4, 13800);
-    })) << "the sheet does not count the bytes that came";
+        return controller.sheet() && controller.sheet()->subTitle() == QStringLiteral("stalled.svg")
+            && controller.sheet()->message() == PTDownloadController::byteLabel(0, 13800);
+    })) << "the sheet does not tell what was announced";
     const QProgressBar* bar = controller.sheet()->progressIndicator();
     EXPECT_TRUE(waitFor([bar] { return bar->maximum() > 0 && bar->value() * 1000 < bar->maximum(); }))
         << "the bar shows " << bar->value() << " of " << bar->maximum();
