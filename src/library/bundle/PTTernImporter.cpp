@@ -695,7 +695,10 @@ void PTTernImporter::finished()
                     result.append(id);
                     PTGroupController::setSortOf(object, ++count);
                 }
-                files.save([end](bool) { end({}); });
+                PTSaveManagedObjectContextWithCompletion(end);
+                // The folders of the sets dropped go once a save has stored that the store no longer names them.
+                if (!files.isEmpty())
+                    files.save();
             } else {
                 journal->finish();
             }
