@@ -152,8 +152,10 @@ private:
 QString PTFilePanel::runSave(const PTLibraryShell::PanelRequest& request)
 {
     PanelDialog dialog(request, QFileDialog::AcceptSave);
+    // The panel reads a name typed with double quotes as a list of quoted names and keeps only what stands
+    // between them ("Say "hi".ptpreset" would save as "hi"): the proposal uses single quotes instead.
     if (!request.proposedName.isEmpty())
-        dialog.selectFile(request.proposedName);
+        dialog.selectFile(QString(request.proposedName).replace(u'"', u'\''));
     if (pt::ModalRunner::run(&dialog, Qt::ApplicationModal) != QDialog::Accepted)
         return {};
     const QStringList files = dialog.chosen();

@@ -101,14 +101,17 @@ void PTDownloadController::queueURL(const QUrl& url, const PTURLDownloader::Head
 
     m_downloader = std::make_unique<PTURLDownloader>(url);
     m_downloader->setHeaders(headers);
+    // A busy bar is drawn across its whole width: until bytes of a known length arrive, the bar is empty, so that a
+    // server that sends nothing does not look like a download that has arrived.
+    m_sheet->setProgress(0, 1);
     m_downloader->setInitialResponseHandler([this](PTURLDownloader* downloader, const QString& name) {
         m_sheet->setSubTitle(name);
         if (downloader->expectedContentLength() < 0)
             m_sheet->setProgress(0, 0);
     });
-    m_downloader->setProgressHandler([this](PTURLDownloader* downloader, float progress) {
+    m_downloader->setProgressHandler([this](PTURLDownloader* downloader, float) {
         if (downloader->expectedContentLength() >= 1)
-            m_sheet->setProgress(qint64(progress * 1000), 1000);
+            m_sheet->setProgress(downloader->receivedLength(), downloader->expectedContentLength());
     });
     m_downloader->setWillDecompressHandler([this](PTURLDownloader*) { m_sheet->setTitle(UnzippingTitle); });
     m_downloader->setDecompressProgressHandler(

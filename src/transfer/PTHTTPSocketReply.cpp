@@ -126,12 +126,14 @@ void PTHTTPSocketReply::readSocket()
             return;
     }
     m_received += bytes.size();
+    if (!bytes.isEmpty()) {
+        // Bytes past the announced length are handed on before the reply fails, so that the reader counts all
+        // that arrived; the failure tells it to keep none of them.
+        m_body += bytes;
+        emit readyRead();
+    }
     if (m_announced >= 0 && m_received > m_announced)
-        return stop(ProtocolFailure, LongerThanAnnouncedMessage);
-    if (bytes.isEmpty())
-        return;
-    m_body += bytes;
-    emit readyRead();
+        stop(ProtocolFailure, LongerThanAnnouncedMessage);
 }
 
 bool PTHTTPSocketReply::readHead()

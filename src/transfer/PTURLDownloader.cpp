@@ -341,8 +341,11 @@ void PTURLDownloader::transferFinished()
         // Nobody cancelled: a transfer that Qt stops itself has waited too long for data.
         const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError
             || reply->error() == QNetworkReply::TimeoutError;
-        pt::Error error = downloadError(
-            NetworkError, timedOut ? TimedOutMessage.arg(QLocale().toString(m_timeout)) : reply->errorString());
+        // The address asked for is always http(s): a protocol Qt does not know came with a redirect.
+        const bool offTheWeb = reply->error() == QNetworkReply::ProtocolUnknownError;
+        pt::Error error = downloadError(NetworkError, timedOut    ? TimedOutMessage.arg(QLocale().toString(m_timeout))
+                                                      : offTheWeb ? RedirectedOffTheWebMessage
+                                                                  : reply->errorString());
         error.userInfo.insert(NetworkErrorKey, int(reply->error()));
         return fail(error);
     }

@@ -45,6 +45,10 @@ public:
     static inline const QString TimedOutMessage =
         QStringLiteral("The download timed out: the server sent nothing for %1 seconds.");
 
+    // A redirect to an address Pictern does not download from (file:, ftp:, ...).
+    static inline const QString RedirectedOffTheWebMessage =
+        QStringLiteral("The server sent the download to an address that is not on the web, so it was not followed.");
+
     using Headers = QMap<QString, QString>;
     using InitialResponseHandler = std::function<void(PTURLDownloader*, const QString&)>;
     using ProgressHandler = std::function<void(PTURLDownloader*, float)>;

@@ -88,6 +88,35 @@ TEST(FilePanelTest, TypedFoldersAreChosenOrEnteredAsTheRequestSays)
     pt::ModalRunner::setHook({});
 }
 
+// A proposed name is saved as proposed when the user just presses Return, whatever it holds; the panel reads double
+// quotes in its field as a list of quoted names and would keep only what stands between them.
+TEST(FilePanelTest, AProposedNameIsTheNameSaved)
+{
+    const PanelFolder folder;
+    for (const QString& proposed : {QStringLiteral("Web & Print.ptpreset"), QStringLiteral("Say \"q.ptpreset"),
+                                   QStringLiteral("\"Big\" Icons.ptpreset")}) {
+        SCOPED_TRACE(proposed.toStdString());
+        PTLibraryShell::PanelRequest request;
+        request.proposedName = proposed;
+        request.allowedExtensions = {QStringLiteral("ptpreset")};
+        pt::Defaults::standard().set(PTFilePanel::LastFolderKey, folder.dir.path());
+        QString shown;
+        pt::ModalRunner::setHook([&](QWidget* window) {
+            auto* field = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(field, nullptr);
+            shown = field->text();
+            QTest::keyClick(field, Qt::Key_Return);
+            if (window->isVisible())
+                window->close();
+        });
+        const QString chosen = PTFilePanel::runSave(request);
+        EXPECT_EQ(QFileInfo(chosen).fileName(), shown);
+        // The name changes no more than its double quotes.
+        EXPECT_EQ(QString(shown).remove(u'\''), QString(proposed).remove(u'"'));
+    }
+    pt::ModalRunner::setHook({});
+}
+
 // The panel's button says what it will do with the typed path: a package is chosen under the request's word, a
 // plain folder is opened.
 TEST(FilePanelTest, TheButtonNamesAPackageChoiceWithTheRequestsWord)

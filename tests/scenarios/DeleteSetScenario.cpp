@@ -119,7 +119,8 @@ TEST_F(ScenarioTest, EveryIconTheStoreStillNamesKeepsItsFileWhileItsSetGoes)
 
 // A set of a few thousand icons goes under the progress sheet, whose bar moves, and the window takes the keys
 // typed meanwhile while the removal still runs, not after it; the grid, the sets list and the inspector follow it
-// without holding it up. At the end the store on disk holds none of the icons and their folder is gone.
+// without holding it up. The bar is full only once the icons' files have gone too. At the end the store on disk
+// holds none of the icons and their folder is gone.
 TEST_F(ScenarioTest, ALargeDeleteShowsItsProgressAndTheWindowAnswersMeanwhile)
 {
     QTemporaryDir source;
@@ -143,6 +144,7 @@ TEST_F(ScenarioTest, ALargeDeleteShowsItsProgressAndTheWindowAnswersMeanwhile)
         bool sheetShown = false;
         int steps = 0;
         int answeredWhileRunning = 0;
+        int fullWhileFilesLeft = 0;
         bool eventFilter(QObject*, QEvent* event) override
         {
             if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift)
@@ -155,6 +157,8 @@ TEST_F(ScenarioTest, ALargeDeleteShowsItsProgressAndTheWindowAnswersMeanwhile)
     QObject::connect(&typing, &QTimer::timeout, [&] {
         QWidget* sheet = pt::SheetHost::attachedSheet(window());
         auto* bar = sheet && sheet->isVisible() ? sheet->findChild<QProgressBar*>() : nullptr;
+        if (bar && bar->maximum() > 0 && bar->value() == bar->maximum() && !QDir(folder).isEmpty(QDir::Files))
+            ++watch.fullWhileFilesLeft;
         watch.running = bar && bar->value() < bar->maximum();
         if (!watch.running)
             return;
@@ -177,6 +181,7 @@ TEST_F(ScenarioTest, ALargeDeleteShowsItsProgressAndTheWindowAnswersMeanwhile)
     EXPECT_TRUE(watch.sheetShown) << "no progress sheet while the set went";
     EXPECT_GT(watch.steps, 0) << "the progress bar never moved";
     EXPECT_GT(watch.answeredWhileRunning, 0) << "keys typed during the removal were answered only after it";
+    EXPECT_EQ(watch.fullWhileFilesLeft, 0) << "the bar was full while the icons' files were still there";
     EXPECT_EQ(storeColumnOnDisk(QStringLiteral("SELECT COUNT(*) FROM PTItem WHERE collection = ") + key[0]),
               QStringList{QStringLiteral("0")});
 }

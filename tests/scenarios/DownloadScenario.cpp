@@ -41,6 +41,11 @@ TEST_F(DownloadScenario, FailedDownloadsSayWhatHappened)
             socket->flush();
             return;
         }
+        if (request.path == "/elsewhere.svg") {
+            socket->write(LoopbackHTTPServer::response(302, {}, {"Location: file:///etc/hostname"}));
+            socket->disconnectFromHost();
+            return;
+        }
         if (request.path == "/longer.svg") {
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 8\r\nConnection: close\r\n\r\n<svg/>  trailing");
             socket->disconnectFromHost();
@@ -54,11 +59,14 @@ TEST_F(DownloadScenario, FailedDownloadsSayWhatHappened)
     struct Case {
         const char* path;
         QString reason;
+        // The byte count told when the download failed, when it matters.
+        QString counted = {};
     };
     const Case cases[] = {
         {"/huge.zip", PTURLDownloader::TooLargeMessage},
         {"/cut.svg", QString()}, // the words for a connection closed too early
-        {"/longer.svg", PTHTTPSocketReply::LongerThanAnnouncedMessage},
+        {"/longer.svg", PTHTTPSocketReply::LongerThanAnnouncedMessage, PTDownloadController::byteLabel(16, 8)},
+        {"/elsewhere.svg", PTURLDownloader::RedirectedOffTheWebMessage},
         {"/bomb.zip", QStringLiteral("The archive's file \"zeros.svg\" unpacks to more than 32 MB, far more than an "
                                      "icon or an icon font needs, so the archive was not unpacked.")},
     };
@@ -74,12 +82,35 @@ TEST_F(DownloadScenario, FailedDownloadsSayWhatHappened)
             EXPECT_EQ(sheet->subTitle(), c.reason);
         }
         EXPECT_TRUE(sheet->progressIndicator()->isHidden());
+        if (!c.counted.isEmpty())
+            EXPECT_EQ(sheet->message(), c.counted);
         EXPECT_FALSE(sheet->message().startsWith(QStringLiteral("24")));
         EXPECT_EQ(controller.openControl()->label(0), QStringLiteral("OK"));
         QTest::mouseClick(controller.openControl(), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !controller.isBusy(); }));
         EXPECT_TRUE(pt::test::downloadFolders().isEmpty()) << pt::test::downloadFolders().join(u' ').toStdString();
     }
+}
+
+// A download whose server announces its length and then sends nothing shows an empty bar under the byte count, not
+// a full one, until the user cancels it.
+TEST_F(DownloadScenario, AStalledDownloadShowsAnEmptyBar)
+{
+    LoopbackHTTPServer server([](const LoopbackHTTPServer::Request&, QTcpSocket* socket) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 13800\r\n\r\n");
+        socket->flush();
+    });
+    PTDownloadController& controller = PTDownloadController::sharedController();
+    openItems({downloadRequest(server.url(QStringLiteral("/stalled.svg")))});
+    ASSERT_TRUE(waitFor([&] {
+        return controller.sheet() && controller.sheet()->subTitle() == QStringLiteral("stalled.svg")
+            && controller.sheet()->message() == PTDownloadController::byteLabel(0, 13800);
+    })) << "the sheet does not tell what was announced";
+    const QProgressBar* bar = controller.sheet()->progressIndicator();
+    EXPECT_TRUE(waitFor([bar] { return bar->maximum() > 0 && bar->value() * 1000 < bar->maximum(); }))
+        << "the bar shows " << bar->value() << " of " << bar->maximum();
+    QTest::mouseClick(controller.cancelControl(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !controller.isBusy(); }));
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -77,6 +78,17 @@ protected:
         QWidget* widget = visibleWidget(accessibleName);
         ASSERT_NE(widget, nullptr) << "nothing shown is called " << accessibleName.toStdString();
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
+    // Adds an output row to the sheet's outputs and saves them as a new preset of that name.
+    static void savePreset(const QString& name)
+    {
+        click(QStringLiteral("Add output"));
+        auto* field = qobject_cast<QLineEdit*>(visibleWidget(QStringLiteral("Preset name")));
+        ASSERT_NE(field, nullptr) << "editing the outputs offers no preset name";
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, name);
+        click(QStringLiteral("Save preset"));
     }
 
     static void closeSheet(QWidget* sheet)
@@ -178,12 +190,7 @@ TEST_F(PresetScenario, APresetNamedWithAnAmpersandKeepsItAndItsOwnFile)
     const QString name = QStringLiteral("Web & Print");
     QWidget* sheet = openExportSheet();
     ASSERT_NE(sheet, nullptr);
-    click(QStringLiteral("Add output"));
-    auto* field = qobject_cast<QLineEdit*>(visibleWidget(QStringLiteral("Preset name")));
-    ASSERT_NE(field, nullptr) << "editing the outputs offers no preset name";
-    QTest::mouseClick(field, Qt::LeftButton);
-    QTest::keyClicks(field, name);
-    click(QStringLiteral("Save preset"));
+    savePreset(name);
 
     PTSheetViewPopupButton* popUp = presetPopUp(sheet);
     ASSERT_NE(popUp, nullptr);
@@ -216,6 +223,40 @@ TEST_F(PresetScenario, APresetNamedWithAnAmpersandKeepsItAndItsOwnFile)
     ASSERT_NE(entry, nullptr) << "Export with Preset does not offer " << name.toStdString();
     EXPECT_TRUE(QKeySequence::mnemonic(entry->text()).isEmpty()) << entry->text().toStdString();
     menu->close();
+}
+
+// A preset named with double quotes is exported, by the preset's own Export..., under the name its save panel
+// proposes when the user only presses Return.
+TEST_F(PresetScenario, APresetNamedWithQuotesIsExportedUnderItsName)
+{
+    QWidget* sheet = openExportSheet();
+    ASSERT_NE(sheet, nullptr);
+    savePreset(QStringLiteral("Say \"q"));
+
+    QString proposed;
+    answerNextModal([&proposed](QWidget* window) {
+        auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr) << "no save panel";
+        proposed = name->text();
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    auto* actions = qobject_cast<QPushButton*>(visibleWidget(QStringLiteral("Preset actions")));
+    ASSERT_TRUE(actions && actions->menu());
+    // The menu runs its own event loop from the click; it is answered from inside that loop.
+    QTimer::singleShot(0, actions, [actions] {
+        if (QAction* item = itemShownAs(actions->menu(), QStringLiteral("Export...")))
+            QTest::mouseClick(actions->menu(), Qt::LeftButton, {}, actions->menu()->actionGeometry(item).center());
+        else
+            actions->menu()->close();
+    });
+    QTest::mouseClick(actions, Qt::LeftButton);
+    const auto written = [] { return QDir::home().entryList({QStringLiteral("*.ptpreset")}, QDir::Files); };
+    ASSERT_TRUE(waitFor([&] { return !proposed.isEmpty() && !written().isEmpty(); })) << "no preset exported";
+    EXPECT_EQ(written(), QStringList{proposed}) << "the panel showed " << proposed.toStdString();
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("say 'q"), Qt::CaseInsensitive)) << proposed.toStdString();
+    for (const QString& file : written())
+        QFile::remove(QDir::home().filePath(file));
+    closeSheet(sheet);
 }
 
 // Export asks for the folder in a panel titled for the export that starts in the home folder; the next export's

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QTest>
 
 #include <memory>
@@ -48,12 +47,7 @@ TEST_F(FullDiskImportScenario, AnImportOntoAFullDiskSaysTheDiskIsFullAndShowsNoS
     const QStringList setsBefore = sourceListTitles();
     disk->fillUp();
     QStringList listed;
-    answerNextModal([&listed](QWidget* sheet) {
-        for (const QListWidget* list : sheet->findChildren<QListWidget*>())
-            for (int i = 0; i < list->count(); ++i)
-                listed << list->item(i)->text();
-        clickButton(sheet, QStringLiteral("Close"));
-    });
+    answerFileIssues(listed);
     // A folder of folders: a group with a set for each, made by the import itself.
     const QString pack = QDir::home().filePath(QStringLiteral("Pack"));
     for (const QString& folder : {QStringLiteral("arrows"), QStringLiteral("shapes")}) {
@@ -77,6 +71,51 @@ TEST_F(FullDiskImportScenario, AnImportOntoAFullDiskSaysTheDiskIsFullAndShowsNoS
     for (const QString& name : {QStringLiteral("Arrows"), QStringLiteral("Shapes")})
         EXPECT_FALSE(namesOnDisk(QStringLiteral("PTCollection")).contains(name)) << name.toStdString();
     // Room again, so that the quit can save.
+    QFile::remove(QDir(library).filePath(QStringLiteral(".filler")));
+}
+
+// A folder of an icon, an icon font and a file of a switched-off type dropped into the set in view once the disk is
+// full: the notice says the disk is full (not that file types are switched off), and File Issues lists the font's
+// glyphs by the font file and the glyph.
+TEST_F(FullDiskImportScenario, AFullDiskIsSaidInTheNoticeAndGlyphsAreListedByTheirFont)
+{
+    ASSERT_NE(disk, nullptr);
+    if (!disk->ok())
+        GTEST_SKIP() << disk->error().toStdString();
+    importFolder(QStringLiteral("shapes"), QStringLiteral("Shapes"));
+    const QString folder = QDir::home().filePath(QStringLiteral("Web"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(pt::test::fixturePath(QStringLiteral("shapes/circle.svg")), QDir(folder).filePath("circle.svg")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/fonts-font-awesome/fonts/fontawesome-webfont.ttf"),
+                            QDir(folder).filePath(QStringLiteral("awesome.ttf"))));
+    QFile webp(QDir(folder).filePath(QStringLiteral("badge.webp")));
+    ASSERT_TRUE(webp.open(QIODevice::WriteOnly));
+    webp.write("RIFF");
+    webp.close();
+    disk->fillUp();
+    QStringList listed;
+    answerFileIssues(listed);
+    dropOnGrid({folder});
+    QWidget* sheet = addIconsSheet();
+    ASSERT_NE(sheet, nullptr) << "no add-icons sheet";
+    QWidget* add = sheetWidget(sheet, QStringLiteral("Import to an Existing Set"));
+    ASSERT_NE(add, nullptr) << "no button to import into the set in view";
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }, 60000))
+        << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
+    ASSERT_TRUE(waitFor([] { return shownNotices().contains(QStringLiteral("Nothing Imported")); }))
+        << "shown: " << shownNotices().join(QStringLiteral(" | ")).toStdString();
+    const QString notice = shownNotices().join(u'\n');
+    EXPECT_TRUE(notice.contains(QStringLiteral("The disk is full"))) << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QStringLiteral("switched off"))) << notice.toStdString();
+    ASSERT_GT(listed.size(), 600);
+    qsizetype glyphs = 0;
+    for (const QString& line : std::as_const(listed)) {
+        EXPECT_TRUE(line.contains(QStringLiteral("The disk is full"))) << line.toStdString();
+        glyphs += line.startsWith(QStringLiteral("awesome.ttf — glyph “")) ? 1 : 0;
+    }
+    EXPECT_EQ(glyphs, listed.size() - 1) << listed.mid(0, 3).join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }, 20000));
     QFile::remove(QDir(library).filePath(QStringLiteral(".filler")));
 }
 

@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -604,6 +605,16 @@ QStringList ScenarioTest::storeColumnOnDisk(const QString& sql)
 void ScenarioTest::answerNextModal(std::function<void(QWidget* window)> answer)
 {
     answers_.push_back(std::move(answer));
+}
+
+void ScenarioTest::answerFileIssues(QStringList& listed)
+{
+    answerNextModal([&listed](QWidget* sheet) {
+        for (const QListWidget* list : sheet->findChildren<QListWidget*>())
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
+        clickButton(sheet, QStringLiteral("Close"));
+    });
 }
 
 void ScenarioTest::clickButton(QWidget* window, const QString& text)

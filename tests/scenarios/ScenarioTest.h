@@ -110,6 +110,9 @@ protected:
     // cancelled. Their accessible names are kept in `modals`, in order.
     void answerNextModal(std::function<void(QWidget* window)> answer);
     static void clickButton(QWidget* window, const QString& text);
+    // Answers the next modal window as the File Issues sheet: the lines it lists are put into `listed` (which must
+    // outlive the answer), then it is closed.
+    void answerFileIssues(QStringList& listed);
     // The shown widget with that accessible name, in any window; null when there is none.
     static QWidget* visibleWidget(const QString& accessibleName);
     // Waits for the preferences window to show the pane, then closes it.

@@ -139,6 +139,45 @@ TEST_F(DownloadControllerTest, AFailedDownloadShowsNoFullBar)
                                           QStringLiteral("download-failed")));
 }
 
+// A download the server stalls shows in its bar how much came, of what was announced: an empty bar while nothing
+// came, never a busy bar, which is drawn across its whole width.
+TEST_F(DownloadControllerTest, AStalledDownloadsBarShowsWhatCame)
+{
+    bool asked = false;
+    LoopbackHTTPServer stalling([&asked](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
+        asked = true;
+        if (request.path == "/announced.svg") {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 13800\r\n\r\n");
+        } else if (request.path == "/half.svg") {
+            const QByteArray response = LoopbackHTTPServer::response(200, QByteArray(13800, ' '));
+            socket->write(response.left(response.size() - 6900));
+        }
+        // Anything else is never answered.
+        socket->flush();
+    });
+    struct Case {
+        const char* path;
+        bool answered;
+        int percent;
+    };
+    for (const Case& c : {Case{"/silent.svg", false, 0}, Case{"/announced.svg", true, 0}, Case{"/half.svg", true, 50}}) {
+        SCOPED_TRACE(c.path);
+        asked = false;
+        controller.queueURL(stalling.url(QString::fromLatin1(c.path)), {}, nullptr);
+        ASSERT_NE(controller.sheet(), nullptr);
+        const QProgressBar* bar = controller.sheet()->progressIndicator();
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return asked; }));
+        // What the server sent is shown once it came; the silent server's bar shows nothing came at all.
+        const QString name = QString::fromLatin1(c.path).mid(1);
+        EXPECT_TRUE(pt::test::runMainQueueUntil([&] {
+            return bar->maximum() > 0 && bar->value() * 100 == c.percent * bar->maximum()
+                && (!c.answered || controller.sheet()->subTitle() == name);
+        }, 10000)) << "the bar shows " << bar->value() << " of " << bar->maximum();
+        EXPECT_FALSE(controller.openControl()->isEnabled()) << "the download ended";
+        controller.cancelCurrentDownload();
+    }
+}
+
 // A name cut to fit keeps its extension, so the file it names still opens.
 TEST_F(DownloadControllerTest, ALongSuggestedNameKeepsItsType)
 {

@@ -1,7 +1,9 @@
 #include "ImportTestSupport.h"
 
 #include "FakeBrowserSeams.h"
+#include "ScratchMount.h"
 #include "TestSupport.h"
+#include "foundation/SystemError.h"
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTItem.h"
 #include "svg/PTSVG.h"
@@ -433,6 +435,38 @@ TEST_F(Importer, SwitchedOffTypesAreNamedWhenNothingElseCame)
     result = importAndWait(set, {sourcePath("off")}, 0x143DC);
     EXPECT_EQ(result.items.size(), 1);
     EXPECT_EQ(shell->notices.last(), "Icons Imported | 1 icons have successfully been imported.");
+}
+
+// An import into a set whose disk is full lists every file as not imported because the disk is full (a font's
+// glyphs by the font and the glyph, not by the temporary files they were written to), and its notice says so
+// rather than blaming the switched-off types it passed over.
+TEST_F(Importer, AFullDiskIsToldAsSuch)
+{
+    PTCollection* set = makeSet("Full");
+    saveAndWait();
+    const QString folder = set->formattedDirectory();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const ScratchMount disk = ScratchMount::smallDisk(folder, 1 << 20);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.error().toStdString();
+    disk.fillUp();
+    source("full/go.svg");
+    source("full/badge.webp", "RIFF");
+    const QString font = sourcePath("full/awesome.ttf");
+    ASSERT_TRUE(QFile::copy("/usr/share/fonts-font-awesome/fonts/fontawesome-webfont.ttf", font));
+    const PTImporter2::Result result = importAndWait(set, {sourcePath("full")}, 0x143DC);
+    const QString full = diskFullSentence(QStringLiteral("import"));
+    EXPECT_TRUE(result.items.isEmpty());
+    EXPECT_EQ(shell->notices, QStringList{"Nothing Imported | " + full});
+    ASSERT_GT(result.rejected.size(), 600);
+    qsizetype glyphs = 0;
+    for (const PTImporter2::Rejected& rejected : result.rejected) {
+        const bool ofFont = rejected.path == font;
+        EXPECT_TRUE(ofFont || rejected.path == sourcePath("full/go.svg")) << rejected.path.toStdString();
+        EXPECT_TRUE(rejected.reason.endsWith(full)) << rejected.reason.toStdString();
+        glyphs += ofFont && rejected.reason.startsWith(QStringLiteral("glyph “")) ? 1 : 0;
+    }
+    EXPECT_EQ(glyphs, result.rejected.size() - 1);
 }
 
 TEST_F(Importer, IconThemeFolderWithLinks)

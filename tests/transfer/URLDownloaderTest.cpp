@@ -43,6 +43,8 @@ struct DownloadReport {
     std::optional<QUrl> ready;
     std::optional<pt::Error> completed;
     int completions = 0;
+    // The bytes counted as received when the download ended.
+    qint64 received = -1;
 };
 
 void watch(PTURLDownloader& downloader, DownloadReport& run)
@@ -55,8 +57,9 @@ void watch(PTURLDownloader& downloader, DownloadReport& run)
         run.ready = url;
         return pt::Error();
     });
-    downloader.setCompleteHandler([&run](PTURLDownloader*, const pt::Error& error) {
+    downloader.setCompleteHandler([&run](PTURLDownloader* downloader, const pt::Error& error) {
         run.completed = error;
+        run.received = downloader->receivedLength();
         ++run.completions;
     });
 }
@@ -183,7 +186,7 @@ TEST_F(URLDownloaderTest, SuggestedNamesNeverComeOutHidden)
 }
 
 // The body against the length the head announced: more than announced fails as loudly as less, and either way
-// nothing is kept, so a file cut at the announced length never reaches an import.
+// nothing is kept, so a file cut at the announced length never reaches an import; every byte that came is counted.
 TEST_F(URLDownloaderTest, ABodyMustMatchItsAnnouncedLength)
 {
     const QByteArray body(3000, 'x');
@@ -212,6 +215,8 @@ TEST_F(URLDownloaderTest, ABodyMustMatchItsAnnouncedLength)
         EXPECT_EQ(run.completed->code, PTURLDownloader::NetworkError);
         EXPECT_EQ(run.completed->localizedDescription() == PTHTTPSocketReply::LongerThanAnnouncedMessage,
                   c.sent > body.size());
+        // The sheet's byte count tells how much came, past the announced length too.
+        EXPECT_EQ(run.received, c.sent);
         EXPECT_FALSE(run.ready);
         EXPECT_TRUE(downloadFolders().isEmpty());
     }
@@ -331,6 +336,25 @@ TEST_F(URLDownloaderTest, HeadersRefuseAtOnceAndSilenceTimesOut)
         EXPECT_EQ(run.completed->code, c.code) << c.path;
         EXPECT_EQ(run.completed->localizedDescription(), c.description) << c.path;
         EXPECT_TRUE(downloadFolders().isEmpty()) << c.path;
+    }
+}
+
+// A redirect off the web (to a file on the disk, to an FTP server) is not followed, and the failure says so in words
+// of ours rather than the network library's.
+TEST_F(URLDownloaderTest, ARedirectOffTheWebIsToldAsSuch)
+{
+    LoopbackHTTPServer server([](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
+        const QByteArray target = request.path == "/to-file" ? "file:///etc/hostname" : "ftp://127.0.0.1/a.svg";
+        socket->write(LoopbackHTTPServer::response(302, {}, {"Location: " + target}));
+        socket->disconnectFromHost();
+    });
+    for (const char* path : {"/to-file", "/to-ftp"}) {
+        const DownloadReport run = download(server, QString::fromLatin1(path));
+        ASSERT_TRUE(run.completed) << path;
+        EXPECT_EQ(run.completed->code, PTURLDownloader::NetworkError) << path;
+        EXPECT_EQ(run.completed->localizedDescription(), PTURLDownloader::RedirectedOffTheWebMessage) << path;
+        EXPECT_FALSE(run.ready) << path;
+        EXPECT_TRUE(downloadFolders().isEmpty()) << path;
     }
 }
 

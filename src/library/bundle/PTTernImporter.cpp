@@ -18,6 +18,7 @@
 #include "library/bundle/PTBundleFileCopy.h"
 #include "library/bundle/PTSourceListSelection.h"
 #include "library/bundle/PTTernExporter.h"
+#include "library/controllers/PTStoredFileMove.h"
 #include "library/upkeep/PTImportJournal.h"
 #include "library/upkeep/PackageRemover.h"
 #include "platform/runtime/Logging.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSet>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -55,6 +57,11 @@ const QString OutsideReason = QStringLiteral("its file lies outside the bundle's
 const QString NotRegularReason = QStringLiteral("not a regular file");
 const QString OverCapReason = QStringLiteral("its %1 is longer than the library can use");
 const QString CopyFailedReason = QStringLiteral("copy failed: %1");
+// Why a set the bundle defines did not come in as the bundle has it (%1: the field).
+const QString SetUnnamedReason = QStringLiteral("a set's %1 is longer than the library can use, so its icons came "
+                                                "into a set named “Untitled Set”");
+const QString SetLeftOutReason =
+    QStringLiteral("a set's %1 is longer than the library can use, so the set was left out");
 
 // Fields of a record; a value of the wrong type counts as absent.
 std::optional<QString> stringField(const QJsonObject& record, const QString& key)
@@ -342,6 +349,8 @@ void PTTernImporter::handleErrorWithCode(ErrorCode code)
 void PTTernImporter::keepRecordsWithinCaps(const QJsonObject& meta)
 {
     qint64 skipped = 0;
+    // The sets left out, by identifier, with the field that was too long.
+    QHash<QString, QString> setsOverCaps;
     for (const QString& key : {LicencesKey, GroupsKey, SetsKey, ItemsKey}) {
         QVector<QJsonObject>& kept = sections_[key];
         const QJsonObject section = meta.value(key).toObject();
@@ -357,8 +366,16 @@ void PTTernImporter::keepRecordsWithinCaps(const QJsonObject& meta)
             ++skipped;
             if (key == ItemsKey)
                 reject(iconPath(record), OverCapReason.arg(over));
+            else if (key == SetsKey)
+                setsOverCaps.insert(referenceField(record, QStringLiteral("identifier")), over);
         }
     }
+    // Items that name a set left out come into a set made without a name: the list says so, once per set.
+    QSet<QString> named;
+    for (const QJsonObject& record : std::as_const(sections_[ItemsKey]))
+        named.insert(referenceField(record, QStringLiteral("parent")));
+    for (auto it = setsOverCaps.cbegin(); it != setsOverCaps.cend(); ++it)
+        reject(path_, (!it.key().isEmpty() && named.contains(it.key()) ? SetUnnamedReason : SetLeftOutReason).arg(*it));
     skipped_ = skipped;
     if (skipped > 0)
         qCWarning(lcLibrary) << "bundle:" << skipped << "records with fields over the size caps skipped";
@@ -392,10 +409,14 @@ qint64 PTTernImporter::plannedCopyBytes() const
 
 QString PTTernImporter::iconPath(const QJsonObject& record) const
 {
-    const QString file = referenceField(record, QStringLiteral("file"));
-    if (!entityValues::isPlainFileName(file) || !fitsIn(file, MaxNameBytes))
+    // A file named with a path ("../x.svg") is listed by its last part; one with no usable name by the icon's.
+    const auto usable = [](const QString& name) { return entityValues::isPlainFileName(name) && fitsIn(name, MaxNameBytes); };
+    QString name = QFileInfo(referenceField(record, QStringLiteral("file"))).fileName();
+    if (!usable(name))
+        name = referenceField(record, QStringLiteral("name"));
+    if (!usable(name))
         return path_;
-    return QDir(QDir(path_).filePath(PTTernExporter::IconsFolder)).filePath(file);
+    return QDir(QDir(path_).filePath(PTTernExporter::IconsFolder)).filePath(name);
 }
 
 bool PTTernImporter::chargeCopy(qint64 bytes)
@@ -524,8 +545,8 @@ void PTTernImporter::unarchiveSets()
         // side by side: otherwise each batch could make its own.
         for (const QJsonObject& record : records(ItemsKey)) {
             const QString parent = referenceField(record, QStringLiteral("parent"));
-            if (!parent.isEmpty())
-                setForIdentifier(parent, context, true);
+            if (PTCollection* set = parent.isEmpty() ? nullptr : setForIdentifier(parent, context, true))
+                setsOfItems_.insert(set->objectID());
         }
     });
 }
@@ -551,7 +572,7 @@ void PTTernImporter::processUnarchiveOfItems(const QVector<QJsonObject>& records
             // anywhere on the disk.
             const QString file = referenceField(record, QStringLiteral("file"));
             if (!entityValues::isPlainFileName(file)) {
-                reject(path_, OutsideReason);
+                reject(iconPath(record), OutsideReason);
                 continue;
             }
             const QFileInfo sourceInfo(QDir(icons).filePath(file));
@@ -660,6 +681,7 @@ void PTTernImporter::finished()
                 self->rollBack(*context);
                 PTSaveManagedObjectContextWithCompletion(end);
             } else if (context) {
+                PTStoredFileMove files = self->dropSetsLeftEmpty(*context);
                 const QVector<ObjectID> created = self->groups_.order + self->sets_.order;
                 // New groups and sets reached the main context through merges, with their parents; only the
                 // objects that were at the top level before count.
@@ -668,12 +690,15 @@ void PTTernImporter::finished()
                     count += created.contains(object->objectID()) ? 0 : 1;
                 for (const ObjectID& id : created) {
                     pt::store::ManagedObject* object = context->existingObjectWithID(id);
-                    if (!object || PTGroupController::parentOf(object))
+                    if (!object || object->isDeleted() || PTGroupController::parentOf(object))
                         continue;
                     result.append(id);
                     PTGroupController::setSortOf(object, ++count);
                 }
                 PTSaveManagedObjectContextWithCompletion(end);
+                // The folders of the sets dropped go once a save has stored that the store no longer names them.
+                if (!files.isEmpty())
+                    files.save();
             } else {
                 journal->finish();
             }
@@ -683,6 +708,21 @@ void PTTernImporter::finished()
                 self->completion_(result);
         });
     });
+}
+
+PTStoredFileMove PTTernImporter::dropSetsLeftEmpty(ObjectContext& context)
+{
+    PTStoredFileMove files;
+    for (const ObjectID& id : std::as_const(setsOfItems_)) {
+        PTCollection* set = PTCollection::from(context.existingObjectWithID(id));
+        if (!set || set->isDeleted() || !set->items().isEmpty())
+            continue;
+        files.removeOnceStored(set->formattedDirectory());
+        set->setLicence(nullptr);
+        set->setGroup(nullptr);
+        context.deleteObject(set);
+    }
+    return files;
 }
 
 void PTTernImporter::purge()

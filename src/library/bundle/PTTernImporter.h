@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 
 class PTCollection;
 class PTGroup;
+class PTStoredFileMove;
 class PTImportJournal;
 class PTLicence;
 
@@ -84,6 +86,9 @@ private:
     // Removes what an import that broke off made: its sets' folders and every object it made.
     void rollBack(pt::store::ObjectContext& context);
     void handleErrorWithCode(ErrorCode code);
+    // Deletes the sets made for the bundle's icons that none of them came into: they would stand empty. Their
+    // folders go once the save that answers is stored.
+    PTStoredFileMove dropSetsLeftEmpty(pt::store::ObjectContext& context);
     void finished();
     void unarchiveLicences();
     void unarchiveGroups();
@@ -98,7 +103,8 @@ private:
     PTGroup* groupForIdentifier(const QString& identifier, pt::store::ObjectContext& context);
     PTCollection* setForIdentifier(const QString& identifier, pt::store::ObjectContext& context, bool create);
     PTLicence* licenceForIdentifier(const QString& identifier, pt::store::ObjectContext& context);
-    // Where the icon of an item record lies in the bundle; the bundle itself when its file is no plain name.
+    // Where the icon of an item record lies in the bundle, or would lie when its file names a path: the list of
+    // icons not taken names it so. The bundle itself when neither its file nor its name can name a file.
     QString iconPath(const QJsonObject& record) const;
     QVector<QJsonObject> records(const QString& section) const { return sections_.value(section); }
 
@@ -119,6 +125,8 @@ private:
     QVector<pt::store::ObjectID> libraryLicences_;
     QString libraryPath_;
     QHash<QString, QVector<QJsonObject>> sections_;
+    // The sets that item records name (made by one operation, read once the queue is done).
+    QSet<pt::store::ObjectID> setsOfItems_;
     std::atomic<qint64> skipped_ = 0;
     mutable std::mutex unreadableMutex_;
     QVector<PTReplacementImport::Unreadable> unreadable_;

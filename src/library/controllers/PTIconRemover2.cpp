@@ -113,6 +113,13 @@ void PTIconRemover2::process()
         complete();
         return;
     }
+    // The bar follows the files as they go, the last of them long after the objects are out of the window.
+    files_.setRemovalProgressHandler([weak = weak_from_this()](qsizetype removed) {
+        if (const auto self = weak.lock()) {
+            self->filesRemoved_ = removed;
+            self->reportProgress();
+        }
+    });
     // Sorting a large selection is the first slice's work too.
     slice_.start();
     QVector<ObjectID> items, sets, groups;
@@ -132,21 +139,18 @@ void PTIconRemover2::process()
             }
         }
     }
-    total_ = countObjects(items, sets, groups);
+    total_ = countObjects(items, sets, groups, expectedFiles_);
     if (!items.isEmpty())
         processItems(items);
     if (!sets.isEmpty())
         processCollections(sets);
     if (!groups.isEmpty())
         processGroups(groups);
-    // Objects gone before their turn (deleted by a merge meanwhile) leave the count short.
-    if (progress_ < 1.0)
-        reportProgress(1.0);
     complete();
 }
 
 qsizetype PTIconRemover2::countObjects(const QVector<ObjectID>& items, const QVector<ObjectID>& sets,
-                                       const QVector<ObjectID>& groups)
+                                       const QVector<ObjectID>& groups, qsizetype& files)
 {
     qsizetype count = items.size() + sets.size();
     // A chosen item goes before its set does, so the set no longer holds it then.
@@ -157,6 +161,8 @@ qsizetype PTIconRemover2::countObjects(const QVector<ObjectID>& items, const QVe
                 count += chosenItems.contains(item->objectID()) ? 0 : 1;
         }
     }
+    // An item's file and a set's folder each; a group has none.
+    files = count;
     QSet<ObjectID> seen;
     QVector<PTGroup*> pending;
     for (const ObjectID& id : groups) {
@@ -314,8 +320,7 @@ void PTIconRemover2::endSlice()
     // Each slice's deletions are saved on their own: a save of them all at once would hold the interface for
     // as long as it takes, and their files can go while the next slices run.
     files_.saveSoFar();
-    // Objects that joined meanwhile (a merge into a set being removed) would take the share past 1.
-    reportProgress(double(removed_) / double(std::max(total_, removed_)));
+    reportProgress();
     pump();
     // The journal and the save take longer the more the slice removed: the next slice leaves them their time.
     afterSliceNsPerObject_ = (slice_.nsecsElapsed() - work) / std::max<qsizetype>(sliceObjects_, 1);
@@ -325,14 +330,27 @@ void PTIconRemover2::endSlice()
 
 void PTIconRemover2::recordFiles()
 {
+    recordedFiles_ += sliceFiles_.size();
     files_.removeOnceStored(sliceFiles_);
     sliceFiles_.clear();
     // The event loop may run next: a set found now may be gone by the next slice.
     folderSet_ = nullptr;
 }
 
+void PTIconRemover2::reportProgress()
+{
+    // Each object taken out of the library and each file removed from the disk is a step. Objects that joined
+    // meanwhile (a merge into a set being removed) and items without a file would put the count off: the share
+    // stays below 1 until the end says all is done.
+    const qsizetype steps = std::max(total_, removed_) + std::max(expectedFiles_, recordedFiles_);
+    const double share = steps > 0 ? double(removed_ + filesRemoved_) / double(steps) : 0.0;
+    reportProgress(std::min(share, 1.0));
+}
+
 void PTIconRemover2::reportProgress(double fraction)
 {
+    if (fraction <= progress_)
+        return;
     progress_ = fraction;
     if (progressHandler_)
         progressHandler_(fraction);
@@ -358,6 +376,8 @@ void PTIconRemover2::complete()
 
 void PTIconRemover2::runComplete()
 {
+    if (stored_)
+        reportProgress(1.0);
     if (const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed(); shell && stored_)
         shell->postNotice(tr("Items Removed"), tr("Your items were successfully removed."));
     if (completionHandler_)

@@ -28,8 +28,8 @@ class PTItem;
 // Each slice and each stage is saved, and the files of what a save stored go once it has ended, on a worker
 // (PTStoredFileMove: journaled first, so that a kill at any point leaves every stored item its file, and files of
 // removed items for the next launch to remove); once the last save has ended and all files are gone, a notice is
-// posted and the completion handler runs. The progress handler hears the share of objects removed
-// after each slice, rising to 1. Where the main context refuses changes (a read-only library) nothing is removed;
+// posted and the completion handler runs. The progress handler hears the share of the work done as it rises: each
+// object taken out and each of their files removed from the disk is a step; 1 once all is stored and gone. Where the main context refuses changes (a read-only library) nothing is removed;
 // a removal that was not stored posts no notice.
 class PTIconRemover2 : public std::enable_shared_from_this<PTIconRemover2> {
 public:
@@ -66,9 +66,9 @@ private:
     explicit PTIconRemover2(const Objects& objects);
 
     // How many objects the removal takes: the chosen items, each set with the items it holds, each group with
-    // every group below it.
+    // every group below it; `files` is set to how many files and folders go with them.
     static qsizetype countObjects(const QVector<pt::store::ObjectID>& items, const QVector<pt::store::ObjectID>& sets,
-                                  const QVector<pt::store::ObjectID>& groups);
+                                  const QVector<pt::store::ObjectID>& groups, qsizetype& files);
     void processItems(const QVector<pt::store::ObjectID>& ids);
     void processCollections(const QVector<pt::store::ObjectID>& ids);
     void processGroups(const QVector<pt::store::ObjectID>& ids);
@@ -83,6 +83,8 @@ private:
     void endSlice();
     // Journals the files of the objects removed so far; before anything may save.
     void recordFiles();
+    // Tells the share done so far, when it rose.
+    void reportProgress();
     void reportProgress(double fraction);
     void saveContextAndProcessChanges();
     void complete();
@@ -103,6 +105,10 @@ private:
     QString folder_;
     qsizetype total_ = 0;
     qsizetype removed_ = 0;
+    // The files and folders the objects take with them: as counted at the start, as journaled so far, as gone.
+    qsizetype expectedFiles_ = 0;
+    qsizetype recordedFiles_ = 0;
+    qsizetype filesRemoved_ = 0;
     double progress_ = 0;
     bool stored_ = false;
 };

@@ -9,11 +9,19 @@
 #include "platform/runtime/Logging.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace {
+
+// How often the removal of a batch's files tells how far it got: about 30 times a second.
+constexpr qint64 ProgressIntervalMs = 33;
+
+} // namespace
 
 bool PTStoredFileMove::placeInto(const QString& source, const QString& folder, const QString& name,
                                  Placement placement)
@@ -51,6 +59,16 @@ struct PTStoredFileMove::Batches {
     bool ending = false;
     bool failed = false;
     std::function<void(bool stored)> completion;
+    std::function<void(qsizetype removed)> progress;
+    qsizetype removed = 0;
+
+    // Files of a batch have gone (main thread).
+    void gone(qsizetype count)
+    {
+        removed += count;
+        if (progress && count > 0)
+            progress(removed);
+    }
 
     // A save and its files were dealt with (main thread).
     void ended()
@@ -98,6 +116,11 @@ void PTStoredFileMove::replaceOnceStored(PTItem* item, const QString& oldFile, R
     replacements_.append({item->objectID(), newFile, std::move(restore)});
 }
 
+void PTStoredFileMove::setRemovalProgressHandler(std::function<void(qsizetype removed)> handler)
+{
+    batches_->progress = std::move(handler);
+}
+
 void PTStoredFileMove::saveSoFar()
 {
     startSave(false);
@@ -122,9 +145,22 @@ void PTStoredFileMove::startSave(bool last)
         if (error.isNull()) {
             batches->files.async([batches, removals, libraryPath] {
                 PackageRemover remover(libraryPath);
-                for (const QString& path : *removals)
+                QElapsedTimer sinceTold;
+                sinceTold.start();
+                qsizetype untold = 0;
+                for (const QString& path : *removals) {
                     remover.remove(path);
-                pt::DispatchQueue::main().async([batches] { batches->ended(); });
+                    ++untold;
+                    if (sinceTold.elapsed() >= ProgressIntervalMs) {
+                        pt::DispatchQueue::main().async([batches, untold] { batches->gone(untold); });
+                        untold = 0;
+                        sinceTold.restart();
+                    }
+                }
+                pt::DispatchQueue::main().async([batches, untold] {
+                    batches->gone(untold);
+                    batches->ended();
+                });
             });
             return;
         }

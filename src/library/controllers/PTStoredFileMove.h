@@ -46,6 +46,8 @@ public:
     // again.
     void replaceOnceStored(PTItem* item, const QString& oldFile, Restore restore);
     bool isEmpty() const { return removals_.isEmpty() && replacements_.isEmpty(); }
+    // Told (main queue) how many of the files and folders to go have gone so far, as they go, a few times a second.
+    void setRemovalProgressHandler(std::function<void(qsizetype removed)> handler);
     // Starts the save path for the change so far, which goes on meanwhile: what was recorded until now is dealt
     // with as save() deals with it, once this save has ended. The journal stays until save() ends the change.
     void saveSoFar();

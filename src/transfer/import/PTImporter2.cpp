@@ -60,6 +60,12 @@ QString diskFullReason()
     return diskFullSentence(QStringLiteral("import"));
 }
 
+// Whether a copy failed for want of room: the copy tells the system's words for its errno.
+bool isDiskFullText(const QString& error)
+{
+    return error == QString::fromLocal8Bit(std::strerror(ENOSPC)) || error == QString::fromLocal8Bit(std::strerror(EDQUOT));
+}
+
 // Selects in the source list those of the sets that still exist; a click on the notice may come long after.
 void selectSets(const QVector<ObjectID>& ids)
 {
@@ -306,7 +312,12 @@ PTImportFolderListing PTImporter2::listFolder(const QString& folder)
 void PTImporter2::reject(const QString& path, const QString& reason)
 {
     std::lock_guard lock(mutex_);
-    rejected_.append({path, reason});
+    diskFull_ = diskFull_ || reason == diskFullReason();
+    // A part an expansion wrote is listed by the file it came from: its own file is a temporary one.
+    if (const auto part = expandedParts_.constFind(path); part != expandedParts_.constEnd())
+        rejected_.append({part->source, QStringLiteral("%1: %2").arg(part->label, reason)});
+    else
+        rejected_.append({path, reason});
 }
 
 void PTImporter2::noteStoreFailure(const pt::Error& error)
@@ -315,6 +326,7 @@ void PTImporter2::noteStoreFailure(const pt::Error& error)
         return;
     std::lock_guard lock(mutex_);
     storeRefusal_ = diskFullReason();
+    diskFull_ = true;
 }
 
 QString PTImporter2::vanishedSetReason()
@@ -548,6 +560,11 @@ void PTImporter2::importItemAtPath(const Entry& file, const QString& folder, Obj
         PTImportPathInfo entryInfo = PTImportPathInfoForPath(entry.path).value_or(PTImportPathInfo());
         if (entry.name)
             entryInfo.name = *entry.name;
+        if (entry.temporary) {
+            const QString noun = entry.unicode.isEmpty() ? QStringLiteral("part") : QStringLiteral("glyph");
+            std::lock_guard lock(mutex_);
+            expandedParts_.insert(entry.path, {path, QStringLiteral("%1 “%2”").arg(noun, itemName(entryInfo.name))});
+        }
         PTItem* item = itemForPath(entry.path, entryInfo, entry.temporary, folder, context, made, {}, true);
         if (!item)
             continue;
@@ -607,7 +624,7 @@ PTItem* PTImporter2::itemForPath(const QString& path, const PTImportPathInfo& in
         QFile::remove(path);
     if (fileName.isEmpty()) {
         context.deleteObject(item);
-        reject(path, QStringLiteral("copy failed: %1").arg(error));
+        reject(path, isDiskFullText(error) ? diskFullReason() : QStringLiteral("copy failed: %1").arg(error));
         return nullptr;
     }
     item->setNewFileName(fileName);
@@ -649,7 +666,7 @@ void PTImporter2::settle()
 void PTImporter2::dropItem(const ObjectID& id)
 {
     QFile::remove(copiedMap_.value(id));
-    rejected_.append({pathMap_.value(id), SetRemoved});
+    reject(pathMap_.value(id), SetRemoved);
     removed_.insert(id);
 }
 
@@ -759,7 +776,11 @@ void PTImporter2::postNotice(PTLibraryShell& shell) const
         shell.postNotice(NoticeTitle, NoticeMessage.arg(result_.items.size()), [sets] { selectSets(sets); });
         return;
     }
-    // An import that made nothing says so, and why when the user's own switches were the cause.
+    // An import that made nothing says so, and why: a full disk, or the user's own switches.
+    if (diskFull_) {
+        shell.postNotice(NothingTitle, diskFullReason());
+        return;
+    }
     QStringList types = result_.switchedOffTypes;
     const QString last = types.isEmpty() ? QString() : types.takeLast();
     const QString named = types.isEmpty() ? last : types.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;

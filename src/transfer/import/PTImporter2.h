@@ -140,6 +140,7 @@ private:
     PTItem* itemForPath(const QString& path, const PTImportPathInfo& info, bool temporary, const QString& folder,
                         pt::store::ObjectContext& context, QVector<Made>& made, const QSet<QString>& journaled,
                         bool followLink);
+    // Lists the file as not imported; a part an expansion wrote is listed by the file it came from.
     void reject(const QString& path, const QString& reason);
     // A save of the import failed: on a full disk, every file the store can no longer take is rejected as such.
     void noteStoreFailure(const pt::Error& error);
@@ -195,6 +196,14 @@ private:
     QVector<Rejected> rejected_;
     // The full-disk sentence once a save of the import found no room; empty until then.
     QString storeRefusal_;
+    // Whether a file was turned away for want of room on the disk.
+    bool diskFull_ = false;
+    // The temporary file of each part an expansion wrote: the file it came from, and the part ("glyph “arrow”").
+    struct ExpandedPart {
+        QString source;
+        QString label;
+    };
+    QHash<QString, ExpandedPart> expandedParts_;
     // The accepting bits of the types passed over.
     PTImportOptions switchedOff_ = 0;
     QSet<QString> visitedFolders_;

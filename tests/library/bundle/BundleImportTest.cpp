@@ -451,7 +451,8 @@ TEST_F(BundleTest, RecordsOverTheFieldCapsAreSkippedAndCounted)
 }
 
 // Icons the bundle lists but the import could not take are listed under "File Issues" with the reason, once the
-// bundle has been read; the set keeps the name the bundle gives it.
+// bundle has been read, each by its own name; the set keeps the name the bundle gives it, is listed when it cannot,
+// and is not made when none of its icons came.
 TEST_F(BundleTest, IconsThatCouldNotBeReadAreListedWithTheReason)
 {
     struct Issues : PTReplacementImport {
@@ -476,6 +477,11 @@ TEST_F(BundleTest, IconsThatCouldNotBeReadAreListedWithTheReason)
         std::function<bool(int)> present;
         std::function<bool(int)> named;
         QStringList listed;
+        // The set's name in the library; none when no set is to come.
+        QString set;
+        // The file of each icon, and the set's name, as the bundle gives them.
+        QString file = QStringLiteral("icon-%1.svg");
+        QString bundleSet = {};
     };
     QStringList halfListed;
     for (int i = 1; i < 20; i += 2)
@@ -484,11 +490,19 @@ TEST_F(BundleTest, IconsThatCouldNotBeReadAreListedWithTheReason)
     QStringList allListed;
     for (int i = 0; i < 6; ++i)
         allListed << QStringLiteral("all.pictern/icons/icon-%1.svg | missing from the bundle").arg(i);
+    const QString outside = QStringLiteral("outside.pictern/icons/icon-%1.svg | its file lies outside the bundle's "
+                                           "icons folder");
     const Case cases[] = {
-        {"half", 20, [](int i) { return i % 2 == 0; }, [](int) { return false; }, halfListed},
-        {"all", 6, [](int) { return false; }, [](int) { return false; }, allListed},
+        {"half", 20, [](int i) { return i % 2 == 0; }, [](int) { return false; }, halfListed, "Set half"},
+        {"all", 6, [](int) { return false; }, [](int) { return false; }, allListed, {}},
         {"long", 3, [](int) { return true; }, [](int i) { return i == 1; },
-         {"long.pictern/icons/icon-1.svg | its name is longer than the library can use"}},
+         {"long.pictern/icons/icon-1.svg | its name is longer than the library can use"}, "Set long"},
+        {"outside", 2, [](int) { return true; }, [](int) { return false; }, {outside.arg(0), outside.arg(1)}, {},
+         "../outside/icon-%1.svg"},
+        {"unnamed", 2, [](int) { return true; }, [](int) { return false; },
+         {"unnamed.pictern | a set's name is longer than the library can use, so its icons came into a set named "
+          "“Untitled Set”"},
+         "Untitled Set", "icon-%1.svg", QString(300, u's')},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -496,10 +510,11 @@ TEST_F(BundleTest, IconsThatCouldNotBeReadAreListedWithTheReason)
         for (int i = 0; i < test.icons; ++i)
             items << record({{"identifier", QString::number(i)},
                              {"name", test.named(i) ? longName : QStringLiteral("Icon %1").arg(i)},
-                             {"file", QStringLiteral("icon-%1.svg").arg(i)},
+                             {"file", test.file.arg(i)},
                              {"parent", "S"}});
+        const QString setName = test.bundleSet.isEmpty() ? QStringLiteral("Set %1").arg(test.name) : test.bundleSet;
         const QString bundle = writeBundle(test.name, gzipped(QJsonObject{
-            {"sets", section({record({{"identifier", "S"}, {"name", QStringLiteral("Set %1").arg(test.name)}})})},
+            {"sets", section({record({{"identifier", "S"}, {"name", setName}})})},
             {"items", section(items)},
         }));
         for (int i = 0; i < test.icons; ++i) {
@@ -519,8 +534,13 @@ TEST_F(BundleTest, IconsThatCouldNotBeReadAreListedWithTheReason)
         EXPECT_EQ(issues->listed, test.listed);
         PTCollection* set = nullptr;
         for (PTCollection* candidate : all<PTCollection>())
-            set = candidate->name().endsWith(test.name) ? candidate : set;
-        ASSERT_NE(set, nullptr) << "the set keeps its name";
-        EXPECT_EQ(set->items().size(), test.icons - test.listed.size());
+            set = candidate->name() == test.set || candidate->name() == setName ? candidate : set;
+        if (test.set.isEmpty()) {
+            EXPECT_EQ(set, nullptr) << "an empty set came in";
+            continue;
+        }
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->name(), test.set);
+        EXPECT_EQ(set->items().size(), test.icons - (test.bundleSet.isEmpty() ? test.listed.size() : 0));
     }
 }

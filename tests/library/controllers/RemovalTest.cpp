@@ -22,6 +22,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 using pt::store::ManagedObject;
 using pt::store::ObjectContext;
@@ -359,43 +360,59 @@ TEST_F(RemovalTest, AMixedSelectionRemovesAllButTheMiscellaneousSet)
     EXPECT_TRUE(keep->isDeleted());
 }
 
-// The share reported after each slice, here of one object each: the chosen items, each set's other items and the
-// set, then each group and the groups below it; the Miscellaneous set, which stays, is not counted.
-TEST_F(RemovalTest, ProgressRisesWithEachObjectRemovedToOne)
+// The share reported, here after slices of one object each, counts a step for each object removed and for each
+// file removed from the disk: the chosen items, each set's other items and the set, each group and the groups below
+// it, and the items' files and the sets' folders; the Miscellaneous set, which stays, is not counted. It never runs
+// ahead of the files, whose removal takes longest, and is 1 once they are all gone.
+TEST_F(RemovalTest, ProgressCountsEachObjectAndEachFileToOne)
 {
     PTGroup* outer = groups.createGroupWithName("Outer", nullptr);
     PTGroup* inner = groups.createGroupWithName("Inner", outer);
-    const QVector<PTItem*> first = fill(setIn("First", outer), 3);
-    fill(setIn("Second", inner), 2);
+    PTCollection* firstSet = setIn("First", outer);
+    PTCollection* secondSet = setIn("Second", inner);
+    const QVector<PTItem*> first = fill(firstSet, 3);
+    const QVector<PTItem*> second = fill(secondSet, 2);
     const QVector<PTItem*> loose = fill(sets.createCollectionWithName("Keep", nullptr), 3);
     saveAndWait();
+    const QStringList files = filesOf(first + second + loose.mid(0, 2))
+        << firstSet->formattedDirectory() << secondSet->formattedDirectory();
 
+    // 3 chosen items, First's 2 others and First, Second's 2 and Second, then Outer and Inner; 7 files, 2 folders.
+    constexpr int Steps = 11 + 9;
     std::vector<double> fractions;
-    removeAndWait({loose[0], sets.miscCollection(), outer, first[0], loose[1]},
-                  [&](double fraction) { fractions.push_back(fraction); }, 0);
+    removeAndWait({loose[0], sets.miscCollection(), outer, first[0], loose[1]}, [&](double fraction) {
+        fractions.push_back(fraction);
+        const auto gone = files.size() - existing(files).size();
+        EXPECT_LE(fraction * Steps, 11 + gone + 1e-9) << "with " << gone << " files gone";
+        EXPECT_NEAR(fraction * Steps, std::round(fraction * Steps), 1e-9);
+    }, 0);
 
-    // 3 chosen items, First's 2 others and First, Second's 2 and Second, then Outer and Inner.
-    std::vector<double> expected;
-    for (int i = 1; i <= 11; ++i)
-        expected.push_back(double(i) / 11.0);
-    EXPECT_EQ(fractions, expected);
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_EQ(fractions.back(), 1.0);
+    EXPECT_TRUE(existing(files).isEmpty());
     EXPECT_EQ(queryStore(store(), "SELECT group_concat(name) FROM PTItem"), "Keep 2");
 }
 
-// In slices of their usual length, a thousand items are reported far fewer times than there are items, rising to
-// 1, and their files go all the same.
+// In slices of their usual length, a thousand items are reported far fewer times than there are items and files,
+// rising to 1 no sooner than their files have gone.
 TEST_F(RemovalTest, ProgressIsReportedOncePerSlice)
 {
     PTCollection* set = sets.createCollectionWithName("Large", nullptr);
-    fill(set, 1000);
+    const QStringList files = filesOf(fill(set, 1000));
     saveAndWait();
     const QString folder = set->formattedDirectory();
 
     std::vector<double> fractions;
-    removeAndWait({set}, [&](double fraction) { fractions.push_back(fraction); });
+    removeAndWait({set}, [&](double fraction) {
+        fractions.push_back(fraction);
+        // 1001 objects, 1000 files and the folder.
+        const auto gone = files.size() - existing(files).size() + (QFileInfo::exists(folder) ? 0 : 1);
+        EXPECT_LE(fraction * 2002, 1001 + gone + 1e-9) << "with " << gone << " files gone";
+    });
 
     ASSERT_FALSE(fractions.empty());
-    EXPECT_LT(fractions.size(), 100u);
+    EXPECT_LT(fractions.size(), 500u);
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
     EXPECT_EQ(fractions.back(), 1.0);
     EXPECT_FALSE(QFileInfo::exists(folder));
@@ -439,11 +456,11 @@ TEST_F(RemovalTest, SavesAndMergesBetweenStepsNeverMeetAHalfDeletedGraph)
                   [&](double fraction) { fractions.push_back(fraction); }, 0);
 
     EXPECT_TRUE(merged);
-    // The imported item was not counted: the share reaches 1 early and stays there.
+    // The imported item was not counted: the share stays below 1 until the end, when all is stored and gone.
     ASSERT_FALSE(fractions.empty());
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
     EXPECT_EQ(fractions.back(), 1.0);
-    EXPECT_EQ(std::count(fractions.begin(), fractions.end(), 1.0), 2);
+    EXPECT_EQ(std::count(fractions.begin(), fractions.end(), 1.0), 1);
     EXPECT_GT(turns, 20);
     EXPECT_EQ(dangling, QStringList());
     EXPECT_FALSE(QFileInfo::exists(secondFolder));

@@ -1,0 +1,58 @@
+#include "ScenarioTest.h"
+
+#include "foundation/DataAdditions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+using BundleIssuesScenario = ScenarioTest;
+
+// A bundle opened from the desktop whose set's name is too long for the library and whose other set's icons all
+// lie outside it: File Issues tells both, each icon by its own name; the first set's icons come in as
+// "Untitled Set", and no empty set stands for the second.
+TEST_F(BundleIssuesScenario, ABundlesIssuesAreListedAndNoEmptySetComes)
+{
+    const QString bundle = QDir::home().filePath(QStringLiteral("Issues.pictern"));
+    ASSERT_TRUE(QDir().mkpath(QDir(bundle).filePath(QStringLiteral("icons"))));
+    ASSERT_TRUE(QFile::copy(pt::test::fixturePath(QStringLiteral("shapes/circle.svg")),
+                            QDir(bundle).filePath(QStringLiteral("icons/circle.svg"))));
+    const auto item = [](const char* name, const char* file, const char* set) {
+        return QJsonObject{{"identifier", name}, {"name", name}, {"file", file}, {"parent", set}};
+    };
+    const QJsonObject meta{
+        {"sets", QJsonObject{{"L", QJsonObject{{"identifier", "L"}, {"name", QString(300, u'l')}}},
+                             {"R", QJsonObject{{"identifier", "R"}, {"name", "Refused"}}}}},
+        {"items", QJsonObject{{"1", item("Circle", "circle.svg", "L")},
+                              {"2", item("Secret", "../../secret.svg", "R")}}},
+    };
+    QFile file(QDir(bundle).filePath(QStringLiteral("META")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(dataAdditions::gzippedData(QJsonDocument(meta).toJson()).valueOr({}));
+    file.close();
+
+    QStringList listed;
+    answerFileIssues(listed);
+    openItems({QUrl::fromLocalFile(bundle)});
+    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }, 20000))
+        << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{
+                          "Issues.pictern — a set's name is longer than the library can use, so its icons came into "
+                          "a set named “Untitled Set”",
+                          "secret.svg — its file lies outside the bundle's icons folder",
+                      }));
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }));
+    EXPECT_TRUE(waitFor([this] { return sourceListTitles().contains(QStringLiteral("Untitled Set")); }))
+        << sourceListTitles().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(waitFor([] { return !namesOnDisk(QStringLiteral("PTCollection")).contains(QStringLiteral("Refused")); }))
+        << "the store keeps an empty set";
+    EXPECT_FALSE(sourceListTitles().contains(QStringLiteral("Refused")))
+        << sourceListTitles().join(QStringLiteral(", ")).toStdString();
+}
+
+} // namespace
