@@ -3,7 +3,8 @@
 // the main thread was busy without returning to its event loop (counter "longest_stall_ms"; the interface stays
 // fluid below about 50 ms). Each run also times `rm -r` of a folder of the same files (counter "rm_r_ms") and
 // states the removal's time as a multiple of it ("x_rm_r"), so both figures share the machine's load. The time per
-// item stays flat as the set grows. Run with --benchmark_filter=Removal.
+// item stays flat as the set grows. RemovalTidyAfterKill times the next launch's tidying of what a killed removal
+// left (within 2x `rm -r` of the same files). Run with --benchmark_filter=Removal.
 #include "BenchWait.h"
 #include "library/entities/PTCollection.h"
 #include "library/controllers/PTCollectionController.h"
@@ -14,6 +15,8 @@
 #include "library/PTLibraryController.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
+#include "library/upkeep/PTInterruptedRemovals.h"
+#include "library/upkeep/PTRemovalJournal.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/DispatchQueue.h"
 
@@ -222,5 +225,57 @@ void RemovalItemsAsSelection(benchmark::State& state)
     });
 }
 BENCHMARK(RemovalItemsAsSelection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1000)->Arg(10000)->Arg(50000);
+
+// A removal of a set's items killed once the store no longer named `removed` of them, before their files went:
+// the next launch's tidying, from its start until those files are gone (the files of the items the store still
+// names stay), and `rm -r` of as many files beside it ("x_rm_r" is the tidying as a multiple of it).
+void tidyAfterKill(benchmark::State& state, int count, int removed)
+{
+    double tidyMs = 0;
+    double rmMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PTCollection* set = makeFullSet(count);
+        const QString folder = set->formattedDirectory();
+        QStringList files;
+        QVector<PTItem*> items = set->items();
+        for (PTItem* item : items)
+            files << item->fileURL().toLocalFile();
+        for (int i = 0; i < removed; ++i)
+            PTMainManagedObjectContext()->deleteObject(items[i]);
+        // Journaled first, as the removal journals all it means to remove before its first save.
+        PTRemovalJournal().record(files);
+        saveAndWait();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        bool done = false;
+        PTInterruptedRemovals::tidy([&done] { done = true; });
+        waitUntilDone(done);
+        tidyMs += double(clock.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        if (QDir(folder).entryList(QDir::Files).size() != count - removed)
+            state.SkipWithError("the tidying left files no item names, or removed named ones");
+        rmMs += removeFolderWithRmR(removed);
+        state.ResumeTiming();
+    }
+    state.counters["rm_r_ms"] = rmMs / double(state.iterations());
+    state.counters["x_rm_r"] = tidyMs / rmMs;
+    state.SetItemsProcessed(state.iterations() * removed);
+}
+
+// Every item's removal was stored.
+void RemovalTidyAfterKill(benchmark::State& state)
+{
+    tidyAfterKill(state, int(state.range(0)), int(state.range(0)));
+}
+BENCHMARK(RemovalTidyAfterKill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(10000)->Arg(80000);
+
+// Killed halfway: the store still names half the set's items.
+void RemovalTidyAfterKillHalfway(benchmark::State& state)
+{
+    tidyAfterKill(state, int(state.range(0)), int(state.range(0)) / 2);
+}
+BENCHMARK(RemovalTidyAfterKillHalfway)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(10000)->Arg(80000);
 
 } // namespace

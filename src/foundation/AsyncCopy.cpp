@@ -49,6 +49,23 @@ const QRegularExpression& ownedName()
     return Owned;
 }
 
+// No process runs under the number any more. A killed process that its parent has not reaped yet stays a zombie,
+// which signals still reach: it runs no more, and what it left is abandoned all the same. EPERM means one of
+// another user runs under that number.
+bool hasEnded(pid_t pid)
+{
+    if (::kill(pid, 0) != 0)
+        return errno == ESRCH;
+    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    // "pid (name) state ...": the name may hold anything, the state follows its last ')'.
+    const QByteArray line = status.read(4096);
+    const qsizetype close = line.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < line.size() ? line.at(close + 2) : '?';
+    return state == 'Z' || state == 'X';
+}
+
 } // namespace
 
 bool isCopyStagingName(const QString& name)
@@ -64,8 +81,8 @@ void removeAbandonedCopies(const QString& folder)
         const QRegularExpressionMatch match = ownedName().match(name);
         if (!match.hasMatch() || match.captured(2) != host)
             continue;
-        // Only a process that is surely gone: EPERM means one of another user runs under that number.
-        if (::kill(pid_t(match.captured(1).toInt()), 0) == 0 || errno != ESRCH)
+        // Only a process that is surely gone.
+        if (!hasEnded(pid_t(match.captured(1).toInt())))
             continue;
         std::error_code error;
         fs::remove_all(fs::path(QFile::encodeName(dir.filePath(name)).toStdString()), error);

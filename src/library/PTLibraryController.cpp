@@ -10,6 +10,7 @@
 #include "library/upkeep/PTLibraryIndexer.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "library/upkeep/PTMigrationController.h"
+#include "library/upkeep/PackageWriter.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
 #include "platform/plist/PropertyList.h"
@@ -211,9 +212,7 @@ void PTLibraryController::load()
 bool PTLibraryController::synchronizeMeta()
 {
     meta_.insert(MetaBuildVersionKey, applicationShortVersionString());
-    // A META that is a link (a package from elsewhere) is replaced, never written through out of the package.
-    const auto written = pt::PropertyList::writeFile(meta_, metaLocation(), pt::PropertyList::Format::Xml,
-                                                     pt::wholeFile::Links::Replace);
+    const auto written = PackageWriter(path_).writePropertyList(MetaFileName, meta_);
     if (!written)
         qCWarning(lcLibrary) << "META not written:" << written.error().toString();
     return written.ok();

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace asyncCopy;
 using fixtures::run;
 using fixtures::treeOf;
@@ -234,4 +237,27 @@ TEST(AsyncCopy, WhatEndedProcessesLeftIsRemovedAndCopiesUnderWayStay)
     EXPECT_TRUE(QFileInfo::exists(temp.filePath("Lib-backup-0.ptlibrary/META")));
     (*started)();
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return running.complete(); }, 60000));
+}
+
+// A killed process stays a zombie until its parent reaps it (a shell or launcher may take its time): what it left
+// is abandoned all the same, and the next launch removes it then and not only at the one after.
+TEST(AsyncCopy, WhatAKilledProcessLeftGoesBeforeItsParentReapsIt)
+{
+    QTemporaryDir temp;
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0)
+        ::_exit(0);
+    // Ended and not reaped: a zombie.
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, id_t(killed), &info, WEXITED | WNOWAIT), 0);
+    const QString download = QStringLiteral(".download.partial-%1@%2-%3")
+                                 .arg(killed)
+                                 .arg(QSysInfo::machineHostName(), QString(32, u'a'));
+    writeFile(temp.filePath(download + "/Icons/a.svg"), "<svg/>");
+
+    removeAbandonedCopies(temp.path());
+
+    EXPECT_FALSE(QFileInfo::exists(temp.filePath(download)));
+    ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
 }

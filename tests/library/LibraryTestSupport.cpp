@@ -8,6 +8,7 @@
 #include "library/controllers/PTLicenceController.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
+#include "library/upkeep/PTRemovalJournal.h"
 #include "platform/runtime/Defaults.h"
 
 #include <QFile>
@@ -111,6 +112,17 @@ PTItem* LibraryTest::makeItem(PTCollection* set, const QString& name, const QStr
     EXPECT_TRUE(QFile::copy(source.isEmpty() ? themeIcon() : source, target)) << target.toStdString();
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     return item;
+}
+
+bool journaledForRemoval(const QString& file)
+{
+    const QString library = PTLibraryController::currentLibrary()->path();
+    for (const QString& journal : PTRemovalJournal::journalsIn(library)) {
+        const std::optional<PTRemovalJournal::Entries> entries = PTRemovalJournal::read(journal, library);
+        if (entries && entries->files.contains(file))
+            return true;
+    }
+    return false;
 }
 
 QString themeIcon(const QString& name)

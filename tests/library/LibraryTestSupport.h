@@ -62,6 +62,8 @@ private:
 
 // An SVG of the installed icon theme.
 QString themeIcon(const QString& name = QStringLiteral("go-next"));
+// A removal journal of the current library names the file: the next launch removes it unless the store names it.
+bool journaledForRemoval(const QString& file);
 
 // Records entries as "title/action" and separators as "---", a submenu's entries indented below their entry.
 class RecordingMenu : public PTMenuBuilder {

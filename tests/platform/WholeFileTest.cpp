@@ -141,28 +141,3 @@ TEST(WholeFile, KeepsTheModeAndWritesThroughLinks)
     }
     ::umask(umask);
 }
-
-// A file of a library package is written in the package: a link there is replaced by the file, and what it named
-// outside keeps its contents.
-TEST(WholeFile, AFileOfAPackageReplacesALinkInsteadOfWritingThroughIt)
-{
-    const mode_t umask = ::umask(022);
-    QTemporaryDir temporary;
-    const QString root = temporary.path();
-    makeFile(root + "/Documents/notes.txt", 0600);
-    makeLink(root + "/Documents/notes.txt", root + "/Library.ptlibrary/META");
-
-    const auto written = pt::wholeFile::replace(root + "/Library.ptlibrary/META", New, pt::wholeFile::Links::Replace);
-
-    ASSERT_TRUE(written) << written.error().toString().toStdString();
-    EXPECT_FALSE(QFileInfo(root + "/Library.ptlibrary/META").isSymLink());
-    EXPECT_EQ(modeOf(root + "/Library.ptlibrary/META"), mode_t(0644));
-    QFile meta(root + "/Library.ptlibrary/META");
-    ASSERT_TRUE(meta.open(QIODevice::ReadOnly));
-    EXPECT_EQ(meta.readAll(), New);
-    QFile outside(root + "/Documents/notes.txt");
-    ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
-    EXPECT_EQ(outside.readAll(), Old);
-    EXPECT_EQ(modeOf(outside.fileName()), mode_t(0600));
-    ::umask(umask);
-}

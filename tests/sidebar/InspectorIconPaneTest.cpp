@@ -257,7 +257,10 @@ TEST_F(InspectorIconPaneTest, ARenameKeepsTheFileTheStoreNames)
             EXPECT_EQ(item->name(), "Old");
             EXPECT_EQ(item->newFileName(), oldFileName);
             EXPECT_EQ(pane->nameControl()->text(), "Old");
-            EXPECT_FALSE(QFile::exists(newFile)) << "nothing names it";
+            // A later save may yet store the kept change: the file stays, journaled for the next launch to remove
+            // unless the store names it.
+            EXPECT_TRUE(QFile::exists(newFile));
+            EXPECT_TRUE(pt::test::journaledForRemoval(newFile));
             pt::test::queryStore(store, "DROP TRIGGER refuse");
             saveFailuresExpected = false;
             saveAndWait();

@@ -416,7 +416,11 @@ TEST_F(ReplaceIcons, TheOldFileGoesOnlyOnceTheReplacementIsStored)
         }
         EXPECT_EQ(stored("newFileName"), star->newFileName());
         EXPECT_TRUE(QFile::exists(star->fileURL().toLocalFile()));
-        EXPECT_FALSE(QFile::exists(QDir(set->formattedDirectory()).filePath("refused.svg"))) << "nothing names it";
+        // A later save may yet store a refused change: its file stays, journaled for the next launch to remove
+        // unless the store names it.
+        const QString refusedFile = QDir(set->formattedDirectory()).filePath("refused.svg");
+        EXPECT_EQ(QFile::exists(refusedFile), refused);
+        EXPECT_EQ(pt::test::journaledForRemoval(refusedFile), refused);
     }
 }
 

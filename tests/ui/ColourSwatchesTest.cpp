@@ -1,10 +1,13 @@
 #include "ui/colour/PTColorBlockView.h"
 #include "ui/colour/PTColourPickerController.h"
 
+#include "library/PTLibraryController.h"
 #include "platform/plist/KeyedArchive.h"
 #include "platform/plist/PropertyList.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,3 +209,40 @@ TEST(ColourSwatchesTest, TheNoColourSwatchClearsThePicker)
 }
 
 } // namespace
+
+// A library from elsewhere whose swatches file, or swatches folder, is a link to the user's own file: adding a
+// swatch writes the library's file (or nothing), never the file the link names.
+TEST(ColourSwatchesTest, ASwatchesFileOrFolderLinkedOutOfTheLibraryIsNeverWrittenThrough)
+{
+    for (const bool linkedFolder : {false, true}) {
+        SCOPED_TRACE(linkedFolder ? "the folder is a link" : "the file is a link");
+        QTemporaryDir home;
+        const QString outside = home.filePath("Documents");
+        ASSERT_TRUE(QDir().mkpath(outside));
+        const QString users = outside + "/default.ptcolors";
+        ASSERT_TRUE(pt::PropertyList::writeFile(
+            pt::KeyedArchive::archivedRoot(QVariantList{pt::KeyedArchive::colorObject(QColor(1, 2, 3))}), users,
+            pt::PropertyList::Format::Binary));
+        const QByteArray before = contents(users);
+        const QString package = home.filePath("Elsewhere.ptlibrary");
+        PTLibraryController::setCurrentLibrary(PTLibraryController::initWithCreatingLibraryAtPath(package));
+        const QString swatches = package + "/Swatches";
+        ASSERT_TRUE(QDir().mkpath(swatches));
+        if (linkedFolder) {
+            ASSERT_TRUE(QDir(swatches).removeRecursively());
+            ASSERT_TRUE(QFile::link(outside, swatches));
+        } else {
+            ASSERT_TRUE(QFile::link(users, swatches + "/default.ptcolors"));
+        }
+        {
+            PTColorBlockView view;
+            view.addColor(QColor(4, 5, 6));
+        }
+        EXPECT_EQ(contents(users), before);
+        if (!linkedFolder) {
+            EXPECT_FALSE(QFileInfo(swatches + "/default.ptcolors").isSymLink());
+            EXPECT_TRUE(contents(swatches + "/default.ptcolors").startsWith("bplist00"));
+        }
+        PTLibraryController::setCurrentLibrary(nullptr);
+    }
+}

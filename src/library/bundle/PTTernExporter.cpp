@@ -9,11 +9,11 @@
 #include "library/entities/PTItem.h"
 #include "library/PTLibraryController.h"
 #include "library/upkeep/PTLibraryShell.h"
+#include "library/upkeep/PackageWriter.h"
 #include "library/entities/PTLicence.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/bundle/PTBundleFileCopy.h"
 #include "platform/runtime/Logging.h"
-#include "platform/runtime/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -353,7 +353,7 @@ QString PTTernExporter::writeMeta()
         qCWarning(lcLibrary).noquote() << "bundle: META not compressed:" << gzipped.error().toString();
         return gzipped.error().localizedDescription();
     }
-    if (auto written = pt::wholeFile::replace(QDir(path_).filePath(MetaFile), *gzipped); !written) {
+    if (auto written = PackageWriter(path_).write(MetaFile, *gzipped); !written) {
         const QString reason = written.error().localizedDescription();
         qCWarning(lcLibrary).noquote() << "bundle: META not written:" << reason;
         return QCoreApplication::translate("PTTernExporter", "The bundle's index could not be written: %1").arg(reason);

@@ -1,6 +1,7 @@
 #include "library/bundle/PTTernImporter.h"
 
 #include "foundation/DataAdditions.h"
+#include "foundation/RegularFile.h"
 #include "library/store/ContextAdditions.h"
 #include "library/entities/EntityValues.h"
 #include "library/ImportNaming.h"
@@ -282,12 +283,14 @@ void PTTernImporter::begin()
 
 void PTTernImporter::readMeta()
 {
-    QFile file(QDir(path_).filePath(PTTernExporter::MetaFile));
-    if (!coordinator_ || !file.open(QIODevice::ReadOnly) || file.size() > MaxMetaSize)
+    if (!coordinator_)
         return handleErrorWithCode(Corrupt);
-    const QByteArray data = file.readAll();
-    if (data.isEmpty())
+    // The bundle's own file, never a link to one elsewhere: a bundle from outside is untrusted.
+    const pt::Result<QByteArray> read =
+        regularFile::read(QDir(path_).filePath(PTTernExporter::MetaFile), MaxMetaSize, regularFile::Links::Refuse);
+    if (!read || read->isEmpty())
         return handleErrorWithCode(Corrupt);
+    const QByteArray& data = *read;
     if (!dataAdditions::isGzippedData(data))
         return handleErrorWithCode(UnsupportedVersion);
     const pt::Result<QByteArray> json = dataAdditions::gunzippedData(data, MaxMetaSize);

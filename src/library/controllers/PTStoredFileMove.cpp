@@ -168,15 +168,15 @@ void PTStoredFileMove::startSave(bool last)
         batches->failed = true;
         if (!removals->isEmpty())
             qCWarning(lcLibrary) << "kept" << removals->size() << "old files or folders: the change was not stored";
-        PackageRemover remover(libraryPath);
-        restore(replacements, remover);
+        restore(replacements, *batches);
         batches->ended();
     });
 }
 
-void PTStoredFileMove::restore(const QVector<Replacement>& replacements, PackageRemover& remover)
+void PTStoredFileMove::restore(const QVector<Replacement>& replacements, Batches& batches)
 {
     pt::store::ObjectContext* context = PTHasManagedObjectContext() ? PTMainManagedObjectContext() : nullptr;
+    QStringList kept;
     for (const Replacement& replacement : replacements) {
         PTItem* item = context ? PTItem::from(context->existingObjectWithID(replacement.item)) : nullptr;
         // An item deleted or changed again since belongs to a later change.
@@ -184,6 +184,14 @@ void PTStoredFileMove::restore(const QVector<Replacement>& replacements, Package
             continue;
         replacement.restore(item);
         if (item->fileURL().toLocalFile() != replacement.newFile)
-            remover.removeFile(replacement.newFile);
+            kept << replacement.newFile;
     }
+    if (kept.isEmpty())
+        return;
+    // A failed write keeps its changes, and a save already queued behind it may store the new name after all:
+    // the new file stays beside the old one, and the next launch removes whichever no stored item names.
+    if (!batches.journal)
+        batches.journal = std::make_shared<PTRemovalJournal>();
+    batches.journal->record(kept);
+    qCWarning(lcLibrary) << "kept" << kept.size() << "new files beside the old ones: the change was not stored";
 }

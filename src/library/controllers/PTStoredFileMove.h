@@ -10,7 +10,6 @@
 #include <memory>
 
 class PTItem;
-class PackageRemover;
 
 // A change of library files that the store must never outrun: the new file is put in before the old one goes,
 // and a file or folder the store names goes only in the completion of the save that stops naming it. A kill
@@ -42,8 +41,8 @@ public:
     // The same for many paths, journaled in one write.
     void removeOnceStored(const QStringList& paths);
     // The item names its new file now instead of the old file, which goes once the save succeeded. When the save
-    // fails, an item that still names the new file is restored and the new file goes unless the item names it
-    // again.
+    // fails, an item that still names the new file is restored, and both files stay until the next launch removes
+    // the one no stored item names: the failed write kept the change, which a later save may still store.
     void replaceOnceStored(PTItem* item, const QString& oldFile, Restore restore);
     bool isEmpty() const { return removals_.isEmpty() && replacements_.isEmpty(); }
     // Told (main queue) how many of the files and folders to go have gone so far, as they go, a few times a second.
@@ -64,7 +63,7 @@ private:
     struct Batches;
 
     void startSave(bool last);
-    static void restore(const QVector<Replacement>& replacements, PackageRemover& remover);
+    static void restore(const QVector<Replacement>& replacements, Batches& batches);
 
     std::shared_ptr<Batches> batches_;
     QStringList removals_;

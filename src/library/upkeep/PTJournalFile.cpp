@@ -16,6 +16,40 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
+
+namespace {
+
+// The tidyings under way and what waits for them to end.
+struct Tidyings {
+    std::mutex mutex;
+    int running = 0;
+    std::vector<std::function<void()>> waiting;
+
+    static Tidyings& shared()
+    {
+        static Tidyings tidyings;
+        return tidyings;
+    }
+    void started()
+    {
+        std::lock_guard lock(mutex);
+        ++running;
+    }
+    void ended()
+    {
+        std::vector<std::function<void()>> then;
+        {
+            std::lock_guard lock(mutex);
+            if (--running == 0)
+                then.swap(waiting);
+        }
+        for (std::function<void()>& waiter : then)
+            pt::DispatchQueue::main().async(std::move(waiter));
+    }
+};
+
+} // namespace
 
 PTJournalFile::PTJournalFile(const QString& folderName, const QString& extension)
 {
@@ -128,7 +162,9 @@ QString PTJournalFile::decodedPath(const QByteArray& encoded, const QString& lib
 void PTJournalFile::tidy(const QString& folderName, const QString& extension, Tidying tidying,
                          std::function<void()> done)
 {
+    Tidyings::shared().started();
     const auto finish = [done = std::move(done)] {
+        Tidyings::shared().ended();
         if (done)
             done();
     };
@@ -152,6 +188,26 @@ void PTJournalFile::tidy(const QString& folderName, const QString& extension, Ti
             finish();
         });
     });
+}
+
+bool PTJournalFile::isTidying()
+{
+    Tidyings& tidyings = Tidyings::shared();
+    std::lock_guard lock(tidyings.mutex);
+    return tidyings.running > 0;
+}
+
+void PTJournalFile::afterTidying(std::function<void()> then)
+{
+    Tidyings& tidyings = Tidyings::shared();
+    {
+        std::lock_guard lock(tidyings.mutex);
+        if (tidyings.running > 0) {
+            tidyings.waiting.push_back(std::move(then));
+            return;
+        }
+    }
+    pt::DispatchQueue::main().async(std::move(then));
 }
 
 int PTJournalFile::depthInSets(const QString& path, const QString& libraryPath)

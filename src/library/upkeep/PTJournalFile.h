@@ -50,6 +50,11 @@ public:
     // Main thread, with the library's store open.
     static void tidy(const QString& folderName, const QString& extension, Tidying tidying,
                      std::function<void()> done);
+    // A tidying started by tidy() has not ended yet. Any thread.
+    static bool isTidying();
+    // Runs `then` on the main queue once every tidying started so far has ended (on a later turn when none runs):
+    // what copies the package waits for it, so that no file goes from under the copy. Any thread.
+    static void afterTidying(std::function<void()> then);
     // The depth of a clean path below the package's sets folder (1 for a set folder, 2 for a file right inside one),
     // or 0 when it lies elsewhere.
     static int depthInSets(const QString& path, const QString& libraryPath);

@@ -2,8 +2,9 @@
 
 #include "foundation/SystemError.h"
 #include "library/PTLibraryController.h"
+#include "library/upkeep/PTJournalFile.h"
 #include "library/upkeep/PTLibraryShell.h"
-#include "platform/plist/PropertyList.h"
+#include "library/upkeep/PackageWriter.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/Logging.h"
@@ -152,19 +153,63 @@ pt::Result<asyncCopy::CancelBlock> PTLibraryBackupController::startCopy(const QS
     // a folder holding the library and delete it.
     if (asyncCopy::pathsOverlap(library_->path(), destination))
         return systemError(asyncCopy::ErrorDomain, EINVAL, destination);
+    if (!PTJournalFile::isTidying())
+        return copyPackage(library_, destination, std::move(handler));
+    // The launch's tidying removes files of the package meanwhile, which the copy would miss or fail on: the copy
+    // starts once it has ended.
+    struct Deferred {
+        std::mutex mutex;
+        bool cancelled = false;
+        asyncCopy::CancelBlock cancel;
+    };
+    auto deferred = std::make_shared<Deferred>();
+    CopyStatus waiting;
+    waiting.stage = Stage::Preflighting;
+    handler(waiting);
+    PTJournalFile::afterTidying([library = library_, destination, handler, deferred] {
+        CopyStatus ended;
+        ended.stage = Stage::Complete;
+        {
+            std::lock_guard lock(deferred->mutex);
+            if (!deferred->cancelled) {
+                auto started = copyPackage(library, destination, handler);
+                if (started) {
+                    deferred->cancel = *started;
+                    return;
+                }
+                ended.outcome = Outcome::Failed;
+                ended.error = started.error();
+            } else {
+                ended.outcome = Outcome::Cancelled;
+            }
+        }
+        handler(ended);
+    });
+    return asyncCopy::CancelBlock([deferred] {
+        std::lock_guard lock(deferred->mutex);
+        deferred->cancelled = true;
+        if (deferred->cancel)
+            deferred->cancel();
+    });
+}
+
+pt::Result<asyncCopy::CancelBlock> PTLibraryBackupController::copyPackage(PTLibraryController* library,
+                                                                          const QString& destination,
+                                                                          asyncCopy::StatusHandler handler)
+{
     const QFileInfo target(destination);
     QDir().mkpath(target.path());
     QString snapshot;
-    if (library_->persistantStoreCoordinatorExists()) {
+    if (library->persistantStoreCoordinatorExists()) {
         // Named as the copy's staging is, so that a launch after this process died removes it too.
         snapshot = QDir(target.path()).filePath(QStringLiteral(".%1.store-%2-%3")
                                                     .arg(target.fileName(), asyncCopy::ownerTag(),
                                                          QUuid::createUuid().toString(QUuid::Id128)));
-        if (auto r = StoreFileCopy::copy(library_->persistantStoreCoordinatorPath(), snapshot); !r)
+        if (auto r = StoreFileCopy::copy(library->persistantStoreCoordinatorPath(), snapshot); !r)
             return r.error();
     }
     auto started = asyncCopy::asynchronousCopyFileAtPath(
-        library_->path(), destination, [snapshot, destination, handler](const CopyStatus& reported) {
+        library->path(), destination, [snapshot, destination, handler](const CopyStatus& reported) {
             CopyStatus status = reported;
             if (status.stage == Stage::Complete && !snapshot.isEmpty()) {
                 if (status.outcome == Outcome::Done) {
@@ -319,7 +364,8 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
 bool PTLibraryBackupController::completeWithDestination(const QString& destination)
 {
     const QVariantMap marker{{MarkerDateKey, QDateTime::currentDateTimeUtc()}};
-    auto written = pt::PropertyList::writeFile(marker, QDir(destination).filePath(PTLibraryController::BackupMarkerFileName));
+    // The copy is a package: a ".backup" link it took over from the library is replaced, never written through.
+    auto written = PackageWriter(destination).writePropertyList(PTLibraryController::BackupMarkerFileName, marker);
     if (!written)
         qCWarning(lcLibrary).noquote() << "backup marker not written:" << written.error().toString();
     return written.ok();

@@ -65,7 +65,10 @@ public:
 private:
     // Snapshots the store, then starts the copy of the rest; the handler hears the copy's reports, and on the
     // Complete report the snapshot has replaced the copied store file (a failure there turns it into Failed).
+    // While the launch's tidying removes files of the package (PTJournalFile), the copy waits for it to end.
     pt::Result<asyncCopy::CancelBlock> startCopy(const QString& destination, asyncCopy::StatusHandler handler);
+    static pt::Result<asyncCopy::CancelBlock> copyPackage(PTLibraryController* library, const QString& destination,
+                                                          asyncCopy::StatusHandler handler);
     bool backupWithSheet(const QString& destination, int userInterfaceMode);
 
     PTLibraryController* library_;

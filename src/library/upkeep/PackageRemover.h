@@ -30,10 +30,12 @@ public:
     int folder(const QString& path);
     // The parts of the path relative to the package, or none when it lies outside or is the package itself.
     QByteArrayList partsOf(const QString& path) const;
+    // The descriptor of the folder the first `count` parts name (the package itself for none), opened as folder()
+    // opens it; -1 when that is no folder.
+    int folderOf(const QByteArrayList& parts, qsizetype count);
 
 private:
     enum class Kind { File, EmptyFolder, Anything };
-    int folderOf(const QByteArrayList& parts, qsizetype count);
     // The open folder and the entry's name when the path names an entry right inside the folder the last entry
     // was in (a batch of one set folder's files), so that no path is cleaned or split again.
     bool inLastFolder(const QString& path, int& parent, QByteArray& name) const;

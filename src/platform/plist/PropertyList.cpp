@@ -299,13 +299,12 @@ Result<QByteArray> PropertyList::toData(const QVariant& value, Format format)
     return data;
 }
 
-Result<void> PropertyList::writeFile(const QVariant& value, const QString& path, Format format,
-                                     wholeFile::Links links)
+Result<void> PropertyList::writeFile(const QVariant& value, const QString& path, Format format)
 {
     const auto data = toData(value, format);
     if (!data)
         return data.error();
-    if (auto written = wholeFile::replace(path, *data, links); !written)
+    if (auto written = wholeFile::replace(path, *data); !written)
         return Error::withDescription(ErrorDomain, 3, QStringLiteral("The property list couldn\u2019t be saved."),
                                       written.error().localizedDescription());
     return {};

@@ -30,9 +30,9 @@ public:
     // A value with no property-list form (an invalid QVariant, a map with non-string keys) is an error.
     static Result<QByteArray> toData(const QVariant& value, Format format = Format::Xml);
     // Writes a temporary file, synced, then renamed into place: readers see the old or the new list, never half.
-    // A link at path is written through, or replaced (wholeFile::Links).
-    static Result<void> writeFile(const QVariant& value, const QString& path, Format format = Format::Xml,
-                                  wholeFile::Links links = wholeFile::Links::WriteThrough);
+    // A link at path is written through (a user's file); the files of a library package go through
+    // PackageWriter instead.
+    static Result<void> writeFile(const QVariant& value, const QString& path, Format format = Format::Xml);
 };
 
 } // namespace pt

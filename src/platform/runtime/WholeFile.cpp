@@ -12,14 +12,14 @@
 
 namespace pt::wholeFile {
 
-namespace {
-
 Error failure(int errorNumber, const QString& path)
 {
     return Error(QStringLiteral("NSPOSIXErrorDomain"), errorNumber,
                  {{Error::LocalizedDescriptionKey, QString::fromLocal8Bit(std::strerror(errorNumber))},
                   {Error::FilePathKey, path}});
 }
+
+namespace {
 
 // 0, or the errno value of the write that failed; a write that makes no progress counts as an I/O error.
 int writeAll(int descriptor, const QByteArray& data)
@@ -45,22 +45,15 @@ QByteArray folderOf(const QByteArray& name)
     return slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/") : name.left(slash);
 }
 
-// Follows name's chain of links to the name that is not a link; old holds what is there, unless exists is false
-// (nothing there yet, as behind a dangling link, or a link that is to be replaced). 0, or the errno value.
-int resolve(QByteArray& name, struct stat& old, bool& exists, Links policy)
+// Follows name's chain of links to the name that is not a link. 0, or the errno value.
+int resolve(QByteArray& name)
 {
     for (int links = 0;; ++links) {
-        if (::lstat(name.constData(), &old) != 0) {
-            exists = false;
+        struct stat status;
+        if (::lstat(name.constData(), &status) != 0)
             return errno == ENOENT ? 0 : errno;
-        }
-        exists = true;
-        if (!S_ISLNK(old.st_mode))
+        if (!S_ISLNK(status.st_mode))
             return 0;
-        if (policy == Links::Replace) {
-            exists = false;
-            return 0;
-        }
         if (links == MaximumLinks)
             return ELOOP;
         char text[PATH_MAX];
@@ -77,21 +70,34 @@ int resolve(QByteArray& name, struct stat& old, bool& exists, Links policy)
 
 } // namespace
 
-Result<void> replace(const QString& path, const QByteArray& data, Links links)
+Result<void> replace(const QString& path, const QByteArray& data)
 {
     QByteArray target = QFile::encodeName(path);
+    if (const int unresolved = resolve(target))
+        return failure(unresolved, path);
+    const int folder = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return failure(errno, path);
+    Result<void> replaced = replaceIn(folder, target.mid(target.lastIndexOf('/') + 1), data, path);
+    ::close(folder);
+    return replaced;
+}
+
+Result<void> replaceIn(int folder, const QByteArray& name, const QByteArray& data, const QString& path)
+{
+    // Only a regular file passes its permissions on; a link in its place is replaced as if nothing were there.
     struct stat old {};
     bool exists = false;
-    if (const int unresolved = resolve(target, old, exists, links))
-        return failure(unresolved, path);
-    const QByteArray folder = folderOf(target);
-    const QByteArray stagingName = folder + "/." + target.mid(target.lastIndexOf('/') + 1) + '.'
-                                   + QUuid::createUuid().toByteArray(QUuid::Id128);
+    if (::fstatat(folder, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0)
+        exists = S_ISREG(old.st_mode);
+    else if (errno != ENOENT)
+        return failure(errno, path);
+    const QByteArray stagingName = '.' + name + '.' + QUuid::createUuid().toByteArray(QUuid::Id128);
     // Readable by no one else until it has the old file's permissions; a new file is made as any other.
-    const int descriptor =
-        ::open(stagingName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+    const int descriptor = ::openat(folder, stagingName.constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0666);
     if (descriptor < 0)
-        return failure(errno, QFile::decodeName(stagingName));
+        return failure(errno, path);
     int failed = writeAll(descriptor, data);
     if (!failed && exists) {
         // The group's bits go only with the old group: given to another group they would open the file to more
@@ -104,18 +110,14 @@ Result<void> replace(const QString& path, const QByteArray& data, Links links)
         failed = errno;
     if (::close(descriptor) != 0 && !failed)
         failed = errno;
-    if (!failed && ::rename(stagingName.constData(), target.constData()) != 0)
+    if (!failed && ::renameat(folder, stagingName.constData(), folder, name.constData()) != 0)
         failed = errno;
     if (failed) {
-        ::unlink(stagingName.constData());
+        ::unlinkat(folder, stagingName.constData(), 0);
         return failure(failed, path);
     }
     // The new name lasts once the folder is synced too; the file under it is whole either way.
-    const int folderDescriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor >= 0) {
-        ::fsync(folderDescriptor);
-        ::close(folderDescriptor);
-    }
+    ::fsync(folder);
     return {};
 }
 

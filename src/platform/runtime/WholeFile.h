@@ -15,12 +15,15 @@
 // its group, so a private file stays private; a file made new gets 0666 less the umask.
 namespace pt::wholeFile {
 
-// A file of a library package is written in the package: a link there (a package from elsewhere) is replaced by
-// the new file, never followed out of it.
-enum class Links { WriteThrough, Replace };
-
 // Replaces the file at path (or at the end of the links path names) with the data; the error (domain
 // "NSPOSIXErrorDomain", the errno value) says what failed, and nothing is left of the attempt.
-Result<void> replace(const QString& path, const QByteArray& data, Links links = Links::WriteThrough);
+Result<void> replace(const QString& path, const QByteArray& data);
+
+// The same for the entry `name` of an open folder, whatever the entry is: a link there is replaced by the file,
+// never followed (the files of a library package, PackageWriter). `path` names the file in an error.
+Result<void> replaceIn(int folder, const QByteArray& name, const QByteArray& data, const QString& path);
+
+// The error these answer for an errno value.
+Error failure(int errorNumber, const QString& path);
 
 } // namespace pt::wholeFile

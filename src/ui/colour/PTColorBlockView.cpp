@@ -9,6 +9,7 @@
 #include "foundation/ColorPrivate.h"
 #include "foundation/MCAdditions.h"
 #include "library/PTLibraryController.h"
+#include "library/upkeep/PackageWriter.h"
 #include "platform/plist/KeyedArchive.h"
 #include "platform/plist/PropertyList.h"
 
@@ -43,9 +44,12 @@ PTColorBlockView::PTColorBlockView(QWidget* parent, const QString& archiveFolder
     : QWidget(parent)
 {
     m_archiveFolder = archiveFolder;
+    m_archivePackage = archiveFolder;
     if (m_archiveFolder.isEmpty()) {
-        if (PTLibraryController* library = PTLibraryController::currentLibrary())
+        if (PTLibraryController* library = PTLibraryController::currentLibrary()) {
             m_archiveFolder = library->locationByAppendingPath(kSwatchesFolder, true);
+            m_archivePackage = library->path();
+        }
     }
     setAccessibleName(QStringLiteral("Swatches"));
     setArchiveIdentifier(kArchiveIdentifier);
@@ -157,8 +161,9 @@ void PTColorBlockView::archive()
     QVariantList list;
     for (const QColor& color : m_colors)
         list.append(pt::KeyedArchive::colorObject(color));
-    const auto written = pt::PropertyList::writeFile(pt::KeyedArchive::archivedRoot(list), file,
-                                                     pt::PropertyList::Format::Binary);
+    // A file of the library package: a link in its place, or in the swatches folder's, is never written through.
+    const auto written = PackageWriter(m_archivePackage)
+                             .writePropertyList(file, pt::KeyedArchive::archivedRoot(list), pt::PropertyList::Format::Binary);
     if (!written)
         qCWarning(lcSwatches) << "Cannot write the swatches to" << file
                               << written.error().localizedDescription();

@@ -67,6 +67,8 @@ private:
     ClickHandler m_clickHandler;
     NewColorHandler m_newColorHandler;
     QString m_archiveFolder;
+    // The library package (or the folder given) that the swatches file is written in.
+    QString m_archivePackage;
     QString m_archiveIdentifier;
     bool m_unreadable = false;
 };

@@ -6,6 +6,7 @@
 #include "library/PTLibraryController.h"
 #include "library/controllers/PTCollectionController.h"
 #include "library/upkeep/PTImportValidation.h"
+#include "library/upkeep/PTInterruptedRemovals.h"
 #include "library/controllers/PTReplacementImport.h"
 #include "platform/runtime/DispatchQueue.h"
 
@@ -186,12 +187,21 @@ TEST_F(ReplaceItemTest, ARefusedSaveKeepsTheFileTheStoreStillNames)
         EXPECT_EQ(item->newFileName(), "icon.svg");
         EXPECT_EQ(item->type(), PTItem::SVG);
         EXPECT_EQ(item->width(), 0);
-        EXPECT_EQ(QDir(set->formattedDirectory()).entryList(QDir::Files), QStringList{"icon.svg"});
+        // The new file stays beside the old one: the failed write kept the change, which a later save may store.
+        EXPECT_EQ(QDir(set->formattedDirectory()).entryList(QDir::Files), (QStringList{"icon.svg", replacement}));
 
         pt::test::queryStore(store, "DROP TRIGGER refuse");
         saveFailuresExpected = false;
         saveErrors.clear();
         saveAndWait();
         EXPECT_EQ(pt::test::queryStore(store, "SELECT newFileName FROM PTItem WHERE pk = " + pk), "icon.svg");
+        // The next launch removes the file no stored item names.
+        const QString folder = set->formattedDirectory();
+        closeLibrary();
+        openLibrary();
+        bool tidied = false;
+        PTInterruptedRemovals::tidy([&] { tidied = true; });
+        ASSERT_TRUE(runMainQueueUntil([&] { return tidied; }));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"icon.svg"});
     }
 }

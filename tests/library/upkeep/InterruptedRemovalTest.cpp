@@ -9,6 +9,7 @@
 #include "library/entities/PTGroup.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/upkeep/PTInterruptedRemovals.h"
+#include "library/upkeep/PTLibraryBackupController.h"
 #include "library/upkeep/PTRemovalJournal.h"
 
 #include <QDir>
@@ -305,4 +306,49 @@ TEST_F(InterruptedRemoval, JournalsOfEitherEncodingNameTheSamePaths)
         EXPECT_EQ(entries->files, files);
         EXPECT_EQ(entries->folders, QStringList{folder});
     }
+}
+
+// A backup asked for while the launch tidies what a killed removal left waits until the tidying has ended: the copy
+// is whole, and holds none of the files the tidying removes.
+TEST_F(InterruptedRemoval, ABackupWaitsForTheLaunchsTidying)
+{
+    PTCollection* keep = makeSet("Keep");
+    const QString kept = makeItem(keep, "Kept", "kept.svg")->fileURL().toLocalFile();
+    fill("Doomed", nullptr, 3000);
+    saveAndWait();
+    PTCollection* doomed = nullptr;
+    pt::store::FetchRequest request;
+    request.entityName = PTCollection::EntityName;
+    for (pt::store::ManagedObject* object : context().fetch(request).valueOr({}))
+        if (PTCollection::from(object)->name() == "Doomed")
+            doomed = PTCollection::from(object);
+    ASSERT_TRUE(doomed);
+    // Killed once the store no longer named the items, before their files went.
+    QStringList files;
+    for (PTItem* item : doomed->items()) {
+        files << item->fileURL().toLocalFile();
+        context().deleteObject(item);
+    }
+    PTRemovalJournal().record(files);
+    saveAndWait();
+    closeLibrary();
+
+    openLibrary();
+    const QString copy = dir.filePath("Copy.ptlibrary");
+    bool tidied = false;
+    bool copyStartedFirst = false;
+    PTInterruptedRemovals::tidy([&] {
+        tidied = true;
+        copyStartedFirst = QFileInfo::exists(copy)
+            || !QDir(dir.path()).entryList({".Copy.ptlibrary*"}, QDir::AllEntries | QDir::Hidden).isEmpty();
+    });
+    PTLibraryBackupController backup(PTLibraryController::currentLibrary());
+    EXPECT_TRUE(backup.backupBlockingThreadWithDestination(copy));
+
+    EXPECT_TRUE(tidied);
+    EXPECT_FALSE(copyStartedFirst);
+    QStringList copied = filesInSets(copy);
+    for (QString& file : copied)
+        file = QDir(copy).relativeFilePath(file);
+    EXPECT_EQ(copied, QStringList{QDir(libraryPath()).relativeFilePath(kept)});
 }

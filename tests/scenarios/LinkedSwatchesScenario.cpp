@@ -1,0 +1,66 @@
+#include "ScenarioTest.h"
+
+#include "app/PTToolbarController.h"
+#include "library/PTLibraryController.h"
+#include "platform/plist/KeyedArchive.h"
+#include "platform/plist/PropertyList.h"
+#include "ui/colour/PTColorBlockView.h"
+#include "ui/colour/PTToolbarColorWellControl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A library from elsewhere whose swatches file is a link to the user's own swatches file: adding a swatch in the
+// window writes the library's file, and the user's file stays as it was.
+class LinkedSwatchesScenario : public ScenarioTest {
+protected:
+    void beforeLaunch() override
+    {
+        const QString library = QDir(PTLibraryController::defaultBaseDirectory()).filePath(PTLibraryController::defaultName());
+        ASSERT_TRUE(QDir().mkpath(library + "/Swatches"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(usersFile()).path()));
+        ASSERT_TRUE(pt::PropertyList::writeFile(
+            pt::KeyedArchive::archivedRoot(QVariantList{pt::KeyedArchive::colorObject(QColor(1, 2, 3))}), usersFile(),
+            pt::PropertyList::Format::Binary));
+        ASSERT_TRUE(QFile::link(usersFile(), library + "/Swatches/default.ptcolors"));
+    }
+    static QString usersFile()
+    {
+        // Beside the application's data folder, in the scenario's temporary home.
+        return QDir::cleanPath(QDir(PTLibraryController::defaultBaseDirectory()).filePath("../Colours/mine.ptcolors"));
+    }
+};
+
+} // namespace
+
+TEST_F(LinkedSwatchesScenario, AddingASwatchLeavesTheUsersLinkedFileAsItWas)
+{
+    if (!startedHere())
+        GTEST_SKIP() << "needs the library made before the launch";
+    const QByteArray before = contents(usersFile());
+    QTest::mouseClick(PTToolbarController::sharedController()->colorWellControl(), Qt::LeftButton);
+    PTColorBlockView* swatches = nullptr;
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] {
+        swatches = qobject_cast<PTColorBlockView*>(visibleWidget(QStringLiteral("Swatches")));
+        return swatches != nullptr;
+    }));
+    ASSERT_EQ(swatches->colors().size(), 1u) << "the user's swatches show";
+    const int columns = PTColorBlockView::numberOfColumns(swatches->width());
+    QTest::mouseClick(swatches, Qt::LeftButton, {}, PTColorBlockView::rectForIndex(2, columns).center());
+    ASSERT_EQ(swatches->colors().size(), 2u) << "the toolbar's colour was added";
+
+    EXPECT_EQ(contents(usersFile()), before);
+    const QString libraryFile = PTLibraryController::currentLibrary()->locationByAppendingPath("Swatches/default.ptcolors", false);
+    EXPECT_FALSE(QFileInfo(libraryFile).isSymLink());
+    EXPECT_TRUE(contents(libraryFile).startsWith("bplist00"));
+}
