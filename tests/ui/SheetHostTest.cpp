@@ -118,7 +118,8 @@ TEST(SheetHostTest, ASheetOutlivesTheSheetItSatOn)
     delete onTop;
 }
 
-// When a window's last sheet ends, the keys go back to the widget that had them before the first one came up.
+// When a window's last sheet ends, the keys go back to the window, to the widget that had them before the first
+// sheet came up. A sheet that ends right after the one on it never comes back to take them as it goes.
 TEST(SheetHostTest, TheKeysGoBackToTheWidgetThatHadThem)
 {
     QWidget window;
@@ -135,11 +136,14 @@ TEST(SheetHostTest, TheKeysGoBackToTheWidgetThatHadThem)
     auto* onIt = new QLineEdit;
     pt::SheetHost::begin(&window, sheet);
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return QApplication::activeWindow() == sheet; }));
-    pt::SheetHost::begin(sheet, onIt);
+    pt::SheetHost::beginOnTop(&window, onIt);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return QApplication::activeWindow() == onIt; }));
     pt::SheetHost::end(onIt, 0);
     pt::SheetHost::end(sheet, 0);
-    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return QApplication::focusWidget() == bottom; }))
-        << "the keys are with " << QApplication::focusWidget();
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] {
+        return QGuiApplication::focusWindow() == window.windowHandle() && QApplication::focusWidget() == bottom;
+    })) << "the keys are with " << QGuiApplication::focusWindow() << " " << QApplication::focusWidget();
+    EXPECT_FALSE(sheet->isVisible());
     EXPECT_NE(QApplication::focusWidget(), top);
     delete onIt;
     delete sheet;
