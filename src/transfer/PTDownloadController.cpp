@@ -11,9 +11,12 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QProgressBar>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDownload, "pictern.transfer.download")
 
 constexpr int kLabelIntervalMs = 200;
 constexpr qreal kControlHeight = 28;
@@ -65,7 +68,10 @@ QWidget* PTDownloadController::makeAccessoryView()
     layout->setContentsMargins(20, 0, 20, 16);
     layout->addStretch(1);
     m_cancelControl = makeControl(tr("Cancel"));
+    m_cancelControl->setKeyEquivalent(QStringLiteral("\x1b"));
     m_openControl = makeControl(tr("Open"));
+    // The default button: Open, or OK after an error, once it is enabled.
+    m_openControl->setKeyEquivalent(QStringLiteral("\r"));
     m_openControl->setEnabled(false);
     layout->addWidget(m_cancelControl);
     layout->addWidget(m_openControl);
@@ -82,16 +88,27 @@ QWidget* PTDownloadController::makeAccessoryView()
 
 void PTDownloadController::queueURL(const QUrl& url, const PTURLDownloader::Headers& headers, QWidget* window)
 {
-    if (m_busy) {
-        QApplication::beep();
-        return;
-    }
     QString reason;
     if (!PTURLDownloader::isAcceptableRequest(url, headers, &reason)) {
         if (const auto shell = PTLibraryShell::installed())
             shell->postNotice(RefusedTitle, reason);
         return;
     }
+    if (m_busy) {
+        qCInfo(lcDownload).noquote() << "Download of" << url.toDisplayString()
+                                     << "waits for the one whose sheet is up";
+        m_waiting.push_back({url, headers, window});
+        return;
+    }
+    start({url, headers, window});
+}
+
+void PTDownloadController::start(const Request& request)
+{
+    const QUrl& url = request.url;
+    const PTURLDownloader::Headers& headers = request.headers;
+    QWidget* window = request.window;
+    qCInfo(lcDownload).noquote() << "Downloading" << url.toDisplayString();
     m_busy = true;
     m_failed = false;
     m_sheet = std::make_unique<PTProgressSheetWindow>(DownloadingTitle);
@@ -197,6 +214,7 @@ void PTDownloadController::cancelCurrentDownload()
 
 void PTDownloadController::releaseAtQuit()
 {
+    m_waiting.clear();
     // The downloader's end reaches no handler, and the sheet leaves its window as it goes.
     m_downloader.reset();
     m_sheet.reset();
@@ -214,4 +232,16 @@ void PTDownloadController::tearDown()
         m_sheet.release()->deleteLater();
     m_busy = false;
     m_failed = false;
+    // The next one, once the click that closed this one's sheet has been handled.
+    if (!m_waiting.empty())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_busy || m_waiting.empty())
+                    return;
+                const Request next = std::move(m_waiting.front());
+                m_waiting.pop_front();
+                start(next);
+            },
+            Qt::QueuedConnection);
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <deque>
 #include <memory>
 
 class PTFileOpenHandler;
@@ -34,8 +35,9 @@ public:
     // three days. Once, at start-up.
     static void registerAll(PTFileOpenHandler& handler);
 
-    // Starts the download under a sheet on the window (the main window for none). While one is under way this
-    // only beeps. A request that may not go out is refused with a notice and touches no network.
+    // Starts the download under a sheet on the window (the main window for none); one asked for while another is
+    // under way, or its sheet still up, starts when that one's sheet has closed. A request that may not go out is
+    // refused with a notice and touches no network.
     void queueURL(const QUrl& url, const PTURLDownloader::Headers& headers, QWidget* window);
     bool isBusy() const { return m_busy; }
 
@@ -56,6 +58,12 @@ public:
     QUrl downloadedFile() const { return m_downloadedFile; }
 
 private:
+    struct Request {
+        QUrl url;
+        PTURLDownloader::Headers headers;
+        QPointer<QWidget> window;
+    };
+    void start(const Request& request);
     QWidget* makeAccessoryView();
     void updateByteLabel();
     pt::Error fileReady(const QUrl& file);
@@ -71,4 +79,5 @@ private:
     QPointer<PTToolbarSegmentedControl> m_cancelControl;
     QTimer m_labelTimer;
     QUrl m_downloadedFile;
+    std::deque<Request> m_waiting;
 };

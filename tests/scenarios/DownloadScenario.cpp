@@ -113,4 +113,40 @@ TEST_F(DownloadScenario, AStalledDownloadShowsAnEmptyBar)
     ASSERT_TRUE(waitFor([&] { return !controller.isBusy(); }));
 }
 
+// Escape on a download's sheet is its Cancel, and every later link downloads; a link that comes while a download's
+// sheet is up waits for it, and goes out once the sheet has closed; Return presses the sheet's OK.
+TEST_F(DownloadScenario, DownloadSheetsAnswerTheKeysAndLaterLinksWaitTheirTurn)
+{
+    QStringList asked;
+    LoopbackHTTPServer server([&asked](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
+        asked << QString::fromLatin1(request.path);
+        socket->write(LoopbackHTTPServer::response(404, "missing"));
+        socket->disconnectFromHost();
+    });
+    PTDownloadController& controller = PTDownloadController::sharedController();
+    const auto failureShown = [&controller] {
+        return controller.sheet() && controller.sheet()->title() == PTDownloadController::ErrorTitle &&
+               controller.sheet()->window()->isActiveWindow();
+    };
+    const auto link = [&server](const char* path) { return downloadRequest(server.url(QString::fromLatin1(path))); };
+
+    openItems({link("/first.svg")});
+    ASSERT_TRUE(waitFor(failureShown)) << "no sheet for the first link";
+    press(QKeySequence(Qt::Key_Escape));
+    ASSERT_TRUE(waitFor([&] { return !controller.isBusy(); })) << "Escape left the download's sheet up";
+
+    openItems({link("/second.svg")});
+    ASSERT_TRUE(waitFor(failureShown)) << "the link after Escape did nothing; the server saw " << asked.join(u' ').toStdString();
+    openItems({link("/third.svg")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("/first.svg"), QStringLiteral("/second.svg")}));
+    press(QKeySequence(Qt::Key_Return));
+    ASSERT_TRUE(waitFor([&] { return asked.size() == 3; }))
+        << "the link that came while a sheet was up was dropped; the server saw " << asked.join(u' ').toStdString();
+    EXPECT_EQ(asked.last(), QStringLiteral("/third.svg"));
+    ASSERT_TRUE(waitFor(failureShown)) << "no sheet for the link that waited";
+    press(QKeySequence(Qt::Key_Return));
+    EXPECT_TRUE(waitFor([&] { return !controller.isBusy(); })) << "Return does not press OK";
+}
+
 } // namespace

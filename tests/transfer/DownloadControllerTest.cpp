@@ -262,13 +262,18 @@ TEST_F(DownloadControllerTest, AnUnsafeArchiveIsRefusedInAWrappedSentence)
     PTThemeController::defaultController().setAppearance(before);
 }
 
-TEST_F(DownloadControllerTest, ASecondRequestWhileBusyAndARefusedOneStartNothing)
+// A second request while one is under way waits for its sheet to close, then goes out; a refused one starts nothing.
+TEST_F(DownloadControllerTest, ASecondRequestWhileBusyWaitsAndARefusedOneStartsNothing)
 {
     controller.queueURL(server.url(QStringLiteral("/slow.svg")), {}, nullptr);
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return server.connections() == 1; }));
     controller.queueURL(server.url(QStringLiteral("/other.svg")), {}, nullptr);
     pt::test::runMainQueueFor(100);
     EXPECT_EQ(server.requests().size(), 1);
+    controller.cancelControl()->performClick();
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return server.requests().size() == 2; }))
+        << "the waiting request never went out";
+    EXPECT_TRUE(controller.isBusy());
     controller.cancelControl()->performClick();
     EXPECT_FALSE(controller.isBusy());
     pt::test::runMainQueueFor(50);

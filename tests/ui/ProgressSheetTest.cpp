@@ -154,7 +154,7 @@ TEST_F(ProgressSheetTest, ASheetOnASheetCoversItCompletely)
         EXPECT_TRUE(sheet.window()->isVisible());
 
         sheet.endSession();
-        EXPECT_TRUE(beneath->isVisible());
+        EXPECT_TRUE(pt::test::runMainQueueUntil([beneath] { return beneath->isVisible(); }));
         EXPECT_TRUE(state->isChecked());
         EXPECT_EQ(desktopOf(&mainWindow).pixelColor(beneathArea.center()), QColor(255, 0, 255));
     }

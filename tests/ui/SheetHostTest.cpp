@@ -2,6 +2,12 @@
 
 #include "TestSupport.h"
 
+#include "ui/views/PTSheet.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -53,6 +59,120 @@ TEST(SheetHostTest, ASheetCanCarryASheetAndADestroyedSheetDetaches)
     delete second;
     EXPECT_EQ(pt::SheetHost::attachedSheet(first), nullptr);
     pt::SheetHost::end(first, 0);
+}
+
+// A sheet asked for on a window that shows one comes up once that one has ended, in the order asked; one taken
+// back while it waits never shows, and its completion says so.
+TEST(SheetHostTest, ASheetAskedForWhileOneIsUpWaitsItsTurn)
+{
+    QWidget window;
+    window.show();
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    auto* third = new QWidget;
+    std::vector<int> codes;
+    pt::SheetHost::begin(&window, first);
+    pt::SheetHost::begin(&window, second, [&](int code) { codes.push_back(code); });
+    pt::SheetHost::begin(&window, third);
+    EXPECT_EQ(pt::SheetHost::attachedSheet(&window), first);
+    EXPECT_EQ(pt::SheetHost::attachedSheet(first), nullptr);
+    EXPECT_FALSE(second->isVisible());
+
+    EXPECT_TRUE(pt::SheetHost::end(second, 7));
+    EXPECT_EQ(codes, std::vector<int>{7});
+    EXPECT_FALSE(pt::SheetHost::end(second, 8));
+    pt::SheetHost::end(first, 0);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return pt::SheetHost::attachedSheet(&window) == third; }));
+    EXPECT_TRUE(third->isVisible());
+    EXPECT_FALSE(second->isVisible());
+    pt::SheetHost::end(third, 0);
+    delete second;
+}
+
+// Work going on shows its progress over the sheet up. When the sheet beneath ends first (its owner deletes it
+// with all it holds), the one on it stays up on the window, and the window's turn passes on only when it ends.
+TEST(SheetHostTest, ASheetOutlivesTheSheetItSatOn)
+{
+    QWidget window;
+    window.show();
+    auto* beneath = new QWidget;
+    auto* waiting = new QWidget;
+    const QPointer<QWidget> onTop = new QWidget;
+    pt::SheetHost::begin(&window, beneath);
+    pt::SheetHost::beginOnTop(&window, onTop);
+    pt::SheetHost::begin(&window, waiting);
+    ASSERT_EQ(pt::SheetHost::attachedSheet(beneath), onTop);
+
+    pt::SheetHost::end(beneath, 0);
+    delete beneath;
+    ASSERT_FALSE(onTop.isNull()) << "the sheet went with the one beneath it";
+    EXPECT_TRUE(onTop->isVisible());
+    EXPECT_EQ(pt::SheetHost::attachedSheet(&window), onTop);
+    EXPECT_EQ(pt::SheetHost::parentOfSheet(onTop), &window);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(waiting->isVisible());
+
+    pt::SheetHost::end(onTop, 0);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return pt::SheetHost::attachedSheet(&window) == waiting; }));
+    pt::SheetHost::end(waiting, 0);
+    delete onTop;
+}
+
+// When a window's last sheet ends, the keys go back to the window, to the widget that had them before the first
+// sheet came up. A sheet that ends right after the one on it never comes back to take them as it goes.
+TEST(SheetHostTest, TheKeysGoBackToTheWidgetThatHadThem)
+{
+    QWidget window;
+    auto* top = new QLineEdit(&window);
+    auto* bottom = new QLineEdit(&window);
+    bottom->move(0, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    bottom->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), bottom);
+
+    auto* sheet = new QLineEdit;
+    auto* onIt = new QLineEdit;
+    pt::SheetHost::begin(&window, sheet);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return QApplication::activeWindow() == sheet; }));
+    pt::SheetHost::beginOnTop(&window, onIt);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return QApplication::activeWindow() == onIt; }));
+    pt::SheetHost::end(onIt, 0);
+    pt::SheetHost::end(sheet, 0);
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] {
+        return QGuiApplication::focusWindow() == window.windowHandle() && QApplication::focusWidget() == bottom;
+    })) << "the keys are with " << QGuiApplication::focusWindow() << " " << QApplication::focusWidget();
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_NE(QApplication::focusWidget(), top);
+    delete onIt;
+    delete sheet;
+}
+
+// Escape and a close by the desktop never hide a sheet behind its owner's back: they are its cancel action.
+TEST(SheetHostTest, EscapeOnASheetIsItsCancel)
+{
+    QWidget window;
+    window.show();
+    for (const bool withCancel : {false, true}) {
+        SCOPED_TRACE(withCancel);
+        auto* sheet = new PTSheet;
+        int cancels = 0;
+        if (withCancel)
+            sheet->setCancelAction([&] {
+                ++cancels;
+                pt::SheetHost::end(sheet, 0);
+            });
+        pt::SheetHost::begin(&window, sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        sheet->close();
+        EXPECT_EQ(cancels, withCancel ? 1 : 0);
+        EXPECT_EQ(sheet->isVisible(), !withCancel);
+        EXPECT_EQ(pt::SheetHost::attachedSheet(&window), withCancel ? nullptr : sheet);
+        pt::SheetHost::end(sheet, 0);
+        delete sheet;
+    }
 }
 
 } // namespace

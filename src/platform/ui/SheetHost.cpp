@@ -5,12 +5,22 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+#include <deque>
+#include <optional>
+
 namespace pt {
 
 namespace {
 
 // Keeps a sheet under its parent while the parent moves or resizes, and detaches it when either goes away.
 class Attachment;
+
+// A sheet asked for while its window showed one, in the order asked.
+struct WaitingSheet {
+    QPointer<QWidget> sheet;
+    SheetHost::Completion completion;
+};
 
 QHash<const QWidget*, QPointer<QWidget>>& sheetsByWindow()
 {
@@ -24,6 +34,21 @@ QHash<const QWidget*, Attachment*>& attachmentsBySheet()
     return attachments;
 }
 
+QHash<const QWidget*, std::deque<WaitingSheet>>& waitingByWindow()
+{
+    static QHash<const QWidget*, std::deque<WaitingSheet>> waiting;
+    return waiting;
+}
+
+// The widget of each window that had the keys when its first sheet came up.
+QHash<const QWidget*, QPointer<QWidget>>& keysByWindow()
+{
+    static QHash<const QWidget*, QPointer<QWidget>> keys;
+    return keys;
+}
+
+void presentNextWaiting(QWidget* window);
+
 class Attachment : public QObject {
 public:
     Attachment(QWidget* parent, QWidget* sheet, SheetHost::Completion completion)
@@ -34,7 +59,7 @@ public:
         sheetsByWindow().insert(parent, sheet);
         // A sheet on a sheet takes its place: the one beneath steps out of sight, with all it holds, until the
         // sheet on it ends (begin() hides it once the new sheet has the keys).
-        coversSheet_ = attachmentsBySheet().contains(parent) && parent->isVisible();
+        coversSheet_ = attachmentsBySheet().contains(parent);
     }
     ~Attachment() override
     {
@@ -45,12 +70,38 @@ public:
                 sheetsByWindow().remove(parent_);
             if (coversSheet_ && attachmentsBySheet().contains(parent_))
                 parent_->show();
+            // The window's turn passes to the sheet that waited longest, once this one has fully gone.
+            if (!attachmentsBySheet().contains(parent_) && waitingByWindow().contains(parent_))
+                QMetaObject::invokeMethod(
+                    qApp, [window = QPointer<QWidget>(parent_)] { presentNextWaiting(window); }, Qt::QueuedConnection);
         }
     }
 
     QWidget* parentWindow() const { return parent_; }
     bool coversSheet() const { return coversSheet_; }
+    // Leaves the sheet beneath out of sight when this one goes; answers whether it covered one.
+    bool takeCover() { return std::exchange(coversSheet_, false); }
     SheetHost::Completion takeCompletion() { return std::exchange(completion_, {}); }
+
+    // Attaches the sheet to what the sheet it sat on was attached to, in that one's place.
+    void moveDownOnto(Attachment& beneath)
+    {
+        QWidget* parent = beneath.parent_;
+        parent_->removeEventFilter(this);
+        parent->installEventFilter(this);
+        parent_ = parent;
+        coversSheet_ = std::exchange(beneath.coversSheet_, false);
+        sheetsByWindow().insert(parent, sheet_.data());
+        const bool visible = sheet_->isVisible();
+        // Taken out of sight for the move: it had the keys, and has them again.
+        const bool hadKeys = QApplication::activeWindow() == sheet_;
+        sheet_->setParent(parent, sheet_->windowFlags());
+        SheetHost::place(parent, sheet_);
+        if (visible)
+            sheet_->show();
+        if (visible && hadKeys)
+            sheet_->activateWindow();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -96,23 +147,61 @@ void handKeys(QWidget* from, QWidget* to)
         to->activateWindow();
 }
 
-} // namespace
-
-void SheetHost::begin(QWidget* parent, QWidget* sheet, Completion completion)
+bool canTakeKeys(const QWidget* widget, const QWidget* window)
 {
-    Q_ASSERT(parent && sheet);
-    if (attachmentOf(sheet))
-        end(sheet, 0);
+    return widget && widget->window() == window && widget->isVisible() && widget->isEnabled() &&
+           widget->focusPolicy() != Qt::NoFocus;
+}
+
+// The window's last sheet has ended: the widget that had the keys before its first sheet has them again, else the
+// first that can take them. Set while the desktop may still be moving the keys, it gets them when they arrive.
+void returnKeys(QWidget* window)
+{
+    QWidget* widget = keysByWindow().take(window).data();
+    if (!canTakeKeys(widget, window))
+        widget = window->focusWidget();
+    for (QWidget* next = window->nextInFocusChain(); !canTakeKeys(widget, window) && next != window;
+         next = next->nextInFocusChain()) {
+        if (next->focusPolicy() & Qt::TabFocus)
+            widget = next;
+    }
+    if (canTakeKeys(widget, window))
+        widget->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// Shows the sheet again that a sheet on it covered, if it is still attached and nothing covers it now. Not while
+// the sheet on it ends: a sheet that ends right after it would flash up and take the keys as it goes.
+void uncover(QWidget* sheet, QWidget* window)
+{
+    if (!sheet || !attachmentOf(sheet) || SheetHost::attachedSheet(sheet) || !sheet->isHidden())
+        return;
+    sheet->show();
+    sheet->raise();
+    handKeys(window, sheet);
+}
+
+// The window at the bottom of the sheets on it.
+QWidget* rootWindow(QWidget* widget)
+{
+    while (QWidget* parent = SheetHost::parentOfSheet(widget))
+        widget = parent;
+    return widget;
+}
+
+void attach(QWidget* parent, QWidget* sheet, SheetHost::Completion completion)
+{
     // A window has one sheet: a further one goes on the deepest sheet already there.
     QWidget* window = parent->window();
-    while (QWidget* attached = attachedSheet(window))
+    while (QWidget* attached = SheetHost::attachedSheet(window))
         window = attached;
+    if (!attachmentOf(window))
+        keysByWindow().insert(window, window->focusWidget());
     // Transient for the parent: stays above it and goes with it.
     sheet->setParent(window, sheet->windowFlags() | Qt::Window);
     sheet->setWindowModality(Qt::WindowModal);
     const Attachment* attachment = new Attachment(window, sheet, std::move(completion));
     sheet->adjustSize();
-    place(window, sheet);
+    SheetHost::place(window, sheet);
     sheet->show();
     sheet->raise();
     sheet->activateWindow();
@@ -120,19 +209,94 @@ void SheetHost::begin(QWidget* parent, QWidget* sheet, Completion completion)
         window->hide();
 }
 
-void SheetHost::end(QWidget* sheet, int code)
+void presentNextWaiting(QWidget* window)
 {
+    if (!window || SheetHost::attachedSheet(window))
+        return;
+    auto found = waitingByWindow().find(window);
+    while (found != waitingByWindow().end() && !found->empty()) {
+        WaitingSheet next = std::move(found->front());
+        found->pop_front();
+        if (found->empty())
+            waitingByWindow().erase(found);
+        if (next.sheet) {
+            attach(window, next.sheet, std::move(next.completion));
+            return;
+        }
+        found = waitingByWindow().find(window);
+    }
+}
+
+// Takes the sheet from its turn; its completion, or nothing when it was not waiting.
+std::optional<SheetHost::Completion> takeWaiting(const QWidget* sheet)
+{
+    for (auto it = waitingByWindow().begin(); it != waitingByWindow().end(); ++it) {
+        const auto found = std::find_if(it->begin(), it->end(),
+                                        [sheet](const WaitingSheet& waiting) { return waiting.sheet == sheet; });
+        if (found == it->end())
+            continue;
+        SheetHost::Completion completion = std::move(found->completion);
+        it->erase(found);
+        if (it->empty())
+            waitingByWindow().erase(it);
+        return completion;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void SheetHost::begin(QWidget* parent, QWidget* sheet, Completion completion)
+{
+    Q_ASSERT(parent && sheet);
+    end(sheet, 0);
+    QWidget* window = parent->window();
+    if (!attachmentOf(window) && attachedSheet(window)) {
+        waitingByWindow()[window].push_back({sheet, std::move(completion)});
+        return;
+    }
+    attach(parent, sheet, std::move(completion));
+}
+
+void SheetHost::beginOnTop(QWidget* parent, QWidget* sheet, Completion completion)
+{
+    Q_ASSERT(parent && sheet);
+    end(sheet, 0);
+    attach(parent, sheet, std::move(completion));
+}
+
+bool SheetHost::end(QWidget* sheet, int code)
+{
+    if (std::optional<Completion> waiting = takeWaiting(sheet)) {
+        if (*waiting)
+            (*waiting)(code);
+        return true;
+    }
     Attachment* attachment = attachmentOf(sheet);
     if (!attachment)
-        return;
+        return false;
     Completion completion = attachment->takeCompletion();
-    QWidget* below = attachment->parentWindow();
-    // Shows the sheet it covered, if any.
+    const QPointer<QWidget> below = attachment->parentWindow();
+    const QPointer<QWidget> window = rootWindow(below);
+    // A sheet on this one outlives it: it takes this one's place, and keeps the keys if it has them.
+    QWidget* carried = attachedSheet(sheet);
+    if (carried)
+        attachmentOf(carried)->moveDownOnto(*attachment);
+    // The sheet beneath comes back only if it outlives this one's completion: one that ends with it never
+    // flashes up to take the keys as it goes.
+    const bool uncovers = !carried && attachment->takeCover();
     delete attachment;
-    handKeys(sheet, below);
+    // Until the sheet beneath is back, the window holds the keys: it never goes out of sight.
+    if (!carried)
+        handKeys(sheet, uncovers ? window.data() : below.data());
     sheet->hide();
+    if (uncovers)
+        QMetaObject::invokeMethod(qApp, [below, window] { uncover(below, window); }, Qt::QueuedConnection);
     if (completion)
         completion(code);
+    if (window && !attachedSheet(window))
+        returnKeys(window);
+    return true;
 }
 
 QWidget* SheetHost::attachedSheet(const QWidget* window)

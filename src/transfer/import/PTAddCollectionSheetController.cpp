@@ -259,7 +259,7 @@ void PTAddCollectionSheetController::presentSheetFromWindow(QWidget* window, Typ
 
 bool PTAddCollectionSheetController::joinURLs(const QList<QUrl>& urls)
 {
-    if (confirmed_ || ended_)
+    if (confirmed_ || ended_ || !window_)
         return false;
     QList<QUrl> joined = browseView_->paths();
     QSet<QUrl> held(joined.cbegin(), joined.cend());
@@ -596,10 +596,9 @@ void PTAddCollectionSheetController::popPushedOptions()
 
 void PTAddCollectionSheetController::endSheet(int code)
 {
-    if (window_ && pt::SheetHost::parentOfSheet(window_)) {
-        pt::SheetHost::end(window_, code);
+    // Attached, or waiting for its turn.
+    if (window_ && pt::SheetHost::end(window_, code))
         return;
-    }
     if (window_)
         window_->hide();
     finished(code == 0);

@@ -71,6 +71,7 @@ PTCorruptImagesSheetController::PTCorruptImagesSheetController(const QVector<PTI
     buttonContainerView->resize(SheetWidth, buttons->sizeHint().height());
     connect(revealButton_, &QPushButton::clicked, this, &PTCorruptImagesSheetController::revealInFinder);
     connect(closeButton_, &QPushButton::clicked, this, &PTCorruptImagesSheetController::close);
+    window_->setCancelAction([this] { close(); });
 
     PTSheetStack::arrange(stackView_, {titleBarController_->view(), messageView, buttonContainerView});
     stackView_->relayout();
@@ -94,8 +95,9 @@ QStringList PTCorruptImagesSheetController::filePaths() const
 
 void PTCorruptImagesSheetController::presentSheetFromWindow(QWidget* window)
 {
+    // The outcome of the import under way, whose progress sheet waits for it: shown at once, over it.
     if (window)
-        pt::SheetHost::begin(window, window_);
+        pt::SheetHost::beginOnTop(window, window_);
     pt::ModalRunner::run(window_, window ? Qt::WindowModal : Qt::ApplicationModal);
 }
 

@@ -57,6 +57,11 @@ PTProgressSheetWindow::PTProgressSheetWindow(const QString& title, QObject* pare
         if (cancelHandler_)
             cancelHandler_();
     });
+    // Escape is the Cancel button, while there is one.
+    sheet_->setCancelAction([this] {
+        if (cancelControl_->isVisibleTo(sheet_) && cancelControl_->isEnabled())
+            cancelControl_->click();
+    });
 
     contentStackView_ = new PTStackView;
     contentStackView_->setSpacing(10);
@@ -267,10 +272,16 @@ void PTProgressSheetWindow::hide()
 
 void PTProgressSheetWindow::beginSession()
 {
-    beginSessionForWindow(nullptr);
+    // Work going on now: its progress shows at once, over a sheet that may be waiting for it.
+    beginSessionOn(nullptr, true);
 }
 
 void PTProgressSheetWindow::beginSessionForWindow(QWidget* window)
+{
+    beginSessionOn(window, false);
+}
+
+void PTProgressSheetWindow::beginSessionOn(QWidget* window, bool onTop)
 {
     if (!window)
         window = PTMainWindow();
@@ -279,8 +290,10 @@ void PTProgressSheetWindow::beginSessionForWindow(QWidget* window)
         show();
         return;
     }
-    // The host puts it on the deepest sheet already there.
-    pt::SheetHost::begin(window, sheet_);
+    if (onTop)
+        pt::SheetHost::beginOnTop(window, sheet_);
+    else
+        pt::SheetHost::begin(window, sheet_);
 }
 
 void PTProgressSheetWindow::endSession()

@@ -46,8 +46,9 @@ public:
     void beginSession() override;
     void endSession() override;
 
-    // Attaches the sheet to the window (the main window for null), or to the sheet already on it; with no
-    // window at all the sheet shows on its own.
+    // Attaches the sheet to the window (the main window for null) once the sheets already on it have ended, or
+    // to the sheet given; with no window at all the sheet shows on its own. beginSession() shows it at once, on
+    // the deepest sheet of the main window.
     void beginSessionForWindow(QWidget* window);
     // Replaces the accessory view below the button row; the sheet keeps it.
     void setAccessoryView(QWidget* view);
@@ -75,6 +76,7 @@ public:
 
 private:
     enum UpdateKey { TitleKey, SubTitleKey, MessageKey, ProgressKey };
+    void beginSessionOn(QWidget* window, bool onTop);
     void applyProgress(qint64 value, qint64 maximum);
     void ok();
     void centre();

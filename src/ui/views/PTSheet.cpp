@@ -16,3 +16,15 @@ PTSheet::PTSheet(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, sheet
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
+
+void PTSheet::setCancelAction(std::function<void()> action)
+{
+    cancelAction_ = std::move(action);
+}
+
+void PTSheet::reject()
+{
+    // Hiding here would leave the owner waiting for a sheet nobody can see.
+    if (cancelAction_)
+        cancelAction_();
+}
