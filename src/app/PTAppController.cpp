@@ -16,6 +16,7 @@
 #include "browser/controller/PTGridViewController.h"
 #include "browser/controller/PTSearchController.h"
 #include "browser/grid/PTGridView.h"
+#include "browser/views/PTToolbarFilterControl.h"
 #include "platform/ui/WindowFrameAutosave.h"
 #include "platform/ui/WindowPlacement.h"
 #include "sidebar/PTSourceListColumn.h"
@@ -74,6 +75,8 @@ PTAppController::PTAppController(PTAppDelegate& delegate)
     split_->setColumns(sourceList_, gridColumn_, inspector_);
     window_->setContentView(split_->view());
     toolbar_ = std::make_unique<PTToolbarController>(window_->titleBar());
+    grid_->setFilterBarView(toolbar_->filterControl());
+    grid_->setGridSizeSlider(toolbar_->gridViewSlider());
     search_ = std::make_unique<PTSearchController>(toolbar_->searchField(), grid_.get());
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {

@@ -22,6 +22,7 @@
 #include "browser/controller/PTGridViewOptionsController.h"
 #include "browser/grid/PTGridView.h"
 #include "browser/grid/PTGridViewImageCell.h"
+#include "browser/views/PTToolbarFilterControl.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/ui/ActionRouter.h"
 #include "platform/ui/SheetHost.h"
@@ -276,6 +277,14 @@ TEST_F(MainWindowTest, ClosingTheWindowQuitsAfterTheSave)
     ASSERT_TRUE(pt::test::runMainQueueUntil([this] { return !exits.isEmpty(); }));
     EXPECT_EQ(exits, QList<int>{0});
     EXPECT_TRUE(controller->window()->isVisible()) << "the window stays until the process ends";
+}
+
+TEST_F(MainWindowTest, TheGridKnowsTheWindowsFilterAndSizeSlider)
+{
+    const PTGridViewController* grid = PTGridViewController::sharedController();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->filterBarView(), static_cast<QWidget*>(controller->toolbarController()->filterControl()));
+    EXPECT_EQ(grid->gridSizeSlider(), controller->toolbarController()->gridViewSlider());
 }
 
 TEST_F(MainWindowTest, TheSizeMenuChecksTheStoredSize)

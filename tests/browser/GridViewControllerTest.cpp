@@ -36,6 +36,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 
 namespace {
 
@@ -461,6 +462,34 @@ TEST_F(GridViewControllerTest, ReloadsCoalesce)
     pt::test::runMainQueueFor(300);
     EXPECT_EQ(refills, 1);
     EXPECT_EQ(shownNames(), (QStringList{"a1", "a2"}));
+}
+
+// A resort reads the grid's data again and paints once it is whole: at the top when asked, else where it was.
+TEST_F(GridViewControllerTest, ResortReloadsAtTheTopWhenAsked)
+{
+    PTCollection* big = makeSet(QStringLiteral("Big"));
+    for (int i = 0; i < 300; ++i) {
+        PTItem* made = PTItem::insert(context());
+        made->setName(QStringLiteral("n%1").arg(i));
+        made->setCollection(big);
+    }
+    saveAndWait();
+    controller->containerView()->show();
+    controller->setCollections({big}, {big}, false);
+    QScrollBar* bar = controller->view()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    controller->view()->selectIndexPaths({{0, 1}});
+
+    controller->resort(false);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(controller->view()->selectionIndexPaths().isEmpty()) << "the grid was not read again";
+    EXPECT_TRUE(controller->containerView()->updatesEnabled());
+
+    controller->resort();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(controller->containerView()->updatesEnabled());
+    EXPECT_TRUE(controller->sets().isEmpty());
 }
 
 // Every refill starts from an empty thumbnail cache (as do replaced files); a cell that stays through a refill

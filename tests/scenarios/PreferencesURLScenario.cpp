@@ -10,7 +10,7 @@ namespace {
 using PreferencesURLScenario = ScenarioTest;
 
 // "pictern://preferences?section=" takes a section as its tab reads, in any case, as well as the names it took
-// before; an unknown one opens nothing and is told in the window.
+// before; an unknown one opens the preferences on the pane they show and is told in the main window.
 TEST_F(PreferencesURLScenario, SectionsAreNamedAsTheirTabsRead)
 {
     const struct {
@@ -26,12 +26,25 @@ TEST_F(PreferencesURLScenario, SectionsAreNamedAsTheirTabsRead)
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     }
 
+    PTPreferencesController& preferences = PTPreferencesController::sharedController();
     openItems({QUrl(QStringLiteral("pictern://preferences?section=sharing"))});
     ASSERT_TRUE(waitFor([] { return shownNotices().contains(QStringLiteral("Unknown Preferences Section")); }))
         << "shown: " << shownNotices().join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(shownNotices().join(u' ').contains(QStringLiteral("“sharing”")))
         << shownNotices().join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(PTPreferencesController::sharedController().preferencesWindow(), nullptr);
+    expectPreferencesOpenAt(QStringLiteral("general"));
+    ASSERT_TRUE(waitFor([&preferences] { return !preferences.preferencesWindow(); }));
+
+    // Open on a pane, the window stays there.
+    openItems({QUrl(QStringLiteral("pictern://preferences?section=io"))});
+    ASSERT_TRUE(waitFor([&preferences] {
+        return preferences.preferencesWindow() && preferences.preferencesWindow()->isVisible();
+    }));
+    const qsizetype told = shownNotices().count(QStringLiteral("Unknown Preferences Section"));
+    openItems({QUrl(QStringLiteral("pictern://preferences?section=sharing"))});
+    ASSERT_TRUE(waitFor([told] { return shownNotices().count(QStringLiteral("Unknown Preferences Section")) > told; }))
+        << "shown: " << shownNotices().join(QStringLiteral(" | ")).toStdString();
+    expectPreferencesOpenAt(QStringLiteral("io"));
 }
 
 } // namespace

@@ -109,6 +109,8 @@ void PTPreferencesController::presentPreferences(const QString& section)
             titles << QLatin1String(entry.title);
         const QString message =
             UnknownSectionMessage.arg(quotedInput::shortened(section), titles.join(QStringLiteral(", ")));
+        // The window still opens (or comes forward), on the pane it shows; the notice says what was not found.
+        presentPreferences();
         PTNoticeController::sharedController().postNotice(UnknownSectionTitle, message);
         return;
     }

@@ -42,7 +42,8 @@ public:
     // Opens the window on the General pane, or brings it to the front.
     void presentPreferences();
     // Opens the window on the pane the section names (identifierForSection()); the switch animates only when the
-    // window was already open. A name no pane has opens nothing and is told in the window's notices.
+    // window was already open. A name no pane has opens the window as presentPreferences() does, on the pane it
+    // shows, and is told in the main window's notices.
     void presentPreferences(const QString& section);
     // Shows the pane; an unknown identifier beeps and changes nothing. Answers whether the pane is shown.
     bool selectTabWithIdentifier(const QString& identifier, bool animate);

@@ -654,6 +654,15 @@ void PTGridViewController::disableScrollAndReload()
     });
 }
 
+void PTGridViewController::resort(bool scrollToTop)
+{
+    // One repaint once the grid is whole again, none of the states between.
+    container_->setUpdatesEnabled(false);
+    sets_.clear();
+    grid_->reloadData(scrollToTop);
+    container_->setUpdatesEnabled(true);
+}
+
 void PTGridViewController::deselectAll()
 {
     grid_->deselectAll();

@@ -11,7 +11,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSlider>
 #include <QTimer>
+#include <QVariantMap>
 #include <QVector>
 
 #include <memory>
@@ -96,6 +98,10 @@ public:
     // The shown section headers take the current names of their sets and groups, and the grid repaints; nothing
     // is refilled. Renames call it.
     void redisplay();
+    // Reads the grid's data again in one repaint, scrolled to the top when asked, with the sets' record emptied.
+    void resort(bool scrollToTop = true);
+    // The record of sets a resort empties; nothing fills it.
+    const QVariantMap& sets() const { return sets_; }
     // Runs the block a turn of the main queue later, with refills keeping the scroll position.
     void disableScrollBlock(std::function<void()> block);
     QVector<PTCollection*> collections() const;
@@ -108,6 +114,18 @@ public:
     void completelyClearSideBar();
     void clearSidebar();
     void reloadSidebar();
+
+    // Kept for whoever asks; the controller itself does nothing with them.
+    bool hasMultipleTypes() const { return hasMultipleTypes_; }
+    void setHasMultipleTypes(bool multiple) { hasMultipleTypes_ = multiple; }
+    qint64 selectionType() const { return selectionType_; }
+    void setSelectionType(qint64 type) { selectionType_ = type; }
+    // The filter bar and the grid size slider of the window the grid is in; null where the window has none (or
+    // they went).
+    QWidget* filterBarView() const { return filterBarView_; }
+    void setFilterBarView(QWidget* view) { filterBarView_ = view; }
+    QSlider* gridSizeSlider() const { return gridSizeSlider_; }
+    void setGridSizeSlider(QSlider* slider) { gridSizeSlider_ = slider; }
 
     PTSearchController* searchController() const { return searchController_; }
     void setSearchController(PTSearchController* controller) override;
@@ -212,6 +230,11 @@ private:
     PTGridView* grid_ = nullptr;
     PTEmptyGridView* emptyView_ = nullptr;
     std::unique_ptr<PTSheetViewPopupButton> typeSelect_;
+    QPointer<QWidget> filterBarView_;
+    QPointer<QSlider> gridSizeSlider_;
+    bool hasMultipleTypes_ = false;
+    qint64 selectionType_ = 0;
+    QVariantMap sets_;
     bool ignoreScroll_ = false;
     bool isDragging_ = false;
     bool shouldGroupSearch_ = false;

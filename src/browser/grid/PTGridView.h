@@ -60,6 +60,9 @@ public:
     void setSectionHeaderHeight(qreal height) { metrics_.sectionHeaderHeight = height; }
     bool displaySectionHeaders() const { return metrics_.displaySectionHeaders; }
     void setDisplaySectionHeaders(bool display) { metrics_.displaySectionHeaders = display; }
+    // A vertical margin kept for whoever places the grid; the grid's layout uses the edge margins instead.
+    qreal marginY() const { return marginY_; }
+    void setMarginY(qreal margin) { marginY_ = margin; }
     bool shouldAnimateLoadIn() const { return shouldAnimateLoadIn_; }
     void setShouldAnimateLoadIn(bool animate) { shouldAnimateLoadIn_ = animate; }
 
@@ -245,6 +248,7 @@ private:
     bool reloadDataWasCalled_ = false;
     bool ignoreFrameCheck_ = false;
     bool shouldAnimateLoadIn_ = false;
+    qreal marginY_ = 0;
     bool liveGridResize_ = false;
     bool inNativeLiveResize_ = false;
     GridClock::Token resizeEnd_ = 0;

@@ -73,12 +73,23 @@ QString PTBundleFileCopy::copyIntoFolder(const QString& source, const QString& n
 }
 
 QString PTBundleFileCopy::copyIntoFolder(int source, qint64 size, const QString& name, const QString& folder,
-                                         QString* error, PTFileNamer* namer, const Creating& creating)
+                                         QString* error, PTFileNamer* namer, const Creating& creating,
+                                         const pt::DispatchQueue& naming)
 {
     QString chosen;
-    const int output = reserveName(name, folder, chosen, namer, creating);
+    int output = -1;
+    int reserveError = 0;
+    // errno belongs to the thread that ran the reservation.
+    const auto reserve = [&] {
+        output = reserveName(name, folder, chosen, namer, creating);
+        reserveError = errno;
+    };
+    if (naming.isNull())
+        reserve();
+    else
+        naming.sync(reserve);
     if (output < 0)
-        return failed(error, errno);
+        return failed(error, reserveError);
     int why = pt::fileContentCopy::copy(source, output, size);
     // A write the file system has not taken yet can still fail at the close.
     if (::close(output) != 0 && !why)

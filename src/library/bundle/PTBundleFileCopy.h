@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/DispatchQueue.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,8 +22,10 @@ public:
                                   QString* error = nullptr, PTFileNamer* namer = nullptr,
                                   const Creating& creating = nullptr);
     // The same from a regular file of `size` bytes that the caller opened and checked, read from its offset on:
-    // a job that reads the file before copying it opens it once.
+    // a job that reads the file before copying it opens it once. With a serial queue as `naming`, the name is
+    // chosen and its file made on that queue, so that the copies sharing it never reach for the same name; the
+    // bytes follow outside it.
     static QString copyIntoFolder(int source, qint64 size, const QString& name, const QString& folder,
                                   QString* error = nullptr, PTFileNamer* namer = nullptr,
-                                  const Creating& creating = nullptr);
+                                  const Creating& creating = nullptr, const pt::DispatchQueue& naming = {});
 };

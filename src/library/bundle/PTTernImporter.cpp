@@ -17,6 +17,7 @@
 #include "library/store/PTStoreFunctions.h"
 #include "library/controllers/PTTagController.h"
 #include "library/bundle/PTBundleFileCopy.h"
+#include "library/bundle/PTImporter2Relations.h"
 #include "library/bundle/PTSourceListSelection.h"
 #include "library/bundle/PTTernExporter.h"
 #include "library/controllers/PTStoredFileMove.h"
@@ -508,6 +509,7 @@ PTLicence* PTTernImporter::licenceForIdentifier(const QString& identifier, Objec
 void PTTernImporter::unarchiveGroups()
 {
     inWorkerContext([this](ObjectContext& context) {
+        PTImporter2Relations relations;
         for (const QJsonObject& record : records(GroupsKey)) {
             PTGroup* group = groupForIdentifier(referenceField(record, QStringLiteral("identifier")), context);
             if (!group)
@@ -515,19 +517,20 @@ void PTTernImporter::unarchiveGroups()
             group->setName(referenceField(record, QStringLiteral("name")));
             group->setSort(integerField(record, QStringLiteral("sort")).value_or(0));
             group->setInformativeText(referenceField(record, QStringLiteral("description")));
-            // A group is never put inside itself or below itself: such a link (a hostile or broken bundle) is
-            // dropped.
             const QString parent = referenceField(record, QStringLiteral("parent"));
-            PTGroup* parentGroup = parent.isEmpty() ? nullptr : groupForIdentifier(parent, context);
-            if (parentGroup && !parentGroup->selfAndAncestors().contains(group))
-                group->setGroup(parentGroup);
+            if (PTGroup* parentGroup = parent.isEmpty() ? nullptr : groupForIdentifier(parent, context))
+                relations.addRelationshipBetween(group->objectID(), parentGroup->objectID(),
+                                                 PTImporter2Relations::GroupToParentGroup);
         }
+        // The groups are stored in their parents (a loop in the bundle's links is dropped).
+        relations.propagateRelationshipsIntoContext(context);
     });
 }
 
 void PTTernImporter::unarchiveSets()
 {
     inWorkerContext([this](ObjectContext& context) {
+        PTImporter2Relations relations;
         for (const QJsonObject& record : records(SetsKey)) {
             PTCollection* set = setForIdentifier(referenceField(record, QStringLiteral("identifier")), context, true);
             if (!set)
@@ -539,11 +542,12 @@ void PTTernImporter::unarchiveSets()
                 set->setSort(*sort);
             PTSetNewObjectDefaults(set);
             if (PTLicence* licence = licenceForIdentifier(referenceField(record, QStringLiteral("licence")), context))
-                set->setLicence(licence);
+                relations.addRelationshipBetween(set->objectID(), licence->objectID(), PTImporter2Relations::SetToLicence);
             const QString parent = referenceField(record, QStringLiteral("parent"));
             if (PTGroup* group = parent.isEmpty() ? nullptr : groupForIdentifier(parent, context))
-                set->setGroup(group);
+                relations.addRelationshipBetween(set->objectID(), group->objectID(), PTImporter2Relations::SetToGroup);
         }
+        relations.propagateRelationshipsIntoContext(context);
         // Sets that items name but the bundle does not define are made here, once, before the item batches run
         // side by side: otherwise each batch could make its own.
         for (const QJsonObject& record : records(ItemsKey)) {
@@ -609,9 +613,12 @@ void PTTernImporter::processUnarchiveOfItems(const QVector<QJsonObject>& records
         }
         // Sets and their folders, looked up once per batch.
         QHash<QString, std::pair<PTCollection*, QString>> sets;
+        PTImporter2Relations relations;
         for (const Made& m : made) {
             PTItem* item = m.item;
-            item->setLicence(licenceForIdentifier(referenceField(*m.record, QStringLiteral("licence")), context));
+            if (PTLicence* licence = licenceForIdentifier(referenceField(*m.record, QStringLiteral("licence")), context))
+                relations.addRelationshipBetween(item->objectID(), licence->objectID(),
+                                                 PTImporter2Relations::ItemToLicence);
             if (const std::optional<QString> tags = stringField(*m.record, QStringLiteral("tags")))
                 PTTagController::applyTagsStringArray(tags->split(QLatin1Char(',')), {item}, false);
             else
@@ -645,10 +652,11 @@ void PTTernImporter::processUnarchiveOfItems(const QVector<QJsonObject>& records
                 context.deleteObject(item);
                 continue;
             }
-            // Stored with its set and its file: a batch stored before an interruption is whole.
             item->setNewFileName(copied);
-            item->setCollection(set);
+            relations.addRelationshipBetween(item->objectID(), set->objectID(), PTImporter2Relations::ItemToSet);
         }
+        // Stored with its set, its licence and its file: a batch stored before an interruption is whole.
+        relations.propagateRelationshipsIntoContext(context);
     });
 }
 

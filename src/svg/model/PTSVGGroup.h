@@ -6,6 +6,8 @@
 class PTSVGGroup : public PTSVGNode {
 public:
     std::shared_ptr<PTSVGNode> clone() const override;
+    // The node's own description, " - " and the children's in parentheses: "<g #a> - (<path>, <g> - ())".
+    QString description() const override;
 
     const std::vector<std::shared_ptr<PTSVGNode>>& children() const { return children_; }
     // Appends; null is ignored. The caller sets the child's parent.

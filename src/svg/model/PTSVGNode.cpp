@@ -243,3 +243,15 @@ int PTSVGNode::lineJoinStyle() const
         node = node->parentNode_;
     return node->lineJoinStyle_;
 }
+
+QString PTSVGNode::description() const
+{
+    return QStringLiteral("<%1%2>").arg(name_, identifier_.isEmpty() ? QString() : QStringLiteral(" #") + identifier_);
+}
+
+QDebug operator<<(QDebug debug, const PTSVGNode& node)
+{
+    const QDebugStateSaver saver(debug);
+    debug.noquote().nospace() << node.description();
+    return debug;
+}

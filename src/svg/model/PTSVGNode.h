@@ -6,6 +6,7 @@
 #include "svg/model/PTSVGUnitLength.h"
 
 #include <QColor>
+#include <QDebug>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,8 @@ public:
 
     // A copy of this node (of its own class); groups copy their children too, re-parented to the copy.
     virtual std::shared_ptr<PTSVGNode> clone() const;
+    // The debug text: the element's name and id, "<circle #dot>"; a group adds its children's.
+    virtual QString description() const;
     // Takes every field of the other node, parent and definitions included (the definitions are shared).
     void applyPropertiesFromNode(const PTSVGNode& other);
 
@@ -197,3 +200,6 @@ private:
     int blendMode_ = 0;
     PTSVGAspectRatio aspectRatio_;
 };
+
+// Writes the node's description.
+QDebug operator<<(QDebug debug, const PTSVGNode& node);

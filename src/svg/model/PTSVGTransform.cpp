@@ -237,6 +237,23 @@ void PTSVGTransform::recalculateWithBounds(const QRectF& bounds)
         parameters_[i] *= side;
 }
 
+QString PTSVGTransform::description() const
+{
+    static const char* const names[] = {"matrix", "translate", "scale", "rotate", "skewX", "skewY", "unknown"};
+    QString written = QString::fromLatin1(names[command_]);
+    for (double parameter : parameters_)
+        written += QLatin1Char(' ') + g(parameter);
+    return QStringLiteral("<%1> (%2)")
+        .arg(written, affineTransformToSVGTransformAttributeString(matrix()).join(QStringLiteral(", ")));
+}
+
+QDebug operator<<(QDebug debug, const PTSVGTransform& transform)
+{
+    const QDebugStateSaver saver(debug);
+    debug.noquote().nospace() << transform.description();
+    return debug;
+}
+
 QTransform PTSVGConcatTransforms(const std::vector<PTSVGTransform>& transforms)
 {
     QTransform result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDebug>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -51,6 +52,9 @@ public:
     // For a centre given relative to a box: a rotation about a point has its centre scaled by the box's larger
     // side. Other transforms are left alone.
     void recalculateWithBounds(const QRectF& bounds);
+    // The debug text: the entry as written, then the readable decomposition of its matrix,
+    // "<rotate 90 10 10> (rotate(90, 10, 10))".
+    QString description() const;
 
     friend bool operator==(const PTSVGTransform&, const PTSVGTransform&) = default;
 
@@ -65,6 +69,7 @@ private:
 // Folds a transform list into one matrix the way SVG reads it: the last entry applies to the content first, so
 // "translate(10) scale(2)" scales and then translates.
 QTransform PTSVGConcatTransforms(const std::vector<PTSVGTransform>& transforms);
+QDebug operator<<(QDebug debug, const PTSVGTransform& transform);
 // The decomposition of the matrix as one attribute text.
 QString PTSVGTransformAttributeString(const QTransform& matrix);
 // The decomposition of each transform's own matrix, joined into one attribute text.

@@ -34,3 +34,18 @@ QString PTSVGUnitLength::stringValue() const
         return PTSVGShortFloatString(value_ * 100) + QLatin1Char('%');
     return PTSVGShortFloatString(value_);
 }
+
+QString PTSVGUnitLength::description() const
+{
+    // A percentage is stored as its fraction; printed as the fraction, 50% would read 0.5%.
+    if (type_ == Percentage)
+        return QString::number(value_ * 100, 'f', 6) + QLatin1Char('%');
+    return QString::number(value_, 'f', 6);
+}
+
+QDebug operator<<(QDebug debug, const PTSVGUnitLength& length)
+{
+    const QDebugStateSaver saver(debug);
+    debug.noquote().nospace() << length.description();
+    return debug;
+}

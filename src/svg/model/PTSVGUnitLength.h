@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDebug>
 #include <QString>
 #include <QStringView>
 
@@ -32,6 +33,8 @@ public:
     double valueAsPercentage() const { return value_ / 100.0; }
     // "50%" for a percentage, the number otherwise.
     QString stringValue() const;
+    // The debug text: the number with six decimals, a percentage as one ("50.000000%" for 0.5).
+    QString description() const;
 
     friend bool operator==(const PTSVGUnitLength&, const PTSVGUnitLength&) = default;
 
@@ -40,3 +43,5 @@ private:
     Type type_ = Number;
     bool inherit_ = false;
 };
+
+QDebug operator<<(QDebug debug, const PTSVGUnitLength& length);

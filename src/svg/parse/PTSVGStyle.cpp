@@ -77,3 +77,18 @@ PTSVGStyle PTSVGStyle::mergedStyle(const PTSVGStyle& other) const
         merged.setPropertyValue(value, name);
     return merged;
 }
+
+QString PTSVGStyle::description() const
+{
+    QString text = QStringLiteral("{");
+    for (const auto& [name, value] : properties_)
+        text += QStringLiteral("%1%2 = %3;").arg(text.size() > 1 ? QStringLiteral(" ") : QString(), name, value);
+    return text + QLatin1Char('}');
+}
+
+QDebug operator<<(QDebug debug, const PTSVGStyle& style)
+{
+    const QDebugStateSaver saver(debug);
+    debug.noquote().nospace() << style.description();
+    return debug;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDebug>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -31,8 +32,12 @@ public:
     // This style overlaid with the other (the other wins).
     PTSVGStyle mergedStyle(const PTSVGStyle& other) const;
     bool isEmpty() const { return properties_.empty(); }
+    // The debug text: "{fill = red; stroke = blue;}".
+    QString description() const;
 
 private:
     // A handful of declarations per element: a short list beats a hash table here.
     std::vector<Property> properties_;
 };
+
+QDebug operator<<(QDebug debug, const PTSVGStyle& style);

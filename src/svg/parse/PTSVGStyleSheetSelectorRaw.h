@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDebug>
 #include <QString>
 #include <QStringList>
 
@@ -14,4 +15,10 @@ struct PTSVGStyleSheetSelectorRaw {
 
     bool isEmpty() const { return tag.isEmpty() && identifier.isEmpty() && classes.isEmpty(); }
     void addClassName(const QString& name) { classes.append(name); }
+    // " " for a descendant, else the combinator's character.
+    QString combinatorString() const;
+    // The debug text: "Combinator: >, Tag: g, Classes: (a, b), Identifier: top".
+    QString description() const;
 };
+
+QDebug operator<<(QDebug debug, const PTSVGStyleSheetSelectorRaw& compound);

@@ -7,6 +7,7 @@
 #include "library/ImageHeaderProbe.h"
 #include "library/ImportNaming.h"
 #include "library/bundle/PTBundleFileCopy.h"
+#include "library/bundle/PTImporter2Relations.h"
 #include "library/bundle/PTSourceListSelection.h"
 #include "library/controllers/PTTagController.h"
 #include "library/entities/PTCollection.h"
@@ -24,6 +25,7 @@
 #include "svg/parse/PTSVGParser.h"
 #include "transfer/import/PTImportExpansion.h"
 #include "transfer/import/PTImportFolderListing.h"
+#include "transfer/import/PTImporterSerialQueue.h"
 
 #include <QDir>
 #include <QFile>
@@ -359,7 +361,7 @@ void PTImporter2::queueFolder(const QString& folder, const ObjectID& group, cons
 }
 
 ManagedObject* PTImporter2::insertContainer(ObjectContext& context, const QString& entity, const QString& folder,
-                                            PTGroup* parent, qint64 sort)
+                                            PTGroup* parent, qint64 sort, PTImporter2Relations& relations)
 {
     const QString name = QFileInfo(folder).fileName();
     const QString tidy = PTImportOptionsContain(options_, PTImportOption::KeepFileNames) ? name : PTPrettifyName(name);
@@ -368,18 +370,20 @@ ManagedObject* PTImporter2::insertContainer(ObjectContext& context, const QStrin
         PTGroup* group = PTGroup::insert(context);
         group->setName(tidy);
         group->setSort(sort);
-        group->setGroup(parent);
         object = group;
     } else {
         PTCollection* set = PTCollection::insert(context);
         set->setName(tidy);
         set->setSort(sort);
         PTSetNewObjectDefaults(set);
-        set->setGroup(parent);
         object = set;
     }
     if (auto obtained = context.obtainPermanentIDs({object}); !obtained)
         qCWarning(lcTransfer).noquote() << "import: no permanent ID:" << obtained.error().toString();
+    if (parent)
+        relations.addRelationshipBetween(object->objectID(), parent->objectID(),
+                                         entity == PTGroup::EntityName ? PTImporter2Relations::GroupToParentGroup
+                                                                       : PTImporter2Relations::SetToGroup);
     journal_->recordContainer(object->objectID());
     std::lock_guard lock(mutex_);
     createdIDs_.append(object->objectID());
@@ -449,15 +453,20 @@ void PTImporter2::runBatch(const Batch& batch)
                     continue;
                 ObjectID childGroup = batch.parentGroup;
                 ObjectID childSet = batch.parentSet;
+                PTImporter2Relations relations;
                 if (PTImportOptionsContain(options_, PTImportOption::FoldersBecomeGroupsAndSets)) {
                     const int holds = PTImportAnalyseFolder(path, options_);
                     if (holds & PTImportFolderContents::SubFolder)
-                        childGroup = insertContainer(context, PTGroup::EntityName, path, group, sort++)->objectID();
+                        childGroup =
+                            insertContainer(context, PTGroup::EntityName, path, group, sort++, relations)->objectID();
                     // The set of the folder's own files stands beside the group made for the same folder.
                     if ((holds & PTImportFolderContents::AcceptedFile) && !batch.forceUseSet)
-                        childSet = insertContainer(context, PTCollection::EntityName, path, group, sort++)->objectID();
+                        childSet = insertContainer(context, PTCollection::EntityName, path, group, sort++, relations)
+                                       ->objectID();
                 }
+                // Stored in their parent group, so that an import cut short leaves no group or set out of place.
                 // Batches of other workers fetch the new group and set from the store.
+                relations.propagateRelationshipsIntoContext(context);
                 if (auto saved = context.save(); !saved) {
                     qCWarning(lcTransfer).noquote() << "import: worker not saved:" << saved.error().toString();
                     noteStoreFailure(saved.error());
@@ -508,12 +517,16 @@ void PTImporter2::storeItems(ObjectContext& context, PTCollection* set, const QV
 {
     QVector<ManagedObject*> items;
     for (const Made& m : made) {
-        m.item->setCollection(set);
         PTTagController::autoApplyTagsToItem(m.item);
         items.append(m.item);
     }
     if (auto obtained = context.obtainPermanentIDs(items); !obtained)
         qCWarning(lcTransfer).noquote() << "import: no permanent IDs:" << obtained.error().toString();
+    // Each item is stored with its set in the same save: an import cut short keeps whole icons only.
+    PTImporter2Relations relations;
+    for (const Made& m : made)
+        relations.addRelationshipBetween(m.item->objectID(), set->objectID(), PTImporter2Relations::ItemToSet);
+    relations.propagateRelationshipsIntoContext(context);
     // The store refuses items whose set was removed since the batch began.
     if (auto saved = context.save(); !saved) {
         noteStoreFailure(saved.error());
@@ -616,7 +629,8 @@ PTItem* PTImporter2::itemForPath(const QString& path, const PTImportPathInfo& in
         [this, &journaled](const QString& copy) {
             if (!journaled.contains(copy))
                 journal_->recordFile(copy);
-        });
+        },
+        PTImporterSerialQueue());
     ::close(source);
     if (!fileName.isEmpty() && PTImportOptionsContain(options_, PTImportOption::UseFileTags))
         PTTagController::applyTagsFromResourceValue(item, path);

@@ -21,6 +21,7 @@ class PTCollection;
 class PTGroup;
 class PTImportFolderListing;
 class PTImportJournal;
+class PTImporter2Relations;
 class PTItem;
 class PTLibraryShell;
 
@@ -127,9 +128,10 @@ private:
     // Queues the folder's contents: sub-folders and the first files together, further files in batches of their
     // own.
     void queueFolder(const QString& folder, const pt::store::ObjectID& group, const pt::store::ObjectID& set);
-    // A new group or set for the folder, in the parent group (when there is one).
+    // A new group or set for the folder; its link to the parent group (when there is one) goes into `relations`.
     pt::store::ManagedObject* insertContainer(pt::store::ObjectContext& context, const QString& entity,
-                                              const QString& folder, PTGroup* parent, qint64 sort);
+                                              const QString& folder, PTGroup* parent, qint64 sort,
+                                              PTImporter2Relations& relations);
     // Stores the batch's items with their set; when that fails, takes their copies away and rejects them.
     void storeItems(pt::store::ObjectContext& context, PTCollection* set, const QVector<Made>& made);
     // The entry as runBatch looked at it, so that it is not asked for again. Copies to the paths in `journaled`

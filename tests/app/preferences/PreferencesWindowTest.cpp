@@ -146,8 +146,9 @@ TEST_F(PreferencesWindowTest, EveryControlOfEveryPaneHasAnAccessibleName)
     }
 }
 
-// A section is named by its tab's title or by its identifier, in any case; an unknown name opens nothing and says
-// so in the window's notices, naming the sections there are.
+// A section is named by its tab's title or by its identifier, in any case; an unknown name opens the window on the
+// pane it shows (General when it was closed) and says so in the main window's notices, naming the sections there
+// are.
 TEST_F(PreferencesWindowTest, OpensOnASectionNamedAsItsTabReads)
 {
     const struct {
@@ -169,11 +170,21 @@ TEST_F(PreferencesWindowTest, OpensOnASectionNamedAsItsTabReads)
     PTNoticeController& notices = PTNoticeController::sharedController();
     const qsizetype before = notices.notices().size();
     prefs().presentPreferences(QStringLiteral("Sharing"));
-    EXPECT_EQ(prefs().preferencesWindow(), nullptr) << "an unknown section opened the window";
+    ASSERT_NE(prefs().preferencesWindow(), nullptr) << "an unknown section left the window closed";
+    EXPECT_TRUE(prefs().preferencesWindow()->isVisible());
+    EXPECT_EQ(prefs().selectedIdentifier(), PTPreferencesGeneralViewController::Identifier);
     ASSERT_EQ(notices.notices().size(), before + 1) << "the unknown section was not told";
     const PTNotice* notice = notices.notices().last();
     EXPECT_EQ(notice->title(), QStringLiteral("Unknown Preferences Section"));
     EXPECT_TRUE(notice->message().contains(QStringLiteral("“Sharing”"))) << notice->message().toStdString();
     EXPECT_TRUE(notice->message().contains(QStringLiteral("Import/Export"))) << notice->message().toStdString();
+    notices.removeNotice(notices.notices().last());
+
+    // An open window stays on its pane.
+    prefs().presentPreferences(QStringLiteral("io"));
+    prefs().presentPreferences(QStringLiteral("Sharing"));
+    EXPECT_EQ(prefs().selectedIdentifier(), QStringLiteral("io"));
+    EXPECT_EQ(checkedToolbarItem(), QStringLiteral("io"));
+    ASSERT_EQ(notices.notices().size(), before + 1) << "the second unknown section was not told";
     notices.removeNotice(notices.notices().last());
 }

@@ -7,7 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -80,4 +88,51 @@ TEST(BundleFileCopy, FailuresLeaveNothingAndSayWhy)
     EXPECT_TRUE(PTBundleFileCopy::copyIntoFolder(folder.filePath("pipe.svg"), "c.svg", folder.path(), &error).isEmpty());
     EXPECT_EQ(error, "not a regular file");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"source.svg"});
+}
+
+// With a naming queue, every name is chosen and its file made on that queue, whichever thread copies; a name that
+// cannot be made says why as seen there.
+TEST(BundleFileCopy, NamesAreChosenOnTheNamingQueue)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath("source.svg");
+    write(source, "<svg/>");
+    const pt::DispatchQueue naming = pt::DispatchQueue::serial(QStringLiteral("test.naming"));
+    const auto copy = [&](const QString& into, QString* error, std::atomic<int>* offQueue) {
+        const int input = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+        const QString name = PTBundleFileCopy::copyIntoFolder(
+            input, 6, QStringLiteral("Arrow.svg"), into, error, nullptr,
+            [&](const QString&) {
+                if (!naming.isCurrent())
+                    ++*offQueue;
+            },
+            naming);
+        ::close(input);
+        return name;
+    };
+    constexpr int Threads = 8;
+    constexpr int CopiesPerThread = 20;
+    std::atomic<int> offQueue = 0;
+    std::mutex mutex;
+    QStringList names;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < CopiesPerThread; ++i) {
+                QString error;
+                const QString name = copy(folder.path(), &error, &offQueue);
+                std::lock_guard lock(mutex);
+                names << name;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(offQueue, 0);
+    names.removeDuplicates();
+    names.removeAll(QString());
+    EXPECT_EQ(names.size(), Threads * CopiesPerThread);
+
+    QString error;
+    EXPECT_TRUE(copy(folder.filePath("no-such-folder"), &error, &offQueue).isEmpty());
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOENT)));
 }
