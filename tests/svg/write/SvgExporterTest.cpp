@@ -14,6 +14,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,19 +73,25 @@ int renderDifference(PTSVG& original, PTSVG& written, int* count = nullptr)
     return worst;
 }
 
+// Files of each installed theme taken at an even stride, so that the sample spans every context and size of the
+// theme while its length stays fixed whatever the themes hold; then the conformance cases the renderer passes.
 QStringList corpus()
 {
+    constexpr qsizetype SamplePerTheme = 1500;
     QStringList files;
     for (const QString& root : {QStringLiteral("/usr/share/icons/Papirus"), QStringLiteral("/usr/share/icons/breeze")}) {
+        QStringList theme;
         QDirIterator it(root, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo info = it.nextFileInfo();
             if (!info.isSymLink())
-                files << info.filePath();
+                theme << info.filePath();
         }
+        theme.sort();
+        const qsizetype taken = std::min(SamplePerTheme, theme.size());
+        for (qsizetype index = 0; index < taken; ++index)
+            files << theme[index * theme.size() / taken];
     }
-    files.sort();
-    // The conformance cases the renderer passes.
     if (const QString suite = svgtest::suiteFolder(); !suite.isEmpty()) {
         const QMap<QString, QString> failing = svgtest::expectedFailures();
         QDirIterator it(suite, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
@@ -90,6 +102,20 @@ QStringList corpus()
         }
     }
     return files;
+}
+
+// Runs the check on every index below count, on all cores: each call reads, writes and draws documents of its own.
+void onAllCores(qsizetype count, const std::function<void(qsizetype)>& check)
+{
+    std::atomic<qsizetype> next{0};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+        threads.emplace_back([&] {
+            for (qsizetype index = next++; index < count; index = next++)
+                check(index);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 } // namespace
@@ -295,22 +321,23 @@ TEST(SvgExporterRender, ThemeIconsDrawTheSameAfterWriting)
     if (files.isEmpty())
         GTEST_SKIP() << "no icon themes installed";
     const PTSVGExportOptions optionSets[] = {0x2BFE, 0x2FFE, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x800, 0x1000};
-    // Every file with the import options; a stride of files with every other set. Numbers are written with six
-    // significant digits, which moves edges and gradients by a fraction of a pixel: a pixel may differ by a
+    // Every file of the sample with the import options; every eighth with every other set. Numbers are written with
+    // six significant digits, which moves edges and gradients by a fraction of a pixel: a pixel may differ by a
     // little, and a few pixels (two in a hundred) by more than 24 of 255.
     constexpr int MostPixelsBeyondTolerance = 64 * 64 / 50;
     // A sliced image is clipped hard to its box when read, but through a clip path, drawn anti-aliased, when
     // written: the edge pixels of the box differ.
     const auto knownDifference = [](const QString& file) { return file.endsWith(QStringLiteral("-slice.svg")); };
+    std::mutex mutex;
     QStringList failures;
-    int checked = 0;
-    for (qsizetype index = 0; index < files.size(); ++index) {
+    std::atomic<int> checked{0};
+    onAllCores(files.size(), [&](qsizetype index) {
         auto result = PTSVG::svgWithFile(files[index], false);
         if (!result || knownDifference(files[index]))
-            continue;
+            return;
         auto original = *result;
         for (const PTSVGExportOptions options : optionSets) {
-            if (options != 0x2BFE && index % 97 != 0)
+            if (options != 0x2BFE && index % 8 != 0)
                 continue;
             // At the document's own size, so that a viewport wider than the view box stays as wide; leaving out
             // width and height is meant to change such a document's size, so that bit is left out for it.
@@ -321,11 +348,14 @@ TEST(SvgExporterRender, ThemeIconsDrawTheSameAfterWriting)
             int count = 0;
             const int difference = written ? renderDifference(*original, *written, &count) : -1;
             ++checked;
-            if (difference < 0 || count > MostPixelsBeyondTolerance)
+            if (difference < 0 || count > MostPixelsBeyondTolerance) {
+                std::lock_guard lock(mutex);
                 failures << QStringLiteral("%1 0x%2: %3 %4").arg(files[index]).arg(options, 0, 16).arg(difference).arg(count);
+            }
         }
-    }
-    EXPECT_LE(failures.size(), 0) << checked << " checked\n" << qPrintable(failures.join(QLatin1Char('\n')));
+    });
+    failures.sort();
+    EXPECT_LE(failures.size(), 0) << checked.load() << " checked\n" << qPrintable(failures.join(QLatin1Char('\n')));
 }
 
 TEST(SvgWriter, OnePathDocuments)
