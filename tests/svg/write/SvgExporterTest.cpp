@@ -1,5 +1,6 @@
 // The SVG writer: path data, ids, the cleaning passes, and render equality of what it writes with what it read.
 #include "SvgTestTrees.h"
+#include "ThemeSample.h"
 #include "svg/PTSVG.h"
 #include "svg/model/PTSVGBezierPath.h"
 #include "svg/write/PTSVGExportCleaner.h"
@@ -15,10 +16,7 @@
 #include <QRegularExpression>
 
 #include <atomic>
-#include <functional>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,25 +71,10 @@ int renderDifference(PTSVG& original, PTSVG& written, int* count = nullptr)
     return worst;
 }
 
-// Files of each installed theme taken at an even stride, so that the sample spans every context and size of the
-// theme while its length stays fixed whatever the themes hold; then the conformance cases the renderer passes.
+// A fixed sample of each installed theme, then the conformance cases the renderer passes.
 QStringList corpus()
 {
-    constexpr qsizetype SamplePerTheme = 1500;
-    QStringList files;
-    for (const QString& root : {QStringLiteral("/usr/share/icons/Papirus"), QStringLiteral("/usr/share/icons/breeze")}) {
-        QStringList theme;
-        QDirIterator it(root, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo info = it.nextFileInfo();
-            if (!info.isSymLink())
-                theme << info.filePath();
-        }
-        theme.sort();
-        const qsizetype taken = std::min(SamplePerTheme, theme.size());
-        for (qsizetype index = 0; index < taken; ++index)
-            files << theme[index * theme.size() / taken];
-    }
+    QStringList files = themeSample::files({QStringLiteral("Papirus"), QStringLiteral("breeze")}, 1500);
     if (const QString suite = svgtest::suiteFolder(); !suite.isEmpty()) {
         const QMap<QString, QString> failing = svgtest::expectedFailures();
         QDirIterator it(suite, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
@@ -102,20 +85,6 @@ QStringList corpus()
         }
     }
     return files;
-}
-
-// Runs the check on every index below count, on all cores: each call reads, writes and draws documents of its own.
-void onAllCores(qsizetype count, const std::function<void(qsizetype)>& check)
-{
-    std::atomic<qsizetype> next{0};
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
-        threads.emplace_back([&] {
-            for (qsizetype index = next++; index < count; index = next++)
-                check(index);
-        });
-    for (std::thread& thread : threads)
-        thread.join();
 }
 
 } // namespace
@@ -331,7 +300,7 @@ TEST(SvgExporterRender, ThemeIconsDrawTheSameAfterWriting)
     std::mutex mutex;
     QStringList failures;
     std::atomic<int> checked{0};
-    onAllCores(files.size(), [&](qsizetype index) {
+    themeSample::onAllCores(files.size(), [&](qsizetype index) {
         auto result = PTSVG::svgWithFile(files[index], false);
         if (!result || knownDifference(files[index]))
             return;
