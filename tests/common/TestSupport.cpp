@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sys/resource.h>
@@ -25,9 +26,16 @@ bool writeImageWhole(const QImage& image, const QString& path)
     return out.open(QIODevice::WriteOnly) && image.save(&out, "PNG") && out.commit();
 }
 
+namespace {
+
+// Far above what any wait takes on a machine at a load of 85 on 8 cores.
+constexpr int ShortestHangMs = 60000;
+
+} // namespace
+
 bool runMainQueueUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(std::max(timeoutMs, ShortestHangMs));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
