@@ -9,7 +9,6 @@
 #include <QSaveFile>
 #include <QThread>
 
-#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sys/resource.h>
@@ -26,16 +25,9 @@ bool writeImageWhole(const QImage& image, const QString& path)
     return out.open(QIODevice::WriteOnly) && image.save(&out, "PNG") && out.commit();
 }
 
-namespace {
-
-// Far above what any wait takes on a machine at a load of 85 on 8 cores.
-constexpr int ShortestHangMs = 60000;
-
-} // namespace
-
 bool runMainQueueUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(std::max(timeoutMs, ShortestHangMs));
+    QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;

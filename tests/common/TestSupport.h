@@ -10,11 +10,11 @@
 
 namespace pt::test {
 
-// Runs the main queue until the condition holds or the timeout passes, never under a minute: the bound only catches
-// a hang, and a busy machine is slow. Answers whether it held; use with ASSERT_TRUE so that a hang fails.
+// Runs the main queue (the Qt event loop) until the condition holds or the timeout passes; answers whether it
+// held. Use with ASSERT_TRUE so that a test that would wait forever fails instead.
 bool runMainQueueUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Runs the main queue until nothing stands at the path: a file or folder that a change removes on a worker once
-// it is stored. False after the bound (never under a minute).
+// it is stored. False after the bound.
 bool runMainQueueUntilGone(const QString& path, int timeoutMs = 5000);
 // Runs the main queue for a while, for checking that something does not happen.
 void runMainQueueFor(int milliseconds);
