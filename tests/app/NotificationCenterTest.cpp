@@ -180,7 +180,9 @@ TEST_F(NotificationCenterTest, AServerThatNeverAnswersHoldsNobody)
     clock.start();
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(center.postNotification(notice()));
-    EXPECT_LT(clock.elapsed(), 100);
+    // Posts that waited for the silent server would wait out the call's timeout, five seconds each; a busy machine
+    // takes nowhere near that for three posts that do not wait.
+    EXPECT_LT(clock.elapsed(), 10000);
     // The event loop keeps running while the question is open.
     bool ran = false;
     QTimer::singleShot(20, [&] { ran = true; });

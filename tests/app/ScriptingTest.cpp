@@ -103,7 +103,8 @@ struct ScriptingTest : ::testing::Test {
                                                               PTScriptingAdaptor::Interface, method);
         message.setArguments(arguments);
         QDBusPendingCallWatcher watcher(caller.asyncCall(message));
-        EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return watcher.isFinished(); })) << method.toStdString();
+        // An answer that goes through the import validation took over five seconds on a busy machine.
+        EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return watcher.isFinished(); }, 60000)) << method.toStdString();
         return watcher.reply();
     }
     template <typename T>

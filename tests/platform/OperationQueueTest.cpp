@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -17,25 +18,32 @@ using pt::test::runMainQueueUntil;
 
 TEST(OperationQueue, NeverRunsMoreThanTheCap)
 {
+    constexpr int Operations = 30;
     for (int cap : {1, 3}) {
         OperationQueue queue;
         queue.setMaxConcurrentOperationCount(cap);
+        std::atomic<int> started{0};
         std::atomic<int> inside{0};
         std::atomic<int> peak{0};
         std::atomic<int> done{0};
-        for (int i = 0; i < 30; ++i) {
+        // Each stays until the cap is reached (or nothing is left to start), however slowly the queue's threads
+        // come: a queue that runs fewer side by side is seen to, on a busy machine too, within the bound.
+        const QDeadlineTimer bound(60000);
+        for (int i = 0; i < Operations; ++i) {
             queue.addOperation([&] {
+                started.fetch_add(1);
                 const int now = inside.fetch_add(1) + 1;
                 int seen = peak.load();
                 while (now > seen && !peak.compare_exchange_weak(seen, now)) {
                 }
-                QThread::usleep(2000);
+                while (inside.load() < cap && started.load() < Operations && !bound.hasExpired())
+                    QThread::usleep(200);
                 inside.fetch_sub(1);
                 done.fetch_add(1);
             });
         }
         queue.waitUntilAllOperationsAreFinished();
-        EXPECT_EQ(done.load(), 30);
+        EXPECT_EQ(done.load(), Operations);
         EXPECT_EQ(peak.load(), cap) << "cap " << cap;
         EXPECT_EQ(queue.operationCount(), 0);
     }

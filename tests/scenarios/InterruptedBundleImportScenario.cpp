@@ -21,8 +21,8 @@ constexpr int BundleIcons = 600;
 
 class InterruptedBundleImportScenario : public ScenarioTest {
 protected:
-    // The library as a killed `pictern many.pictern` left it: the import is killed once it has copied a third of
-    // the icons.
+    // The library as a killed `pictern many.pictern` left it: the import is killed as it stores the icon a third
+    // of the way through.
     void beforeLaunch() override
     {
         const QString library =
@@ -51,7 +51,7 @@ protected:
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QStringLiteral(PICTERN_BUNDLE_IMPORT_CHILD),
-                    {library, bundle, QStringLiteral("copied:%1").arg(BundleIcons / 3)});
+                    {library, bundle, QStringLiteral("stored:%1").arg(BundleIcons / 3)});
         ASSERT_TRUE(child.waitForFinished(120000));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
         answerAlert();

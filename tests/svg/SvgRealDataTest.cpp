@@ -1,61 +1,40 @@
-// Every SVG icon of the installed icon themes parses and draws without a crash or a hang.
+// The SVG icons of the installed icon themes (a fixed sample of each) and the conformance cases parse and draw
+// without a crash or a hang.
 #include "SvgTestTrees.h"
+#include "ThemeSample.h"
 #include "svg/PTSVG.h"
 #include "svg/parse/PTSVGParser.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QMap>
-#include <QSet>
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <mutex>
 
-// Regular files only: the themes link many names to one file.
-QStringList themeFiles(const QStringList& themes)
+// A fixed sample of each theme, so that the time stays bounded whatever the themes hold; how fast a file parses is
+// measured by the benchmarks, not here.
+TEST(SvgRealData, ThemeIconsParseAndDrawAt64Pixels)
 {
-    QStringList files;
-    for (const QString& theme : themes) {
-        QDirIterator it(QStringLiteral("/usr/share/icons/") + theme, {QStringLiteral("*.svg")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo info = it.nextFileInfo();
-            if (!info.isSymLink())
-                files << info.filePath();
-        }
-    }
-    return files;
-}
-
-} // namespace
-
-TEST(SvgRealData, EveryThemeIconParsesAndDrawsAt64Pixels)
-{
-    const QStringList files = themeFiles({QStringLiteral("Papirus"), QStringLiteral("breeze"), QStringLiteral("breeze-dark")});
+    const QStringList files =
+        themeSample::files({QStringLiteral("Papirus"), QStringLiteral("breeze"), QStringLiteral("breeze-dark")}, 4000);
     if (files.isEmpty())
         GTEST_SKIP() << "papirus-icon-theme and breeze-icon-theme are not installed";
-    constexpr qint64 MaximumMillisecondsPerFile = 2000;
-    QMap<qint64, int> failures;
-    QStringList slow;
-    QElapsedTimer clock;
-    for (const QString& file : files) {
-        clock.start();
-        const auto result = PTSVGParser::groupForFileURL(file);
-        if (clock.elapsed() > MaximumMillisecondsPerFile)
-            slow << file;
-        if (!result.ok()) {
-            failures[result.error().code] += 1;
-            ADD_FAILURE() << file.toStdString() << ": " << result.error().toString().toStdString();
-            continue;
-        }
+    std::mutex mutex;
+    QStringList failures;
+    themeSample::onAllCores(files.size(), [&](qsizetype index) {
+        const auto result = PTSVGParser::groupForFileURL(files[index]);
         pt::Error error;
-        const QImage image = PTSVG::svgWithParsedTree(result.value())->imageWithSize({64, 64}, false, &error);
-        if (image.isNull() || !error.isNull())
-            ADD_FAILURE() << file.toStdString() << " does not draw: " << error.toString().toStdString();
-    }
-    EXPECT_TRUE(slow.isEmpty()) << slow.join(u'\n').toStdString();
+        const QImage image =
+            result.ok() ? PTSVG::svgWithParsedTree(result.value())->imageWithSize({64, 64}, false, &error) : QImage();
+        if (!result.ok() || image.isNull() || !error.isNull()) {
+            std::lock_guard lock(mutex);
+            failures << files[index] + QStringLiteral(": ")
+                            + (result.ok() ? error.toString() : result.error().toString());
+        }
+    });
+    failures.sort();
+    EXPECT_EQ(failures.join(u'\n'), QString());
     std::printf("parsed and drew %lld theme icons\n", qlonglong(files.size()));
 }
 

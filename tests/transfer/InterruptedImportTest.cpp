@@ -79,8 +79,8 @@ protected:
         return sourcePath("Pack");
     }
 
-    // Imports the pack into the group in another process and kills it once it stored `killAt` items; answers
-    // whether the import ended first.
+    // Imports the pack into the group in another process, which kills itself once it stored `killAt` items;
+    // answers whether the import ended first (its last batches stored fewer than that).
     bool importInChild(const QString& group, const QString& pack, qint64 killAt)
     {
         QProcess child;
@@ -91,26 +91,11 @@ protected:
         environment.insert(QStringLiteral("TMPDIR"), temporary.path());
         child.setProcessEnvironment(environment);
         child.start(QStringLiteral(PICTERN_IMPORT_CHILD),
-                    {libraryPath(), group, QString::number(FoldersBecomeGroupsAndSets), pack});
+                    {libraryPath(), group, QString::number(FoldersBecomeGroupsAndSets), QString::number(killAt), pack});
         EXPECT_TRUE(child.waitForStarted());
-        qint64 imported = 0;
-        bool done = false;
-        while (!done && imported < killAt) {
-            if (!child.canReadLine() && !child.waitForReadyRead(60000))
-                break;
-            while (child.canReadLine()) {
-                const QByteArray line = child.readLine().trimmed();
-                if (line == "done")
-                    done = true;
-                else if (line.startsWith("imported "))
-                    imported = line.mid(9).toLongLong();
-            }
-        }
-        EXPECT_TRUE(done || imported >= killAt) << "the import stopped at " << imported;
-        if (!done)
-            child.kill();
-        EXPECT_TRUE(child.waitForFinished(60000));
-        EXPECT_EQ(child.exitStatus(), done ? QProcess::NormalExit : QProcess::CrashExit);
+        EXPECT_TRUE(child.waitForFinished(120000));
+        const bool done = child.readAllStandardOutput().trimmed() == "done";
+        EXPECT_EQ(child.exitStatus(), done ? QProcess::NormalExit : QProcess::CrashExit) << "exit code " << child.exitCode();
         return done;
     }
 

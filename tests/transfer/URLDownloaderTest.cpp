@@ -189,32 +189,34 @@ TEST_F(URLDownloaderTest, SuggestedNamesNeverComeOutHidden)
 // nothing is kept, so a file cut at the announced length never reaches an import; every byte that came is counted.
 TEST_F(URLDownloaderTest, ABodyMustMatchItsAnnouncedLength)
 {
-    const QByteArray body(3000, 'x');
+    // Asked for /<announced>/<sent>.
     LoopbackHTTPServer server([&](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
-        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: 3000\r\nConnection: close\r\n\r\n";
-        socket->write(head + QByteArray(request.path.mid(1).toInt(), 'x'));
+        const QList<QByteArray> lengths = request.path.mid(1).split('/');
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + lengths.value(0) + "\r\nConnection: close\r\n\r\n" +
+                      QByteArray(lengths.value(1).toInt(), 'x'));
         socket->disconnectFromHost();
     });
     struct Case {
+        int announced;
         int sent;
         bool completes;
     };
-    // Less than announced fails as a connection closed too early.
-    const Case cases[] = {{3000, true}, {3400, false}, {3001, false}, {2000, false}};
+    // Less than announced fails as a connection closed too early. A length of nothing announced is a length too.
+    const Case cases[] = {{3000, 3000, true}, {3000, 3400, false}, {3000, 3001, false}, {3000, 2000, false}, {0, 10, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.sent);
-        const DownloadReport run = download(server, QStringLiteral("/%1").arg(c.sent));
+        SCOPED_TRACE(std::to_string(c.announced) + " announced, " + std::to_string(c.sent) + " sent");
+        const DownloadReport run = download(server, QStringLiteral("/%1/%2").arg(c.announced).arg(c.sent));
         ASSERT_TRUE(run.completed);
         if (c.completes) {
             EXPECT_TRUE(run.completed->isNull()) << run.completed->toString().toStdString();
             ASSERT_TRUE(run.ready);
-            EXPECT_EQ(QFileInfo(run.ready->toLocalFile()).size(), body.size());
+            EXPECT_EQ(QFileInfo(run.ready->toLocalFile()).size(), c.sent);
             QDir(PTURLDownloader::downloadsFolder()).removeRecursively();
             continue;
         }
         EXPECT_EQ(run.completed->code, PTURLDownloader::NetworkError);
         EXPECT_EQ(run.completed->localizedDescription() == PTHTTPSocketReply::LongerThanAnnouncedMessage,
-                  c.sent > body.size());
+                  c.sent > c.announced);
         // The sheet's byte count tells how much came, past the announced length too.
         EXPECT_EQ(run.received, c.sent);
         EXPECT_FALSE(run.ready);
@@ -527,14 +529,11 @@ TEST_F(URLDownloaderTest, WhatAKilledDownloadLeftGoesAtTheNextLaunch)
                 {server.url(QStringLiteral("/many.zip")).toString(), QCoreApplication::organizationName(),
                  QCoreApplication::applicationName()});
     ASSERT_TRUE(child.waitForStarted());
-    QByteArray said;
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] {
-        said += child.readAllStandardOutput();
-        return said.contains("unpacking");
-    }, 20000)) << said.constData() << child.readAllStandardError().constData();
-    ::kill(pid_t(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
-    EXPECT_FALSE(said.contains("done"));
+    // The server answers from this test's main queue while the child downloads; the child kills itself once the
+    // first entries are unpacked.
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return child.state() == QProcess::NotRunning; }, 120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().constData();
+    EXPECT_FALSE(child.readAllStandardOutput().contains("done"));
     ASSERT_EQ(downloadFolders().size(), 2) << downloadFolders().join(u' ').toStdString();
 
     PTURLDownloader::removeDownloadsOlderThan(QDateTime::currentDateTime().addDays(-3));

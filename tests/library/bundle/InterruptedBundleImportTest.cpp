@@ -119,8 +119,8 @@ TEST_F(InterruptedBundleImport, TheNextLaunchKeepsWholeIconsInTheirSetAndSaysSo)
     };
     const Case cases[] = {
         {"begun", 0, 0},                              // before the store's first save
-        {"copied:300", 0, BundleItems},               // the first batches copying
-        {"copied:1500", 0, BundleItems},              // most batches stored, the last ones copying
+        {"stored:300", 0, BundleItems},               // the first batches storing, others copying
+        {"stored:1500", 0, BundleItems},              // most batches stored, the last ones storing
         {"saved", BundleItems, BundleItems},          // stored for good, the journal not yet ended
         {"never", BundleItems, BundleItems},
     };

@@ -1,32 +1,19 @@
 // A process of its own that imports an exchange bundle into a library, for tests that kill a bundle import on
 // purpose. It kills itself with SIGKILL at the point named by its last argument:
 //   begun        as soon as the import has begun, before anything of it is stored
-//   copied:<n>   once the library's set folders hold n more files than before
+//   stored:<n>   as the n-th icon is written to the store file: its file is copied, its batch is not committed,
+//                other batches may be copying (the kill comes on the writing thread, whatever the machine's speed)
 //   saved        once the import's last save is in the store file, before the import has ended
 //   never        not at all; prints "done" when the import has ended
 // Usage: bundle_import_child <library package> <bundle> <point>
 #include "ChildLibrary.h"
+#include "StoreRowKill.h"
 
 #include "library/bundle/PTTernImporter.h"
 #include "library/store/PTStoreFunctions.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QTextStream>
-
-namespace {
-
-qsizetype filesInSets(const QString& package)
-{
-    qsizetype count = 0;
-    for (QDirIterator it(QDir(package).filePath(PTLibraryController::SetsFolderName), QDir::Files,
-                         QDirIterator::Subdirectories);
-         it.hasNext(); it.next())
-        ++count;
-    return count;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,24 +21,20 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 4)
         return 2;
-    const QString package = arguments.at(1);
+    const QString point = arguments.at(3);
+    const bool stored = point.startsWith(QStringLiteral("stored:"));
+    if (stored)
+        StoreRowKill::at(SQLITE_INSERT, "PTItem", point.section(u':', 1).toLongLong());
     ChildLibrary library;
-    if (!library.open(package))
+    if (!library.open(arguments.at(1)))
         return 3;
     PTMainManagedObjectContext();
 
-    const QString point = arguments.at(3);
     pt::store::ObservationToken token;
-    if (point.startsWith(QStringLiteral("copied:"))) {
-        const qsizetype count = filesInSets(package) + point.section(u':', 1).toLongLong();
-        ChildLibrary::everyTurn([package, count] {
-            if (filesInSets(package) >= count)
-                ChildLibrary::die();
-        });
-    } else if (point == QStringLiteral("saved")) {
+    if (point == QStringLiteral("saved")) {
         // Only the import's last save goes through the writer; its observer hears of it once it is committed.
         token = PTPrivateManagedObjectContext()->onDidSave([](const pt::store::DidSave&) { ChildLibrary::die(); });
-    } else if (point != QStringLiteral("begun") && point != QStringLiteral("never")) {
+    } else if (!stored && point != QStringLiteral("begun") && point != QStringLiteral("never")) {
         return 5;
     }
 

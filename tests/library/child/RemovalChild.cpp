@@ -1,12 +1,15 @@
 // A process of its own that removes a group of a library with everything in it, for tests that kill a removal on
 // purpose. It kills itself with SIGKILL at the point named by its last argument:
 //   deleted:<n>  once n items are deleted in the main context
+//   storing:<n>  as the deletion of the n-th item is written to the store file: its slice is journalled, its save
+//                not committed
 //   stored:<n>   once a save has written the deletion of n items to the store file
 //   removing     once one of the first and the last file of the group's own set is gone and the other is not
 //   never        not at all; prints "done" when the removal has ended
 // With a fourth argument, the removal works in slices of that many milliseconds (0: a slice, and a save, per object).
 // Usage: removal_child <library package> <name of the group> <point> [slice ms]
 #include "ChildLibrary.h"
+#include "StoreRowKill.h"
 
 #include "library/controllers/PTIconRemover2.h"
 #include "library/entities/PTCollection.h"
@@ -45,6 +48,10 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 4 && arguments.size() != 5)
         return 2;
+    const QString point = arguments.at(3);
+    const qsizetype count = point.section(u':', 1).toLongLong();
+    if (point.startsWith(QStringLiteral("storing:")))
+        StoreRowKill::at(SQLITE_DELETE, "PTItem", count);
     ChildLibrary library;
     if (!library.open(arguments.at(1)))
         return 3;
@@ -57,8 +64,6 @@ int main(int argc, char** argv)
         for (PTItem* item : set->items())
             files << item->fileURL().toLocalFile();
 
-    const QString point = arguments.at(3);
-    const qsizetype count = point.section(u':', 1).toLongLong();
     std::atomic<qsizetype> stored{0};
     pt::store::ObservationToken token;
     if (point.startsWith(QStringLiteral("deleted:"))) {
@@ -79,7 +84,7 @@ int main(int argc, char** argv)
             if (QFileInfo::exists(first) != QFileInfo::exists(last))
                 ChildLibrary::die();
         });
-    } else if (point != QStringLiteral("never")) {
+    } else if (!point.startsWith(QStringLiteral("storing:")) && point != QStringLiteral("never")) {
         return 5;
     }
 

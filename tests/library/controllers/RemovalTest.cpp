@@ -310,9 +310,12 @@ TEST_F(RemovalTest, AMixedSelectionRemovesAllButTheMiscellaneousSet)
     PTCollection* keep = sets.createCollectionWithName("Keep", nullptr);
     PTItem* loose = makeItem(keep, "Loose", "loose.svg");
     PTItem* kept = makeItem(keep, "Kept", "kept.svg");
-    goneFiles << fileOf(loose);
+    // Chosen too, beside the loose icon: one of a file of the kept one's name in another set folder (set folders'
+    // names are all of one length). Its removal takes it from its own folder, never from the loose icon's.
+    PTItem* namesake = makeItem(third, "Namesake", "kept.svg");
+    goneFiles << fileOf(loose) << fileOf(namesake);
     saveAndWait();
-    const PTIconRemover2::Objects selection{misc, outer, loose};
+    const PTIconRemover2::Objects selection{misc, outer, loose, namesake};
 
     // Cancelled: nothing happens.
     confirmation->answer = {false, true};

@@ -49,13 +49,12 @@ TEST_F(FileSystemWatchingTest, ModifiedIconFilesReachMatchingHandlersAsOneArray)
     listen(2, otherMask);
 
     const quint32 modified = PTFSEvent::ItemModified | PTFSEvent::ItemIsFile;
-    // The first path of this batch was created, not modified: the modified ones still count.
+    // The first path of this batch was created, not modified: the modified ones still count. The batches come
+    // within one turn, so within the coalescing delay however slowly the machine runs.
     controller().handleFSEvent({{dir.filePath("new.svg"), dir.filePath("a.svg")},
                                 {PTFSEvent::ItemCreated | PTFSEvent::ItemIsFile, modified}});
-    runMainQueueFor(100);
     controller().handleFSEvent({{dir.filePath("b.png"), dir.filePath("notes.txt"), dir.filePath("folder.svg")},
                                 {modified, modified, modified | PTFSEvent::ItemIsDir}});
-    runMainQueueFor(100);
     controller().handleFSEvent({{dir.filePath("c.svg"), dir.filePath("a.svg")}, {modified, modified}});
 
     ASSERT_TRUE(runMainQueueUntil([&] { return !changed.empty(); }));

@@ -152,6 +152,7 @@ TEST_F(InterruptedRemoval, AKilledRemovalLeavesEachIconWholeOrGone)
     };
     const Case cases[] = {
         {"deleted:1", GroupItems, GroupItems}, // nothing saved yet
+        {"storing:1", GroupItems, GroupItems}, // the first slice journalled, its save written but not committed
         {"deleted:700", 0, GroupItems},        // the first set's save may or may not have ended
         {"stored:600", 0, InnerItems},         // a set's items are gone from the store
         {"removing", 0, GroupItems - 1},       // the files of what is stored go while the rest is removed
@@ -159,6 +160,7 @@ TEST_F(InterruptedRemoval, AKilledRemovalLeavesEachIconWholeOrGone)
         // Saved in slices: a kill between two saves of one set, and while the files of the first saves go and
         // the set still holds items.
         {"stored:200", 0, GroupItems - 200, "0"},
+        {"storing:201", GroupItems - 200, GroupItems, "0"},
         {"removing", 0, GroupItems - 1, "0"},
     };
     for (const Case& test : cases) {

@@ -14,7 +14,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QElapsedTimer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -230,14 +229,13 @@ TEST(SvgParser, Latin1DocumentsDecode)
     EXPECT_EQ(rect->className(), QStringLiteral("\u00fcber"));
 }
 
+// The work stays bounded by the reference budget, which the tree's size shows; a parse that never ends is caught by
+// the test's timeout, whatever the machine's speed.
 TEST(SvgParser, ReferenceCyclesAndExplosionsEndWithDroppedReferences)
 {
-    QElapsedTimer clock;
-    clock.start();
     const auto result = PTSVGParser::groupForFileURL(pt::test::fixturePath(QStringLiteral("cycles.svg")));
     ASSERT_TRUE(result.ok());
     const auto& root = *result;
-    EXPECT_LT(clock.elapsed(), 10000);
     // The self-use keeps its rectangle and drops the inner use of itself.
     const auto useSelf = findAs<PTSVGGroup>(*root, QStringLiteral("useSelf"));
     ASSERT_TRUE(useSelf);

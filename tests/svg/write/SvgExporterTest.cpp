@@ -1,5 +1,6 @@
 // The SVG writer: path data, ids, the cleaning passes, and render equality of what it writes with what it read.
 #include "SvgTestTrees.h"
+#include "ThemeSample.h"
 #include "svg/PTSVG.h"
 #include "svg/model/PTSVGBezierPath.h"
 #include "svg/write/PTSVGExportCleaner.h"
@@ -13,6 +14,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <atomic>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -67,19 +71,10 @@ int renderDifference(PTSVG& original, PTSVG& written, int* count = nullptr)
     return worst;
 }
 
+// A fixed sample of each installed theme, then the conformance cases the renderer passes.
 QStringList corpus()
 {
-    QStringList files;
-    for (const QString& root : {QStringLiteral("/usr/share/icons/Papirus"), QStringLiteral("/usr/share/icons/breeze")}) {
-        QDirIterator it(root, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo info = it.nextFileInfo();
-            if (!info.isSymLink())
-                files << info.filePath();
-        }
-    }
-    files.sort();
-    // The conformance cases the renderer passes.
+    QStringList files = themeSample::files({QStringLiteral("Papirus"), QStringLiteral("breeze")}, 1500);
     if (const QString suite = svgtest::suiteFolder(); !suite.isEmpty()) {
         const QMap<QString, QString> failing = svgtest::expectedFailures();
         QDirIterator it(suite, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
@@ -295,22 +290,23 @@ TEST(SvgExporterRender, ThemeIconsDrawTheSameAfterWriting)
     if (files.isEmpty())
         GTEST_SKIP() << "no icon themes installed";
     const PTSVGExportOptions optionSets[] = {0x2BFE, 0x2FFE, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x800, 0x1000};
-    // Every file with the import options; a stride of files with every other set. Numbers are written with six
-    // significant digits, which moves edges and gradients by a fraction of a pixel: a pixel may differ by a
+    // Every file of the sample with the import options; every eighth with every other set. Numbers are written with
+    // six significant digits, which moves edges and gradients by a fraction of a pixel: a pixel may differ by a
     // little, and a few pixels (two in a hundred) by more than 24 of 255.
     constexpr int MostPixelsBeyondTolerance = 64 * 64 / 50;
     // A sliced image is clipped hard to its box when read, but through a clip path, drawn anti-aliased, when
     // written: the edge pixels of the box differ.
     const auto knownDifference = [](const QString& file) { return file.endsWith(QStringLiteral("-slice.svg")); };
+    std::mutex mutex;
     QStringList failures;
-    int checked = 0;
-    for (qsizetype index = 0; index < files.size(); ++index) {
+    std::atomic<int> checked{0};
+    themeSample::onAllCores(files.size(), [&](qsizetype index) {
         auto result = PTSVG::svgWithFile(files[index], false);
         if (!result || knownDifference(files[index]))
-            continue;
+            return;
         auto original = *result;
         for (const PTSVGExportOptions options : optionSets) {
-            if (options != 0x2BFE && index % 97 != 0)
+            if (options != 0x2BFE && index % 8 != 0)
                 continue;
             // At the document's own size, so that a viewport wider than the view box stays as wide; leaving out
             // width and height is meant to change such a document's size, so that bit is left out for it.
@@ -321,11 +317,14 @@ TEST(SvgExporterRender, ThemeIconsDrawTheSameAfterWriting)
             int count = 0;
             const int difference = written ? renderDifference(*original, *written, &count) : -1;
             ++checked;
-            if (difference < 0 || count > MostPixelsBeyondTolerance)
+            if (difference < 0 || count > MostPixelsBeyondTolerance) {
+                std::lock_guard lock(mutex);
                 failures << QStringLiteral("%1 0x%2: %3 %4").arg(files[index]).arg(options, 0, 16).arg(difference).arg(count);
+            }
         }
-    }
-    EXPECT_LE(failures.size(), 0) << checked << " checked\n" << qPrintable(failures.join(QLatin1Char('\n')));
+    });
+    failures.sort();
+    EXPECT_LE(failures.size(), 0) << checked.load() << " checked\n" << qPrintable(failures.join(QLatin1Char('\n')));
 }
 
 TEST(SvgWriter, OnePathDocuments)

@@ -1,11 +1,15 @@
-// A process of its own that downloads, for tests that kill a download on purpose.
+// A process of its own that downloads, for tests that kill a download on purpose: it kills itself with SIGKILL as
+// it is told of the first entries unpacked, before the unzip's end is told.
 // Usage: download_child <url> <organization> <application>: the names place the downloads folder where the test's
-// own is (test mode). Prints "unpacking" once the unzip begins and "done" at the end.
+// own is (test mode). Prints "done" should the download end.
 #include "transfer/PTURLDownloader.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
 #include <QTextStream>
+
+#include <csignal>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -19,7 +23,7 @@ int main(int argc, char** argv)
 
     QTextStream out(stdout);
     PTURLDownloader downloader(QUrl(arguments.at(1)));
-    downloader.setWillDecompressHandler([&out](PTURLDownloader*) { out << "unpacking" << Qt::endl; });
+    downloader.setDecompressProgressHandler([](PTURLDownloader*, float) { ::kill(::getpid(), SIGKILL); });
     downloader.setCompleteHandler([&out](PTURLDownloader*, const pt::Error&) {
         out << "done" << Qt::endl;
         QCoreApplication::exit(0);
