@@ -16,11 +16,15 @@
 #include "svg/parse/PTSVGCommand.h"
 #include "transfer/TransferSetUp.h"
 #include "ui/PTInterfaceKit.h"
+#include "ui/theme/PTDeferredIconStyle.h"
+
+#include <QApplication>
 
 namespace AppStartUp {
 
 void registerAll()
 {
+    QApplication::setStyle(new PTDeferredIconStyle);
     pt::Jpeg2000ImagePlugin::registerPlugin();
     PTLibraryController::registerDefaults();
     PTInterfaceKit::registerAll();
