@@ -24,7 +24,9 @@ namespace AppStartUp {
 
 void registerAll()
 {
-    QApplication::setStyle(new PTDeferredIconStyle);
+    // Once per process: a later launch in the same process (a restart) keeps the style its widgets were made with.
+    if (!dynamic_cast<PTDeferredIconStyle*>(QApplication::style()))
+        QApplication::setStyle(new PTDeferredIconStyle);
     pt::Jpeg2000ImagePlugin::registerPlugin();
     PTLibraryController::registerDefaults();
     PTInterfaceKit::registerAll();
