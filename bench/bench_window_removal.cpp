@@ -1,11 +1,13 @@
-// Deleting a group of 10 sets holding 50,000 icons (1 KB files) from the main window, as the user does it: the
-// group chosen in the sets list with the grid showing its icons and the inspector beside them, then Delete from
-// the sets list, or Select All in the grid and Delete. The question (the real alert) is answered OK as it shows.
-// Counters: from Delete on, the time until the question showed ("ask_ms") and the main thread's longest stall
-// ("longest_stall_ms"); the longest stall of choosing and deleting together ("choice_stall_ms": in the grid way
-// Select All's, which a Delete typed right after waits for); and `rm -r` of the same files in the same run
-// ("rm_r_ms", "ratio" = total / rm -r). The time is until the removal is saved and its files are gone. Run under
-// dbus-run-session with --benchmark_filter=WindowRemoval.
+// Deleting a group of 10 or 200 sets holding 50,000 icons (1 KB files) from the main window, as the user does it:
+// the group chosen in the sets list with the grid showing its icons (faults, as after a launch) and the inspector
+// beside them, then Delete from the sets list, or Select All in the grid and Delete. The question (the real alert)
+// is answered OK as it shows. Counters: from Delete on, the time until the question showed ("ask_ms") and the main
+// thread's longest stall ("longest_stall_ms"); the longest stall of choosing and deleting together
+// ("choice_stall_ms": in the grid way Select All's, which a Delete typed right after waits for); in the grid way
+// the longest stall of Select All alone and the main thread's CPU time for it ("select_all_stall_ms",
+// "select_all_cpu_ms": on a busy machine the stall stretches, the CPU time much less); and `rm -r` of the same
+// files in the same run ("rm_r_ms", "ratio" = total / rm -r). The time is until the removal is saved and its files
+// are gone. Run under dbus-run-session with --benchmark_filter=WindowRemoval.
 #include "MainThreadStalls.h"
 
 #include "BenchLibraryItem.h"
@@ -18,6 +20,7 @@
 #include "library/controllers/PTGroupController.h"
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTGroup.h"
+#include "library/entities/PTItem.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/upkeep/PTRemovalJournal.h"
 #include "platform/runtime/Defaults.h"
@@ -38,6 +41,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,7 +50,6 @@
 namespace {
 
 constexpr int ItemCount = 50000;
-constexpr int SetCount = 10;
 // From one key to the next when typed in a row.
 constexpr int TypingMs = 100;
 
@@ -118,6 +121,25 @@ PTAppController& app()
     return *delegate->applicationController();
 }
 
+// From Select All to the Delete typed after it, in the grid's way: the longest stall and the main thread's CPU time.
+struct SelectAll {
+    double stallMs = -1;
+    double cpuMs = -1;
+};
+
+SelectAll& selectAllFigures()
+{
+    static SelectAll measured;
+    return measured;
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 void runFor(int ms)
 {
     const QDeadlineTimer deadline(ms);
@@ -131,23 +153,27 @@ struct Doomed {
 };
 
 // The group of sets with their files, saved, chosen in the sets list with its icons in the grid.
-Doomed makeGroup()
+Doomed makeGroup(int setCount)
 {
     app();
     Doomed doomed;
     doomed.group = PTGroupController::sharedController().createGroupWithName(QStringLiteral("Doomed"), nullptr);
     const std::vector<QByteArray> files{iconFile()};
     pt::store::ObjectContext& context = *PTMainManagedObjectContext();
-    for (int s = 0; s < SetCount; ++s) {
+    for (int s = 0; s < setCount; ++s) {
         PTCollection* set = PTCollection::insert(context);
         set->setName(QStringLiteral("Set %1").arg(s));
         set->setGroup(doomed.group);
         doomed.folders << set->formattedDirectory();
-        for (int n = s; n < ItemCount; n += SetCount)
+        for (int n = s; n < ItemCount; n += setCount)
             makeBenchItem(set, n, files);
     }
     PTSaveManagedObjectContext();
     runFor(500);
+    // As after a launch: the grid holds the items as faults, loading them as it reads them.
+    for (pt::store::ManagedObject* object : context.registeredObjects())
+        if (PTItem::from(object))
+            context.refresh(object, false);
     PTSourceListController* list = PTSourceListController::sharedController();
     list->reloadData();
     list->selectItems({doomed.group}, false);
@@ -169,14 +195,14 @@ bool gone(const Doomed& doomed)
     return !PTMainManagedObjectContext()->hasChanges() && QDir(journals).isEmpty();
 }
 
-// `rm -r` of 10 folders holding the same files; answers its milliseconds.
-double rmR()
+// `rm -r` of as many folders holding the same files; answers its milliseconds.
+double rmR(int setCount)
 {
     const QDir root(workFolder().filePath("rm-r"));
     const QByteArray content = iconFile();
-    for (int s = 0; s < SetCount; ++s) {
+    for (int s = 0; s < setCount; ++s) {
         root.mkpath(QString::number(s));
-        for (int n = s; n < ItemCount; n += SetCount) {
+        for (int n = s; n < ItemCount; n += setCount) {
             QFile file(root.filePath(QStringLiteral("%1/icon-%2.svg").arg(s).arg(n)));
             file.open(QIODevice::WriteOnly);
             file.write(content);
@@ -199,7 +225,7 @@ void removeFromWindow(benchmark::State& state, const std::function<void()>& prep
     double ask = 0;
     double total = 0;
     for (auto _ : state) {
-        const Doomed doomed = makeGroup();
+        const Doomed doomed = makeGroup(int(state.range(0)));
         if (prepare) {
             prepare();
             runFor(1000);
@@ -228,10 +254,14 @@ void removeFromWindow(benchmark::State& state, const std::function<void()>& prep
         // The progress sheet leaves a second after the end.
         runFor(1500);
     }
-    const double rm = rmR();
+    const double rm = rmR(int(state.range(0)));
     state.counters["ask_ms"] = ask;
     state.counters["longest_stall_ms"] = stall;
     state.counters["choice_stall_ms"] = choiceStall;
+    if (selectAllFigures().stallMs >= 0) {
+        state.counters["select_all_stall_ms"] = selectAllFigures().stallMs;
+        state.counters["select_all_cpu_ms"] = selectAllFigures().cpuMs;
+    }
     state.counters["rm_r_ms"] = rm;
     state.counters["ratio"] = total / rm;
     state.SetItemsProcessed(state.iterations() * ItemCount);
@@ -244,7 +274,7 @@ void WindowRemovalGroupFromSetsList(benchmark::State& state)
         pressDelete([] { PTSourceListController::sharedController()->perform(PTSourceListController::DeleteCommand); });
     });
 }
-BENCHMARK(WindowRemovalGroupFromSetsList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(WindowRemovalGroupFromSetsList)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // Select All in the grid and Delete typed right after; "choice_stall_ms" is the window's answer to Select All.
 void WindowRemovalGridSelection(benchmark::State& state)
@@ -256,14 +286,18 @@ void WindowRemovalGridSelection(benchmark::State& state)
             // Select All, and Delete typed right after it: the question waits for nothing the selection started.
             PTGridView* grid = app().gridViewController()->view();
             grid->setFocus();
+            MainThreadStalls selecting;
+            const double cpu = threadCpuMs();
             grid->selectAll();
             QElapsedTimer typing;
             typing.start();
             while (typing.elapsed() < TypingMs)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            selecting.mark();
+            selectAllFigures() = {selecting.longestMs(), threadCpuMs() - cpu};
             pressDelete([grid] { grid->perform(PTGridView::DeleteCommand); });
         });
 }
-BENCHMARK(WindowRemovalGridSelection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(WindowRemovalGridSelection)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace

@@ -16,11 +16,17 @@
 #include "svg/parse/PTSVGCommand.h"
 #include "transfer/TransferSetUp.h"
 #include "ui/PTInterfaceKit.h"
+#include "ui/theme/PTDeferredIconStyle.h"
+
+#include <QApplication>
 
 namespace AppStartUp {
 
 void registerAll()
 {
+    // Once per process: a later launch in the same process (a restart) keeps the style its widgets were made with.
+    if (!dynamic_cast<PTDeferredIconStyle*>(QApplication::style()))
+        QApplication::setStyle(new PTDeferredIconStyle);
     pt::Jpeg2000ImagePlugin::registerPlugin();
     PTLibraryController::registerDefaults();
     PTInterfaceKit::registerAll();

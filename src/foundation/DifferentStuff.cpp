@@ -17,13 +17,25 @@ namespace {
 
 const QString ResourceRoot = QStringLiteral(":/");
 
-QImage readResource(const QString& fileName, double devicePixelRatio)
+} // namespace
+
+QImage resourceImage(const QString& fileName)
 {
     const QString path = ResourceRoot + fileName;
-    if (!QFileInfo::exists(path))
+    // Asked for by the suffix without probing: a probe, even for a format Qt reads itself, loads every image
+    // plug-in first.
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+namespace {
+
+QImage readResource(const QString& fileName, double devicePixelRatio)
+{
+    if (!QFileInfo::exists(ResourceRoot + fileName))
         return {};
-    QImageReader reader(path);
-    QImage image = reader.read();
+    QImage image = resourceImage(fileName);
     if (!image.isNull())
         image.setDevicePixelRatio(devicePixelRatio);
     return image;

@@ -19,6 +19,10 @@ namespace differentStuff {
 QImage imageWithName(const QString& name, const QString& type, bool allowRetina, const QScreen* screen);
 QImage imageWithName(const QString& name, const QString& type, bool allowRetina, double screenScale);
 
+// The picture of the application's resources at that path (below the resource root), read as its suffix names
+// it, without loading Qt's image plug-ins for formats Qt reads itself; a null image where it cannot be read.
+QImage resourceImage(const QString& fileName);
+
 // A copy whose drawn parts are painted over with the colour (source-atop): every pixel keeps its alpha
 // exactly, transparent ones stay transparent.
 QImage tintWithColor(const QImage& image, const QColor& color);

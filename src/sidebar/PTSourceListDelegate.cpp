@@ -1,6 +1,7 @@
 #include "sidebar/PTSourceListDelegate.h"
 
 #include "foundation/ColorPrivate.h"
+#include "foundation/DifferentStuff.h"
 #include "foundation/DrawingAdditions.h"
 #include "sidebar/PTSourceListItem.h"
 #include "sidebar/PTSourceListModel.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-const char* const IconFiles[] = {":/sidebar/icon-sidebar-all.png", ":/sidebar/icon-sidebar-group.png",
-                                 ":/sidebar/icon-sidebar-set.png", ":/sidebar/icon-sidebar-uncategorized.png"};
+const char* const IconFiles[] = {"sidebar/icon-sidebar-all.png", "sidebar/icon-sidebar-group.png",
+                                 "sidebar/icon-sidebar-set.png", "sidebar/icon-sidebar-uncategorized.png"};
 
 QFont titleFont(bool bold)
 {
@@ -38,7 +39,7 @@ void PTSourceListDelegate::redisplay()
 {
     const QColor tint = colorPrivate::colorFromHEX(PTThemeIsAppearance(0) ? 0xAEB0B1 : 0x7A7A7A, 1);
     for (int icon = 0; icon < IconCount; ++icon) {
-        const QImage mask(QString::fromLatin1(IconFiles[icon]));
+        const QImage mask = differentStuff::resourceImage(QString::fromLatin1(IconFiles[icon]));
         images_[icon][0] = DrawingAdditions::colorizeAlphaWithColor(mask, tint);
         images_[icon][1] = DrawingAdditions::colorizeAlphaWithColor(mask, Qt::white);
     }

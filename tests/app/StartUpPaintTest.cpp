@@ -39,4 +39,23 @@ TEST(StartUpPaintTest, TheContentPaintFollowsTheFirstPaintAfterTheGridIsFilled)
     }
 }
 
+// The first window needs no PDF renderer and no image plug-in: poppler (with NSS) is loaded when a PDF page is
+// first drawn, and Qt's image plug-ins when a picture needs one, so that they do not delay the first paint.
+TEST(StartUpPaintTest, TheFirstPaintComesBeforePDFAndImagePluginLibrariesAreLoaded)
+{
+    AppProcessHome home;
+    home.setDefault(PTSplashOnboardingController::LaunchCountKey, 5);
+    home.setDefault(PTSplashWhatsNewController::VersionKey, PTBuildInfo::version());
+    QProcess child;
+    child.setProcessEnvironment(home.environment());
+    child.start(QStringLiteral(PICTERN_FIRST_PAINT_CHILD), {});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    const QStringList mapped = QString::fromLocal8Bit(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(mapped.filter(QStringLiteral("libQt6Widgets")).isEmpty()) << mapped.join(QLatin1Char('\n')).toStdString();
+    for (const QString& late : {QStringLiteral("libpoppler"), QStringLiteral("libnss3"), QStringLiteral("libsmime3"),
+                                QStringLiteral("/imageformats/")})
+        EXPECT_TRUE(mapped.filter(late).isEmpty()) << late.toStdString() << " is loaded at the first paint";
+}
+
 } // namespace

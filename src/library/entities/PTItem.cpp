@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 
@@ -159,7 +158,10 @@ QString PTItem::formattedBaseName(const QString& name, qint64 type)
 
 QString PTItem::typeString() const
 {
-    const QString suffix = QFileInfo(newFileName()).suffix();
+    // A plain file name's suffix, without the file information object that selections of thousands would make.
+    const QString fileName = newFileName();
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot > fileName.lastIndexOf(QLatin1Char('/')) ? fileName.mid(dot + 1) : QString();
     if (!suffix.isEmpty())
         return suffix.toUpper();
     const QString extension = extensionForType(type());

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -182,11 +183,11 @@ void PTIconSideBarController::willReceiveNewItems(bool)
 
 void PTIconSideBarController::didReceiveNewItems(bool clear)
 {
-    QVector<PTCollection*> sets;
+    QSet<PTCollection*> sets;
     for (PTItem* item : items())
-        if (PTCollection* set = item->collection(); set && !sets.contains(set))
-            sets.append(set);
-    for (PTCollection* set : sets)
+        if (PTCollection* set = item->collection())
+            sets.insert(set);
+    for (PTCollection* set : std::as_const(sets))
         if (set->context())
             licenceObservations_.push_back(set->context()->observe(
                 set, QStringLiteral("licence"), [this](pt::store::ManagedObject*, const QString&) {
@@ -345,7 +346,8 @@ void PTIconSideBarController::refreshMetadata(const QStringList& files)
     dateControl_->setText(sideBarFields::commonText(
         dated.size(), [&](qsizetype i) { return dated[i]->date().toSecsSinceEpoch(); },
         [&](qsizetype i) { return dated[i]->humanDate(); }));
-    typeControl_->setText(sideBarFields::commonText(collect(items, [](const PTItem* i) { return i->typeString(); })));
+    const auto type = [&](qsizetype i) { return items[i]->typeString(); };
+    typeControl_->setText(sideBarFields::commonText(items.size(), type, type));
     const quint64 request = ++*sizeRequest_;
     if (items.size() <= SelectionCheckedAtOnce) {
         bytesControl_->setText(commonSize(files));

@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 PTSideBarController::PTSideBarController(QObject* parent) : QObject(parent)
@@ -174,10 +175,14 @@ void PTSideBarController::setItems(const QVector<PTItem*>& items, bool clear)
         return;
     }
     items_ = items;
+    // The items' sets in the order of their first items; a selection of thousands spans hundreds of sets.
     QVector<PTCollection*> sets;
+    QSet<PTCollection*> seen;
     for (PTItem* item : items)
-        if (PTCollection* set = item->collection(); set && !sets.contains(set))
+        if (PTCollection* set = item->collection(); set && !seen.contains(set)) {
+            seen.insert(set);
             sets.append(set);
+        }
     Objects objects(sets.begin(), sets.end());
     setCollections(sets, objects);
     for (PTSideBarViewController* pane : controllers_)

@@ -1,0 +1,24 @@
+#include "ui/theme/PTDeferredIconStyle.h"
+
+#include "ui/theme/PTDeferredIconEngine.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QStyleFactory>
+#include <QWidget>
+
+PTDeferredIconStyle::PTDeferredIconStyle()
+    : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+{
+}
+
+QIcon PTDeferredIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    // Neither the option nor the widget may live until the icon is drawn: the widget is kept while it lives, and
+    // the option's state (only a palette and a direction matter to standard icons) is taken from the widget then.
+    if (option && !widget)
+        return QProxyStyle::standardIcon(icon, option, widget);
+    return QIcon(new PTDeferredIconEngine([style = QPointer<QStyle>(baseStyle()), icon, widget = QPointer<QWidget>(const_cast<QWidget*>(widget))] {
+        return style ? style->standardIcon(icon, nullptr, widget.data()) : QIcon();
+    }));
+}
