@@ -16,14 +16,19 @@
 #include <QDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QWidget>
 
 #include <clocale>
+#include <memory>
 
 namespace {
 
 // Set by the start-up benchmark: report the grid's first paint ("first-paint") and its first paint showing the
 // library ("content-paint") on stdout, then quit; set to "stay", report them and go on.
 const char* const ReportFirstPaintVariable = "PICTERN_REPORT_FIRST_PAINT";
+// Set by the test of the quit: as the event loop ends, leaves a task on the main queue that holds a window once shown,
+// as a sheet's last update may, for the process to end all the same.
+const char* const LeaveWindowTaskAtQuitVariable = "PICTERN_LEAVE_WINDOW_TASK_AT_QUIT";
 
 } // namespace
 
@@ -99,6 +104,15 @@ int main(int argc, char** argv)
         // Files named at launch wait for the main window, as later ones do.
         delegate->openedItems().openArguments(items, workingDirectory);
     });
+    if (qEnvironmentVariableIsSet(LeaveWindowTaskAtQuitVariable)) {
+        // Emitted once the loop has ended: nothing runs the task any more.
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+            auto window = std::make_shared<QWidget>();
+            window->show();
+            window->hide();
+            pt::DispatchQueue::main().async([window] { window->show(); });
+        });
+    }
     const int code = QApplication::exec();
     AppStartUp::tearDown(*delegate);
     pt::DispatchQueue::discardPendingMainTasks();

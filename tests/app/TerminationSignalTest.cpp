@@ -1,4 +1,10 @@
+#include "AppProcessHome.h"
 #include "TestSupport.h"
+
+#include "app/PTBuildInfo.h"
+#include "app/PTSplashOnboardingController.h"
+#include "app/welcome/PTSplashWhatsNewController.h"
+#include "library/PTLibraryController.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +50,33 @@ TEST(TerminationSignalTest, ASignalQuitsAfterTheSave)
         EXPECT_TRUE(locks.entryList({QStringLiteral("pictern-library-*.lock")}, QDir::Files).isEmpty())
             << "the lock goes with the process";
     }
+}
+
+// A task left on the main queue that holds a window, as a sheet's last update may, does not keep the process from
+// ending: dropped with the application, it would wait for the event lock the application holds, for ever.
+TEST(TerminationSignalTest, AWindowHeldByATaskLeftAtTheEndDoesNotHangTheQuit)
+{
+    AppProcessHome home;
+    home.setDefault(PTSplashOnboardingController::LaunchCountKey, 5);
+    home.setDefault(PTSplashWhatsNewController::VersionKey, PTBuildInfo::version());
+    home.setDefault(PTLibraryController::BackupFrequencyKey, int(PTLibraryController::Never));
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("PICTERN_LEAVE_WINDOW_TASK_AT_QUIT"), QStringLiteral("1"));
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(QStringLiteral(PICTERN_APP_BINARY), {});
+    ASSERT_TRUE(app.waitForStarted());
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return home.lockHolders().contains(app.processId()); }, 60000))
+        << app.readAll().toStdString();
+    ::kill(pid_t(app.processId()), SIGTERM);
+    // Only a hang reaches the bound.
+    const bool ended = app.waitForFinished(120000);
+    if (!ended)
+        app.kill();
+    ASSERT_TRUE(ended) << "the process hung at its end";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << app.readAll().toStdString();
+    EXPECT_EQ(app.exitCode(), 0);
 }
 
 } // namespace
