@@ -345,6 +345,40 @@ TEST_F(InspectorIconPaneTest, ALargeSelectionShowsAtOnceAndTurnsToTheErrorViewWh
     EXPECT_EQ(pane->bytesControl()->text(), PTItem::fileSizeString(QFileInfo(fileOf(fine.first())).size()));
 }
 
+// A large selection's summary is not worked out within the selection call: the pane shows the count with blank
+// fields at once, and they fill on later turns of the main queue. A newer selection drops an older one's pending
+// summary, so the older one's values never show.
+TEST_F(InspectorIconPaneTest, ALargeSelectionsSummaryFillsInLaterAndOnlyTheNewestShows)
+{
+    const auto makeMany = [&](const QString& prefix) {
+        QVector<PTItem*> many;
+        for (int i = 0; i <= PTIconSideBarController::SelectionCheckedAtOnce; ++i) {
+            many << makeItem(set, QStringLiteral("%1 %2").arg(prefix).arg(i), QStringLiteral("%1-%2.svg").arg(prefix).arg(i));
+            many.last()->setInformativeText(prefix);
+        }
+        return many;
+    };
+    const QVector<PTItem*> older = makeMany(QStringLiteral("Older"));
+    const QVector<PTItem*> newer = makeMany(QStringLiteral("Newer"));
+    show({older.first()});
+    ASSERT_EQ(pane->informativeTextControl()->text(), "Older");
+    QStringList shown;
+    QObject::connect(pane->informativeTextControl(), &QLineEdit::textChanged,
+                     [&shown](const QString& text) { shown << text; });
+
+    show(older);
+    EXPECT_EQ(pane->selectedControl()->text(), QStringLiteral("%1 Items").arg(older.size()));
+    EXPECT_TRUE(pane->informativeTextControl()->text().isEmpty()) << "the single icon's description stays";
+    EXPECT_TRUE(pane->typeControl()->text().isEmpty());
+    EXPECT_FALSE(pane->messageLabel()->text().isEmpty());
+    show(newer);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return pane->informativeTextControl()->isEnabled(); }));
+    EXPECT_EQ(pane->informativeTextControl()->text(), "Newer");
+    EXPECT_EQ(pane->typeControl()->text(), newer.first()->typeString());
+    EXPECT_EQ(pane->dimensionsControl()->text(), newer.first()->dimensionsString());
+    EXPECT_EQ(shown, QStringList({QString(), QStringLiteral("Newer")})) << "the older summary showed";
+}
+
 // While a large selection's files are still being checked it takes no edit: its fields take no keys, and an edit
 // reaching the pane anyway (a licence picked, tags handed over, a save for a search or a new selection) writes
 // nothing. A selection the check finds damaged never takes one; one found whole takes them once it is.

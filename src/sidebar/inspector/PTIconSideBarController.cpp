@@ -183,6 +183,118 @@ void PTIconSideBarController::willReceiveNewItems(bool)
 
 void PTIconSideBarController::didReceiveNewItems(bool clear)
 {
+    if (!clear) {
+        if (ignoreControllerSwap_ && items().isEmpty())
+            ignoreControllerSwap_ = false;
+        else
+            becomePrimaryController();
+    }
+
+    invalidItems_.clear();
+    invalidFileURLs_.clear();
+    const quint64 selection = ++selection_;
+    if (items().size() > SelectionCheckedAtOnce) {
+        // Summing up tens of thousands of icons takes a good part of a second: the pane shows at once with blank
+        // fields, which fill a step per turn of the main queue so the window keeps answering. A newer selection
+        // drops the steps left.
+        setChecking(true);
+        setView(mainStackView_);
+        showPendingSummary();
+        queueSummaryStep(selection, 0);
+        return;
+    }
+    observeLicences();
+    const QStringList files = PTItem::filePaths(items());
+    setChecking(false);
+    PTIconItegrityController check(items(), files);
+    if (!check.checkIntegrity()) {
+        showDamaged(check);
+        return;
+    }
+    setView(items().isEmpty() ? noSelectionView_ : mainStackView_);
+    refreshOpenIn();
+    refresh(files);
+}
+
+void PTIconSideBarController::summarize(quint64 selection, int step)
+{
+    if (selection != selection_)
+        return;
+    switch (step) {
+    case 0:
+        pendingFiles_ = PTItem::filePaths(items());
+        break;
+    case 1:
+        refreshDescription();
+        refreshTags();
+        break;
+    case 2:
+        refreshMetadata(pendingFiles_);
+        break;
+    case 3:
+        observeLicences();
+        refreshLicence();
+        refreshOpenIn();
+        break;
+    default:
+        previewViewController_->setItems(items(), pendingFiles_);
+        checkInBackground(std::exchange(pendingFiles_, {}));
+        return;
+    }
+    queueSummaryStep(selection, step + 1);
+}
+
+void PTIconSideBarController::queueSummaryStep(quint64 selection, int step)
+{
+    pt::DispatchQueue::main().async([guard = QPointer(this), selection, step] {
+        if (guard)
+            guard->summarize(selection, step);
+    });
+}
+
+void PTIconSideBarController::showPendingSummary()
+{
+    pendingFiles_.clear();
+    shownTags_.clear();
+    fieldTags_.clear();
+    tagsPlaceholder_.clear();
+    tagsHaveChanged_ = false;
+    descriptionHasChanged_ = false;
+    previewViewController_->setItems({}, {});
+    openInSegmentControl_->setFileURLs({});
+    refreshName();
+    informativeTextControl_->clear();
+    informativeTextControl_->setPlaceholderText(QString());
+    tagsControl_->setTokens({});
+    tagsControl_->setPlaceholderText(QString());
+    ++*sizeRequest_;
+    for (QLabel* label : {dateControl_, typeControl_, bytesControl_, dimensionsControl_, unicodeControl_})
+        label->clear();
+    unicodeView_->setVisible(false);
+    selectedControl_->setText(tr("%1 Items").arg(items().size()));
+    numberItemsSelectedView_->setVisible(true);
+    licenceSegmentController_->setMultiple(false);
+    licenceSegmentController_->setLicence(nullptr);
+    sideBarFields::showMessage(messageLabel_, tr("Checking the files of the icons..."));
+}
+
+void PTIconSideBarController::checkInBackground(const QStringList& files)
+{
+    // Thousands of files take seconds to decode the first time: the pane shows them meanwhile, and turns to the
+    // error view if the check finds a damaged one. A newer selection drops this check. Until the check has found
+    // the selection whole, nothing of it is edited or saved.
+    integrityCheck_ = std::make_shared<PTIconItegrityController>(items(), files);
+    integrityCheck_->checkIntegrityInBackground([guard = QPointer(this)](bool valid) {
+        if (!guard)
+            return;
+        guard->setChecking(false);
+        if (!valid)
+            guard->showDamaged(*guard->integrityCheck_);
+    });
+}
+
+void PTIconSideBarController::observeLicences()
+{
     QSet<PTCollection*> sets;
     for (PTItem* item : items())
         if (PTCollection* set = item->collection())
@@ -193,51 +305,21 @@ void PTIconSideBarController::didReceiveNewItems(bool clear)
                 set, QStringLiteral("licence"), [this](pt::store::ManagedObject*, const QString&) {
                     scheduleLicenceRefresh();
                 }));
+}
 
-    if (!clear) {
-        if (ignoreControllerSwap_ && items().isEmpty())
-            ignoreControllerSwap_ = false;
-        else
-            becomePrimaryController();
-    }
-
-    invalidItems_.clear();
-    invalidFileURLs_.clear();
-    const QStringList files = PTItem::filePaths(items());
-    if (items().size() <= SelectionCheckedAtOnce) {
-        setChecking(false);
-        PTIconItegrityController check(items(), files);
-        if (!check.checkIntegrity()) {
-            showDamaged(check);
-            return;
+void PTIconSideBarController::refreshOpenIn()
+{
+    if (items().isEmpty())
+        return;
+    // One file per type stands for the selection.
+    QList<QUrl> examples;
+    QSet<qint64> types;
+    for (const PTItem* item : items())
+        if (!types.contains(item->type())) {
+            types.insert(item->type());
+            examples << item->fileURL();
         }
-    } else {
-        // Thousands of files take seconds to decode the first time: the pane shows them meanwhile, and turns to
-        // the error view if the check finds a damaged one. A newer selection drops this check. Until the check
-        // has found the selection whole, nothing of it is edited or saved.
-        setChecking(true);
-        integrityCheck_ = std::make_shared<PTIconItegrityController>(items(), files);
-        integrityCheck_->checkIntegrityInBackground([guard = QPointer(this)](bool valid) {
-            if (!guard)
-                return;
-            guard->setChecking(false);
-            if (!valid)
-                guard->showDamaged(*guard->integrityCheck_);
-        });
-    }
-    setView(items().isEmpty() ? noSelectionView_ : mainStackView_);
-    if (!items().isEmpty()) {
-        // One file per type stands for the selection.
-        QList<QUrl> examples;
-        QSet<qint64> types;
-        for (const PTItem* item : items())
-            if (!types.contains(item->type())) {
-                types.insert(item->type());
-                examples << item->fileURL();
-            }
-        openInSegmentControl_->setFileURLs(examples);
-    }
-    refresh(files);
+    openInSegmentControl_->setFileURLs(examples);
 }
 
 void PTIconSideBarController::showDamaged(const PTIconItegrityController& check)

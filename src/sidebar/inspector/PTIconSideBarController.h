@@ -37,8 +37,8 @@ class PTIconSideBarController : public PTSideBarViewController {
 public:
     static constexpr int MaxTagLength = 255;
     static constexpr int MaxTagsBytes = 64 * 1024;
-    // Up to this many icons the files are checked before the pane shows; a larger selection shows at once and is
-    // checked meanwhile.
+    // Up to this many icons the files are checked before the pane shows; a larger selection shows at once, its
+    // fields fill on later turns of the main queue, and its files are checked meanwhile.
     static constexpr int SelectionCheckedAtOnce = 256;
 
     explicit PTIconSideBarController(QObject* parent = nullptr);
@@ -93,6 +93,16 @@ private:
     // Items shown whose files were found whole.
     bool mayEdit() const;
     void refresh(const QStringList& files);
+    // Step `step` of summing up a large selection, then the next one on a later turn; nothing once `selection`
+    // is no longer the newest.
+    void summarize(quint64 selection, int step);
+    void queueSummaryStep(quint64 selection, int step);
+    // A large selection's pane before its summary is in: its count, blank fields, and the checking message.
+    void showPendingSummary();
+    void checkInBackground(const QStringList& files);
+    void observeLicences();
+    // The open-in control's example files.
+    void refreshOpenIn();
     void refreshName();
     void refreshDescription();
     void refreshTags();
@@ -143,6 +153,10 @@ private:
     std::shared_ptr<PTIconItegrityController> integrityCheck_;
     // Counts the size requests; a worker's answer shows only while it is the newest.
     std::shared_ptr<std::atomic<quint64>> sizeRequest_ = std::make_shared<std::atomic<quint64>>(0);
+    // Counts the selections handed over; a pending summary step runs only for the newest.
+    quint64 selection_ = 0;
+    // The large selection's files while its summary is pending.
+    QStringList pendingFiles_;
     bool ignoreControllerSwap_ = false;
     bool checking_ = false;
     bool requestingLicenceRefresh_ = false;
