@@ -11,12 +11,9 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QLoggingCategory>
 #include <QProgressBar>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcDownload, "pictern.transfer.download")
 
 constexpr int kLabelIntervalMs = 200;
 constexpr qreal kControlHeight = 28;

@@ -25,9 +25,9 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
 Q_LOGGING_CATEGORY(lcDownload, "pictern.transfer.download")
+
+namespace {
 
 const QString kArchiveLitter = QStringLiteral("__MACOSX");
 const QString kFallbackName = QStringLiteral("download");

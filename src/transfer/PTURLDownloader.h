@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -13,6 +14,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+
+// Downloads and what becomes of them, from the request to the unpacked files.
+Q_DECLARE_LOGGING_CATEGORY(lcDownload)
 
 class QNetworkAccessManager;
 class QNetworkReply;

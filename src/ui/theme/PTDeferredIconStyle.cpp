@@ -18,7 +18,9 @@ QIcon PTDeferredIconStyle::standardIcon(StandardPixmap icon, const QStyleOption*
     // the option's state (only a palette and a direction matter to standard icons) is taken from the widget then.
     if (option && !widget)
         return QProxyStyle::standardIcon(icon, option, widget);
-    return QIcon(new PTDeferredIconEngine([style = QPointer<QStyle>(baseStyle()), icon, widget = QPointer<QWidget>(const_cast<QWidget*>(widget))] {
-        return style ? style->standardIcon(icon, nullptr, widget.data()) : QIcon();
+    QPointer<QStyle> style(baseStyle());
+    QPointer<QWidget> kept(const_cast<QWidget*>(widget));
+    return QIcon(new PTDeferredIconEngine([style, icon, kept] {
+        return style ? style->standardIcon(icon, nullptr, kept.data()) : QIcon();
     }));
 }

@@ -16,7 +16,6 @@ PTSheet::PTSheet(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, sheet
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-
 void PTSheet::setCancelAction(std::function<void()> action)
 {
     cancelAction_ = std::move(action);
