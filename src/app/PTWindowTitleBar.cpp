@@ -106,6 +106,11 @@ void PTWindowTitleBar::drawTitle(QPainter& painter, bool dark)
     if (title.isEmpty())
         return;
     const QRectF where = titleRect();
+    // Under the toolbar's items the title would show only as the letters an item leaves uncovered; where an item
+    // stands on it, the band stays plain (the desktop's own frame names the window).
+    for (const QWidget* item : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (item->isVisible() && !item->isWindow() && where.intersects(QRectF(item->geometry())))
+            return;
     const QPointF baseline(where.left(), where.top() + QFontMetricsF(titleFont_).ascent());
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(titleFont_);
@@ -122,5 +127,24 @@ bool PTWindowTitleBar::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         update();
+    else if (event->type() == QEvent::ChildAdded)
+        if (auto* item = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            item->installEventFilter(this);
     return PTView::event(event);
+}
+
+bool PTWindowTitleBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // An item moving on or off the title decides whether it is written at all, so the whole of it is drawn again.
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        update(titleRect().toAlignedRect());
+        break;
+    default:
+        break;
+    }
+    return PTView::eventFilter(watched, event);
 }

@@ -8,8 +8,8 @@
 
 class QHBoxLayout;
 
-// The toolbar band at the top of the main window: its window's title centred, under the toolbar's items, on a sheen
-// drawn at the screen's scale. It dims while the window is neither active nor showing an active sheet of its own.
+// The toolbar band at the top of the main window: its window's title centred where no toolbar item covers it, on a
+// sheen drawn at the screen's scale. It dims while the window is neither active nor showing an active sheet of its own.
 class PTWindowTitleBar : public PTView {
     Q_OBJECT
 public:
@@ -36,6 +36,7 @@ protected:
     void viewRequiresScreenUpdate() override;
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void drawTitle(QPainter& painter, bool dark);

@@ -22,6 +22,17 @@ namespace {
 
 class WindowChromeTest : public ::testing::Test {
 protected:
+    // The window's band, 600 points wide, under the title "Pictern".
+    PTWindowTitleBar* showBand()
+    {
+        window_.resize(600, 200);
+        window_.setWindowTitle(QStringLiteral("Pictern"));
+        window_.show();
+        return window_.titleBar();
+    }
+
+    PTWindow window_;
+
     void TearDown() override
     {
         PTThemeController::defaultController().setDefaultAppearance(PTAppearanceAqua, PTAppearancePreferenceAutomatic);
@@ -67,15 +78,35 @@ TEST_F(WindowChromeTest, TheBandWritesTheWindowTitleInTheMiddle)
     }
 }
 
+// An item standing on part of the title leaves no letters of it showing beside the item; once the item moves away
+// the whole title is written again.
+TEST_F(WindowChromeTest, AnItemOnTheTitleLeavesNoLettersOfItShowing)
+{
+    PTWindowTitleBar* bar = showBand();
+    const QRect title = bar->titleRect().toAlignedRect();
+    auto* item = new QWidget(bar);
+    item->setGeometry(title.left() - 20, 10, title.width() / 2 + 20, 30);
+    item->show();
+    QApplication::processEvents();
+    const auto lettersBesideTheItem = [&] {
+        const QImage image = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int letters = 0;
+        for (int y = title.top(); y <= title.bottom(); ++y)
+            for (int x = item->geometry().right() + 1; x <= title.right(); ++x)
+                letters += apptest::near(image.pixelColor(x, y), image.pixelColor(30, y), 24) ? 0 : 1;
+        return letters;
+    };
+    EXPECT_EQ(lettersBesideTheItem(), 0);
+    item->move(10, 10);
+    QApplication::processEvents();
+    EXPECT_GT(lettersBesideTheItem(), 10) << "the title is written again once nothing covers it";
+}
+
 // Reversed, the band turns over: its edge line runs along the top instead of the bottom, in both themes, and the
 // title is still written upright in the middle.
 TEST_F(WindowChromeTest, AReversedBandDrawsItsEdgeAlongTheTop)
 {
-    PTWindow window;
-    window.resize(600, 200);
-    window.setWindowTitle(QStringLiteral("Pictern"));
-    window.show();
-    PTWindowTitleBar* bar = window.titleBar();
+    PTWindowTitleBar* bar = showBand();
     for (int appearance : {PTAppearanceAqua, PTAppearanceDark}) {
         PTThemeController::defaultController().setDefaultAppearance(appearance, PTAppearancePreferenceManual);
         for (bool reversed : {false, true}) {

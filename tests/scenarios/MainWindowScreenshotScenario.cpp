@@ -1,6 +1,7 @@
 #include "ScenarioTest.h"
 
 #include "app/PTWindow.h"
+#include "app/PTWindowTitleBar.h"
 #include "browser/grid/PTGridView.h"
 #include "browser/grid/PTGridViewImageCell.h"
 #include "library/ImportTyping.h"
@@ -11,6 +12,7 @@
 #include "ui/theme/PTThemeController.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -149,6 +151,33 @@ TEST_F(MainWindowScreenshotScenario, ARealLibraryInBothThemes)
         EXPECT_GT(pixelsUnlike(image, column, columnColour), column.width() * 40) << "the inspector shows the chosen icon";
     }
     PTThemeController::defaultController().setDefaultAppearance(PTAppearanceAqua, PTAppearancePreferenceAutomatic);
+}
+
+// The band writes the window's title under the toolbar's items; where they stand on it, no letter of it may show in
+// the gaps between them (as the end of the title did beside the search field once the notices' count came in).
+TEST_F(MainWindowScreenshotScenario, NoLetterOfTheTitleShowsBetweenTheToolbarsItems)
+{
+    importFolder(QStringLiteral("shapes"), QStringLiteral("Shapes"));
+    PTWindowTitleBar* bar = window()->titleBar();
+    // A title wide enough to reach past the items on the test's narrow screen.
+    const QString name = window()->windowTitle();
+    window()->setWindowTitle(QStringLiteral("Pictern Library of Shapes and Arrows for the Toolbar"));
+    QApplication::processEvents();
+    const QRect title = bar->titleRect().toAlignedRect();
+    const QImage image = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The band as it is without any title, to tell the letters from the sheen.
+    window()->setWindowTitle(QString());
+    const QImage plain = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    window()->setWindowTitle(name);
+    int letters = 0;
+    for (int x = title.left(); x <= title.right(); ++x) {
+        bool covered = false;
+        for (QWidget* item : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            covered = covered || (item->isVisible() && x >= item->x() - 2 && x <= item->geometry().right() + 2);
+        for (int y = title.top(); !covered && y <= title.bottom(); ++y)
+            letters += pixelsUnlike(image, QRect(x, y, 1, 1), plain.pixelColor(x, y));
+    }
+    EXPECT_EQ(letters, 0);
 }
 
 } // namespace
