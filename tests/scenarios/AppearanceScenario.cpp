@@ -5,7 +5,10 @@
 #include "app/PTWindow.h"
 #include "app/preferences/PTPreferencesController.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QToolBar>
 
@@ -13,7 +16,20 @@
 
 namespace {
 
-using AppearanceScenario = ScenarioTest;
+// Scenarios of the preferences window's look, opened as the user opens it.
+class AppearanceScenario : public ScenarioTest {
+protected:
+    // Ctrl+, on the main window; the window once shown, else null.
+    QWidget* openPreferences()
+    {
+        press(QKeySequence(QStringLiteral("Ctrl+,")));
+        PTPreferencesController& preferences = PTPreferencesController::sharedController();
+        const bool shown = waitFor([&] {
+            return preferences.preferencesWindow() && preferences.preferencesWindow()->isVisible();
+        });
+        return shown ? preferences.preferencesWindow() : nullptr;
+    }
+};
 
 // How light the window looks where nothing is drawn on its background: the bottom left corner.
 int backgroundLightness(QWidget* window)
@@ -26,10 +42,8 @@ int backgroundLightness(QWidget* window)
 // main window does.
 TEST_F(AppearanceScenario, ThePreferencesFollowTheAppearanceAsTheMainWindowDoes)
 {
-    press(QKeySequence(QStringLiteral("Ctrl+,")));
-    PTPreferencesController& preferences = PTPreferencesController::sharedController();
-    ASSERT_TRUE(waitFor([&] { return preferences.preferencesWindow() && preferences.preferencesWindow()->isVisible(); }));
-    QWidget* shown = preferences.preferencesWindow();
+    QWidget* shown = openPreferences();
+    ASSERT_TRUE(shown);
     QList<bool> looks;
     for (int change = 0; change < 2; ++change) {
         choose(QStringLiteral("View"), QStringLiteral("Dark Appearance"));
@@ -45,7 +59,7 @@ TEST_F(AppearanceScenario, ThePreferencesFollowTheAppearanceAsTheMainWindowDoes)
 
 // A desktop portal that is slow to start: the launch asks it for the colour scheme (dark), and the answer waits
 // until the test lets it go.
-class LatePortalAppearanceScenario : public ScenarioTest {
+class LatePortalAppearanceScenario : public AppearanceScenario {
 protected:
     void beforeLaunch() override
     {
@@ -57,7 +71,7 @@ protected:
         // Never leaves the application waiting for an answer into a later scenario of the same process.
         if (portal)
             portal->releaseAnswers();
-        ScenarioTest::TearDown();
+        AppearanceScenario::TearDown();
     }
 
     // Clicks through the panes (each built on its first showing), the preferences window drawn as the main window.
@@ -90,12 +104,8 @@ TEST_F(LatePortalAppearanceScenario, PreferencesOpenedBeforeTheDesktopAnswersFol
     ASSERT_TRUE(portal->registered);
     ASSERT_TRUE(waitFor([&] { return portal->heldReads() == 1; })) << "the launch never asked the portal";
     EXPECT_GE(backgroundLightness(window()), 128) << "light until the desktop answers";
-    press(QKeySequence(QStringLiteral("Ctrl+,")));
-    PTPreferencesController& preferences = PTPreferencesController::sharedController();
-    ASSERT_TRUE(waitFor([&] {
-        return preferences.preferencesWindow() && preferences.preferencesWindow()->isVisible();
-    }));
-    QWidget* shown = preferences.preferencesWindow();
+    QWidget* shown = openPreferences();
+    ASSERT_TRUE(shown);
     EXPECT_GE(backgroundLightness(shown), 128);
 
     portal->releaseAnswers();
@@ -109,6 +119,29 @@ TEST_F(LatePortalAppearanceScenario, PreferencesOpenedBeforeTheDesktopAnswersFol
     portal->signalSetting(QStringLiteral("color-scheme"), 1u);
     ASSERT_TRUE(waitFor([&] { return backgroundLightness(window()) < 128; }));
     expectEveryPaneLooksLikeTheMainWindow(shown);
+    shown->close();
+}
+
+// A desktop that picks a style of its own for Qt applications, as QT_STYLE_OVERRIDE or a platform theme may: a
+// desktop style draws stock controls in colours of its own (light ones in the dark appearance), where the
+// preferences are made of them.
+class DesktopStyleAppearanceScenario : public AppearanceScenario {
+protected:
+    void beforeLaunch() override { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows"))); }
+};
+
+TEST_F(DesktopStyleAppearanceScenario, ThePreferencesDrawWithFusionInTheThemesPalette)
+{
+    ASSERT_TRUE(startedHere()) << "needs a process of its own, launched under the desktop's style";
+    QWidget* shown = openPreferences();
+    ASSERT_TRUE(shown);
+    for (QWidget* control : {shown, static_cast<QWidget*>(shown->findChild<QToolBar*>())}) {
+        ASSERT_TRUE(control);
+        const auto* style = qobject_cast<const QProxyStyle*>(control->style());
+        ASSERT_TRUE(style && style->baseStyle());
+        EXPECT_EQ(style->baseStyle()->name().compare(QStringLiteral("Fusion"), Qt::CaseInsensitive), 0)
+            << style->baseStyle()->name().toStdString();
+    }
     shown->close();
 }
 
