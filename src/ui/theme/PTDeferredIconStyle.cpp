@@ -2,15 +2,14 @@
 
 #include "ui/theme/PTDeferredIconEngine.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QStyleFactory>
 #include <QWidget>
 
-PTDeferredIconStyle::PTDeferredIconStyle()
-    : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
-{
-}
+// Fusion whatever style the desktop picks for Qt applications (QT_STYLE_OVERRIDE, its platform theme): Fusion
+// draws stock controls in the theme's palette, where a desktop's style keeps colours of its own, light ones in the
+// dark appearance.
+PTDeferredIconStyle::PTDeferredIconStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
 QIcon PTDeferredIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
 {

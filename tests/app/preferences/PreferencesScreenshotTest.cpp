@@ -2,6 +2,7 @@
 #include "app/preferences/PTPreferencesController.h"
 #include "app/preferences/PTPreferencesLibraryViewController.h"
 #include "app/preferences/PTPreferencesPane.h"
+#include "app/preferences/PTPreferencesTitleLabel.h"
 #include "app/preferences/PTPreferencesUpdateViewController.h"
 #include "app/PTUpdateController.h"
 #include "app/updates/Updater.h"
@@ -17,6 +18,9 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QSet>
+
+#include <algorithm>
+#include <functional>
 
 #include "TestSupport.h"
 
@@ -35,6 +39,34 @@ QColor blend(const QColor& under, const QColor& over, double alpha)
     return QColor::fromRgbF(float(under.redF() * (1 - alpha) + over.redF() * alpha),
                             float(under.greenF() * (1 - alpha) + over.greenF() * alpha),
                             float(under.blueF() * (1 - alpha) + over.blueF() * alpha));
+}
+
+// The window colour of a theme, under the panes and around their rows.
+QColor themeBackground(int appearance)
+{
+    return appearance == PTAppearanceDark ? QColor(0x323232) : QColor(0xECECEC);
+}
+
+// The pane's background is the theme's window colour, and its first title is drawn in ink that stands out from it
+// on the theme's side: light on dark, dark on light.
+void expectPaneDrawnIn(const QImage& image, QWidget* window, PTPreferencesPane* pane, int appearance)
+{
+    const QPoint paneTop = pane->mapTo(window, QPoint(0, 0));
+    const QColor background = image.pixelColor(2, paneTop.y() + 3);
+    EXPECT_TRUE(near(background, themeBackground(appearance))) << "the background " << background.name().toStdString();
+    const auto* title = pane->findChild<PTPreferencesTitleLabel*>();
+    if (!title)
+        return;
+    const QRect area(title->mapTo(window, QPoint(0, 0)), title->size());
+    int inkiest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int lightness = image.pixelColor(x, y).lightness();
+            inkiest = std::max(inkiest, appearance == PTAppearanceDark ? lightness - background.lightness()
+                                                                       : background.lightness() - lightness);
+        }
+    }
+    EXPECT_GT(inkiest, 80) << "the title " << title->text().toStdString() << " hardly stands out";
 }
 
 // The window as drawn, written whole (other test processes may read the folder at the same time).
@@ -58,6 +90,21 @@ protected:
         delete PTPreferencesController::sharedController().preferencesWindow();
         PTThemeController::defaultController().setDefaultAppearance(PTAppearanceAqua, PTAppearancePreferenceAutomatic);
     }
+    // Shows each pane in turn and hands its screenshot, written as preferences-<pane>-<name>, to the look.
+    using PaneLook = std::function<void(QWidget* window, PTPreferencesPane* pane, const QImage& image)>;
+    static void lookAtEveryPane(const QString& name, const PaneLook& look)
+    {
+        PTPreferencesController& prefs = PTPreferencesController::sharedController();
+        for (const QString& identifier : PTPreferencesController::paneIdentifiers()) {
+            SCOPED_TRACE(identifier.toStdString());
+            prefs.presentPreferences(identifier);
+            PTPreferencesPane* pane = prefs.pane(identifier);
+            ASSERT_TRUE(pane);
+            QWidget* window = prefs.preferencesWindow();
+            look(window, pane, screenshot(window, QStringLiteral("preferences-%1-%2").arg(identifier, name)));
+        }
+    }
+
     QTemporaryDir dir;
     QString suffix;
 };
@@ -67,28 +114,33 @@ protected:
 // Every pane under the toolbar: the second row carries the stripe, a separator line lies between the rows.
 TEST_P(PreferencesScreenshotTest, EveryPaneWithItsStripedRows)
 {
-    PTPreferencesController& prefs = PTPreferencesController::sharedController();
     const double stripe = GetParam() == PTAppearanceDark ? 0.02 : 0.3;
-    for (const QString& identifier : PTPreferencesController::paneIdentifiers()) {
-        SCOPED_TRACE(identifier.toStdString());
-        prefs.presentPreferences(identifier);
-        QWidget* window = prefs.preferencesWindow();
-        PTPreferencesPane* pane = prefs.pane(identifier);
-        ASSERT_TRUE(pane);
-        const QImage image = screenshot(window, QStringLiteral("preferences-%1-%2").arg(identifier, suffix));
+    lookAtEveryPane(suffix, [&](QWidget* window, PTPreferencesPane* pane, const QImage& image) {
         EXPECT_EQ(image.width(), pane->width() * int(image.devicePixelRatio()));
         const QPoint paneTop = pane->mapTo(window, QPoint(0, 0));
         EXPECT_GT(paneTop.y(), 10) << "the toolbar sits above the pane";
-        const QColor background = window->palette().color(QPalette::Window);
-        EXPECT_TRUE(near(image.pixelColor(2, paneTop.y() + 3), background))
-            << image.pixelColor(2, paneTop.y() + 3).name().toStdString();
+        expectPaneDrawnIn(image, window, pane, GetParam());
         if (pane->views().size() < 2)
-            continue;
+            return;
+        const QColor background = themeBackground(GetParam());
         const QRect second = pane->views().at(1)->geometry().translated(paneTop);
         EXPECT_TRUE(near(image.pixelColor(2, second.top() + 3), blend(background, Qt::white, stripe)))
             << image.pixelColor(2, second.top() + 3).name().toStdString();
         EXPECT_FALSE(near(image.pixelColor(2, second.top() - 1), background, 0)) << "the separator above the row";
-    }
+    });
+}
+
+// Preferences open in one theme switch to the other with the application: the pane already shown and the panes
+// built after the switch alike.
+TEST_P(PreferencesScreenshotTest, EveryPaneFollowsASwitchWhileOpen)
+{
+    PTPreferencesController::sharedController().presentPreferences(PTPreferencesController::paneIdentifiers().first());
+    const int other = GetParam() == PTAppearanceDark ? PTAppearanceAqua : PTAppearanceDark;
+    PTThemeController::defaultController().setDefaultAppearance(other, PTAppearancePreferenceManual);
+    lookAtEveryPane(QStringLiteral("switched-from-") + suffix,
+                    [&](QWidget* window, PTPreferencesPane* pane, const QImage& image) {
+                        expectPaneDrawnIn(image, window, pane, other);
+                    });
 }
 
 // The welcome windows: the panel on the left with our links at its foot, the content on the right, in the
