@@ -40,7 +40,8 @@ TEST(StartUpPaintTest, TheContentPaintFollowsTheFirstPaintAfterTheGridIsFilled)
 }
 
 // The first window needs no PDF renderer and no image plug-in: poppler (with NSS) is loaded when a PDF page is
-// first drawn, and Qt's image plug-ins when a picture needs one, so that they do not delay the first paint.
+// first drawn, libopenjp2 when a JPEG 2000 picture is first read, and Qt's image plug-ins when a picture needs one,
+// so that they do not delay the first paint.
 TEST(StartUpPaintTest, TheFirstPaintComesBeforePDFAndImagePluginLibrariesAreLoaded)
 {
     AppProcessHome home;
@@ -54,7 +55,7 @@ TEST(StartUpPaintTest, TheFirstPaintComesBeforePDFAndImagePluginLibrariesAreLoad
     const QStringList mapped = QString::fromLocal8Bit(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(mapped.filter(QStringLiteral("libQt6Widgets")).isEmpty()) << mapped.join(QLatin1Char('\n')).toStdString();
     for (const QString& late : {QStringLiteral("libpoppler"), QStringLiteral("libnss3"), QStringLiteral("libsmime3"),
-                                QStringLiteral("/imageformats/")})
+                                QStringLiteral("libopenjp2"), QStringLiteral("/imageformats/")})
         EXPECT_TRUE(mapped.filter(late).isEmpty()) << late.toStdString() << " is loaded at the first paint";
 }
 
