@@ -11,7 +11,7 @@
 namespace pt {
 
 FeedUpdater::FeedUpdater(const QUrl& feedUrl, const QString& runningVersion, QObject* parent)
-    : Updater(parent), feedUrl_(feedUrl), runningVersion_(runningVersion), network_(new QNetworkAccessManager(this))
+    : Updater(parent), feedUrl_(feedUrl), runningVersion_(runningVersion)
 {
 }
 
@@ -44,6 +44,9 @@ void FeedUpdater::check(bool interactive)
     QNetworkRequest request(feedUrl_);
     request.setTransferTimeout(timeoutMs_);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Made for the first check: the updater is made at start-up, where a build without a feed never checks.
+    if (!network_)
+        network_ = new QNetworkAccessManager(this);
     reply_ = network_->get(request);
     // Refuse an oversized body as it arrives rather than after buffering it.
     connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {

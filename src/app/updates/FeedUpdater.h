@@ -37,7 +37,7 @@ private:
 
     QUrl feedUrl_;
     QString runningVersion_;
-    QNetworkAccessManager* network_;
+    QNetworkAccessManager* network_ = nullptr;
     QPointer<QNetworkReply> reply_;
     bool interactive_ = false;
     int timeoutMs_ = 15000;
