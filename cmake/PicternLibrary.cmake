@@ -60,3 +60,16 @@ function(pictern_locale_test name)
     ENVIRONMENT "LC_ALL=de_DE.UTF-8;LANG=de_DE.UTF-8;DBUS_SESSION_BUS_ADDRESS=disabled:"
     LABELS "${name};locale" TIMEOUT 600)
 endfunction()
+
+# The soname of a library found by pkg-config (its module's prefix, e.g. POPPLER_GLIB), read from the file the
+# development link names: what dlopen asks for where the library is loaded at run time instead of linked. The
+# file's own name need not carry it (libopenjp2.so.2.5.0 is libopenjp2.so.7).
+function(pictern_soname variable prefix library)
+  find_library(${prefix}_FILE ${library} REQUIRED HINTS ${${prefix}_LIBRARY_DIRS})
+  execute_process(COMMAND "${CMAKE_OBJDUMP}" -p "${${prefix}_FILE}" OUTPUT_VARIABLE headers RESULT_VARIABLE result)
+  string(REGEX MATCH "SONAME +([^ \n]+)" soname "${headers}")
+  if(NOT result EQUAL 0 OR NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "no soname in ${${prefix}_FILE}")
+  endif()
+  set(${variable} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()

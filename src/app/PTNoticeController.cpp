@@ -32,10 +32,13 @@ PTNotice* makeSketchPluginNotice()
     notice->setPersistant(true);
     notice->setTitle(PTNoticeController::SketchPluginTitle);
     notice->setMessage(PTNoticeController::SketchPluginMessage);
-    notice->setImage(designApplicationImage());
     const auto checkStatus = [notice] {
         const PTScriptablePlugin* plugin = PTScriptablePlugin::pluginForIdentifier(PTScriptablePluginSketch::Identifier);
-        notice->setCanDisplay(plugin && plugin->installed() && plugin->updateAvailable());
+        const bool display = plugin && plugin->installed() && plugin->updateAvailable();
+        // The desktop's entries are searched for the host's icon only once the notice shows, not at launch.
+        if (display && notice->image().isNull())
+            notice->setImage(designApplicationImage());
+        notice->setCanDisplay(display);
     };
     auto* timer = new QTimer(notice);
     QObject::connect(timer, &QTimer::timeout, notice, checkStatus);

@@ -5,7 +5,8 @@
 #include "foundation/SSZipArchive.h"
 #include "foundation/SSZipArchiveDelegate.h"
 #include "library/ImportNaming.h"
-#include "transfer/PTHTTPSocketReply.h"
+#include "platform/runtime/WebAccess.h"
+#include "platform/runtime/WebReply.h"
 #include "transfer/UnpackFailure.h"
 
 #include <QDir>
@@ -14,9 +15,6 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
@@ -108,7 +106,7 @@ PTURLDownloader::~PTURLDownloader()
 {
     // Nothing reaches the handlers once the downloader is gone, not even the transfer's own end.
     if (m_reply) {
-        m_reply->disconnect(this);
+        m_reply->clearHandlers();
         m_reply->abort();
     }
     if (m_unpacking) {
@@ -227,39 +225,33 @@ void PTURLDownloader::begin()
         QTimer::singleShot(0, this, [this, reason] { complete(downloadError(RefusedRequestError, reason)); });
         return;
     }
-    m_network = new QNetworkAccessManager(this);
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkRequest request(m_url);
-    request.setMaximumRedirectsAllowed(kMaximumRedirects);
-    request.setTransferTimeout(int(m_timeout * 1000));
+    pt::WebAccess* web = pt::WebAccess::shared();
+    if (!web) {
+        QTimer::singleShot(0, this, [this] {
+            complete(downloadError(NetworkError, QStringLiteral("Downloads are not available in this installation.")));
+        });
+        return;
+    }
+    pt::WebAccess::Request request;
+    request.url = m_url;
+    request.maximumRedirects = kMaximumRedirects;
+    request.timeoutMs = int(m_timeout * 1000);
     for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
-        request.setRawHeader(it.key().toLatin1(), it.value().toUtf8());
-    if (!PTHTTPSocketReply::canRequest(m_url))
-        return follow(m_network->get(request));
-    // Our own reply first, so that a body longer than announced is caught; what it does not frame, Qt's does.
-    auto* reply = new PTHTTPSocketReply(request, this);
-    connect(reply, &PTHTTPSocketReply::handedOver, this, [this, reply, request] {
-        reply->disconnect(this);
-        reply->deleteLater();
-        follow(m_network->get(request));
-    });
-    follow(reply);
-}
-
-void PTURLDownloader::follow(QNetworkReply* reply)
-{
-    m_reply = reply;
+        request.headers.append({it.key().toLatin1(), it.value().toUtf8()});
     // Bounded, so that a fast server never piles up more body than one short write on the main thread.
-    m_reply->setReadBufferSize(kReadBufferBytes);
+    request.readBufferBytes = kReadBufferBytes;
+    // So that a body longer than announced is caught.
+    request.strictFraming = true;
+    m_reply = web->get(request, this);
     // The headers alone settle a refusal (a declared length over the cap): no need to wait for a body that may
     // never come. A redirect's headers are not the answer.
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
-        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (!m_done && (status < 300 || status >= 400))
-            takeResponse(m_reply);
-    });
-    connect(m_reply, &QNetworkReply::readyRead, this, [this] { readBody(m_reply); });
-    connect(m_reply, &QNetworkReply::finished, this, &PTURLDownloader::transferFinished);
+    m_reply->setHandlers(
+        [this] {
+            const int status = m_reply->status();
+            if (!m_done && (status < 300 || status >= 400))
+                takeResponse(m_reply);
+        },
+        [this] { readBody(m_reply); }, [this] { transferFinished(); });
 }
 
 void PTURLDownloader::cancel()
@@ -273,21 +265,20 @@ void PTURLDownloader::cancel()
         m_reply->abort();
 }
 
-void PTURLDownloader::takeResponse(QNetworkReply* reply)
+void PTURLDownloader::takeResponse(pt::WebReply* reply)
 {
     if (m_responded)
         return;
     m_responded = true;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = reply->status();
     if (status >= 400) {
-        const QString phrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        const QString phrase = reply->reasonPhrase();
         return fail(downloadError(HTTPStatusError, QStringLiteral("The server answered %1 %2.")
                                                        .arg(status)
                                                        .arg(quotedInput::shortened(phrase))
                                                        .trimmed()));
     }
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    m_expectedLength = length.isValid() ? length.toLongLong() : -1;
+    m_expectedLength = reply->contentLength();
     if (m_expectedLength > m_maximumBytes)
         return fail(downloadError(TooLargeError, TooLargeMessage));
     QString name = fileNameFromContentDisposition(reply->rawHeader("Content-Disposition"));
@@ -308,7 +299,7 @@ void PTURLDownloader::takeResponse(QNetworkReply* reply)
         m_initialResponse(this, m_suggestedFilename);
 }
 
-void PTURLDownloader::readBody(QNetworkReply* reply)
+void PTURLDownloader::readBody(pt::WebReply* reply)
 {
     if (m_done)
         return;
@@ -331,22 +322,20 @@ void PTURLDownloader::transferFinished()
 {
     if (m_done)
         return;
-    QNetworkReply* reply = m_reply;
+    pt::WebReply* reply = m_reply;
     m_reply = nullptr;
     reply->deleteLater();
     if (m_cancelled)
         return fail(downloadError(CancelledError, QStringLiteral("The download was cancelled.")));
-    if (reply->error() != QNetworkReply::NoError
-        && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() < 400) {
-        // Nobody cancelled: a transfer that Qt stops itself has waited too long for data.
-        const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError
-            || reply->error() == QNetworkReply::TimeoutError;
-        // The address asked for is always http(s): a protocol Qt does not know came with a redirect.
-        const bool offTheWeb = reply->error() == QNetworkReply::ProtocolUnknownError;
+    const pt::WebReply::Failure failure = reply->failure();
+    if (failure != pt::WebReply::Failure::None && reply->status() < 400) {
+        // The address asked for is always http(s): a protocol not known came with a redirect.
+        const bool timedOut = failure == pt::WebReply::Failure::TimedOut;
+        const bool offTheWeb = failure == pt::WebReply::Failure::UnknownProtocol;
         pt::Error error = downloadError(NetworkError, timedOut    ? TimedOutMessage.arg(QLocale().toString(m_timeout))
                                                       : offTheWeb ? RedirectedOffTheWebMessage
                                                                   : reply->errorString());
-        error.userInfo.insert(NetworkErrorKey, int(reply->error()));
+        error.userInfo.insert(NetworkErrorKey, reply->errorCode());
         return fail(error);
     }
     // What is left of the body, and the response itself when there was no body at all.
@@ -432,9 +421,9 @@ void PTURLDownloader::fail(const pt::Error& error)
 {
     m_done = true;
     if (m_reply) {
-        QNetworkReply* reply = m_reply;
+        pt::WebReply* reply = m_reply;
         m_reply = nullptr;
-        reply->disconnect(this);
+        reply->clearHandlers();
         reply->abort();
         reply->deleteLater();
     }

@@ -18,8 +18,9 @@
 // Downloads and what becomes of them, from the request to the unpacked files.
 Q_DECLARE_LOGGING_CATEGORY(lcDownload)
 
-class QNetworkAccessManager;
-class QNetworkReply;
+namespace pt {
+class WebReply;
+}
 
 // One download over HTTP or HTTPS. The body streams into a file named as the server suggests, in a fresh folder of
 // its own under the user's cache; a zip archive is unpacked beside it, off the main thread. Each step is reported
@@ -117,9 +118,8 @@ public:
     static QString fileNameFromContentDisposition(const QByteArray& field);
 
 private:
-    void follow(QNetworkReply* reply);
-    void takeResponse(QNetworkReply* reply);
-    void readBody(QNetworkReply* reply);
+    void takeResponse(pt::WebReply* reply);
+    void readBody(pt::WebReply* reply);
     void transferFinished();
     void unpack();
     void unpacked(bool succeeded, const pt::Error& error);
@@ -141,8 +141,7 @@ private:
     qint64 m_expectedLength = -1;
     qint64 m_receivedLength = 0;
 
-    QNetworkAccessManager* m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<pt::WebReply> m_reply;
     // Named ".download.partial-<owner tag>-<hex>" while under way, then "<uuid>" (temporaryFilePath()).
     QString m_folder;
     QUuid m_folderID;

@@ -1,6 +1,7 @@
 #include "ui/PTApplicationIcon.h"
 #include "app/PTNotice.h"
 #include "app/PTNoticeController.h"
+#include "app/scripting/PTScriptablePlugin.h"
 #include "app/scripting/PTScriptablePluginSketch.h"
 
 #include "TestSupport.h"
@@ -165,8 +166,19 @@ TEST_F(SketchPluginTest, TheNoticeShowsTheHostsIconWhenTheDesktopHasIt)
         PTNoticeController notices;
         const PTNotice* notice = notices.notices().value(0);
         EXPECT_EQ(notice->title(), PTNoticeController::SketchPluginTitle);
+        EXPECT_TRUE(notice->canDisplay());
         return notice->image();
     };
+    // The notice that does not show has not looked for the host among the desktop's entries: it has no picture.
+    {
+        PTNoticeController notices;
+        EXPECT_FALSE(notices.notices().value(0)->canDisplay());
+        EXPECT_TRUE(notices.notices().value(0)->image().isNull());
+    }
+    // An installed plug-in older than the one carried: the notice shows.
+    PTScriptablePlugin::registerAll();
+    makeBundle(carried(), version("1.10"));
+    makeBundle(PTScriptablePluginSketch::installedLocation(), version("1.2"));
     const QImage own = PTApplicationIcon::image(64);
     ASSERT_FALSE(own.isNull());
     const std::optional<PTApplicationInfo> host = PTScriptablePluginSketch::host();

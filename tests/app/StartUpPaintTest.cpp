@@ -39,9 +39,11 @@ TEST(StartUpPaintTest, TheContentPaintFollowsTheFirstPaintAfterTheGridIsFilled)
     }
 }
 
-// The first window needs no PDF renderer and no image plug-in: poppler (with NSS) is loaded when a PDF page is
-// first drawn, and Qt's image plug-ins when a picture needs one, so that they do not delay the first paint.
-TEST(StartUpPaintTest, TheFirstPaintComesBeforePDFAndImagePluginLibrariesAreLoaded)
+// The first window needs no PDF renderer, no image plug-in and no network: poppler (with NSS) is loaded when a PDF
+// page is first drawn, libopenjp2 when a JPEG 2000 picture is first read, Qt's image plug-ins when a picture needs
+// one, and QtNetwork (with Kerberos) by the network module at the first request, so that they do not delay the
+// first paint.
+TEST(StartUpPaintTest, TheFirstPaintComesBeforePDFImageAndNetworkLibrariesAreLoaded)
 {
     AppProcessHome home;
     home.setDefault(PTSplashOnboardingController::LaunchCountKey, 5);
@@ -54,7 +56,9 @@ TEST(StartUpPaintTest, TheFirstPaintComesBeforePDFAndImagePluginLibrariesAreLoad
     const QStringList mapped = QString::fromLocal8Bit(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(mapped.filter(QStringLiteral("libQt6Widgets")).isEmpty()) << mapped.join(QLatin1Char('\n')).toStdString();
     for (const QString& late : {QStringLiteral("libpoppler"), QStringLiteral("libnss3"), QStringLiteral("libsmime3"),
-                                QStringLiteral("/imageformats/")})
+                                QStringLiteral("libopenjp2"), QStringLiteral("/imageformats/"),
+                                QStringLiteral("libQt6Network"), QStringLiteral("libgssapi_krb5"),
+                                QStringLiteral("pictern-network")})
         EXPECT_TRUE(mapped.filter(late).isEmpty()) << late.toStdString() << " is loaded at the first paint";
 }
 

@@ -4,7 +4,7 @@
 #include "LoopbackHTTPServer.h"
 
 #include "transfer/PTDownloadController.h"
-#include "transfer/PTHTTPSocketReply.h"
+#include "transfer/network/PTHTTPSocketReply.h"
 #include "transfer/PTURLDownloader.h"
 #include "ui/controls/PTToolbarSegmentedControl.h"
 #include "ui/sheets/PTProgressSheetWindow.h"

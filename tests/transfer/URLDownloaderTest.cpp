@@ -6,7 +6,7 @@
 
 #include "foundation/AsyncCopy.h"
 #include "foundation/SSZipArchive.h"
-#include "transfer/PTHTTPSocketReply.h"
+#include "transfer/network/PTHTTPSocketReply.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,6 +8,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,45 +16,17 @@ namespace pt {
 
 namespace {
 
-bool readAt(const ExecutableSymbols::OpenFile& file, std::uint64_t offset, std::uint64_t size, void* into)
+// A section header of the mapped file, copied out: the table need not be aligned.
+Elf64_Shdr sectionAt(const char* file, std::uint64_t offset)
 {
-    if (offset > file.length || size > file.length - offset)
-        return false;
-    auto* bytes = static_cast<char*>(into);
-    while (size > 0) {
-        const ssize_t count = ::pread(file.fd, bytes, size, off_t(offset));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        bytes += count;
-        offset += std::uint64_t(count);
-        size -= std::uint64_t(count);
-    }
-    return true;
+    Elf64_Shdr section;
+    std::memcpy(&section, file + offset, sizeof section);
+    return section;
 }
 
-template <typename T>
-bool readArray(const ExecutableSymbols::OpenFile& file, std::uint64_t offset, std::uint64_t size, std::vector<T>& into)
+bool fits(std::uint64_t offset, std::uint64_t size, std::uint64_t length)
 {
-    if (size % sizeof(T) != 0 || size > file.length)
-        return false;
-    into.resize(size / sizeof(T));
-    return readAt(file, offset, size, into.data());
-}
-
-// The section of this type with the symbols, and the string table it names.
-bool readSymbols(const ExecutableSymbols::OpenFile& file, const std::vector<Elf64_Shdr>& sections, Elf64_Word type,
-                 std::vector<Elf64_Sym>& symbols, std::vector<char>& strings)
-{
-    for (const Elf64_Shdr& section : sections) {
-        if (section.sh_type != type || section.sh_entsize != sizeof(Elf64_Sym) || section.sh_link >= sections.size())
-            continue;
-        const Elf64_Shdr& table = sections[section.sh_link];
-        return table.sh_type == SHT_STRTAB && readArray(file, section.sh_offset, section.sh_size, symbols) &&
-               readArray(file, table.sh_offset, table.sh_size, strings) && !strings.empty();
-    }
-    return false;
+    return offset <= length && size <= length - offset;
 }
 
 void writeHexPart(int fd, const char* before, std::uintptr_t value)
@@ -84,61 +57,63 @@ void ExecutableSymbols::load()
     if (fd < 0)
         return;
     struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !readSymbolTable({fd, std::uint64_t(status.st_size)})) {
-        symbols_.clear();
-        names_.clear();
-    }
+    void* mapped = MAP_FAILED;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        mapped = ::mmap(nullptr, std::size_t(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     ::close(fd);
+    if (mapped == MAP_FAILED)
+        return;
+    if (!findSymbolTable(static_cast<const char*>(mapped), std::uint64_t(status.st_size)))
+        ::munmap(mapped, std::size_t(status.st_size));
 }
 
-bool ExecutableSymbols::readSymbolTable(const OpenFile& file)
+bool ExecutableSymbols::findSymbolTable(const char* file, std::uint64_t length)
 {
     Elf64_Ehdr elf = {};
-    if (!readAt(file, 0, sizeof elf, &elf) || std::memcmp(elf.e_ident, ELFMAG, SELFMAG) != 0 ||
-        elf.e_ident[EI_CLASS] != ELFCLASS64 || elf.e_shentsize != sizeof(Elf64_Shdr) || elf.e_shoff == 0)
+    if (length < sizeof elf)
+        return false;
+    std::memcpy(&elf, file, sizeof elf);
+    if (std::memcmp(elf.e_ident, ELFMAG, SELFMAG) != 0 || elf.e_ident[EI_CLASS] != ELFCLASS64 ||
+        elf.e_shentsize != sizeof(Elf64_Shdr) || elf.e_shoff == 0 || !fits(elf.e_shoff, sizeof(Elf64_Shdr), length))
         return false;
     // With more sections than the header can count, the first section's size holds the number.
-    Elf64_Shdr first = {};
-    if (!readAt(file, elf.e_shoff, sizeof first, &first))
+    const std::uint64_t count = elf.e_shnum != 0 ? elf.e_shnum : sectionAt(file, elf.e_shoff).sh_size;
+    if (count > UINT32_MAX || !fits(elf.e_shoff, count * sizeof(Elf64_Shdr), length))
         return false;
-    const std::uint64_t count = elf.e_shnum != 0 ? elf.e_shnum : first.sh_size;
-    std::vector<Elf64_Shdr> sections;
-    if (count > UINT32_MAX || !readArray(file, elf.e_shoff, count * sizeof(Elf64_Shdr), sections))
-        return false;
-
-    std::vector<Elf64_Sym> symbols;
-    std::vector<char> strings;
-    if (!readSymbols(file, sections, SHT_SYMTAB, symbols, strings) &&
-        !readSymbols(file, sections, SHT_DYNSYM, symbols, strings))
-        return false;
-    // A name runs to the table's end at most.
-    strings.back() = '\0';
-    for (const Elf64_Sym& symbol : symbols) {
-        const unsigned type = ELF64_ST_TYPE(symbol.st_info);
-        if ((type != STT_FUNC && type != STT_GNU_IFUNC) || symbol.st_shndx == SHN_UNDEF || symbol.st_size == 0 ||
-            symbol.st_name >= strings.size() || names_.size() > UINT32_MAX)
-            continue;
-        const char* name = strings.data() + symbol.st_name;
-        symbols_.push_back({symbol.st_value, symbol.st_size, std::uint32_t(names_.size())});
-        names_.insert(names_.end(), name, name + std::strlen(name) + 1);
+    for (const Elf64_Word type : {Elf64_Word(SHT_SYMTAB), Elf64_Word(SHT_DYNSYM)}) {
+        for (std::uint64_t index = 0; index < count; ++index) {
+            const Elf64_Shdr section = sectionAt(file, elf.e_shoff + index * sizeof(Elf64_Shdr));
+            if (section.sh_type != type || section.sh_entsize != sizeof(Elf64_Sym) || section.sh_link >= count)
+                continue;
+            const Elf64_Shdr names = sectionAt(file, elf.e_shoff + section.sh_link * sizeof(Elf64_Shdr));
+            if (section.sh_offset % alignof(Elf64_Sym) != 0 || !fits(section.sh_offset, section.sh_size, length) ||
+                names.sh_type != SHT_STRTAB || names.sh_size == 0 || !fits(names.sh_offset, names.sh_size, length))
+                break;
+            symbols_ = reinterpret_cast<const Elf64_Sym*>(file + section.sh_offset);
+            symbolCount_ = section.sh_size / sizeof(Elf64_Sym);
+            names_ = file + names.sh_offset;
+            namesLength_ = names.sh_size;
+            return true;
+        }
     }
-    std::sort(symbols_.begin(), symbols_.end(),
-              [](const Symbol& left, const Symbol& right) { return left.start < right.start; });
-    symbols_.shrink_to_fit();
-    names_.shrink_to_fit();
-    return true;
+    return false;
 }
 
-const ExecutableSymbols::Symbol* ExecutableSymbols::find(std::uintptr_t fileAddress) const
+const Elf64_Sym* ExecutableSymbols::find(std::uintptr_t fileAddress) const
 {
-    const auto after =
-        std::upper_bound(symbols_.begin(), symbols_.end(), fileAddress,
-                         [](std::uintptr_t address, const Symbol& symbol) { return address < symbol.start; });
-    if (after == symbols_.begin())
-        return nullptr;
-    const Symbol& symbol = *(after - 1);
-    return fileAddress - symbol.start < symbol.size ? &symbol : nullptr;
+    // The nearest function that starts at or before the address and holds it; read in file order, unsorted.
+    const Elf64_Sym* found = nullptr;
+    for (std::size_t index = 0; index < symbolCount_; ++index) {
+        const Elf64_Sym& symbol = symbols_[index];
+        const unsigned type = ELF64_ST_TYPE(symbol.st_info);
+        if ((type != STT_FUNC && type != STT_GNU_IFUNC) || symbol.st_shndx == SHN_UNDEF || symbol.st_name >= namesLength_)
+            continue;
+        if (fileAddress < symbol.st_value || fileAddress - symbol.st_value >= symbol.st_size)
+            continue;
+        if (!found || symbol.st_value > found->st_value)
+            found = &symbol;
+    }
+    return found;
 }
 
 bool ExecutableSymbols::writeFrame(int fd, const void* address) const
@@ -151,12 +126,15 @@ bool ExecutableSymbols::writeFrame(int fd, const void* address) const
     if (!inCode)
         return false;
     // A frame's address is where its call returns to, which for a call that never returns lies past its function.
-    const Symbol* symbol = find(fileAddress - 1);
+    const Elf64_Sym* symbol = find(fileAddress - 1);
     signalSafe::write(fd, program_);
     signalSafe::write(fd, "(");
-    if (symbol)
-        signalSafe::write(fd, names_.data() + symbol->name);
-    writeHexPart(fd, "+0x", fileAddress - (symbol ? symbol->start : 0));
+    // A name runs to the table's end at most.
+    if (symbol) {
+        const char* name = names_ + symbol->st_name;
+        signalSafe::write(fd, name, strnlen(name, namesLength_ - symbol->st_name));
+    }
+    writeHexPart(fd, "+0x", fileAddress - (symbol ? symbol->st_value : 0));
     writeHexPart(fd, ")[0x", value);
     signalSafe::write(fd, "]\n");
     return true;

@@ -2,16 +2,16 @@
 
 #include "foundation/StringAdditions.h"
 #include "platform/runtime/Logging.h"
+#include "platform/runtime/WebAccess.h"
+#include "platform/runtime/WebReply.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 namespace pt {
 
 FeedUpdater::FeedUpdater(const QUrl& feedUrl, const QString& runningVersion, QObject* parent)
-    : Updater(parent), feedUrl_(feedUrl), runningVersion_(runningVersion), network_(new QNetworkAccessManager(this))
+    : Updater(parent), feedUrl_(feedUrl), runningVersion_(runningVersion)
 {
 }
 
@@ -41,29 +41,32 @@ void FeedUpdater::check(bool interactive)
     interactive_ = interactive_ || interactive;
     if (reply_)
         return;
-    QNetworkRequest request(feedUrl_);
-    request.setTransferTimeout(timeoutMs_);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    reply_ = network_->get(request);
+    WebAccess* web = WebAccess::shared();
+    if (!web)
+        return finish(CheckResult::Failed);
+    WebAccess::Request request;
+    request.url = feedUrl_;
+    request.timeoutMs = timeoutMs_;
+    reply_ = web->get(request, this);
     // Refuse an oversized body as it arrives rather than after buffering it.
-    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+    reply_->setProgressHandler([this](qint64 received, qint64 total) {
         if (received > MaximumFeedBytes || total > MaximumFeedBytes) {
             qCWarning(lcApp) << "Update feed larger than" << MaximumFeedBytes << "bytes; ignored";
             reply_->setProperty("oversized", true);
             reply_->abort();
         }
     });
-    connect(reply_, &QNetworkReply::finished, this, &FeedUpdater::readFeed);
+    reply_->setHandlers({}, {}, [this] { readFeed(); });
 }
 
 void FeedUpdater::readFeed()
 {
-    QNetworkReply* reply = reply_;
+    WebReply* reply = reply_;
     reply->deleteLater();
     reply_.clear();
     if (reply->property("oversized").toBool())
         return finish(CheckResult::Failed);
-    if (reply->error() != QNetworkReply::NoError) {
+    if (reply->failure() != WebReply::Failure::None) {
         qCWarning(lcApp) << "Update feed not read:" << reply->errorString();
         return finish(CheckResult::Failed);
     }

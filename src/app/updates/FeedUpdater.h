@@ -6,10 +6,9 @@
 
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace pt {
+
+class WebReply;
 
 // An updater that reads a small JSON feed, {"version", "displayVersion", "url"}, from a URL fixed when Pictern is
 // built. With no URL (the default) nothing ever leaves the machine. The feed is untrusted: a body over 64 KiB,
@@ -37,8 +36,7 @@ private:
 
     QUrl feedUrl_;
     QString runningVersion_;
-    QNetworkAccessManager* network_;
-    QPointer<QNetworkReply> reply_;
+    QPointer<WebReply> reply_;
     bool interactive_ = false;
     int timeoutMs_ = 15000;
 };

@@ -3,11 +3,11 @@
 #include "app/PTBuildInfo.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/Logging.h"
+#include "platform/runtime/WebAccess.h"
+#include "platform/runtime/WebReply.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSysInfo>
 
 namespace pt {
@@ -40,15 +40,15 @@ bool UsageReporter::sendTrackingReport()
 {
     if (!sendsUsageReport())
         return false;
-    if (!network_)
-        network_ = new QNetworkAccessManager(this);
-    QNetworkRequest request(reportUrl_);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(15000);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = network_->post(request, report());
-    connect(reply, &QNetworkReply::finished, reply, [reply] {
-        if (reply->error() != QNetworkReply::NoError)
+    WebAccess* web = WebAccess::shared();
+    if (!web)
+        return false;
+    WebAccess::Request request;
+    request.url = reportUrl_;
+    request.timeoutMs = 15000;
+    WebReply* reply = web->post(request, "application/json", report(), this);
+    reply->setHandlers({}, {}, [reply] {
+        if (reply->failure() != WebReply::Failure::None)
             qCInfo(lcApp).noquote() << "The usage report was not taken:" << reply->errorString();
         reply->deleteLater();
     });

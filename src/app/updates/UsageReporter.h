@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QUrl>
 
-class QNetworkAccessManager;
-
 namespace pt {
 
 // The usage report: at launch, Pictern's version and build and the system's name, posted as JSON to an address
@@ -31,7 +29,6 @@ Q_SIGNALS:
 
 private:
     QUrl reportUrl_;
-    QNetworkAccessManager* network_ = nullptr;
 };
 
 } // namespace pt

@@ -1,6 +1,7 @@
 #include "platform/graphics/Jpeg2000ImageHandler.h"
 
 #include "platform/graphics/Jpeg2000Header.h"
+#include "platform/graphics/OpenJpegLibrary.h"
 #include "platform/runtime/Logging.h"
 
 #include <QIODevice>
@@ -77,14 +78,15 @@ void logError(const char* message, void*)
 
 void ignore(const char*, void*) {}
 
+// Only made once the library is loaded.
 struct CodecDeleter {
-    void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
+    void operator()(opj_codec_t* codec) const { OpenJpegLibrary::shared()->destroyCodec(codec); }
 };
 struct StreamDeleter {
-    void operator()(opj_stream_t* stream) const { opj_stream_destroy(stream); }
+    void operator()(opj_stream_t* stream) const { OpenJpegLibrary::shared()->streamDestroy(stream); }
 };
 struct ImageDeleter {
-    void operator()(opj_image_t* image) const { opj_image_destroy(image); }
+    void operator()(opj_image_t* image) const { OpenJpegLibrary::shared()->imageDestroy(image); }
 };
 using ImagePointer = std::unique_ptr<opj_image_t, ImageDeleter>;
 
@@ -168,35 +170,35 @@ void copyPixels(const opj_image_t& image, QImage& target)
 }
 
 // The decoded picture, or none when the data is not a whole JPEG 2000 picture we may read.
-ImagePointer decode(const QByteArray& data, OPJ_CODEC_FORMAT format)
+ImagePointer decode(const OpenJpegLibrary& opj, const QByteArray& data, OPJ_CODEC_FORMAT format)
 {
-    const std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(format));
-    const std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
+    const std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj.createDecompress(format));
+    const std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj.streamCreate(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
     if (!codec || !stream)
         return {};
     MemoryStream memory{data};
-    opj_stream_set_user_data(stream.get(), &memory, nullptr);
-    opj_stream_set_user_data_length(stream.get(), OPJ_UINT64(data.size()));
-    opj_stream_set_read_function(stream.get(), readFrom);
-    opj_stream_set_skip_function(stream.get(), skipIn);
-    opj_stream_set_seek_function(stream.get(), seekIn);
-    opj_set_error_handler(codec.get(), logError, nullptr);
-    opj_set_warning_handler(codec.get(), ignore, nullptr);
-    opj_set_info_handler(codec.get(), ignore, nullptr);
+    opj.streamSetUserData(stream.get(), &memory, nullptr);
+    opj.streamSetUserDataLength(stream.get(), OPJ_UINT64(data.size()));
+    opj.streamSetReadFunction(stream.get(), readFrom);
+    opj.streamSetSkipFunction(stream.get(), skipIn);
+    opj.streamSetSeekFunction(stream.get(), seekIn);
+    opj.setErrorHandler(codec.get(), logError, nullptr);
+    opj.setWarningHandler(codec.get(), ignore, nullptr);
+    opj.setInfoHandler(codec.get(), ignore, nullptr);
 
     opj_dparameters_t parameters;
-    opj_set_default_decoder_parameters(&parameters);
+    opj.setDefaultDecoderParameters(&parameters);
     // Strict: a truncated stream fails instead of decoding to a partial picture.
-    if (!opj_setup_decoder(codec.get(), &parameters) || !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
+    if (!opj.setupDecoder(codec.get(), &parameters) || !opj.decoderSetStrictMode(codec.get(), OPJ_TRUE))
         return {};
     opj_image_t* header = nullptr;
-    if (!opj_read_header(stream.get(), codec.get(), &header))
+    if (!opj.readHeader(stream.get(), codec.get(), &header))
         return {};
     ImagePointer image(header);
     // What the decoder made of the header: colour spaces and precisions we can convert.
     if (!isSupported(*image))
         return {};
-    if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
+    if (!opj.decode(codec.get(), stream.get(), image.get()) || !opj.endDecompress(codec.get(), stream.get()))
         return {};
     if (!isSupported(*image) || !hasAllSamples(*image))
         return {};
@@ -227,7 +229,10 @@ bool Jpeg2000ImageHandler::read(QImage* image)
     // The header's counts are checked before libopenjp2 allocates for them.
     if (!format || data.size() > MaximumBytes || !Jpeg2000Header(data).isAcceptable())
         return false;
-    const ImagePointer decoded = decode(data, *format);
+    const OpenJpegLibrary* opj = OpenJpegLibrary::shared();
+    if (!opj)
+        return false;
+    const ImagePointer decoded = decode(*opj, data, *format);
     if (!decoded)
         return false;
     QImage target;

@@ -1,4 +1,4 @@
-#include "transfer/PTHTTPSocketReply.h"
+#include "transfer/network/PTHTTPSocketReply.h"
 
 #include <QNetworkRequest>
 #include <QSslSocket>
