@@ -458,7 +458,7 @@ TEST_F(GridViewControllerTest, DarkGridChoiceLastsUntilTheThemeChanges)
 
 // Select All of thousands of icons reads no row in the selection call: the items load on later turns and reach
 // the inspector whole, loaded and in the grid's order. Of two selections still loading only the newer reaches it,
-// and a clearing drops one still loading.
+// a clearing drops one still loading, and an icon deleted meanwhile is left out.
 TEST_F(GridViewControllerTest, LargeSelectionLoadsOnLaterTurnsAndOnlyTheNewestReachesTheInspector)
 {
     constexpr int Count = 4 * int(PTSelectionLoader::ItemsPerFetch);
@@ -503,6 +503,14 @@ TEST_F(GridViewControllerTest, LargeSelectionLoadsOnLaterTurnsAndOnlyTheNewestRe
     pt::test::runMainQueueFor(100);
     EXPECT_EQ(recording->handed.size(), 1);
     EXPECT_EQ(loaded(), 0);
+
+    // An icon deleted while the selection loads is not handed over.
+    controller->didSelectItemsAtIndexPaths(grid, all);
+    PTItem* deleted = recording->handed.first().first();
+    context().deleteObject(deleted);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return recording->handed.size() == 2; }));
+    EXPECT_EQ(recording->handed.last().size(), Count - 1);
+    EXPECT_FALSE(recording->handed.last().contains(deleted));
 }
 
 // Reload requests within 0.07 s make one refill, which keeps the cached items.

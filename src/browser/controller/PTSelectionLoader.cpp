@@ -45,6 +45,8 @@ void PTSelectionLoader::loadOnNextTurn()
             return;
         }
         pending_.reset();
+        // An icon deleted meanwhile (a Delete typed right after Select All) is no longer selected.
+        pending->items.removeIf([](const PTItem* item) { return item->isDeleted(); });
         pending->handOver(pending->items);
     });
 }

@@ -11,7 +11,7 @@ class PTItem;
 // not fetch their rows one at a time. Up to one fetch's worth of items load and are handed over at once; a larger
 // selection (Select All of tens of thousands of icons) loads on later turns of the main queue, as many fetches a
 // turn as fit in a few milliseconds, so the window keeps answering, and is handed over whole, in its order, once
-// loaded. A newer selection, or a cancel, drops what an older one had left to do.
+// loaded, less the items deleted meanwhile. A newer selection, or a cancel, drops what an older one had left to do.
 class PTSelectionLoader {
 public:
     // Items loaded in one fetch.
