@@ -9,6 +9,7 @@
 #include "browser/controller/PTGridViewOptionsController.h"
 #include "browser/controller/ItemFilter.h"
 #include "browser/controller/PTSearchController.h"
+#include "browser/controller/PTSelectionLoader.h"
 #include "browser/views/PTToolbarSearchField.h"
 #include "browser/grid/PTGridView.h"
 #include "browser/grid/PTGridViewImageCell.h"
@@ -104,6 +105,32 @@ protected:
                 names << provider.itemForIndexPath({s, i})->name();
         }
         return names;
+    }
+    // A saved set "Big" of `count` items, made in the reverse of their names' order (n0000, n0001, ...); the
+    // names go into `names` in the grid's order.
+    QVector<PTItem*> makeBigSet(int count, PTCollection*& big, QStringList& names)
+    {
+        big = makeSet(QStringLiteral("Big"));
+        QVector<PTItem*> items;
+        for (int i = 0; i < count; ++i) {
+            PTItem* made = PTItem::insert(context());
+            made->setName(QStringLiteral("n%1").arg(count - 1 - i, 4, 10, QLatin1Char('0')));
+            made->setCollection(big);
+            items << made;
+            names.prepend(made->name());
+        }
+        saveAndWait();
+        return items;
+    }
+    // Turns the items into faults.
+    void unload(const QVector<PTItem*>& items)
+    {
+        for (PTItem* made : items)
+            context().refresh(made, false);
+    }
+    static qsizetype loadedCount(const QVector<PTItem*>& items)
+    {
+        return std::count_if(items.begin(), items.end(), [](PTItem* made) { return !made->isFault(); });
     }
     static QAction* entry(QMenu* menu, const QString& path)
     {
@@ -212,23 +239,12 @@ TEST_F(GridViewControllerTest, MovedSetsAndRenamedItemsTakeTheirNewPlacesWithout
 // them, and a refill without a filter keeps the rest unloaded.
 TEST_F(GridViewControllerTest, LargeSetLoadsOnlyTheItemsTheGridReads)
 {
-    PTCollection* big = makeSet(QStringLiteral("Big"));
     constexpr int Count = 3 * int(PTGridViewDataProvider::UnfaultBatch);
-    QVector<PTItem*> items;
+    PTCollection* big = nullptr;
     QStringList expected;
-    for (int i = 0; i < Count; ++i) {
-        PTItem* made = PTItem::insert(context());
-        made->setName(QStringLiteral("n%1").arg(Count - 1 - i, 4, 10, QLatin1Char('0')));
-        made->setCollection(big);
-        items << made;
-        expected.prepend(made->name());
-    }
-    saveAndWait();
-    for (PTItem* made : items)
-        context().refresh(made, false);
-    const auto loaded = [&] {
-        return std::count_if(items.begin(), items.end(), [](PTItem* made) { return !made->isFault(); });
-    };
+    const QVector<PTItem*> items = makeBigSet(Count, big, expected);
+    unload(items);
+    const auto loaded = [&] { return loadedCount(items); };
 
     controller->setCollections({big}, {big}, false);
     EXPECT_EQ(controller->cachedItems().size(), Count);
@@ -438,6 +454,63 @@ TEST_F(GridViewControllerTest, DarkGridChoiceLastsUntilTheThemeChanges)
     EXPECT_TRUE(shell->hoverItem.isChecked());
     controller->toggleHoverLabels();
     EXPECT_FALSE(shell->hoverItem.isChecked());
+}
+
+// Select All of thousands of icons reads no row in the selection call: the items load on later turns and reach
+// the inspector whole, loaded and in the grid's order. Of two selections still loading only the newer reaches it,
+// a clearing drops one still loading, and an icon deleted meanwhile is left out.
+TEST_F(GridViewControllerTest, LargeSelectionLoadsOnLaterTurnsAndOnlyTheNewestReachesTheInspector)
+{
+    constexpr int Count = 4 * int(PTSelectionLoader::ItemsPerFetch);
+    PTCollection* big = nullptr;
+    QStringList expected;
+    const QVector<PTItem*> items = makeBigSet(Count, big, expected);
+    struct Recording : FakeBrowserSidebar {
+        QVector<QVector<PTItem*>> handed;
+        void setInspectedItems(const QVector<PTItem*>& items, bool clearing) override
+        {
+            if (!clearing)
+                handed << items;
+        }
+    };
+    auto recording = std::make_shared<Recording>();
+    PTBrowserSidebar::install(recording);
+    controller->setCollections({big}, {big}, false);
+    // The refilled grid reports its emptied selection first.
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return recording->handed == QVector<QVector<PTItem*>>{{}}; }));
+    recording->handed.clear();
+    const auto loaded = [&] { return loadedCount(items); };
+    QVector<GridIndexPath> all;
+    for (qint64 i = 0; i < Count; ++i)
+        all << GridIndexPath{0, i};
+    PTGridView& grid = *controller->view();
+
+    unload(items);
+    controller->didSelectItemsAtIndexPaths(grid, all.mid(0, PTSelectionLoader::ItemsPerFetch + 1));
+    controller->didSelectItemsAtIndexPaths(grid, all);
+    EXPECT_EQ(loaded(), 0) << "the selection call read rows";
+    EXPECT_TRUE(recording->handed.isEmpty());
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return loaded() == Count && !recording->handed.isEmpty(); }));
+    ASSERT_EQ(recording->handed.size(), 1) << "the older selection reached the inspector";
+    QStringList names;
+    for (PTItem* item : recording->handed.first())
+        names << item->name();
+    EXPECT_EQ(names, expected);
+
+    unload(items);
+    controller->didSelectItemsAtIndexPaths(grid, all);
+    controller->clearSidebar();
+    pt::test::runMainQueueFor(100);
+    EXPECT_EQ(recording->handed.size(), 1);
+    EXPECT_EQ(loaded(), 0);
+
+    // An icon deleted while the selection loads is not handed over.
+    controller->didSelectItemsAtIndexPaths(grid, all);
+    PTItem* deleted = recording->handed.first().first();
+    context().deleteObject(deleted);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return recording->handed.size() == 2; }));
+    EXPECT_EQ(recording->handed.last().size(), Count - 1);
+    EXPECT_FALSE(recording->handed.last().contains(deleted));
 }
 
 // Reload requests within 0.07 s make one refill, which keeps the cached items.

@@ -504,8 +504,7 @@ void PTGridViewController::fill(const QVector<PTItem*>& items, PTGridViewDataPro
 
 void PTGridViewController::prepareForSets()
 {
-    if (const auto sidebar = PTBrowserSidebar::installed())
-        sidebar->setInspectedItems({}, true);
+    clearSidebar();
     purgeThumbnails();
 }
 
@@ -670,14 +669,15 @@ void PTGridViewController::deselectAll()
 
 void PTGridViewController::completelyClearSideBar()
 {
-    if (const auto sidebar = PTBrowserSidebar::installed()) {
+    if (const auto sidebar = PTBrowserSidebar::installed())
         sidebar->setInspectedCollections({}, {});
-        sidebar->setInspectedItems({}, true);
-    }
+    clearSidebar();
 }
 
 void PTGridViewController::clearSidebar()
 {
+    // A selection still loading is not handed over after the clearing.
+    selectionLoader_.cancel();
     if (const auto sidebar = PTBrowserSidebar::installed())
         sidebar->setInspectedItems({}, true);
 }
@@ -955,8 +955,11 @@ void PTGridViewController::didChangeToScreen(PTGridView& /*grid*/, qreal /*devic
 
 void PTGridViewController::didSelectItemsAtIndexPaths(PTGridView& /*grid*/, const QVector<GridIndexPath>& paths)
 {
-    if (const auto sidebar = PTBrowserSidebar::installed())
-        sidebar->setInspectedItems(itemsForIndexPaths(paths), false);
+    // The inspector reads every item it is handed: a selection of thousands is loaded on later turns first.
+    selectionLoader_.load(dataProvider().unloadedItemsForIndexPaths(paths), [](const QVector<PTItem*>& items) {
+        if (const auto sidebar = PTBrowserSidebar::installed())
+            sidebar->setInspectedItems(items, false);
+    });
     PTQuickLook& quickLook = PTQuickLook::sharedController();
     if (quickLook.isVisible() && quickLook.delegate() == this) {
         if (paths.isEmpty())

@@ -3,6 +3,7 @@
 #include "browser/controller/PTGridViewDataProvider.h"
 #include "browser/controller/PTSearchController.h"
 #include "browser/controller/PTSearchGridController.h"
+#include "browser/controller/PTSelectionLoader.h"
 #include "browser/grid/PTGridViewDataSource.h"
 #include "browser/quicklook/PTQuickLookProtocol.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -245,6 +246,8 @@ private:
     std::unique_ptr<PTGridViewDataProvider> dataProvider_;
     std::unique_ptr<PTGridViewSearchDataProvider> searchDataProvider_;
     std::unique_ptr<PTGridViewContextMenu> contextMenu_;
+    // The grid's selection on its way to the inspector.
+    PTSelectionLoader selectionLoader_;
     QVariantMap cellMeta_;
     QTimer reloadTimer_;
     QTimer colorTimer_;

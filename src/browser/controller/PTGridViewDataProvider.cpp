@@ -153,16 +153,22 @@ PTCollection* PTGridViewDataProvider::collectionForSection(qint64 section, bool 
     return set;
 }
 
-PTItem* PTGridViewDataProvider::itemForIndexPath(const GridIndexPath& path)
+const QVector<PTItem*>* PTGridViewDataProvider::sectionHolding(const GridIndexPath& path)
 {
     PTCollection* set = collectionForSection(path.section, true);
     if (!set)
         return nullptr;
     const QVector<PTItem*>& items = collectionTree_[set->objectID()];
-    if (path.index < 0 || path.index >= items.size())
+    return path.index >= 0 && path.index < items.size() ? &items : nullptr;
+}
+
+PTItem* PTGridViewDataProvider::itemForIndexPath(const GridIndexPath& path)
+{
+    const QVector<PTItem*>* items = sectionHolding(path);
+    if (!items)
         return nullptr;
-    unfaultFrom(items, path.index);
-    return items[path.index];
+    unfaultFrom(*items, path.index);
+    return (*items)[path.index];
 }
 
 GridIndexPath PTGridViewDataProvider::indexPathForItem(PTItem* item)
@@ -194,6 +200,17 @@ QVector<PTItem*> PTGridViewDataProvider::itemsForIndexPaths(const QVector<GridIn
     for (const GridIndexPath& path : paths) {
         if (PTItem* item = itemForIndexPath(path))
             items.append(item);
+    }
+    return items;
+}
+
+QVector<PTItem*> PTGridViewDataProvider::unloadedItemsForIndexPaths(const QVector<GridIndexPath>& paths)
+{
+    QVector<PTItem*> items;
+    items.reserve(paths.size());
+    for (const GridIndexPath& path : paths) {
+        if (const QVector<PTItem*>* members = sectionHolding(path))
+            items.append((*members)[path.index]);
     }
     return items;
 }

@@ -52,6 +52,8 @@ public:
     QVector<GridIndexPath> indexPathsForItems(const QVector<PTItem*>& items);
     // Paths without an item add nothing.
     QVector<PTItem*> itemsForIndexPaths(const QVector<GridIndexPath>& paths);
+    // The same items, faults left faults: a selection of thousands is found without reading a row.
+    virtual QVector<PTItem*> unloadedItemsForIndexPaths(const QVector<GridIndexPath>& paths);
     pt::store::ObjectID representedObjectForIndexPath(const GridIndexPath& path);
     virtual QString tooltipForIndexPath(const GridIndexPath& path);
     // The names along the section set's path, outermost group first; a missing name reads "Untitled".
@@ -82,6 +84,8 @@ private:
     // null for others.
     const Known* knownOf(const PTItem* item, qsizetype position = -1) const;
     PTCollection* setOf(const PTItem* item) const;
+    // The items of the path's section, sorted, when the path names one of them; null otherwise.
+    const QVector<PTItem*>* sectionHolding(const GridIndexPath& path);
 
     KnownItems known_;
     QHash<pt::store::ObjectID, QVector<PTItem*>> collectionTree_;

@@ -18,6 +18,11 @@ public:
     qint64 numberOfSections() const override { return 1; }
     qint64 numberOfItemsInSection(qint64 section) const override;
     PTItem* itemForIndexPath(const GridIndexPath& path) override;
+    // Results are found without reading a row either way.
+    QVector<PTItem*> unloadedItemsForIndexPaths(const QVector<GridIndexPath>& paths) override
+    {
+        return itemsForIndexPaths(paths);
+    }
     GridIndexPath indexPathForItem(PTItem* item) override;
     // The item's groups and set, outermost first, then its name.
     QString tooltipForIndexPath(const GridIndexPath& path) override;

@@ -27,6 +27,7 @@
 #include "transfer/import/PTImportFolderListing.h"
 #include "transfer/import/PTImporterSerialQueue.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -735,16 +736,28 @@ void PTImporter2::loadResultFrom(qsizetype first)
         complete();
         return;
     }
-    const QVector<ObjectID> ids = kept_.mid(first, ObjectsPerTurn);
-    contextAdditions::loadObjectsWithIDs(*context, ids);
+    const QDeadlineTimer turn(ResultMillisecondsPerTurn);
+    qsizetype next = first;
+    do {
+        const QVector<ObjectID> ids = kept_.mid(next, ObjectsPerFetch);
+        next += ids.size();
+        takeResult(*context, ids);
+    } while (next < kept_.size() && !turn.hasExpired());
+    auto self = shared_from_this();
+    pt::DispatchQueue::main().async([self, next] { self->loadResultFrom(next); });
+}
+
+void PTImporter2::takeResult(ObjectContext& context, const QVector<ObjectID>& ids)
+{
+    contextAdditions::loadObjectsWithIDs(context, ids);
     for (const ObjectID& id : ids) {
-        ManagedObject* object = context->existingObjectWithID(id);
+        ManagedObject* object = context.existingObjectWithID(id);
         if (PTItem* item = PTItem::from(object)) {
             // A removal of its set that the main context has not saved yet.
             if (PTCollection* set = item->collection();
-                !set || set->isDeleted() || !context->existingObjectWithID(set->objectID())) {
+                !set || set->isDeleted() || !context.existingObjectWithID(set->objectID())) {
                 dropItem(id);
-                context->deleteObject(item);
+                context.deleteObject(item);
                 continue;
             }
             result_.items.append(item);
@@ -755,8 +768,6 @@ void PTImporter2::loadResultFrom(qsizetype first)
             result_.groups.append(group);
         }
     }
-    auto self = shared_from_this();
-    pt::DispatchQueue::main().async([self, first] { self->loadResultFrom(first + ObjectsPerTurn); });
 }
 
 void PTImporter2::complete()

@@ -44,8 +44,11 @@ public:
     // New items checked for their set and saved together at the end, off the main thread: the main context
     // merges each save in one turn of its queue, so the saves stay small.
     static constexpr qsizetype ItemsPerSave = 500;
-    // New objects loaded into the main context in one turn of its queue for the result.
-    static constexpr qsizetype ObjectsPerTurn = 500;
+    // New objects are loaded into the main context for the result this many in one fetch, as many fetches in
+    // one turn of its queue as fit in this many milliseconds: a slow disk or a busy machine stretches each fetch,
+    // so a count per turn could hold the window for long.
+    static constexpr qsizetype ObjectsPerFetch = 100;
+    static constexpr int ResultMillisecondsPerTurn = 8;
     static inline const QString NoticeTitle = QStringLiteral("Icons Imported");
     static inline const QString NoticeMessage = QStringLiteral("%1 icons have successfully been imported.");
     // Told in place of the success notice when the import made no icon.
@@ -166,6 +169,9 @@ private:
     // Loads the kept objects from `first` on into the main context, a turn of its queue at a time, then ends the
     // import.
     void loadResultFrom(qsizetype first);
+    // Loads the objects of the IDs and adds them to the result; an item whose set the main context removed is
+    // dropped.
+    void takeResult(pt::store::ObjectContext& context, const QVector<pt::store::ObjectID>& ids);
     void complete();
     // How many icons came in, or why none did.
     void postNotice(PTLibraryShell& shell) const;
