@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -77,6 +81,55 @@ TEST(DispatchQueue, SerialQueueNeverOverlapsAndKeepsOrder)
     ASSERT_EQ(order.size(), 200u);
     for (int i = 0; i < 200; ++i)
         EXPECT_EQ(order[i], i);
+}
+
+// Every worker of the pool waits in sync() on a serial queue whose drain was asked for while the pool was full, so
+// that it waits behind other work for a worker that never comes free: one of the waiters runs the queue instead, and
+// all of them go on. (Workers copying an import's files name them on one serial queue this way.)
+TEST(DispatchQueue, SyncWaitersRunASerialQueueWhenNoWorkerIsLeftToDrainIt)
+{
+    auto queue = DispatchQueue::serial(QStringLiteral("test.starved"));
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        std::atomic<int> started{0};
+        std::atomic<int> done{0};
+    };
+    auto gate = std::make_shared<Gate>();
+    // The worker pool's size, and more tasks than it has workers.
+    const int poolSize = std::max(64, QThread::idealThreadCount() * 8);
+    const int tasks = poolSize + 32;
+    for (int i = 0; i < tasks; ++i) {
+        DispatchQueue::global(pt::QueuePriority::High).async([gate, queue] {
+            ++gate->started;
+            {
+                std::unique_lock lock(gate->mutex);
+                gate->opened.wait(lock, [&] { return gate->open; });
+            }
+            queue.sync([] {});
+            ++gate->done;
+        });
+    }
+    while (gate->started.load() < poolSize)
+        QThread::msleep(5);
+    queue.async([] {});
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
+    QElapsedTimer waited;
+    waited.start();
+    while (gate->done.load() < tasks && waited.elapsed() < 120000)
+        QThread::msleep(5);
+    if (gate->done.load() < tasks) {
+        // The workers are stuck for good; ending here keeps the test from hanging on them.
+        std::fprintf(stderr, "only %d of %d tasks got past sync()\n", gate->done.load(), tasks);
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    EXPECT_EQ(gate->done.load(), tasks);
 }
 
 TEST(DispatchQueue, SyncOntoTheCurrentQueueRunsInlineInsteadOfDeadlocking)

@@ -170,6 +170,10 @@ private:
     QueuePriority priority_;
 };
 
+// Tasks run one at a time, in order, on whichever thread drains the queue: a worker started for it, or a thread
+// that waits in sync() while no thread drains it. The second keeps a sync from waiting on a drain that cannot get a
+// worker: with every worker of the pool waiting in sync() on this queue, a drain queued behind other work would
+// never start.
 class SerialQueue final : public QueueImpl {
 public:
     using QueueImpl::QueueImpl;
@@ -180,26 +184,52 @@ public:
         {
             std::lock_guard lock(mutex_);
             tasks_.push_back(std::move(task));
-            startDrain = !draining_;
-            draining_ = true;
+            startDrain = !draining_ && !drainScheduled_;
+            drainScheduled_ = drainScheduled_ || startDrain;
         }
         if (startDrain) {
             auto self = std::static_pointer_cast<SerialQueue>(shared_from_this());
-            startOnWorkerPool([self] { self->drain(); }, poolPriority(QueuePriority::Default));
+            startOnWorkerPool(
+                [self] {
+                    {
+                        std::lock_guard lock(self->mutex_);
+                        self->drainScheduled_ = false;
+                    }
+                    self->drain();
+                },
+                poolPriority(QueuePriority::Default));
         }
     }
 
     void runSync(const DispatchQueue::Task& task) override
     {
-        if (isCurrent())
+        if (isCurrent()) {
             runMarked(task);
-        else
-            enqueueAndWait(*this, task);
+            return;
+        }
+        Latch latch;
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back([&] {
+                task();
+                latch.open();
+            });
+        }
+        // The tasks before this one, then this one, run here unless a thread is draining already.
+        drain();
+        latch.wait();
     }
 
 private:
+    // Runs the queue's tasks until it is empty, unless another thread is running them.
     void drain()
     {
+        {
+            std::lock_guard lock(mutex_);
+            if (draining_)
+                return;
+            draining_ = true;
+        }
         for (;;) {
             DispatchQueue::Task task;
             {
@@ -217,7 +247,10 @@ private:
 
     std::mutex mutex_;
     std::deque<DispatchQueue::Task> tasks_;
+    // A thread is running the tasks.
     bool draining_ = false;
+    // A worker has been asked for to run them and has not started yet.
+    bool drainScheduled_ = false;
 };
 
 } // namespace
