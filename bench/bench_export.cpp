@@ -2,10 +2,10 @@
 // nproc-wide; and the bytes of our PNG files next to cairo's own PNG writer on the same pixels.
 #include "library/entities/PTItem.h"
 #include "transfer/export/PTExporter.h"
+#include "ThemeSample.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -28,21 +28,7 @@ const int kSides[] = {16, 32, 64, 128, 256, 512};
 // kIcons SVG files spread evenly over the theme's sorted list, so that every size and context is in the sample.
 const QStringList& sampleFiles()
 {
-    static const QStringList files = [] {
-        QStringList all;
-        QDirIterator it(QStringLiteral("/usr/share/icons/Papirus"), {QStringLiteral("*.svg")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo info = it.nextFileInfo();
-            if (!info.isSymLink())
-                all << info.filePath();
-        }
-        all.sort();
-        QStringList sample;
-        for (int i = 0; i < kIcons && !all.isEmpty(); ++i)
-            sample << all.at(qsizetype(qint64(i) * all.size() / kIcons));
-        return sample;
-    }();
+    static const QStringList files = themeSample::files({QStringLiteral("Papirus")}, kIcons);
     return files;
 }
 
