@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +16,13 @@ namespace {
 constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // Set folders hold files; anything nested deeper than this in a package stays rather than deepen the C stack.
 constexpr int MaximumDepth = 16;
+
+// An entry that another removal took first (the old files of a change go on a worker of their own, beside the
+// removal of their folder) is gone as asked.
+bool goneAlready()
+{
+    return errno == ENOENT;
+}
 
 // Removes what the folder holds, links as links; false when anything stays.
 bool removeContents(int folder, int depth)
@@ -34,9 +42,9 @@ bool removeContents(int folder, int depth)
             continue;
         struct stat status;
         if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            removed = false;
+            removed = goneAlready() && removed;
         } else if (!S_ISDIR(status.st_mode)) {
-            removed = ::unlinkat(folder, name, 0) == 0 && removed;
+            removed = (::unlinkat(folder, name, 0) == 0 || goneAlready()) && removed;
         } else {
             const int inner = depth < MaximumDepth ? ::openat(folder, name, FolderFlags) : -1;
             const bool emptied = inner >= 0 && removeContents(inner, depth + 1);
