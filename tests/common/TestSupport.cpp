@@ -62,7 +62,7 @@ void runMainQueueFor(int milliseconds)
     }
 }
 
-int runInBoundedChild(qint64 extraBytes, unsigned seconds, const std::function<int()>& body)
+int runInBoundedChild(qint64 extraBytes, unsigned cpuSeconds, const std::function<int()>& body)
 {
     // The limit counts from what the process has mapped already: the libraries, the threads' stacks and heaps.
     qint64 pages = 0;
@@ -73,9 +73,13 @@ int runInBoundedChild(qint64 extraBytes, unsigned seconds, const std::function<i
         return -1;
     if (pid == 0) {
         const rlimit bound{limit, limit};
-        if (::setrlimit(RLIMIT_AS, &bound) != 0)
+        // SIGXCPU at the bound, SIGKILL a moment later should the child go on; no core file of the child's.
+        const rlimit cpu{rlim_t(cpuSeconds), rlim_t(cpuSeconds) + 2};
+        const rlimit noCore{0, 0};
+        if (::setrlimit(RLIMIT_AS, &bound) != 0 || ::setrlimit(RLIMIT_CPU, &cpu) != 0 ||
+            ::setrlimit(RLIMIT_CORE, &noCore) != 0)
             ::_exit(126);
-        ::alarm(seconds);
+        ::alarm(HangSeconds);
         int result = 125;
         try {
             result = body();

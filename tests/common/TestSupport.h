@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <functional>
 #include <ostream>
 
@@ -19,10 +20,17 @@ bool runMainQueueUntilGone(const QString& path, int timeoutMs = 5000);
 // Runs the main queue for a while, for checking that something does not happen.
 void runMainQueueFor(int milliseconds);
 
-// Runs the body in a forked child whose address space may grow by at most extraBytes and which is killed after
-// the given seconds, for code that may exhaust the memory or block: a failure never takes the test executable
-// down. Answers the body's result (0 for success), or 128 + the number of the signal that ended the child.
-int runInBoundedChild(qint64 extraBytes, unsigned seconds, const std::function<int()>& body);
+// Runs the body in a forked child whose address space may grow by at most extraBytes and which may spend at most
+// cpuSeconds of processor time (all its threads together), for code that may exhaust the memory, run away or
+// block: a failure never takes the test executable down. The bound is on what the child ran, not on the clock, so
+// a busy machine that makes it wait for a processor does not change the verdict; a child that blocks without
+// running is caught only by a wall bound of minutes (HangSeconds), far above any busy machine's time. Answers the
+// body's result (0 for success), or 128 + the number of the signal that ended the child: OutOfCpuTime when it ran
+// out of processor time, OutOfWallTime when it hung.
+constexpr unsigned HangSeconds = 600;
+constexpr int OutOfCpuTime = 128 + SIGXCPU;
+constexpr int OutOfWallTime = 128 + SIGALRM;
+int runInBoundedChild(qint64 extraBytes, unsigned cpuSeconds, const std::function<int()>& body);
 
 // Path of a fixture of this test executable's folder (tests/<folder>/fixtures). Inline, so that it sees the
 // fixture folder each test executable is compiled with.

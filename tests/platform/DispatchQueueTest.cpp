@@ -249,5 +249,5 @@ TEST(DispatchQueue, TasksLeftAtTheEndAreDroppedBeforeTheApplicationGoes)
         qApp->~QCoreApplication();
         return 0;
     });
-    EXPECT_EQ(result, 0) << "142: the child hung as the application went, until its alarm";
+    EXPECT_EQ(result, 0) << "142: the child hung as the application went, until its wall bound";
 }

@@ -169,7 +169,7 @@ TEST(ImportSymbolSheet, SymbolsInsideDefinitionsSplitInNearLinearTime)
         }
         return 0;
     });
-    // 1: symbols missing, 2: a document with another symbol's content, 142: out of time.
+    // 1: symbols missing, 2: a document with another symbol's content, 152: out of processor time.
     EXPECT_EQ(result, 0);
 }
 
@@ -241,7 +241,7 @@ TEST(ImportSymbolSheet, SheetsShapedToCostMinutesSplitInNearLinearTime)
                     return 2;
             return 0;
         });
-        // 1: symbols missing, 2: a document carrying too little or too much, 142: out of time.
+        // 1: symbols missing, 2: a document carrying too little or too much, 152: out of processor time.
         EXPECT_EQ(result, 0);
     }
 }
