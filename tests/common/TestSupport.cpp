@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -89,11 +90,20 @@ int runInBoundedChild(qint64 extraBytes, unsigned cpuSeconds, const std::functio
         ::_exit(result);
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
+    rusage used {};
+    while (::wait4(pid, &status, 0, &used) < 0) {
         if (errno != EINTR)
             return -1;
     }
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    const int result = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    if (result != 0) {
+        // What the child ran tells one that ran away from one that hung.
+        const double cpu = double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                           double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+        std::fprintf(stderr, "bounded child ended with %d after %.2f of its %u processor seconds\n", result, cpu,
+                     cpuSeconds);
+    }
+    return result;
 }
 
 } // namespace pt::test

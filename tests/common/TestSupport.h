@@ -27,7 +27,7 @@ void runMainQueueFor(int milliseconds);
 // running is caught only by a wall bound of minutes (HangSeconds), far above any busy machine's time. Answers the
 // body's result (0 for success), or 128 + the number of the signal that ended the child: OutOfCpuTime when it ran
 // out of processor time, OutOfWallTime when it hung.
-constexpr unsigned HangSeconds = 600;
+constexpr unsigned HangSeconds = 300;
 constexpr int OutOfCpuTime = 128 + SIGXCPU;
 constexpr int OutOfWallTime = 128 + SIGALRM;
 int runInBoundedChild(qint64 extraBytes, unsigned cpuSeconds, const std::function<int()>& body);

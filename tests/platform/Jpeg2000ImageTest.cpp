@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -178,38 +176,29 @@ struct BoundedRead {
     qint64 peakGrowthKiB = 0;
 };
 
-// Reads the data in a forked child under an address-space limit and a time bound, so that a decoder running away
-// fails the test instead of taking the executable down. The child reports whether it decoded a picture and how
-// far its resident memory rose above what it started with.
+// Reads the data in a forked child under an address-space limit and a bound on the processor time it spends, so
+// that a decoder running away fails the test instead of taking the executable down. The child reports whether it
+// decoded a picture and how far its resident memory rose above what it started with.
 BoundedRead readInBoundedChild(const QByteArray& data, const char* format)
 {
-    constexpr rlim_t Headroom = rlim_t(512) << 20;
-    constexpr unsigned Seconds = 30;
     int channel[2];
     if (pipe(channel) != 0)
         return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const int exit = pt::test::runInBoundedChild(qint64(512) << 20, 30, [&] {
         close(channel[0]);
-        const rlimit space{rlim_t(statusKiB("VmSize")) * 1024 + Headroom, RLIM_INFINITY};
-        setrlimit(RLIMIT_AS, &space);
-        alarm(Seconds);
         QFile peak("/proc/self/clear_refs"); // "5" restarts the peak from the resident size
         const bool cleared = peak.open(QIODevice::WriteOnly) && peak.write("5") == 1;
         peak.close();
         const qint64 before = statusKiB("VmHWM");
         BoundedRead result{true, !read(data, format).isNull(), statusKiB("VmHWM") - before};
         const bool written = cleared && write(channel[1], &result, sizeof result) == ssize_t(sizeof result);
-        _exit(written ? 0 : 1);
-    }
+        return written ? 0 : 1;
+    });
     close(channel[1]);
     BoundedRead result;
-    const bool reported = pid > 0 && ::read(channel[0], &result, sizeof result) == ssize_t(sizeof result);
+    const bool reported = ::read(channel[0], &result, sizeof result) == ssize_t(sizeof result);
     close(channel[0]);
-    int status = 0;
-    if (pid > 0)
-        waitpid(pid, &status, 0);
-    result.finished = reported && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.finished = reported && exit == 0;
     return result;
 }
 
