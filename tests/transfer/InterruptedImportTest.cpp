@@ -79,9 +79,9 @@ protected:
         return sourcePath("Pack");
     }
 
-    // Imports the pack into the group in another process, which kills itself once it stored `killAt` items;
-    // answers whether the import ended first (its last batches stored fewer than that).
-    bool importInChild(const QString& group, const QString& pack, qint64 killAt)
+    // Imports the pack into the group in another process, which kills itself at the point `killAt` names (see
+    // import_child); answers whether the import ended first (its last batches stored fewer items than that).
+    bool importInChild(const QString& group, const QString& pack, const QString& killAt)
     {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -91,7 +91,7 @@ protected:
         environment.insert(QStringLiteral("TMPDIR"), temporary.path());
         child.setProcessEnvironment(environment);
         child.start(QStringLiteral(PICTERN_IMPORT_CHILD),
-                    {libraryPath(), group, QString::number(FoldersBecomeGroupsAndSets), QString::number(killAt), pack});
+                    {libraryPath(), group, QString::number(FoldersBecomeGroupsAndSets), killAt, pack});
         EXPECT_TRUE(child.waitForStarted());
         EXPECT_TRUE(child.waitForFinished(120000));
         const bool done = child.readAllStandardOutput().trimmed() == "done";
@@ -103,9 +103,23 @@ protected:
     void relaunch()
     {
         openLibrary();
+        tidy();
+    }
+    // The start-up's tidying of what imports left.
+    void tidy()
+    {
         bool tidied = false;
         PTInterruptedImports::tidy([&] { tidied = true; });
         ASSERT_TRUE(runMainQueueUntil([&] { return tidied; }, 60000));
+    }
+
+    // No set or group outside the groups but the user's own set and the targets.
+    void expectEveryContainerInItsParent(const QStringList& targets)
+    {
+        for (PTCollection* set : all<PTCollection>())
+            EXPECT_TRUE(set->name() == "Existing" || set->group()) << set->name().toStdString();
+        for (PTGroup* group : all<PTGroup>())
+            EXPECT_TRUE(targets.contains(group->name()) || group->group()) << group->name().toStdString();
     }
 
     // No item without a set, no set or group left empty or outside the groups, and no file in a set folder
@@ -117,16 +131,12 @@ protected:
             EXPECT_NE(item->collection(), nullptr) << item->name().toStdString();
             named.insert(item->fileURL().toLocalFile());
         }
-        for (PTCollection* set : all<PTCollection>()) {
+        expectEveryContainerInItsParent(targets);
+        for (PTCollection* set : all<PTCollection>())
             EXPECT_FALSE(set->items().isEmpty()) << set->name().toStdString();
-            EXPECT_TRUE(set->name() == "Existing" || set->group()) << set->name().toStdString();
-        }
-        for (PTGroup* group : all<PTGroup>()) {
-            if (targets.contains(group->name()))
-                continue;
-            EXPECT_TRUE(group->group()) << group->name().toStdString();
-            EXPECT_FALSE(group->sets().isEmpty() && group->groups().isEmpty()) << group->name().toStdString();
-        }
+        for (PTGroup* group : all<PTGroup>())
+            EXPECT_TRUE(targets.contains(group->name()) || !group->sets().isEmpty() || !group->groups().isEmpty())
+                << group->name().toStdString();
         QStringList unnamed;
         QDirIterator files(QDir(libraryPath()).filePath(PTLibraryController::SetsFolderName), QDir::Files | QDir::Hidden,
                            QDirIterator::Subdirectories);
@@ -150,8 +160,12 @@ TEST_F(InterruptedImport, KilledImportsAreTidiedAtTheNextLaunch)
     saveAndWait();
 
     QStringList targets;
-    for (const qint64 killAt : {qint64(1), qint64(PTImporter2::FilesPerBatch), qint64(PackFiles / 2), qint64(PackFiles)}) {
-        SCOPED_TRACE(killAt);
+    // Kills once so many items are stored, and as the second set is written: the first folder's group and set
+    // are stored, the next folder's are not.
+    const QString killPoints[] = {QStringLiteral("1"), QString::number(PTImporter2::FilesPerBatch),
+                                  QString::number(PackFiles / 2), QString::number(PackFiles), QStringLiteral("sets:2")};
+    for (const QString& killAt : killPoints) {
+        SCOPED_TRACE(killAt.toStdString());
         const QString target = QStringLiteral("Target %1").arg(killAt);
         targets << target;
         makeGroup(target);
@@ -159,7 +173,10 @@ TEST_F(InterruptedImport, KilledImportsAreTidiedAtTheNextLaunch)
         closeLibrary();
         const bool ended = importInChild(target, pack, killAt);
         shell->alerts.clear();
-        relaunch();
+        // What the kill left, before the launch tidies it: each group and set stored in its parent.
+        openLibrary();
+        expectEveryContainerInItsParent(targets);
+        tidy();
 
         expectTidyLibrary(targets, usersFile);
         PTGroup* group = nullptr;
