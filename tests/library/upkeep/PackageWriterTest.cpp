@@ -3,6 +3,7 @@
 // link in the file's place and writes nothing below a linked folder, so the user's files the links name stay as
 // they were.
 #include "BundleTestSupport.h"
+#include "FileSystemFaults.h"
 
 #include "TestSupport.h"
 #include "library/PTLibraryController.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -157,6 +159,27 @@ TEST_F(PackageWriterTest, KeepsTheModeOfTheFileItReplaces)
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, mode_t(0600));
     EXPECT_EQ(contents(file), "new");
+}
+
+// A write the disk did not take shows only in the sync: the file is replaced by nothing but synced contents, so
+// the write fails, the old file stays as it was and no staging file is left beside it.
+TEST_F(PackageWriterTest, AFailedSyncLeavesTheOldFile)
+{
+    const QString file = QDir(libraryPath()).filePath("settings.plist");
+    ASSERT_TRUE(PackageWriter(libraryPath()).write(file, "old"));
+    const auto entries = [this] {
+        return QDir(libraryPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+    {
+        pt::test::FileSystemFaults faults;
+        faults.failSyncs();
+        const auto written = PackageWriter(libraryPath()).write(file, "new");
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().code, EIO);
+    }
+    EXPECT_EQ(contents(file), "old");
+    EXPECT_EQ(entries(), before);
 }
 
 // A bundle from elsewhere whose META is a link is refused: nothing is read through it.
