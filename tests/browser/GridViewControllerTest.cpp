@@ -23,6 +23,7 @@
 #include "library/entities/PTLicence.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "platform/runtime/Defaults.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "ui/controls/PTSheetViewPopupButton.h"
 #include "ui/theme/PTAppearanceObserver.h"
 #include "ui/theme/PTThemeController.h"
@@ -458,7 +459,7 @@ TEST_F(GridViewControllerTest, DarkGridChoiceLastsUntilTheThemeChanges)
 
 // Select All of thousands of icons reads no row in the selection call: the items load on later turns and reach
 // the inspector whole, loaded and in the grid's order. Of two selections still loading only the newer reaches it,
-// a clearing drops one still loading, and an icon deleted meanwhile is left out.
+// a clearing or a small selection drops one still loading, and an icon deleted meanwhile is left out.
 TEST_F(GridViewControllerTest, LargeSelectionLoadsOnLaterTurnsAndOnlyTheNewestReachesTheInspector)
 {
     constexpr int Count = 4 * int(PTSelectionLoader::ItemsPerFetch);
@@ -504,11 +505,27 @@ TEST_F(GridViewControllerTest, LargeSelectionLoadsOnLaterTurnsAndOnlyTheNewestRe
     EXPECT_EQ(recording->handed.size(), 1);
     EXPECT_EQ(loaded(), 0);
 
+    // Select All, then one icon at once: the icon is handed over within the call, and Select All, still loading,
+    // never follows it. Each turn loads a fetch at least, so it would have ended within as many turns as fetches.
+    controller->didSelectItemsAtIndexPaths(grid, all);
+    controller->didSelectItemsAtIndexPaths(grid, {all.first()});
+    ASSERT_EQ(recording->handed.size(), 2);
+    EXPECT_EQ(recording->handed.last().size(), 1);
+    constexpr int Fetches = Count / int(PTSelectionLoader::ItemsPerFetch);
+    int turns = 0;
+    std::function<void()> turn = [&] {
+        if (++turns < Fetches)
+            pt::DispatchQueue::main().async(turn);
+    };
+    pt::DispatchQueue::main().async(turn);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return turns == Fetches; }));
+    EXPECT_EQ(recording->handed.size(), 2) << "Select All reached the inspector after the icon";
+
     // An icon deleted while the selection loads is not handed over.
     controller->didSelectItemsAtIndexPaths(grid, all);
     PTItem* deleted = recording->handed.first().first();
     context().deleteObject(deleted);
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return recording->handed.size() == 2; }));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return recording->handed.size() == 3; }));
     EXPECT_EQ(recording->handed.last().size(), Count - 1);
     EXPECT_FALSE(recording->handed.last().contains(deleted));
 }
