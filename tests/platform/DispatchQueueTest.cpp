@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using pt::DispatchQueue;
@@ -130,6 +132,87 @@ TEST(DispatchQueue, SyncWaitersRunASerialQueueWhenNoWorkerIsLeftToDrainIt)
         std::_Exit(1);
     }
     EXPECT_EQ(gate->done.load(), tasks);
+}
+
+// A thread in sync() on an idle serial queue runs its own task and goes on: a task queued behind it, here one the
+// test holds at a gate, runs on a worker instead of keeping the caller (an import's worker naming every other
+// worker's files while its own batch waited). Queued from inside the task or from another thread while it runs.
+TEST(DispatchQueue, SyncReturnsOnceItsOwnTaskHasRunAndLeavesLaterTasksToAWorker)
+{
+    for (const bool fromAnotherThread : {false, true}) {
+        SCOPED_TRACE(fromAnotherThread ? "queued by another thread" : "queued by the task");
+        auto queue = DispatchQueue::serial(QStringLiteral("test.sync-own-task"));
+        struct Shared {
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool gateOpen = false;
+            bool laterQueued = false;
+            std::vector<int> order;
+            std::atomic<int> inside{0};
+            std::atomic<int> peak{0};
+            std::atomic<bool> syncReturned{false};
+            std::atomic<bool> laterOnCaller{false};
+            std::thread::id caller;
+        };
+        auto shared = std::make_shared<Shared>();
+        // Runs a task's body, noting its id once done and how many tasks ran at once.
+        const auto run = [shared](int id, const std::function<void()>& body) {
+            const int now = shared->inside.fetch_add(1) + 1;
+            shared->peak.store(std::max(shared->peak.load(), now));
+            body();
+            {
+                std::lock_guard lock(shared->mutex);
+                shared->order.push_back(id);
+            }
+            shared->inside.fetch_sub(1);
+        };
+        const auto queueLater = [shared, queue, run] {
+            queue.async([shared, run] {
+                run(1, [&] {
+                    shared->laterOnCaller = std::this_thread::get_id() == shared->caller;
+                    std::unique_lock lock(shared->mutex);
+                    shared->changed.wait(lock, [&] { return shared->gateOpen; });
+                });
+            });
+            queue.async([run] { run(2, [] {}); });
+            std::lock_guard lock(shared->mutex);
+            shared->laterQueued = true;
+            shared->changed.notify_all();
+        };
+        std::thread other;
+        std::thread caller([&] {
+            shared->caller = std::this_thread::get_id();
+            queue.sync([&] {
+                run(0, [&] {
+                    if (fromAnotherThread) {
+                        other = std::thread(queueLater);
+                        std::unique_lock lock(shared->mutex);
+                        shared->changed.wait(lock, [&] { return shared->laterQueued; });
+                    } else {
+                        queueLater();
+                    }
+                });
+            });
+            shared->syncReturned = true;
+        });
+        const bool returnedWhileHeld = runMainQueueUntil([&] { return shared->syncReturned.load(); }, 60000);
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->gateOpen = true;
+            shared->changed.notify_all();
+        }
+        caller.join();
+        if (other.joinable())
+            other.join();
+        EXPECT_TRUE(returnedWhileHeld) << "sync() waited for a task queued after its own";
+        ASSERT_TRUE(runMainQueueUntil([&] {
+            std::lock_guard lock(shared->mutex);
+            return shared->order.size() == 3;
+        }));
+        EXPECT_FALSE(shared->laterOnCaller.load());
+        EXPECT_EQ(shared->order, (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(shared->peak.load(), 1);
+    }
 }
 
 TEST(DispatchQueue, SyncOntoTheCurrentQueueRunsInlineInsteadOfDeadlocking)

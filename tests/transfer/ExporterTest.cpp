@@ -1,10 +1,12 @@
 #include "ExportTestFiles.h"
 #include "ScratchMount.h"
+#include "TestSupport.h"
 #include "foundation/WebP.h"
 #include "library/entities/PTItem.h"
 #include "svg/PTSVG.h"
 #include "transfer/export/PTExportBuiltInPresets.h"
 #include "transfer/export/PTExportFileWriter.h"
+#include "transfer/export/PTExporterSerialQueue.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,6 +22,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -330,6 +334,89 @@ TEST_F(ExporterTest, ParallelAndSerialExportsWriteTheSameFiles)
     EXPECT_EQ(first.paths.size(), 200 * 15);
     EXPECT_EQ(second.paths.size(), 200 * 15);
     EXPECT_EQ(digest(dir.filePath("parallel")), digest(dir.filePath("serial")));
+}
+
+// Exports running at once name and write every file on the exporters' one serial queue: a task on that queue
+// never finds a file half-written, and however the items' names collide in one folder (in case, in an extension
+// that is dropped, with a file already there, in a sub-folder of a prefix), every file gets a name of its own and
+// holds one item's bytes whole.
+TEST_F(ExporterTest, ExportsAtOnceWriteOneFileAtATimeUnderNamesOfTheirOwn)
+{
+    constexpr int Exports = 4;
+    const struct {
+        const char* name;
+        const char* stem;
+    } items[] = {
+        {"Home", "home"}, {"home", "home"}, {"HOME", "home"},
+        {"arrow.left", "arrow"}, {"arrow", "arrow"}, {"Arrow.right", "arrow"},
+    };
+    const QStringList prefixes{QString(), QStringLiteral("png/")};
+    QList<PTExporter::Item> sources;
+    QSet<QByteArray> contents;
+    for (const auto& item : items) {
+        // A megabyte each, so that a write lasts long enough for the check on the queue to meet it.
+        const QByteArray bytes = QByteArray(item.name).repeated((1 << 20) / int(qstrlen(item.name)));
+        const QString path = dir.filePath(QString::number(sources.size()) + QStringLiteral(".png"));
+        pt::test::writeFile(path, bytes);
+        contents.insert(bytes);
+        sources.append({path, QString::fromUtf8(item.name), {}, PTItem::PNG});
+    }
+    QList<PTExportOutputOption> options;
+    for (const QString& prefix : prefixes)
+        options << output(PTExportFormatOriginal, QStringLiteral("16"), prefix);
+    QDir().mkpath(out());
+    pt::test::writeFile(QDir(out()).filePath("home.png"), "there before");
+
+    std::vector<std::unique_ptr<PTExporter>> exporters;
+    QList<PTExporter::Result> results;
+    for (int i = 0; i < Exports; ++i) {
+        exporters.push_back(std::make_unique<PTExporter>(sources, setOf(options), out()));
+        exporters.back()->useOriginalNames = false;
+        exporters.back()->completionHandler = [&results](const PTExporter::Result& result) { results << result; };
+    }
+    for (const auto& exporter : exporters)
+        exporter->begin();
+    int halfWritten = 0;
+    const auto checkOnTheQueue = [&] {
+        PTExporterSerialQueue().sync([&] {
+            QDirIterator files(out(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (files.hasNext())
+                halfWritten += files.next().contains(QStringLiteral("/.export-")) ? 1 : 0;
+        });
+    };
+    ASSERT_TRUE(pt::test::runMainQueueUntil(
+        [&] {
+            checkOnTheQueue();
+            return results.size() == Exports;
+        },
+        60000));
+    EXPECT_EQ(halfWritten, 0) << "a file was being written while the queue ran something else";
+
+    QStringList expected{QStringLiteral("home.png")};
+    QStringList written;
+    for (const PTExporter::Result& result : std::as_const(results)) {
+        EXPECT_EQ(result.failures, 0);
+        for (const QString& path : result.paths)
+            written << QDir(out()).relativeFilePath(path);
+    }
+    for (const QString& prefix : prefixes) {
+        for (const char* stem : {"home", "arrow"}) {
+            // Of each stem, half the items times the exports, after the file there before.
+            const int there = prefix.isEmpty() && qstrcmp(stem, "home") == 0 ? 1 : 0;
+            for (int n = there; n < there + Exports * 3; ++n)
+                expected << prefix + QString::fromUtf8(stem) + (n ? QStringLiteral(".%1").arg(n) : QString()) + ".png";
+        }
+    }
+    expected.sort();
+    written.sort();
+    EXPECT_EQ(written.size(), Exports * 6 * 2);
+    EXPECT_EQ(QSet<QString>(written.begin(), written.end()).size(), written.size()) << "two files took one name";
+    EXPECT_EQ(relativeFiles(out()), expected);
+    for (const QString& file : std::as_const(written)) {
+        QFile copy(QDir(out()).filePath(file));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(contents.contains(copy.readAll())) << file.toStdString();
+    }
 }
 
 TEST_F(ExporterTest, AHugePictureInsideAnIconIsReadOnlyAtTheOutputSize)

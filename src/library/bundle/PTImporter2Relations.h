@@ -26,7 +26,8 @@ public:
     void addRelationshipBetween(const pt::store::ObjectID& object, const pt::store::ObjectID& target, Type type);
     // Sets both sides of every recorded link whose objects exist in the context and are of the kinds the link
     // joins; links of any other type are skipped. A group is never put inside itself or below itself: such a link
-    // (a hostile or broken bundle) is dropped.
+    // (a hostile or broken bundle) is dropped and its group stays at the top level. Linking costs the same for groups
+    // nested to any depth as for groups side by side.
     void propagateRelationshipsIntoContext(pt::store::ObjectContext& context) const;
 
 private:

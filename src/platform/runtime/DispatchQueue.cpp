@@ -171,34 +171,20 @@ private:
 };
 
 // Tasks run one at a time, in order, on whichever thread drains the queue: a worker started for it, or a thread
-// that waits in sync() while no thread drains it. The second keeps a sync from waiting on a drain that cannot get a
+// waiting in sync() while no thread drains it. The second keeps a sync from waiting on a drain that cannot get a
 // worker: with every worker of the pool waiting in sync() on this queue, a drain queued behind other work would
-// never start.
+// never start. A thread in sync() drains only up to its own task and then hands the rest on (to another waiter or
+// a worker), so that work queued after its task never holds it.
 class SerialQueue final : public QueueImpl {
 public:
     using QueueImpl::QueueImpl;
 
     void enqueue(DispatchQueue::Task task) override
     {
-        bool startDrain = false;
-        {
-            std::lock_guard lock(mutex_);
-            tasks_.push_back(std::move(task));
-            startDrain = !draining_ && !drainScheduled_;
-            drainScheduled_ = drainScheduled_ || startDrain;
-        }
-        if (startDrain) {
-            auto self = std::static_pointer_cast<SerialQueue>(shared_from_this());
-            startOnWorkerPool(
-                [self] {
-                    {
-                        std::lock_guard lock(self->mutex_);
-                        self->drainScheduled_ = false;
-                    }
-                    self->drain();
-                },
-                poolPriority(QueuePriority::Default));
-        }
+        std::unique_lock lock(mutex_);
+        tasks_.push_back({std::move(task), nullptr});
+        if (!draining_)
+            scheduleWorkerDrain();
     }
 
     void runSync(const DispatchQueue::Task& task) override
@@ -207,46 +193,77 @@ public:
             runMarked(task);
             return;
         }
-        Latch latch;
-        {
-            std::lock_guard lock(mutex_);
-            tasks_.push_back([&] {
-                task();
-                latch.open();
-            });
+        bool ran = false;
+        std::unique_lock lock(mutex_);
+        tasks_.push_back({[&task] { task(); }, &ran});
+        while (!ran) {
+            if (!draining_) {
+                // The tasks before this one, then this one, run here.
+                draining_ = true;
+                runTasks(lock, &ran);
+                draining_ = false;
+                if (!tasks_.empty()) {
+                    // A waiter in sync() takes them over if there is one; the worker is for the rest.
+                    scheduleWorkerDrain();
+                    changed_.notify_all();
+                }
+                return;
+            }
+            changed_.wait(lock);
         }
-        // The tasks before this one, then this one, run here unless a thread is draining already.
-        drain();
-        latch.wait();
     }
 
 private:
-    // Runs the queue's tasks until it is empty, unless another thread is running them.
-    void drain()
+    struct Entry {
+        DispatchQueue::Task task;
+        // Set, under the lock, once the task has run: the flag of a thread waiting in sync().
+        bool* ran;
+    };
+
+    // Asks for a worker to drain the queue, unless one has been asked for and has not started yet. With the lock held.
+    void scheduleWorkerDrain()
     {
-        {
-            std::lock_guard lock(mutex_);
-            if (draining_)
-                return;
-            draining_ = true;
-        }
-        for (;;) {
-            DispatchQueue::Task task;
-            {
-                std::lock_guard lock(mutex_);
-                if (tasks_.empty()) {
-                    draining_ = false;
-                    return;
-                }
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
-            }
+        if (drainScheduled_)
+            return;
+        drainScheduled_ = true;
+        auto self = std::static_pointer_cast<SerialQueue>(shared_from_this());
+        startOnWorkerPool([self] { self->drainOnWorker(); }, poolPriority(QueuePriority::Default));
+    }
+
+    void drainOnWorker()
+    {
+        std::unique_lock lock(mutex_);
+        drainScheduled_ = false;
+        if (draining_)
+            return;
+        draining_ = true;
+        runTasks(lock, nullptr);
+        draining_ = false;
+    }
+
+    // Runs the queue's tasks in order, outside the lock, until it is empty or, given a flag, until the flag is set.
+    void runTasks(std::unique_lock<std::mutex>& lock, const bool* until)
+    {
+        while (!tasks_.empty() && !(until && *until)) {
+            DispatchQueue::Task task = std::move(tasks_.front().task);
+            bool* ran = tasks_.front().ran;
+            tasks_.pop_front();
+            lock.unlock();
             runMarked(task);
+            // What the task holds goes outside the lock.
+            task = nullptr;
+            lock.lock();
+            if (ran) {
+                *ran = true;
+                changed_.notify_all();
+            }
         }
     }
 
     std::mutex mutex_;
-    std::deque<DispatchQueue::Task> tasks_;
+    // Waiters in sync() wait on it for their task to have run or for the queue to be free to drain.
+    std::condition_variable changed_;
+    std::deque<Entry> tasks_;
     // A thread is running the tasks.
     bool draining_ = false;
     // A worker has been asked for to run them and has not started yet.

@@ -38,7 +38,8 @@ public:
     void async(Task task) const;
     // Runs the task and returns when it has run. Onto the queue the caller is already running on (main from the
     // main thread, a serial queue from one of its own tasks) the task runs inline instead of deadlocking; onto a
-    // global queue it runs on the calling thread.
+    // global queue it runs on the calling thread. Onto an idle serial queue the calling thread runs the tasks
+    // before its own and its own, never the ones queued after it.
     void sync(const Task& task) const;
     // Runs the task after the delay (seconds, truncated to whole nanoseconds; negative means 0). Never inline;
     // tasks with equal deadlines run in the order they were scheduled.

@@ -3,6 +3,7 @@
 #include "library/ImportNaming.h"
 #include "library/controllers/PTTagController.h"
 #include "platform/runtime/Logging.h"
+#include "transfer/export/PTExporterSerialQueue.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -21,12 +21,6 @@ namespace {
 
 // Kept free when a name has to be cut, so that a counter (".1" to ".9999") finds room without cutting it again.
 constexpr qsizetype CounterRoom = 5;
-
-std::mutex& namingLock()
-{
-    static std::mutex lock;
-    return lock;
-}
 
 QString withoutSeparators(QString text)
 {
@@ -95,7 +89,14 @@ QString PTExportFileWriter::relativePath(QString prefix, QString name, QString s
 pt::Result<QString> PTExportFileWriter::write(const QString& relativePath, const QByteArray& data,
                                               const QStringList& tags)
 {
-    std::lock_guard lock(namingLock());
+    pt::Result<QString> written = QString();
+    PTExporterSerialQueue().sync([&] { written = writeOnQueue(relativePath, data, tags); });
+    return written;
+}
+
+pt::Result<QString> PTExportFileWriter::writeOnQueue(const QString& relativePath, const QByteArray& data,
+                                                     const QStringList& tags)
+{
     QStringList parts = relativePath.split(QLatin1Char('/'));
     const QString fileName = parts.takeLast();
     const auto failed = [&](const char* step) {

@@ -9,8 +9,9 @@
 #include <QStringList>
 
 // Names and writes the files of one export inside its target folder. Every export in the process names and
-// writes under one lock, so two outputs never take the same name; every folder and file is made relative to the
-// target through ContainedFolder, so no name and no planted link leads outside it.
+// writes on the exporters' serial queue, so two outputs never write at once or take the same name; every folder
+// and file is made relative to the target through ContainedFolder, so no name and no planted link leads outside
+// it.
 class PTExportFileWriter {
 public:
     explicit PTExportFileWriter(const QString& directory);
@@ -31,6 +32,9 @@ public:
     pt::Result<QString> write(const QString& relativePath, const QByteArray& data, const QStringList& tags);
 
 private:
+    // The write, on the exporters' queue.
+    pt::Result<QString> writeOnQueue(const QString& relativePath, const QByteArray& data, const QStringList& tags);
+
     ContainedFolder folder_;
     bool open_ = false;
     PTFileNamer namer_;

@@ -15,7 +15,7 @@ class PTItem;
 // Writes files for icons: for every item and every enabled output of a preset it loads the item's file at the
 // output's size, recolours and centres it, encodes it and writes it into the target folder under a name made
 // of the output's prefix, the item's name and the output's suffix. Items load and render in parallel on
-// QThread::idealThreadCount() workers; only naming and writing share one process-wide lock.
+// QThread::idealThreadCount() workers; only naming and writing run on the exporters' one serial queue.
 class PTExporter {
 public:
     // What the workers need of an item, taken on the main thread.

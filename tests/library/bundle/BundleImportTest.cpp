@@ -13,6 +13,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace pt::test;
@@ -386,6 +390,43 @@ TEST_F(BundleTest, GroupCyclesAreBrokenNotImported)
             ++depth;
         EXPECT_LT(depth, 2) << group->name().toStdString();
     }
+}
+
+// Groups each inside the one before import in about the time of as many groups side by side (about a second of
+// processor time either way; looking for each group among its parent's ancestors, gathered anew at every link, took
+// over a minute). The import runs in a process of its own, held to a processor time far from both.
+TEST_F(BundleTest, DeeplyNestedGroupsImportInTheTimeOfGroupsSideBySide)
+{
+    constexpr int Groups = 10000;
+    constexpr unsigned CpuSeconds = 20;
+    QVector<QJsonObject> groups;
+    QString parent;
+    for (int i = 0; i < Groups; ++i) {
+        // Records are read in the order of their identifiers: each parent comes before its group.
+        const QString identifier = QStringLiteral("g%1").arg(i, 5, 10, QLatin1Char('0'));
+        groups << record({{"identifier", identifier}, {"name", identifier}, {"parent", parent}});
+        parent = identifier;
+    }
+    const QString bundle = writeBundle("nested", gzipped(QJsonObject{{"groups", section(groups)}}));
+    closeLibrary();
+    const QByteArray program = PICTERN_BUNDLE_IMPORT_CHILD;
+    const QByteArray library = QFile::encodeName(libraryPath());
+    const QByteArray path = QFile::encodeName(bundle);
+    const int result = runInBoundedChild(qint64(4) << 30, CpuSeconds, [&] {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        const char* argv[] = {program.constData(), library.constData(), path.constData(), "never", nullptr};
+        ::execv(program.constData(), const_cast<char* const*>(argv));
+        return 127;
+    });
+    EXPECT_EQ(result, 0) << OutOfCpuTime << ": out of processor time";
+    openLibrary();
+    const QVector<PTGroup*> imported = all<PTGroup>();
+    ASSERT_EQ(imported.size(), Groups);
+    PTGroup* deepest =
+        *std::find_if(imported.begin(), imported.end(), [](PTGroup* group) { return group->groups().isEmpty(); });
+    EXPECT_EQ(deepest->name(), parent);
+    EXPECT_EQ(deepest->selfAndAncestors().size(), Groups);
 }
 
 TEST_F(BundleTest, RecordsCopyingMoreThanTheBundleHoldsAreCorruptAndWriteNothing)

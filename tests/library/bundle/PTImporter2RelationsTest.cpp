@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -105,6 +107,50 @@ TEST_F(PTImporter2RelationsTest, LinksThatWouldDamageTheTreeChangeNothing)
     EXPECT_EQ(in<PTCollection>(*context, set)->group(), nullptr);
     EXPECT_TRUE(in<PTCollection>(*context, set)->items().isEmpty());
     EXPECT_TRUE(context->save());
+}
+
+// Loops of any length are broken where the link recorded last closes them, as linking one by one would break them,
+// whether they run through links of the bundle alone or through a parent stored already; what hangs below a loop
+// stays where its links put it.
+TEST_F(PTImporter2RelationsTest, LoopsAreBrokenAtTheLinkRecordedLast)
+{
+    struct Case {
+        const char* name;
+        // Links of group to parent, in the order recorded.
+        std::vector<std::pair<char, char>> links;
+        // The parent of each of the groups a..e afterwards ('-' for the top level); e is stored in a.
+        const char* parents;
+    };
+    const Case cases[] = {
+        {"a long loop", {{'a', 'b'}, {'b', 'c'}, {'c', 'd'}, {'d', 'a'}}, "bcd-a"},
+        {"closed by a link in the middle of the loop", {{'c', 'd'}, {'d', 'a'}, {'a', 'b'}, {'b', 'c'}}, "b-daa"},
+        {"through a stored parent", {{'a', 'e'}}, "----a"},
+        {"two loops", {{'a', 'b'}, {'b', 'a'}, {'c', 'd'}, {'d', 'c'}}, "b-d-a"},
+        {"a chain below a loop", {{'e', 'a'}, {'a', 'b'}, {'b', 'a'}}, "b---a"},
+        {"the later of two links of a group", {{'a', 'b'}, {'b', 'c'}, {'a', 'c'}}, "cc--a"},
+        {"itself", {{'a', 'a'}, {'b', 'a'}}, "-a--a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<char, ObjectID> ids;
+        for (char name = 'a'; name <= 'e'; ++name)
+            ids[name] = make(PTGroup::EntityName, QString(QChar(name)));
+        in<PTGroup>(*seed, ids['e'])->setGroup(in<PTGroup>(*seed, ids['a']));
+        store();
+
+        PTImporter2Relations relations;
+        for (const auto& [group, parent] : c.links)
+            relations.addRelationshipBetween(ids[group], ids[parent], PTImporter2Relations::GroupToParentGroup);
+        auto context = db.worker();
+        relations.propagateRelationshipsIntoContext(*context);
+        std::string parents;
+        for (char name = 'a'; name <= 'e'; ++name) {
+            PTGroup* parent = in<PTGroup>(*context, ids[name])->group();
+            parents += parent ? parent->name().toStdString() : "-";
+        }
+        EXPECT_EQ(parents, c.parents);
+        EXPECT_TRUE(context->save());
+    }
 }
 
 // Workers record side by side; every pair they record is applied.
