@@ -16,12 +16,7 @@
 namespace {
 
 using DownloadScenario = ScenarioTest;
-
-QUrl downloadRequest(const QUrl& address)
-{
-    return QUrl(QStringLiteral("pictern://download?url=")
-                + QString::fromLatin1(QUrl::toPercentEncoding(address.toString())));
-}
+using pt::test::downloadRequest;
 
 // Downloads a web page hands over that go wrong: the sheet tells what happened at once, in words of ours, with no
 // full bar, and its OK closes it. An archive made to swell is refused before it fills the disk, and nothing of it

@@ -1,18 +1,23 @@
+#include "DownloadTestSupport.h"
 #include "FakeDesktopServices.h"
+#include "LoopbackHTTPServer.h"
 #include "ScenarioTest.h"
 #include "ScratchMount.h"
 
 #include "app/PTToolbarController.h"
 #include "app/PTWindow.h"
 #include "browser/grid/PTGridView.h"
+#include "platform/ui/SheetHost.h"
 #include "transfer/export/PTExportOutputOptionSet.h"
 #include "transfer/export/PTExportPresetController.h"
 #include "transfer/export/PTExportSheetController.h"
+#include "transfer/PTDownloadController.h"
 #include "ui/colour/PTColourWellControl.h"
 #include "ui/colour/PTToolbarColorWellControl.h"
 #include "ui/controls/PTSheetViewPopupButton.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -22,6 +27,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -180,6 +186,40 @@ TEST_F(ExportScenario, APresetOpenedWhileTheSheetIsUpJoinsItsPopUp)
     EXPECT_TRUE(waitFor([popUp] { return itemShownAs(popUp->menu(), QStringLiteral("Shared Sizes")) != nullptr; }))
         << "the pop-up does not offer the opened preset";
     EXPECT_EQ(popUp->accessibleName(), QStringLiteral("Custom Options"));
+    closeSheet(sheet);
+}
+
+// A download asked for while the sheet is up shows its progress at once, over the sheet, while it runs; the sheet
+// comes back as it was once the download is cancelled.
+TEST_F(ExportScenario, ADownloadShowsItsProgressOverTheSheet)
+{
+    // The length is announced and nothing follows: the download runs until it is cancelled.
+    LoopbackHTTPServer server([](const LoopbackHTTPServer::Request&, QTcpSocket* socket) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 13800\r\n\r\n");
+        socket->flush();
+    });
+    const QPointer<QWidget> sheet = openExportSheet();
+    ASSERT_NE(sheet, nullptr);
+    PTDownloadController& controller = PTDownloadController::sharedController();
+    openItems({pt::test::downloadRequest(server.url(QStringLiteral("/running.svg")))});
+    ASSERT_TRUE(waitFor([&] {
+        return controller.sheet() && controller.sheet()->subTitle() == QStringLiteral("running.svg") &&
+               controller.sheet()->message() == PTDownloadController::byteLabel(0, 13800);
+    })) << "the download did not start";
+    QWidget* progress = controller.sheet()->window();
+    EXPECT_TRUE(progress->isVisible()) << "the download runs with no progress to see";
+    EXPECT_EQ(pt::SheetHost::parentOfSheet(progress), sheet.data());
+    EXPECT_EQ(controller.sheet()->title(), PTDownloadController::DownloadingTitle);
+    EXPECT_TRUE(waitFor([progress] { return QApplication::activeWindow() == progress; }))
+        << "the download's sheet does not have the keys";
+    EXPECT_FALSE(sheet->isVisible()) << "the sheet shows around the download's";
+
+    if (progress->isVisible())
+        QTest::mouseClick(controller.cancelControl(), Qt::LeftButton);
+    else
+        controller.cancelCurrentDownload();
+    ASSERT_TRUE(waitFor([&] { return !controller.isBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return sheet && sheet->isVisible(); })) << "the sheet did not come back";
     closeSheet(sheet);
 }
 

@@ -18,6 +18,12 @@
 
 namespace pt::test {
 
+QUrl downloadRequest(const QUrl& address)
+{
+    return QUrl(QStringLiteral("pictern://download?url=")
+                + QString::fromLatin1(QUrl::toPercentEncoding(address.toString())));
+}
+
 QStringList downloadFolders()
 {
     return QDir(PTURLDownloader::downloadsFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);

@@ -4,11 +4,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <utility>
 
 namespace pt::test {
 
+// The link a web page hands the application to download the address.
+QUrl downloadRequest(const QUrl& address);
 // The download folders under the downloads folder, by name, those of downloads under way (hidden) included.
 QStringList downloadFolders();
 // The folder an unzip of a download writes into, once it holds its first entry; empty before.

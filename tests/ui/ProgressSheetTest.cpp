@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -81,22 +82,41 @@ TEST_F(ProgressSheetTest, AnEmptyMessageClosesItsGap)
     EXPECT_EQ(content->height(), withMessage);
 }
 
-TEST_F(ProgressSheetTest, ASessionGoesOnTheSheetAlreadyOnTheMainWindow)
+// A session shows at once, on top of the sheet already up on its window, whichever window it is begun for.
+TEST_F(ProgressSheetTest, ASessionGoesOnTheSheetAlreadyOnItsWindow)
 {
     QWidget mainWindow;
     mainWindow.show();
     PTSetMainWindow(&mainWindow);
-    auto* other = new QWidget;
-    pt::SheetHost::begin(&mainWindow, other);
+    QWidget otherWindow;
+    otherWindow.show();
+    struct Case {
+        const char* name;
+        QWidget* window;
+        std::function<void(PTProgressSheetWindow&)> begin;
+    };
+    const Case cases[] = {
+        {"main window", &mainWindow, [](PTProgressSheetWindow& sheet) { sheet.beginSession(); }},
+        {"no window given", &mainWindow,
+         [](PTProgressSheetWindow& sheet) { sheet.beginSessionForWindow(nullptr); }},
+        {"another window", &otherWindow,
+         [&otherWindow](PTProgressSheetWindow& sheet) { sheet.beginSessionForWindow(&otherWindow); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* other = new QWidget;
+        pt::SheetHost::begin(c.window, other);
 
-    PTProgressSheetWindow sheet(QStringLiteral("Deleting"));
-    sheet.beginSession();
-    EXPECT_EQ(pt::SheetHost::parentOfSheet(sheet.window()), other);
-    EXPECT_TRUE(sheet.window()->isVisible());
-    sheet.endSession();
-    EXPECT_FALSE(sheet.window()->isVisible());
-    EXPECT_EQ(pt::SheetHost::attachedSheet(other), nullptr);
-    pt::SheetHost::end(other, 0);
+        PTProgressSheetWindow sheet(QStringLiteral("Deleting"));
+        c.begin(sheet);
+        EXPECT_EQ(pt::SheetHost::parentOfSheet(sheet.window()), other);
+        EXPECT_TRUE(sheet.window()->isVisible());
+        sheet.endSession();
+        EXPECT_FALSE(sheet.window()->isVisible());
+        EXPECT_EQ(pt::SheetHost::attachedSheet(other), nullptr);
+        pt::SheetHost::end(other, 0);
+        delete other;
+    }
 }
 
 // What the user sees of a window and the chain of sheets on it: each shown one drawn over the one before, where it

@@ -12,6 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(SheetHostTest, SheetSitsUnderTheTopEdgeAndFollowsItsParent)
@@ -116,6 +122,48 @@ TEST(SheetHostTest, ASheetOutlivesTheSheetItSatOn)
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return pt::SheetHost::attachedSheet(&window) == waiting; }));
     pt::SheetHost::end(waiting, 0);
     delete onTop;
+}
+
+// A window that goes cancels what it carries and what waits for it: each completion runs once, with code 0, and a
+// later window at its address starts with no sheets of its own.
+TEST(SheetHostTest, AWindowThatGoesCancelsItsSheets)
+{
+    alignas(QWidget) std::byte storage[sizeof(QWidget)];
+    QWidget* window = new (storage) QWidget;
+    window->show();
+    std::map<std::string, std::vector<int>> codes;
+    const auto recorder = [&codes](const char* name) {
+        return [&codes, name](int code) { codes[name].push_back(code); };
+    };
+    const QPointer<QWidget> shown = new QWidget;
+    const QPointer<QWidget> onTop = new QWidget;
+    auto* waiting = new QWidget;
+    pt::SheetHost::begin(window, shown, recorder("shown"));
+    pt::SheetHost::beginOnTop(window, onTop, recorder("on top"));
+    pt::SheetHost::begin(window, waiting, recorder("waiting"));
+    ASSERT_EQ(pt::SheetHost::attachedSheet(shown), onTop);
+
+    window->~QWidget();
+    const std::map<std::string, std::vector<int>> cancelled = {{"shown", {0}}, {"on top", {0}}, {"waiting", {0}}};
+    EXPECT_EQ(codes, cancelled);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_TRUE(onTop.isNull());
+
+    window = new (storage) QWidget;
+    window->show();
+    EXPECT_EQ(pt::SheetHost::attachedSheet(window), nullptr);
+    auto* later = new QWidget;
+    pt::SheetHost::begin(window, later);
+    EXPECT_EQ(pt::SheetHost::attachedSheet(window), later);
+    pt::SheetHost::end(later, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pt::SheetHost::attachedSheet(window), nullptr) << "the new window took up the old one's queue";
+    EXPECT_FALSE(waiting->isVisible());
+    EXPECT_FALSE(pt::SheetHost::end(waiting, 1)) << "the sheet still waits for a window that has gone";
+    EXPECT_EQ(codes, cancelled);
+    delete later;
+    window->~QWidget();
+    delete waiting;
 }
 
 // When a window's last sheet ends, the keys go back to the window, to the widget that had them before the first

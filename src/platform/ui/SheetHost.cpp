@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <vector>
 
 namespace pt {
 
@@ -88,6 +89,7 @@ public:
     {
         QWidget* parent = beneath.parent_;
         parent_->removeEventFilter(this);
+        sheetsByWindow().remove(parent_);
         parent->installEventFilter(this);
         parent_ = parent;
         coversSheet_ = std::exchange(beneath.coversSheet_, false);
@@ -188,6 +190,42 @@ QWidget* rootWindow(QWidget* widget)
     return widget;
 }
 
+// The window is going: the sheets on it (the one on top first) and those waiting their turn (in the order asked)
+// end as cancelled, and nothing stays filed under its address, which a later window may take.
+void cancelSheetsOf(const QWidget* window)
+{
+    std::vector<SheetHost::Completion> completions;
+    std::vector<QWidget*> shown;
+    for (QWidget* sheet = SheetHost::attachedSheet(window); sheet; sheet = SheetHost::attachedSheet(sheet))
+        shown.push_back(sheet);
+    std::deque<WaitingSheet> waiting = waitingByWindow().take(window);
+    for (auto sheet = shown.rbegin(); sheet != shown.rend(); ++sheet) {
+        Attachment* attachment = attachmentOf(*sheet);
+        // The sheet beneath goes too: it never comes back.
+        attachment->takeCover();
+        completions.push_back(attachment->takeCompletion());
+        delete attachment;
+        (*sheet)->hide();
+    }
+    for (WaitingSheet& next : waiting)
+        completions.push_back(std::move(next.completion));
+    keysByWindow().remove(window);
+    for (const SheetHost::Completion& completion : completions) {
+        if (completion)
+            completion(0);
+    }
+}
+
+// Cancels the window's sheets when it goes. Told before its children go, the sheets on it among them.
+void watch(QWidget* window)
+{
+    static const char* const Watched = "pt.sheetHost.watched";
+    if (window->property(Watched).toBool())
+        return;
+    window->setProperty(Watched, true);
+    QObject::connect(window, &QObject::destroyed, qApp, [window] { cancelSheetsOf(window); });
+}
+
 void attach(QWidget* parent, QWidget* sheet, SheetHost::Completion completion)
 {
     // A window has one sheet: a further one goes on the deepest sheet already there.
@@ -196,6 +234,7 @@ void attach(QWidget* parent, QWidget* sheet, SheetHost::Completion completion)
         window = attached;
     if (!attachmentOf(window))
         keysByWindow().insert(window, window->focusWidget());
+    watch(window);
     // Transient for the parent: stays above it and goes with it.
     sheet->setParent(window, sheet->windowFlags() | Qt::Window);
     sheet->setWindowModality(Qt::WindowModal);

@@ -17,7 +17,8 @@ public:
     using Completion = std::function<void(int code)>;
 
     // Attaches and shows the sheet on the parent: on the deepest sheet when the parent is a sheet, after the
-    // window's sheets when it is a window that shows one. The completion runs once, with the code given to end().
+    // window's sheets when it is a window that shows one. The completion runs once, with the code given to end(),
+    // or with 0 (cancelled) when the window goes first.
     static void begin(QWidget* parent, QWidget* sheet, Completion completion = {});
     // Attaches and shows the sheet at once on the deepest sheet of the parent's window: for the progress and the
     // outcome of work going on now, which the sheet up may be waiting for.

@@ -272,16 +272,10 @@ void PTProgressSheetWindow::hide()
 
 void PTProgressSheetWindow::beginSession()
 {
-    // Work going on now: its progress shows at once, over a sheet that may be waiting for it.
-    beginSessionOn(nullptr, true);
+    beginSessionForWindow(nullptr);
 }
 
 void PTProgressSheetWindow::beginSessionForWindow(QWidget* window)
-{
-    beginSessionOn(window, false);
-}
-
-void PTProgressSheetWindow::beginSessionOn(QWidget* window, bool onTop)
 {
     if (!window)
         window = PTMainWindow();
@@ -290,10 +284,8 @@ void PTProgressSheetWindow::beginSessionOn(QWidget* window, bool onTop)
         show();
         return;
     }
-    if (onTop)
-        pt::SheetHost::beginOnTop(window, sheet_);
-    else
-        pt::SheetHost::begin(window, sheet_);
+    // Work going on now: its progress shows at once, over a sheet that may be up (and may be waiting for it).
+    pt::SheetHost::beginOnTop(window, sheet_);
 }
 
 void PTProgressSheetWindow::endSession()

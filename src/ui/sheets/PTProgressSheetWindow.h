@@ -46,9 +46,9 @@ public:
     void beginSession() override;
     void endSession() override;
 
-    // Attaches the sheet to the window (the main window for null) once the sheets already on it have ended, or
-    // to the sheet given; with no window at all the sheet shows on its own. beginSession() shows it at once, on
-    // the deepest sheet of the main window.
+    // Attaches and shows the sheet at once on the deepest sheet of the window (the main window for null), over
+    // the sheets already on it; with no window at all the sheet shows on its own. beginSession() is this for the
+    // main window.
     void beginSessionForWindow(QWidget* window);
     // Replaces the accessory view below the button row; the sheet keeps it.
     void setAccessoryView(QWidget* view);
@@ -76,7 +76,6 @@ public:
 
 private:
     enum UpdateKey { TitleKey, SubTitleKey, MessageKey, ProgressKey };
-    void beginSessionOn(QWidget* window, bool onTop);
     void applyProgress(qint64 value, qint64 maximum);
     void ok();
     void centre();

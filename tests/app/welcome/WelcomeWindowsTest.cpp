@@ -9,6 +9,7 @@
 #include "library/store/PTStoreFunctions.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/SheetHost.h"
 #include "ui/sheets/PTProgressSheetWindow.h"
 
 #include "AppTestLibrary.h"
@@ -267,6 +268,27 @@ TEST_F(WelcomeWindowsTest, AStalledDownloadTimesOutAndEndsTheSheet)
     EXPECT_FALSE(imported);
     EXPECT_EQ(downloads->cancels, 1);
     EXPECT_FALSE(run.isRunning());
+}
+
+// The starter set's progress shows at once, over a sheet already up on the window, while the download runs.
+TEST_F(WelcomeWindowsTest, TheDownloadsProgressShowsOverASheetAlreadyUp)
+{
+    QWidget window;
+    window.show();
+    auto* other = new QWidget;
+    pt::SheetHost::begin(&window, other);
+    PTStarterSetImport run(&window);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(downloads->pending());
+    QWidget* progress = run.sheet()->window();
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(pt::SheetHost::parentOfSheet(progress), other);
+
+    downloads->finish(true);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(pt::SheetHost::attachedSheet(&window), other);
+    pt::SheetHost::end(other, 0);
+    delete other;
 }
 
 TEST_F(WelcomeWindowsTest, CancellingTheSheetLetsTheWindowCloseWithoutAnAlert)
