@@ -2,6 +2,7 @@
 
 #include "library/PTLibraryController.h"
 #include "library/upkeep/PTLibraryShell.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "transfer/PTFileOpenURLDownloadHandlerOperation.h"
 #include "transfer/import/PTFileOpenHandler.h"
 #include "ui/PTMainWindow.h"
@@ -49,7 +50,13 @@ void PTDownloadController::registerAll(PTFileOpenHandler& handler)
 {
     handler.registerOperationClass<PTFileOpenURLDownloadHandlerOperation>(
         QStringLiteral("PTFileOpenURLDownloadHandlerOperation"), PTFileOpenHandler::DownloadRank);
-    PTURLDownloader::removeDownloadsOlderThan(QDateTime::currentDateTime().addDays(-3), PTLibraryController::location());
+    // What earlier runs left (a download never opened, or one whose import a quit cut short) goes, on a worker. Every
+    // folder of this run's downloads changes after this moment; the second spares them the file system's coarse
+    // clock.
+    pt::DispatchQueue::global().async(
+        [launched = QDateTime::currentDateTime().addSecs(-1), library = PTLibraryController::location()] {
+            PTURLDownloader::removeDownloadsOlderThan(launched, library);
+        });
 }
 
 QString PTDownloadController::byteLabel(qint64 received, qint64 expected)
@@ -190,10 +197,14 @@ void PTDownloadController::openDownloadedFile()
     if (!m_busy)
         return;
     const QUrl file = m_downloadedFile;
+    const QString folder = m_downloader ? m_downloader->folder() : QString();
     m_sheet->endSession();
     tearDown();
-    if (file.isValid())
-        PTFileOpenHandler::sharedController().queueItems({file});
+    // The download's folder goes once what opened it has ended (an import has copied the icons into the library);
+    // a library opened from it has left it by then, and stays should it not have.
+    const auto removeFolder = [folder] { PTURLDownloader::removeFolder(folder, PTLibraryController::location()); };
+    if (!file.isValid() || !PTFileOpenHandler::sharedController().queueItems({file}, removeFolder))
+        removeFolder();
 }
 
 void PTDownloadController::cancelCurrentDownload()
@@ -203,7 +214,7 @@ void PTDownloadController::cancelCurrentDownload()
     // Its last report (the cancellation) must not reach the sheet being torn down.
     if (m_downloader) {
         m_downloader->setCompleteHandler({});
-        m_downloader->cancel();
+        m_downloader->discard();
     }
     m_sheet->endSession();
     tearDown();

@@ -17,7 +17,8 @@ class QWidget;
 
 // Fetches one file at a time under a progress sheet with a byte count, checks that Pictern can open what arrived,
 // and on the user's word hands it to the file-open handler, which routes it like a file opened from the desktop.
-// The sheet closes only by the user's hand: Open (OK after an error) or Cancel.
+// The sheet closes only by the user's hand: Open (OK after an error) or Cancel. A download's folder goes once what
+// opened it has ended, or when it was refused or cancelled; what a run left goes at the next launch.
 class PTDownloadController : public QObject {
     Q_OBJECT
 public:
@@ -31,8 +32,8 @@ public:
     static inline const QString RefusedTitle = QStringLiteral("Cannot Download");
 
     static PTDownloadController& sharedController();
-    // Registers the "download" requests of the URL scheme with the handler and clears download folders older than
-    // three days. Once, at start-up.
+    // Registers the "download" requests of the URL scheme with the handler and, on a worker, clears the download
+    // folders earlier runs left. Once, at start-up.
     static void registerAll(PTFileOpenHandler& handler);
 
     // Starts the download under a sheet on the window (the main window for none); one asked for while another is

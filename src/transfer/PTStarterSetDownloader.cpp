@@ -50,6 +50,10 @@ void PTStarterSetDownloader::cancel()
 void PTStarterSetDownloader::finish(bool imported)
 {
     // Once: an importer may report an error and then its completion.
-    if (Completion completion = std::exchange(m_completion, {}))
-        completion(imported);
+    Completion completion = std::exchange(m_completion, {});
+    if (!completion)
+        return;
+    // The import has ended with the bundle, or never began: the download's folder is of no more use.
+    m_downloader->discard();
+    completion(imported);
 }

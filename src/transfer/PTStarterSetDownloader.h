@@ -8,7 +8,8 @@ class PTTernImporter;
 class PTURLDownloader;
 
 // The starter icon set: a download of a zip that holds one exchange bundle, then the bundle's import into the
-// library. Anything else that arrives, a failed download or a cancel ends with nothing imported.
+// library. Anything else that arrives, a failed download or a cancel ends with nothing imported. The download's
+// folder goes at the end, whatever it was.
 class PTStarterSetDownloader : public PTStarterSetDownloads {
 public:
     PTStarterSetDownloader();

@@ -5,6 +5,7 @@
 #include "foundation/SSZipArchive.h"
 #include "foundation/SSZipArchiveDelegate.h"
 #include "library/ImportNaming.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/WebAccess.h"
 #include "platform/runtime/WebReply.h"
 #include "transfer/UnpackFailure.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcDownload, "pictern.transfer.download")
 
@@ -92,6 +94,26 @@ private:
     std::shared_ptr<std::atomic<bool>> m_stop;
 };
 
+// The types a download named without an extension is taken as, by the names servers give them.
+constexpr std::pair<const char*, const char*> kTypeExtensions[] = {
+    {"application/zip", "zip"},      {"application/x-zip-compressed", "zip"}, {"application/x-zip", "zip"},
+    {"image/svg+xml", "svg"},        {"image/png", "png"},                    {"image/gif", "gif"},
+    {"image/webp", "webp"},          {"image/x-icon", "ico"},                 {"image/vnd.microsoft.icon", "ico"},
+    {"image/icns", "icns"},          {"image/x-icns", "icns"},
+};
+
+// A folder the downloads folder holds for one download, settled or under way: never a link, and named as ours.
+bool isDownloadFolder(const QFileInfo& entry)
+{
+    return !entry.isSymLink() && entry.isDir() && !QUuid::fromString(entry.fileName()).isNull();
+}
+
+// Whether the folder holds the path to keep (canonical), which then stays with it.
+bool holds(const QFileInfo& folder, const QString& kept)
+{
+    return !kept.isEmpty() && isInside(kept, folder.canonicalFilePath());
+}
+
 bool isZipArchive(const QString& path)
 {
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
@@ -134,13 +156,37 @@ void PTURLDownloader::removeDownloadsOlderThan(const QDateTime& cutoff, const QS
     const QDir folder(downloadsFolder());
     const QString kept = QFileInfo(keep).canonicalFilePath();
     for (const QFileInfo& entry : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (entry.isSymLink() || QUuid::fromString(entry.fileName()).isNull())
-            continue;
-        if (!kept.isEmpty() && isInside(kept, entry.canonicalFilePath()))
+        if (!isDownloadFolder(entry) || holds(entry, kept))
             continue;
         if (entry.lastModified() < cutoff && !QDir(entry.filePath()).removeRecursively())
             qCWarning(lcDownload) << "Could not remove the old download" << entry.filePath();
     }
+}
+
+void PTURLDownloader::removeFolder(const QString& folder, const QString& keep)
+{
+    if (folder.isEmpty())
+        return;
+    // An unpacked archive may hold thousands of files: the window never waits for their removal.
+    pt::DispatchQueue::global().async([folder, keep] {
+        const QFileInfo entry(folder);
+        const bool ours = isDownloadFolder(entry) && QFileInfo(entry.path()) == QFileInfo(downloadsFolder());
+        if (!ours || holds(entry, QFileInfo(keep).canonicalFilePath()))
+            return;
+        if (!QDir(folder).removeRecursively())
+            qCWarning(lcDownload) << "Could not remove the download" << folder;
+    });
+}
+
+QString PTURLDownloader::extensionForContentType(const QByteArray& field)
+{
+    // Parameters ("; charset=...") say nothing of the type.
+    const QByteArray type = field.split(';').constFirst().trimmed().toLower();
+    for (const auto& [name, extension] : kTypeExtensions) {
+        if (type == name)
+            return QString::fromLatin1(extension);
+    }
+    return {};
 }
 
 bool PTURLDownloader::isInDownloadsFolder(const QString& path)
@@ -254,6 +300,13 @@ void PTURLDownloader::begin()
         [this] { readBody(m_reply); }, [this] { transferFinished(); });
 }
 
+void PTURLDownloader::discard()
+{
+    if (!m_done)
+        return cancel();
+    removeFolder(std::exchange(m_folder, {}));
+}
+
 void PTURLDownloader::cancel()
 {
     if (m_done)
@@ -285,6 +338,15 @@ void PTURLDownloader::takeResponse(pt::WebReply* reply)
     if (name.isEmpty())
         name = reply->url().fileName();
     m_suggestedFilename = safeFileName(name);
+    // Many download links name no type: the type the server names tells it then, and only then.
+    if (QFileInfo(m_suggestedFilename).suffix().isEmpty()) {
+        if (const QString extension = extensionForContentType(reply->rawHeader("Content-Type")); !extension.isEmpty()) {
+            QString stem = m_suggestedFilename;
+            while (stem.endsWith(QLatin1Char('.')))
+                stem.chop(1);
+            m_suggestedFilename = safeFileName((stem.isEmpty() ? kFallbackName : stem) + u'.' + extension);
+        }
+    }
     // A process killed meanwhile leaves the folder under a name that tells the next launch whose it was.
     m_folderID = QUuid::createUuid();
     m_folder = QDir(downloadsFolder())
@@ -414,6 +476,9 @@ void PTURLDownloader::reportFileReady(const QString& unsettled)
         return fail(downloadError(FileError, QStringLiteral("The download could not be saved.")));
     const pt::Error error = m_fileReady ? m_fileReady(this, QUrl::fromLocalFile(path)) : pt::Error();
     m_done = true;
+    // A file refused is of no use: nothing of it stays.
+    if (!error.isNull())
+        removeFolder(std::exchange(m_folder, {}));
     complete(error);
 }
 
@@ -430,7 +495,7 @@ void PTURLDownloader::fail(const pt::Error& error)
     m_file.close();
     // A failed download leaves nothing behind: no partial file, no empty folder.
     if (!m_folder.isEmpty())
-        QDir(m_folder).removeRecursively();
+        QDir(std::exchange(m_folder, {})).removeRecursively();
     complete(error);
 }
 

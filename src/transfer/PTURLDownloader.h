@@ -23,10 +23,12 @@ class WebReply;
 }
 
 // One download over HTTP or HTTPS. The body streams into a file named as the server suggests, in a fresh folder of
-// its own under the user's cache; a zip archive is unpacked beside it, off the main thread. Each step is reported
-// through a handler on the main thread. Nothing from outside is trusted: the address and the header fields are
-// checked before any network access, the server's name cannot leave its folder, and an error status or a body over
-// the cap fails the download and leaves nothing behind.
+// its own under the user's cache; a name without an extension takes the one of the type the server names, when
+// that is a zip archive, an SVG or an image Pictern imports. A zip archive is unpacked beside it, off the main
+// thread. Each step is reported through a handler on the main thread. Nothing from outside is trusted: the address
+// and the header fields are checked before any network access, the server's name cannot leave its folder, and an
+// error status, a body over the cap or a file refused when ready fails the download and leaves nothing behind. The
+// folder of a finished download is its user's to discard once done with what it holds.
 class PTURLDownloader : public QObject {
     Q_OBJECT
 public:
@@ -95,6 +97,10 @@ public:
     // Stops the transfer or the unpacking, and removes what arrived; the download completes with CancelledError.
     // A downloader destroyed while unpacking stops the unzip too, and its folder goes once the unzip has stopped.
     void cancel();
+    // What the download brought is not wanted: a download under way is cancelled, a finished one's folder goes.
+    void discard();
+    // The folder of the download, once its file was ready; empty before.
+    QString folder() const { return m_done ? m_folder : QString(); }
 
     // Where downloads go: one folder per download in here.
     static QString downloadsFolder();
@@ -105,6 +111,12 @@ public:
     // downloads under way whose process has ended (killed while it downloaded or unpacked); those of running
     // processes stay.
     static void removeDownloadsOlderThan(const QDateTime& cutoff, const QString& keep = QString());
+    // Removes the folder of a download with everything in it, on a worker, unless it holds the path to keep (the
+    // current library); nothing but a download's folder goes.
+    static void removeFolder(const QString& folder, const QString& keep = QString());
+    // The extension a download named without one takes from the type the server names (its Content-Type field):
+    // "zip", "svg" or that of an image type Pictern imports; empty for any other type.
+    static QString extensionForContentType(const QByteArray& field);
     // Whether the path lies inside the downloads folder.
     static bool isInDownloadsFolder(const QString& path);
     // Whether a request may go out: an absolute http or https address with a host, and header fields whose names

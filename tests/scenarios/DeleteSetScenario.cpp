@@ -3,6 +3,7 @@
 #include "app/PTWindow.h"
 #include "library/PTLibraryController.h"
 #include "library/controllers/PTIconRemover2.h"
+#include "library/controllers/PTStoredFileMove.h"
 #include "library/upkeep/PTRemovalJournal.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/ui/SheetHost.h"
@@ -219,6 +220,72 @@ TEST_F(ScenarioTest, DeletingASetWhoseFolderIsALinkLeavesTheLinkedDocumentsWhole
     for (const QString& name : own)
         EXPECT_EQ(QFile(documents.filePath(name)).size(), 14) << name.toStdString();
     EXPECT_FALSE(QFileInfo(folder).isSymLink());
+}
+
+// A library whose sets folder was moved to another disk, a link left in its place.
+class LinkedSetsFolderScenario : public ScenarioTest {
+protected:
+    void beforeLaunch() override
+    {
+        const QString library =
+            QDir(PTLibraryController::defaultBaseDirectory()).filePath(PTLibraryController::defaultName());
+        ASSERT_TRUE(QDir().mkpath(library));
+        ASSERT_TRUE(QDir().mkpath(otherDisk()));
+        ASSERT_TRUE(QFile::link(otherDisk(), QDir(library).filePath(PTLibraryController::SetsFolderName)));
+    }
+    static QString otherDisk()
+    {
+        return QDir::cleanPath(QDir(PTLibraryController::defaultBaseDirectory()).filePath("../Other Disk/Sets"));
+    }
+};
+
+// Icons, then their set, deleted from such a library: the library no longer holds them, and as their files below
+// the link stay, the notice says so and where they are, never that the removal went well.
+TEST_F(LinkedSetsFolderScenario, DeletesSayWhichFilesStayedAndWhere)
+{
+    if (!startedHere())
+        GTEST_SKIP() << "needs the library made before the launch";
+    importFolder(QStringLiteral("shapes"), QStringLiteral("Elsewhere"));
+    const QStringList identifier =
+        storeColumnOnDisk(QStringLiteral("SELECT identifier FROM PTCollection WHERE name = 'Elsewhere'"));
+    ASSERT_EQ(identifier.size(), 1);
+    const QString folder = QFileInfo(QDir(otherDisk()).filePath(identifier[0])).canonicalFilePath();
+    ASSERT_EQ(QDir(folder).entryList(QDir::Files).size(), 3) << "the icons are not on the other disk";
+    const QStringList circle = storeColumnOnDisk(QStringLiteral("SELECT newFileName FROM PTItem WHERE name = 'Circle'"));
+    ASSERT_EQ(circle.size(), 1);
+    // The import's own notice, read.
+    if (waitFor([] { return shownNotices().contains(QStringLiteral("Icons Imported")); }))
+        dismissNotice(QStringLiteral("Icons Imported"));
+
+    clickGridItem(QStringLiteral("Circle"));
+    answerNextModal([](QWidget* alert) { ScenarioTest::clickButton(alert, QStringLiteral("OK")); });
+    press(QKeySequence::Delete);
+    ASSERT_TRUE(waitFor([] { return shownNotices().contains(PTStoredFileMove::KeptTitle); }))
+        << "shown: " << shownNotices().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(shownNotices().contains(PTStoredFileMove::KeptMessage.arg(QStringLiteral("a file"), folder)))
+        << shownNotices().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(shownNotices().contains(QStringLiteral("Items Removed")));
+    EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Elsewhere"), {QStringLiteral("Square"), QStringLiteral("Triangle"),
+                                                            QStringLiteral("+ ") + circle[0]}));
+    dismissNotice(PTStoredFileMove::KeptTitle);
+
+    // Back in the main window once the removal's sheet has gone and the notice is read, as the desktop hands the
+    // keys back.
+    ASSERT_TRUE(waitFor([this] { return !pt::SheetHost::attachedSheet(window()); }));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    clickSourceListRow(QStringLiteral("Elsewhere"));
+    ASSERT_TRUE(waitFor([this] { return sourceListView()->hasFocus(); }));
+    answerNextModal([](QWidget* alert) { ScenarioTest::clickButton(alert, QStringLiteral("OK")); });
+    press(QKeySequence::Delete);
+    ASSERT_TRUE(waitFor([] { return shownNotices().contains(PTStoredFileMove::KeptTitle); }))
+        << "shown: " << shownNotices().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(shownNotices().contains(
+        PTStoredFileMove::KeptManyMessage.arg(QStringLiteral("2 files and a folder"), folder)))
+        << shownNotices().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(shownNotices().contains(QStringLiteral("Items Removed")));
+    EXPECT_FALSE(namesOnDisk(QStringLiteral("PTCollection")).contains(QStringLiteral("Elsewhere")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByKeyAndByMenu, DeleteSetScenario, ::testing::Values(Way::Key, Way::Menu),

@@ -144,4 +144,26 @@ TEST_F(DownloadScenario, DownloadSheetsAnswerTheKeysAndLaterLinksWaitTheirTurn)
     EXPECT_TRUE(waitFor([&] { return !controller.isBusy(); })) << "Return does not press OK";
 }
 
+// A link to a zip of icons whose address names no type, as many download links are: the type the server names
+// makes it a zip, whose icons come into a new set once the user opens it; the download leaves nothing behind in the
+// downloads folder once the import has ended.
+TEST_F(DownloadScenario, ALinkWithoutAnExtensionDownloadsByItsTypeAndLeavesNothingBehind)
+{
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"><path d=\"M0 0h8v8z\"/></svg>";
+    const QByteArray zip = pt::test::zipOf({{QStringLiteral("arrow.svg"), svg}, {QStringLiteral("badge.svg"), svg}});
+    LoopbackHTTPServer server([&zip](const LoopbackHTTPServer::Request&, QTcpSocket* socket) {
+        socket->write(LoopbackHTTPServer::response(200, zip, {"Content-Type: application/zip"}));
+        socket->disconnectFromHost();
+    });
+    PTDownloadController& controller = PTDownloadController::sharedController();
+    openItems({downloadRequest(server.url(QStringLiteral("/packs/get?id=7")))});
+    ASSERT_TRUE(waitFor([&] { return controller.sheet() && controller.openControl()->isEnabled(); }));
+    ASSERT_EQ(controller.sheet()->title(), PTDownloadController::CompleteTitle) << controller.sheet()->subTitle().toStdString();
+    QTest::mouseClick(controller.openControl(), Qt::LeftButton);
+    confirmAddIconsSheet(QStringLiteral("Downloaded"));
+    EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Downloaded"), {QStringLiteral("Arrow"), QStringLiteral("Badge")}));
+    EXPECT_TRUE(waitFor([] { return pt::test::downloadFolders().isEmpty(); }))
+        << "left: " << pt::test::downloadFolders().join(u' ').toStdString();
+}
+
 } // namespace

@@ -1,13 +1,16 @@
 #include "ScenarioTest.h"
 #include "ScratchMount.h"
 
+#include "foundation/SystemError.h"
 #include "library/PTLibraryController.h"
 #include "library/entities/PTCollection.h"
 #include "library/store/PTStoreFunctions.h"
+#include "transfer/import/PTImporter2.h"
 #include "platform/store/ObjectContext.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -117,6 +120,61 @@ TEST_F(FullDiskImportScenario, AFullDiskIsSaidInTheNoticeAndGlyphsAreListedByThe
     EXPECT_EQ(glyphs, listed.size() - 1) << listed.mid(0, 3).join(u'\n').toStdString();
     ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }, 20000));
     QFile::remove(QDir(library).filePath(QStringLiteral(".filler")));
+}
+
+// The library's sets on a small disk of their own, which an import fills part of the way through; the store
+// beside them keeps its room.
+class FullSetsDiskScenario : public ScenarioTest {
+protected:
+    void beforeLaunch() override
+    {
+        const QString library =
+            QDir(PTLibraryController::defaultBaseDirectory()).filePath(PTLibraryController::defaultName());
+        disk = std::make_unique<pt::test::ScratchMount>(pt::test::ScratchMount::smallDisk(
+            QDir(library).filePath(PTLibraryController::SetsFolderName), 384 << 10));
+    }
+
+    static inline std::unique_ptr<pt::test::ScratchMount> disk;
+};
+
+// A folder of more icons than the disk holds: the icons imported before it ran full stay, File Issues lists the
+// rest as not imported because the disk is full, and the notice says the import stopped there after so many icons,
+// not that the icons were imported.
+TEST_F(FullSetsDiskScenario, AnImportCutShortByAFullDiskSaysSoInItsNotice)
+{
+    ASSERT_NE(disk, nullptr);
+    if (!disk->ok())
+        GTEST_SKIP() << disk->error().toStdString();
+    const QString folder = QDir::home().filePath(QStringLiteral("Many"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Some 6 kB each: a few dozen fit.
+    const QByteArray padding = "<!--" + QByteArray(6000, 'x') + "-->";
+    constexpr int Icons = 200;
+    for (int i = 0; i < Icons; ++i) {
+        QFile file(QDir(folder).filePath(QStringLiteral("icon-%1.svg").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">" + padding + "</svg>");
+    }
+    QStringList listed;
+    answerFileIssues(listed);
+    dropOnGrid({folder});
+    confirmAddIconsSheet(QStringLiteral("Many"));
+    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }, 60000))
+        << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
+    ASSERT_TRUE(waitFor([] { return shownNotices().contains(PTImporter2::StoppedTitle); }))
+        << "shown: " << shownNotices().join(QStringLiteral(" | ")).toStdString();
+    // Each icon imported has its file, and no file was left that no icon names.
+    const QStringList imported = setOnDisk(QStringLiteral("Many"));
+    EXPECT_EQ(imported.filter(QRegularExpression(QStringLiteral("^\\+ | \\(no file\\)$"))), QStringList());
+    ASSERT_GT(imported.size(), 1);
+    EXPECT_EQ(imported.size() + listed.size(), Icons);
+    for (const QString& line : std::as_const(listed))
+        EXPECT_TRUE(line.contains(QStringLiteral("The disk is full"))) << line.toStdString();
+    const QString notice = shownNotices().join(u'\n');
+    EXPECT_TRUE(notice.contains(diskFullSentence(QStringLiteral("import")))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(PTImporter2::StoppedMessage.arg(imported.size()))) << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QStringLiteral("successfully"))) << notice.toStdString();
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }, 20000));
 }
 
 } // namespace

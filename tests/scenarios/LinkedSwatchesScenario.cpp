@@ -64,3 +64,54 @@ TEST_F(LinkedSwatchesScenario, AddingASwatchLeavesTheUsersLinkedFileAsItWas)
     EXPECT_FALSE(QFileInfo(libraryFile).isSymLink());
     EXPECT_TRUE(contents(libraryFile).startsWith("bplist00"));
 }
+
+namespace {
+
+// A library from elsewhere whose swatches folder is a link to a folder of the user's holding a file of the swatch
+// list's name that is no swatch list.
+class LinkedSwatchesFolderScenario : public ScenarioTest {
+protected:
+    void beforeLaunch() override
+    {
+        const QString library = QDir(PTLibraryController::defaultBaseDirectory()).filePath(PTLibraryController::defaultName());
+        ASSERT_TRUE(QDir().mkpath(library));
+        ASSERT_TRUE(QDir().mkpath(usersFolder()));
+        QFile file(QDir(usersFolder()).filePath("default.ptcolors"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(UsersNotes);
+        file.close();
+        ASSERT_TRUE(QFile::link(usersFolder(), library + "/Swatches"));
+    }
+    static QString usersFolder()
+    {
+        return QDir::cleanPath(QDir(PTLibraryController::defaultBaseDirectory()).filePath("../Notes"));
+    }
+    static inline const QByteArray UsersNotes = "the user's own notes, no swatch list";
+};
+
+} // namespace
+
+// Adding a swatch renames nothing in the user's folder: the unreadable file is never moved aside through the link.
+TEST_F(LinkedSwatchesFolderScenario, AddingASwatchLeavesTheUsersFolderAsItWas)
+{
+    if (!startedHere())
+        GTEST_SKIP() << "needs the library made before the launch";
+    QTest::mouseClick(PTToolbarController::sharedController()->colorWellControl(), Qt::LeftButton);
+    PTColorBlockView* swatches = nullptr;
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] {
+        swatches = qobject_cast<PTColorBlockView*>(visibleWidget(QStringLiteral("Swatches")));
+        return swatches != nullptr;
+    }));
+    // A colour of no built-in swatch, picked in the square.
+    QWidget* square = visibleWidget(QStringLiteral("Saturation and brightness"));
+    ASSERT_NE(square, nullptr);
+    QTest::mouseClick(square, Qt::LeftButton, {}, QPoint(square->width() * 37 / 100, square->height() * 41 / 100));
+    const std::size_t shown = swatches->colors().size();
+    const int columns = PTColorBlockView::numberOfColumns(swatches->width());
+    QTest::mouseClick(swatches, Qt::LeftButton, {}, PTColorBlockView::rectForIndex(int(shown) + 1, columns).center());
+    ASSERT_EQ(swatches->colors().size(), shown + 1) << "the toolbar's colour was added";
+
+    EXPECT_EQ(QDir(usersFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"default.ptcolors"});
+    EXPECT_EQ(contents(QDir(usersFolder()).filePath("default.ptcolors")), UsersNotes);
+}

@@ -6,6 +6,9 @@
 #include "LoopbackHTTPServer.h"
 #include "TestSupport.h"
 
+#include "library/ImportTyping.h"
+#include "library/PTLibraryController.h"
+#include "platform/runtime/Defaults.h"
 #include "transfer/import/PTFileOpenHandler.h"
 #include "transfer/import/PTFileOpenSink.h"
 #include "ui/controls/PTToolbarSegmentedControl.h"
@@ -13,6 +16,7 @@
 #include "ui/theme/PTThemeController.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
@@ -23,26 +27,39 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include <utime.h>
+
 namespace {
 
 const QByteArray kSVG = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"><path d=\"M0 0h8v8z\"/></svg>";
 
-// Stands for the import's icon operation: takes SVG files and records what it was given.
+// Stands for the import's icon operation: takes the files the import takes and records what it was given. While
+// `holding` is set it ends only when the test calls what `held` keeps, as an import still at work.
 QList<QUrl>& opened()
 {
     static QList<QUrl> urls;
     return urls;
 }
+bool holding = false;
+PTFileOpenHandlerOperation::Done held;
 
 class RecordingOperation : public PTFileOpenHandlerOperation {
 public:
-    static bool handlesURL(const QUrl& url) { return url.isLocalFile() && url.fileName().endsWith(".svg"); }
+    static bool handlesURL(const QUrl& url)
+    {
+        return url.isLocalFile() && PTImportFileTypeForExtension(QFileInfo(url.fileName()).suffix()) != PTImportFileType::Other;
+    }
 
 protected:
     void executeWithDone(const Done& done) override
     {
         opened() << urls();
-        done();
+        if (holding)
+            held = done;
+        else
+            done();
     }
 };
 
@@ -72,6 +89,7 @@ struct DownloadControllerTest : ::testing::Test {
     {
         PTLibraryShell::install(shell);
         opened().clear();
+        holding = false;
     }
     void TearDown() override
     {
@@ -203,6 +221,119 @@ TEST_F(DownloadControllerTest, AFileNothingOpensEndsInAnErrorThatOnlyCloses)
     EXPECT_FALSE(controller.isBusy());
     pt::test::runMainQueueFor(50);
     EXPECT_TRUE(opened().isEmpty());
+}
+
+// What a download is taken as, by its address, its Content-Disposition name and its Content-Type: an extension in
+// the address or in the name decides, and only without one the type the server names does (a zip, an SVG or an
+// image type the import takes). Whatever the server names, the file stays in its download's folder. A refused
+// download's folder goes at once, a finished one's when it is cancelled.
+TEST_F(DownloadControllerTest, AnAddressWithoutAnExtensionIsTakenByTheTypeTheServerNames)
+{
+    const QString refused;
+    const struct {
+        QByteArray path;
+        QByteArray disposition;
+        QByteArray type;
+        // The file opened, relative to the download's folder; empty for a refused download.
+        QString taken;
+    } cases[] = {
+        {"/1/download", {}, "application/zip", "download/star.svg"},
+        {"/2/get", "attachment; filename=\"icons.\"", "application/x-zip-compressed", "icons/star.svg"},
+        {"/3/download", {}, "image/svg+xml; charset=utf-8", "download.svg"},
+        {"/4/download", {}, "IMAGE/PNG", "download.png"},
+        {"/5/get", "attachment; filename=\"star\"", "image/svg+xml", "star.svg"},
+        {"/6/get", "attachment; filename=\"../../.evil\"", "image/svg+xml", "evil.svg"},
+        {"/7/star.svg", {}, "text/plain", "star.svg"},
+        {"/8/download", {}, "text/html", refused},
+        {"/9/download", {}, {}, refused},
+        {"/10/download", {}, "application/vnd.openxmlformats-officedocument.wordprocessingml.document", refused},
+        {"/11/notes.txt", {}, "image/svg+xml", refused},
+        {"/12/get", "attachment; filename=notes.txt", "image/svg+xml", refused},
+    };
+    const QByteArray zip = pt::test::zipOf({{QStringLiteral("star.svg"), kSVG}});
+    LoopbackHTTPServer typed([&](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
+        for (const auto& c : cases) {
+            if (c.path != request.path)
+                continue;
+            QList<QByteArray> headers;
+            if (!c.disposition.isEmpty())
+                headers << "Content-Disposition: " + c.disposition;
+            if (!c.type.isEmpty())
+                headers << "Content-Type: " + c.type;
+            socket->write(LoopbackHTTPServer::response(200, c.type.contains("zip") ? zip : kSVG, headers));
+        }
+        socket->disconnectFromHost();
+    });
+    const QDir downloads(PTURLDownloader::downloadsFolder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.constData());
+        controller.queueURL(typed.url(QString::fromLatin1(c.path)), {}, nullptr);
+        ASSERT_TRUE(waitUntilOver());
+        if (c.taken.isEmpty()) {
+            EXPECT_EQ(controller.sheet()->subTitle(), PTDownloadController::UnsupportedFileType);
+            EXPECT_TRUE(pt::test::runMainQueueUntil([] { return pt::test::downloadFolders().isEmpty(); }))
+                << "a refused download stays: " << pt::test::downloadFolders().join(u' ').toStdString();
+        } else {
+            EXPECT_EQ(controller.sheet()->title(), PTDownloadController::CompleteTitle)
+                << controller.sheet()->subTitle().toStdString();
+            const QString file = downloads.relativeFilePath(controller.downloadedFile().toLocalFile());
+            EXPECT_EQ(file.section(u'/', 1), c.taken);
+            EXPECT_EQ(pt::test::downloadFolders(), QStringList{file.section(u'/', 0, 0)});
+        }
+        controller.cancelControl()->performClick();
+        EXPECT_TRUE(pt::test::runMainQueueUntil([] { return pt::test::downloadFolders().isEmpty(); }))
+            << "a cancelled download stays: " << pt::test::downloadFolders().join(u' ').toStdString();
+    }
+    EXPECT_TRUE(opened().isEmpty());
+}
+
+// An opened download's folder stays while what opened it is at work (an import reads the files), and goes once it
+// has ended.
+TEST_F(DownloadControllerTest, ADownloadsFolderGoesOnceWhatOpenedItHasEnded)
+{
+    holding = true;
+    controller.queueURL(server.url(QStringLiteral("/star.svg")), {}, nullptr);
+    ASSERT_TRUE(waitUntilOver());
+    const QString file = controller.downloadedFile().toLocalFile();
+    controller.openControl()->performClick();
+    ASSERT_TRUE(pt::test::runMainQueueUntil([] { return held != nullptr; }));
+    pt::test::runMainQueueFor(50);
+    EXPECT_TRUE(QFileInfo::exists(file)) << "the download went while it was being opened";
+    std::exchange(held, nullptr)();
+    EXPECT_TRUE(pt::test::runMainQueueUntil([] { return pt::test::downloadFolders().isEmpty(); }))
+        << "the download stays: " << pt::test::downloadFolders().join(u' ').toStdString();
+}
+
+// What an earlier run left in the downloads folder (a download never opened, one a quit cut short) goes at the next
+// launch; the folders of this run's downloads, and the one holding the library, stay.
+TEST_F(DownloadControllerTest, WhatEarlierRunsLeftGoesAtTheNextLaunch)
+{
+    const QString leftover = PTURLDownloader::temporaryFilePath();
+    const QString library = PTURLDownloader::temporaryFilePath();
+    for (const QString& folder : {leftover, library}) {
+        ASSERT_TRUE(QDir().mkpath(folder + "/icons"));
+        QFile file(folder + "/icons/star.svg");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kSVG);
+        file.close();
+        // Last changed a minute before this launch.
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
+        for (const QString& entry : {folder, folder + "/icons"}) {
+            struct utimbuf times = {before.toSecsSinceEpoch(), before.toSecsSinceEpoch()};
+            ASSERT_EQ(utime(QFile::encodeName(entry).constData(), &times), 0);
+        }
+    }
+    pt::Defaults::standard().set(PTLibraryController::PathKey, library + "/icons");
+    PTFileOpenHandler handler;
+    PTDownloadController::registerAll(handler);
+    const QString current = PTURLDownloader::temporaryFilePath();
+    ASSERT_TRUE(QDir().mkpath(current));
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return !QFileInfo::exists(leftover); }));
+    EXPECT_TRUE(QFileInfo::exists(library + "/icons/star.svg"));
+    EXPECT_TRUE(QFileInfo::exists(current));
+    pt::Defaults::standard().remove(PTLibraryController::PathKey);
+    QDir(library).removeRecursively();
+    QDir(current).removeRecursively();
 }
 
 // An archive whose entry leads outside the download folder is refused in a sentence that starts with a capital and

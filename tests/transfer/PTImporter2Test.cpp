@@ -469,6 +469,33 @@ TEST_F(Importer, AFullDiskIsToldAsSuch)
     EXPECT_EQ(glyphs, result.rejected.size() - 1);
 }
 
+// A disk that runs full part of the way through: the icons imported before stay, the files after are listed, and
+// the notice says the import stopped on the full disk after those icons rather than calling it a success.
+TEST_F(Importer, AnImportCutShortByAFullDiskIsNoSuccess)
+{
+    PTCollection* set = makeSet("Part");
+    saveAndWait();
+    const QString folder = set->formattedDirectory();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const ScratchMount disk = ScratchMount::smallDisk(folder, 256 << 10);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.error().toStdString();
+    // Some 6 kB each: a few dozen fit.
+    const QByteArray padding = "<!--" + QByteArray(6000, 'x') + "-->";
+    for (int i = 0; i < 120; ++i)
+        source(QStringLiteral("part/icon-%1.svg").arg(i),
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">" + padding + "</svg>");
+    const PTImporter2::Result result = importAndWait(set, {sourcePath("part")}, 0x143DC);
+    const QString full = diskFullSentence(QStringLiteral("import"));
+    ASSERT_GT(result.items.size(), 1);
+    ASSERT_GT(result.rejected.size(), 0);
+    EXPECT_EQ(result.items.size() + result.rejected.size(), 120);
+    EXPECT_EQ(shell->notices,
+              QStringList{QStringLiteral("Import Stopped | %1 %2 icons were imported before that.")
+                              .arg(full)
+                              .arg(result.items.size())});
+}
+
 TEST_F(Importer, IconThemeFolderWithLinks)
 {
     PTGroup* group = makeGroup("Papirus");

@@ -24,7 +24,7 @@ namespace pt::test {
 class StarterSetTest : public ImportTest {};
 
 // The starter set as a new user gets it: a zip holding one exchange bundle, imported into the library; anything
-// else ends with nothing imported and says so once.
+// else ends with nothing imported and says so once. Either way the download's folder goes.
 TEST_F(StarterSetTest, AZippedBundleIsImportedAndAnythingElseIsNot)
 {
     PTCollection* set = makeSet(QStringLiteral("Starter Icons"));
@@ -59,6 +59,9 @@ TEST_F(StarterSetTest, AZippedBundleIsImportedAndAnythingElseIsNot)
         EXPECT_TRUE(runMainQueueUntil([&] { return imported.has_value(); }, 20000)) << path.toStdString();
         runMainQueueFor(50);
         EXPECT_EQ(calls, 1) << path.toStdString();
+        // Imported or not, nothing of the download is kept.
+        EXPECT_TRUE(runMainQueueUntil([] { return downloadFolders().isEmpty(); }))
+            << path.toStdString() << " left " << downloadFolders().join(u' ').toStdString();
         return imported.value_or(false);
     };
 

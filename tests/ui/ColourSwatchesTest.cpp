@@ -210,25 +210,41 @@ TEST(ColourSwatchesTest, TheNoColourSwatchClearsThePicker)
 
 } // namespace
 
-// A library from elsewhere whose swatches file, or swatches folder, is a link to the user's own file: adding a
-// swatch writes the library's file (or nothing), never the file the link names.
+// A library from elsewhere whose swatches file, or swatches folder, is a link to the user's own file, a swatch list
+// or not: adding a swatch writes the library's file (or nothing), and the file the link names keeps its name and
+// its contents; an unreadable one is moved aside only as the library's link, never renamed through it.
 TEST(ColourSwatchesTest, ASwatchesFileOrFolderLinkedOutOfTheLibraryIsNeverWrittenThrough)
 {
-    for (const bool linkedFolder : {false, true}) {
-        SCOPED_TRACE(linkedFolder ? "the folder is a link" : "the file is a link");
+    const QByteArray list = [] {
+        QTemporaryDir scratch;
+        const QString file = scratch.filePath("list");
+        EXPECT_TRUE(pt::PropertyList::writeFile(
+            pt::KeyedArchive::archivedRoot(QVariantList{pt::KeyedArchive::colorObject(QColor(1, 2, 3))}), file,
+            pt::PropertyList::Format::Binary));
+        return contents(file);
+    }();
+    const struct {
+        const char* name;
+        bool linkedFolder;
+        QByteArray users;
+    } cases[] = {
+        {"the file is a link to a swatch list", false, list},
+        {"the folder is a link to a swatch list", true, list},
+        {"the file is a link to another file", false, "not a swatch list"},
+        {"the folder is a link to another file", true, "not a swatch list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QTemporaryDir home;
         const QString outside = home.filePath("Documents");
         ASSERT_TRUE(QDir().mkpath(outside));
         const QString users = outside + "/default.ptcolors";
-        ASSERT_TRUE(pt::PropertyList::writeFile(
-            pt::KeyedArchive::archivedRoot(QVariantList{pt::KeyedArchive::colorObject(QColor(1, 2, 3))}), users,
-            pt::PropertyList::Format::Binary));
-        const QByteArray before = contents(users);
+        writeFile(users, c.users);
         const QString package = home.filePath("Elsewhere.ptlibrary");
         PTLibraryController::setCurrentLibrary(PTLibraryController::initWithCreatingLibraryAtPath(package));
         const QString swatches = package + "/Swatches";
         ASSERT_TRUE(QDir().mkpath(swatches));
-        if (linkedFolder) {
+        if (c.linkedFolder) {
             ASSERT_TRUE(QDir(swatches).removeRecursively());
             ASSERT_TRUE(QFile::link(outside, swatches));
         } else {
@@ -238,8 +254,9 @@ TEST(ColourSwatchesTest, ASwatchesFileOrFolderLinkedOutOfTheLibraryIsNeverWritte
             PTColorBlockView view;
             view.addColor(QColor(4, 5, 6));
         }
-        EXPECT_EQ(contents(users), before);
-        if (!linkedFolder) {
+        EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList{"default.ptcolors"});
+        EXPECT_EQ(contents(users), c.users);
+        if (!c.linkedFolder) {
             EXPECT_FALSE(QFileInfo(swatches + "/default.ptcolors").isSymLink());
             EXPECT_TRUE(contents(swatches + "/default.ptcolors").startsWith("bplist00"));
         }

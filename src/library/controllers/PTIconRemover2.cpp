@@ -83,7 +83,7 @@ bool PTIconRemover2::defaultRemovalForItems(const Objects& objects, Handler befo
     });
     remover->setCompletionHandler([sheet, completion, weak = std::weak_ptr<PTIconRemover2>(remover)] {
         if (const auto remover = weak.lock(); sheet && remover && remover->removed())
-            sheet->setTitle(tr("Items Removed Successfully"));
+            sheet->setTitle(remover->keptFiles() ? tr("Items Removed") : tr("Items Removed Successfully"));
         PTDispatchAfter(
             [sheet, completion] {
                 if (sheet)
@@ -378,7 +378,8 @@ void PTIconRemover2::runComplete()
 {
     if (stored_)
         reportProgress(1.0);
-    if (const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed(); shell && stored_)
+    // Files that stayed on the disk were said in a notice of their own.
+    if (const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed(); shell && stored_ && !keptFiles())
         shell->postNotice(tr("Items Removed"), tr("Your items were successfully removed."));
     if (completionHandler_)
         completionHandler_();

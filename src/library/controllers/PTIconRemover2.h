@@ -22,15 +22,16 @@ class PTItem;
 // Removes a selection of items, sets and groups mixed, with their files: first the items, then the sets (with
 // their items and folders), then the groups (with everything still inside). Works on the main context on the
 // main thread in slices of at most SliceMs, each saved, and lets the event loop run after each, so the interface
-// keeps answering; observers hear a slice's changes together. Whatever runs in
-// those turns (a save path, a merge) sees a whole graph: every object is unlinked and deleted in one step, a
-// set only once it holds no items, a group only once it holds nothing. The Miscellaneous set is never removed.
-// Each slice and each stage is saved, and the files of what a save stored go once it has ended, on a worker
-// (PTStoredFileMove: journaled first, so that a kill at any point leaves every stored item its file, and files of
-// removed items for the next launch to remove); once the last save has ended and all files are gone, a notice is
-// posted and the completion handler runs. The progress handler hears the share of the work done as it rises: each
-// object taken out and each of their files removed from the disk is a step; 1 once all is stored and gone. Where the main context refuses changes (a read-only library) nothing is removed;
-// a removal that was not stored posts no notice.
+// keeps answering; observers hear a slice's changes together. Whatever runs in those turns (a save path, a merge)
+// sees a whole graph: every object is unlinked and deleted in one step, a set only once it holds no items, a group
+// only once it holds nothing. The Miscellaneous set is never removed. Each slice and each stage is saved, and the
+// files of what a save stored go once it has ended, on a worker (PTStoredFileMove: journaled first, so that a kill
+// at any point leaves every stored item its file, and files of removed items for the next launch to remove); once
+// the last save has ended and all files are dealt with, a notice is posted (a success only when every file went:
+// one that stayed is said, with where) and the completion handler runs. The progress handler hears the share of
+// the work done as it rises: each object taken out and each of their files removed from the disk is a step; 1 once
+// all is stored and gone. Where the main context refuses changes (a read-only library) nothing is removed; a
+// removal that was not stored posts no notice.
 class PTIconRemover2 : public std::enable_shared_from_this<PTIconRemover2> {
 public:
     using Handler = std::function<void()>;
@@ -61,6 +62,8 @@ public:
     void process();
     // Whether the removal was stored; known when the completion handler runs.
     bool removed() const { return stored_; }
+    // Whether files of the removed objects stayed on the disk; known when the completion handler runs.
+    bool keptFiles() const { return files_.keptFiles(); }
 
 private:
     explicit PTIconRemover2(const Objects& objects);

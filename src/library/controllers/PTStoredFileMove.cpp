@@ -3,6 +3,7 @@
 #include "library/PTLibraryController.h"
 #include "library/entities/PTItem.h"
 #include "library/store/PTStoreFunctions.h"
+#include "library/upkeep/PTLibraryShell.h"
 #include "library/upkeep/PTRemovalJournal.h"
 #include "library/upkeep/PackageRemover.h"
 #include "platform/runtime/DispatchQueue.h"
@@ -12,14 +13,62 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // How often the removal of a batch's files tells how far it got: about 30 times a second.
 constexpr qint64 ProgressIntervalMs = 33;
+
+// An entry that was to go and stayed, by the folder the user finds it in (links resolved): a folder itself, a file
+// the folder holding it.
+struct Kept {
+    QString folder;
+    bool isFolder = false;
+};
+
+// Where the entry the remover left stays; nothing when it is not there (gone already, or never made).
+std::optional<Kept> keptEntry(const QString& path)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    const bool isFolder = S_ISDIR(status.st_mode);
+    const QString folder = isFolder ? path : QFileInfo(path).path();
+    const QString resolved = QFileInfo(folder).canonicalFilePath();
+    return Kept{resolved.isEmpty() ? folder : resolved, isFolder};
+}
+
+// The deepest folder that holds all the folders, or is one of them.
+QString commonFolder(const QSet<QString>& folders)
+{
+    QString common = *folders.cbegin();
+    for (const QString& folder : folders) {
+        while (common != u'/' && folder != common && !folder.startsWith(common + u'/'))
+            common = QFileInfo(common).path();
+    }
+    return common;
+}
+
+// "a file", "5 files and a folder".
+QString countedEntries(qsizetype files, qsizetype folders)
+{
+    const auto counted = [](qsizetype count, const QString& singular, const QString& plural) {
+        return count == 1 ? QStringLiteral("a ") + singular : QStringLiteral("%1 %2").arg(count).arg(plural);
+    };
+    QStringList parts;
+    if (files > 0)
+        parts << counted(files, QStringLiteral("file"), QStringLiteral("files"));
+    if (folders > 0)
+        parts << counted(folders, QStringLiteral("folder"), QStringLiteral("folders"));
+    return parts.join(QStringLiteral(" and "));
+}
 
 } // namespace
 
@@ -61,6 +110,29 @@ struct PTStoredFileMove::Batches {
     std::function<void(bool stored)> completion;
     std::function<void(qsizetype removed)> progress;
     qsizetype removed = 0;
+    // What stayed on the disk, so far.
+    QSet<QString> keptFolders;
+    qsizetype keptFiles = 0;
+    qsizetype keptFolderCount = 0;
+
+    void kept(const QVector<Kept>& entries)
+    {
+        for (const Kept& entry : entries) {
+            keptFolders.insert(entry.folder);
+            ++(entry.isFolder ? keptFolderCount : keptFiles);
+        }
+    }
+
+    // Says what stayed, and where (main thread).
+    void tellKept() const
+    {
+        const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed();
+        if (keptFolders.isEmpty() || !shell)
+            return;
+        const QString& message = keptFiles + keptFolderCount == 1 ? KeptMessage : KeptManyMessage;
+        shell->postNotice(KeptTitle, message.arg(countedEntries(keptFiles, keptFolderCount),
+                                                 QDir::toNativeSeparators(commonFolder(keptFolders))));
+    }
 
     // Files of a batch have gone (main thread).
     void gone(qsizetype count)
@@ -75,8 +147,11 @@ struct PTStoredFileMove::Batches {
     {
         if (--pending > 0 || !ending)
             return;
+        // What stayed would stay again at the next launch: the journal goes all the same, and the notice says
+        // where the files are.
         if (!failed && journal)
             journal->finish();
+        tellKept();
         // The completion may hold what holds these batches.
         if (const auto then = std::exchange(completion, {}))
             then(!failed);
@@ -132,6 +207,11 @@ void PTStoredFileMove::save(std::function<void(bool stored)> completion)
     startSave(true);
 }
 
+bool PTStoredFileMove::keptFiles() const
+{
+    return !batches_->keptFolders.isEmpty();
+}
+
 void PTStoredFileMove::startSave(bool last)
 {
     ++batches_->pending;
@@ -148,8 +228,11 @@ void PTStoredFileMove::startSave(bool last)
                 QElapsedTimer sinceTold;
                 sinceTold.start();
                 qsizetype untold = 0;
+                QVector<Kept> kept;
                 for (const QString& path : *removals) {
-                    remover.remove(path);
+                    if (!remover.remove(path))
+                        if (const std::optional<Kept> entry = keptEntry(path))
+                            kept.append(*entry);
                     ++untold;
                     if (sinceTold.elapsed() >= ProgressIntervalMs) {
                         pt::DispatchQueue::main().async([batches, untold] { batches->gone(untold); });
@@ -157,7 +240,10 @@ void PTStoredFileMove::startSave(bool last)
                         sinceTold.restart();
                     }
                 }
-                pt::DispatchQueue::main().async([batches, untold] {
+                if (!kept.isEmpty())
+                    qCWarning(lcLibrary) << "kept" << kept.size() << "files or folders that could not be removed";
+                pt::DispatchQueue::main().async([batches, untold, kept] {
+                    batches->kept(kept);
                     batches->gone(untold);
                     batches->ended();
                 });

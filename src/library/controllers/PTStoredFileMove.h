@@ -17,11 +17,18 @@ class PTItem;
 // journaled first (PTRemovalJournal), so that a kill after the save leaves nothing the next launch does not remove.
 // Files go through the package's remover (PackageRemover): a link in the package goes as a link, never followed,
 // on a worker of the change's own, so the interface never waits for the disk. A large change may be saved in
-// batches as it goes (saveSoFar): each batch's files go once its save succeeded, while the change goes on. Main
-// thread.
+// batches as it goes (saveSoFar): each batch's files go once its save succeeded, while the change goes on. A file
+// that stays (it lies below a link, in a package whose sets folder is kept on another disk, or the disk refused)
+// is said in a notice that tells where it is: never a silent leftover. Main thread.
 class PTStoredFileMove {
 public:
     enum class Placement { Copy, Link };
+    static inline const QString KeptTitle = QStringLiteral("Files Not Deleted");
+    // %1: what stays ("5 files", "a file and a folder"); %2: the folder it stays in.
+    static inline const QString KeptMessage =
+        QStringLiteral("The library no longer uses %1, but it could not be deleted from the disk: it is still in “%2”.");
+    static inline const QString KeptManyMessage = QStringLiteral(
+        "The library no longer uses %1, but they could not be deleted from the disk: they are still in “%2”.");
     // Gives the item back the values it had before the change.
     using Restore = std::function<void(PTItem* item)>;
 
@@ -53,6 +60,9 @@ public:
     // Starts the save path that ends the change; the completion (main queue) is told whether every save of the
     // change stored it, once the files of all of them were dealt with.
     void save(std::function<void(bool stored)> completion = {});
+    // Whether a file or folder that was to go stayed on the disk (the notice said so); known once the completion
+    // of save() runs.
+    bool keptFiles() const;
 
 private:
     struct Replacement {

@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 PTFileOpenHandler::PTFileOpenHandler() = default;
 
@@ -79,7 +80,7 @@ std::vector<std::unique_ptr<PTFileOpenHandlerOperation>> PTFileOpenHandler::oper
     return result;
 }
 
-bool PTFileOpenHandler::queueItems(const QList<QUrl>& urls)
+bool PTFileOpenHandler::queueItems(const QList<QUrl>& urls, std::function<void()> finished)
 {
     QList<QUrl> unaccepted;
     std::vector<std::unique_ptr<PTFileOpenHandlerOperation>> operations = operationsForFileURLs(urls, &unaccepted);
@@ -93,8 +94,10 @@ bool PTFileOpenHandler::queueItems(const QList<QUrl>& urls)
     }
     if (operations.empty())
         return false;
+    const auto request =
+        finished ? std::make_shared<Request>(Request{qsizetype(operations.size()), std::move(finished)}) : nullptr;
     for (auto& operation : operations)
-        queue_.push_back(std::move(operation));
+        queue_.push_back({std::move(operation), request});
     runNext();
     return true;
 }
@@ -117,18 +120,20 @@ void PTFileOpenHandler::applicationDidFinishLaunching()
 
 void PTFileOpenHandler::runNext()
 {
-    if (suspended_ || running_ || queue_.empty())
+    if (suspended_ || running_.operation || queue_.empty())
         return;
     running_ = std::move(queue_.front());
     queue_.pop_front();
     std::weak_ptr<bool> alive = alive_;
-    PTFileOpenHandlerOperation* operation = running_.get();
+    PTFileOpenHandlerOperation* operation = running_.operation.get();
     // The next operation starts on a later turn of the main queue, never inside the one that ends.
-    running_->execute([this, alive, operation] {
+    operation->execute([this, alive, operation] {
         pt::DispatchQueue::main().async([this, alive, operation] {
-            if (!alive.lock() || running_.get() != operation)
+            if (!alive.lock() || running_.operation.get() != operation)
                 return;
-            running_.reset();
+            const std::shared_ptr<Request> request = std::exchange(running_, {}).request;
+            if (request && --request->remaining == 0)
+                request->finished();
             runNext();
         });
     });

@@ -60,21 +60,31 @@ public:
     // The operations for the URLs, sorted, not queued; the URLs no class took go to `unaccepted`.
     std::vector<std::unique_ptr<PTFileOpenHandlerOperation>> operationsForFileURLs(const QList<QUrl>& urls,
                                                                                 QList<QUrl>* unaccepted = nullptr) const;
-    // Queues the operations; false when no URL was taken. URLs nothing takes are named in a notice.
-    bool queueItems(const QList<QUrl>& urls);
+    // Queues the operations; false when no URL was taken. URLs nothing takes are named in a notice. `finished` runs
+    // (main thread) once every operation made for these URLs has ended; never when none was made.
+    bool queueItems(const QList<QUrl>& urls, std::function<void()> finished = {});
     bool handlesURLs(const QList<QUrl>& urls) const;
     // Starts the queue LaunchDelaySeconds later.
     void applicationDidFinishLaunching();
     bool isSuspended() const { return suspended_; }
     // Operations waiting, and the one running (if any).
-    qsizetype pendingCount() const { return qsizetype(queue_.size()) + (running_ ? 1 : 0); }
+    qsizetype pendingCount() const { return qsizetype(queue_.size()) + (running_.operation ? 1 : 0); }
 
 private:
+    // The operations of one queueItems call that have not ended yet, and what runs once they all have.
+    struct Request {
+        qsizetype remaining = 0;
+        std::function<void()> finished;
+    };
+    struct Queued {
+        std::unique_ptr<PTFileOpenHandlerOperation> operation;
+        std::shared_ptr<Request> request;
+    };
     void runNext();
 
     std::vector<OperationClass> classes_;
-    std::deque<std::unique_ptr<PTFileOpenHandlerOperation>> queue_;
-    std::unique_ptr<PTFileOpenHandlerOperation> running_;
+    std::deque<Queued> queue_;
+    Queued running_;
     bool suspended_ = true;
     // Lets a late `done` know whether the handler still exists.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -798,7 +798,13 @@ void PTImporter2::postNotice(PTLibraryShell& shell) const
         for (PTItem* item : result_.items)
             if (PTCollection* set = item->collection(); set && !sets.contains(set->objectID()))
                 sets.append(set->objectID());
-        shell.postNotice(NoticeTitle, NoticeMessage.arg(result_.items.size()), [sets] { selectSets(sets); });
+        const qsizetype count = result_.items.size();
+        if (diskFull_)
+            shell.postNotice(StoppedTitle,
+                             diskFullReason() + u' ' + (count == 1 ? StoppedOneMessage : StoppedMessage.arg(count)),
+                             [sets] { selectSets(sets); });
+        else
+            shell.postNotice(NoticeTitle, NoticeMessage.arg(count), [sets] { selectSets(sets); });
         return;
     }
     // An import that made nothing says so, and why: a full disk, or the user's own switches.

@@ -51,6 +51,11 @@ public:
     static constexpr int ResultMillisecondsPerTurn = 8;
     static inline const QString NoticeTitle = QStringLiteral("Icons Imported");
     static inline const QString NoticeMessage = QStringLiteral("%1 icons have successfully been imported.");
+    // Told in place of the success notice when a full disk stopped the import after some icons: the reason the
+    // import's file issues give, then this (%1: the icons imported).
+    static inline const QString StoppedTitle = QStringLiteral("Import Stopped");
+    static inline const QString StoppedMessage = QStringLiteral("%1 icons were imported before that.");
+    static inline const QString StoppedOneMessage = QStringLiteral("1 icon was imported before that.");
     // Told in place of the success notice when the import made no icon.
     static inline const QString NothingTitle = QStringLiteral("Nothing Imported");
     static inline const QString NothingMessage = QStringLiteral("None of the files could be imported.");

@@ -23,6 +23,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cerrno>
 
 Q_LOGGING_CATEGORY(lcSwatches, "pictern.ui.swatches")
 
@@ -34,6 +35,8 @@ namespace {
 const QString kSwatchesFolder = QStringLiteral("Swatches");
 const QString kFileFormat = QStringLiteral("%1.ptcolors");
 const QString kUnreadableSuffix = QStringLiteral(".unreadable");
+// Names tried for an unreadable file moved aside before giving up ("default.ptcolors.unreadable.2", ...).
+constexpr int kMaximumAsideNames = 100;
 constexpr int kCell = 16;
 constexpr int kGap = 8;
 constexpr int kPitch = kCell + kGap;
@@ -140,11 +143,22 @@ void PTColorBlockView::unarchive()
 
 void PTColorBlockView::moveUnreadableFileAside(const QString& file)
 {
-    QString aside = file + kUnreadableSuffix;
-    for (int n = 2; QFile::exists(aside); ++n)
-        aside = file + kUnreadableSuffix + QLatin1Char('.') + QString::number(n);
-    if (QFile::rename(file, aside))
-        m_unreadable = false;
+    // Through the package's writer: a swatches file, or folder, that links out of the package is never renamed
+    // through, so nothing of the user's elsewhere changes its name.
+    PackageWriter package(m_archivePackage);
+    for (int n = 1; n <= kMaximumAsideNames; ++n) {
+        const QString aside = file + kUnreadableSuffix + (n == 1 ? QString() : QLatin1Char('.') + QString::number(n));
+        const auto renamed = package.rename(file, aside);
+        if (renamed) {
+            m_unreadable = false;
+            return;
+        }
+        if (renamed.error().code != EEXIST) {
+            qCWarning(lcSwatches) << "Cannot move the unreadable" << file << "aside:"
+                                  << renamed.error().localizedDescription();
+            return;
+        }
+    }
 }
 
 void PTColorBlockView::archive()

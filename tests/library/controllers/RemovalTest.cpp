@@ -289,6 +289,7 @@ TEST_F(RemovalTest, ItemsWithoutAUsableFileStillGoAndNeverTakeTheFolder)
         EXPECT_TRUE(QFileInfo::exists(fileOf(kept)));
         EXPECT_EQ(set->items(), QVector<PTItem*>{kept});
         EXPECT_EQ(queryStore(store(), "SELECT count(*) FROM PTItem WHERE name != 'Kept'"), "0");
+        EXPECT_TRUE(shell->notices.filter(PTStoredFileMove::KeptTitle).isEmpty()) << "a missing file was kept";
     }
 }
 
@@ -608,4 +609,43 @@ TEST_F(RemovalTest, NoRemovalFollowsALinkOutOfThePackage)
         }
         EXPECT_EQ(queryStore(store(), "SELECT count(*) FROM PTCollection WHERE name IN ('Linked', 'Shared')"), "0");
     }
+}
+
+// A library whose sets folder was moved to another disk, a link in its place: nothing below the link is removed, and
+// each removal says which files stayed and where they are, never that it went well.
+TEST_F(RemovalTest, ALinkedSetsFolderKeepsTheFilesAndSaysWhere)
+{
+    PTCollection* set = sets.createCollectionWithName("Elsewhere", nullptr);
+    const QVector<PTItem*> items = fill(set, 8);
+    const QStringList files = filesOf(items);
+    saveAndWait();
+    const QString setsFolder = QDir(libraryPath()).filePath(PTLibraryController::SetsFolderName);
+    const QString otherDisk = QDir(QFileInfo(libraryPath()).path()).filePath("Other Disk/Sets");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(otherDisk).path()));
+    ASSERT_TRUE(QDir().rename(setsFolder, otherDisk));
+    ASSERT_TRUE(QFile::link(otherDisk, setsFolder));
+    const QString where = QFileInfo(QDir(otherDisk).filePath(QFileInfo(set->formattedDirectory()).fileName()))
+                              .canonicalFilePath();
+    const auto kept = [&](const QString& what, bool many) {
+        return PTStoredFileMove::KeptTitle + " | "
+               + (many ? PTStoredFileMove::KeptManyMessage : PTStoredFileMove::KeptMessage).arg(what, where);
+    };
+
+    removeAndWait({items[0]});
+    EXPECT_EQ(shell->notices, QStringList{kept("a file", false)});
+    removeAndWait({items[1], items[2], items[3], items[4]});
+    EXPECT_EQ(shell->notices.mid(1), QStringList{kept("4 files", true)});
+    EXPECT_EQ(queryStore(store(), "SELECT count(*) FROM PTItem"), "3");
+
+    // Through the confirmed removal, whose sheet does not call it a success either.
+    confirmation->answer = {true, false};
+    bool done = false;
+    ASSERT_TRUE(PTIconRemover2::defaultRemovalForItems({set}, {}, [&] { done = true; }));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
+    EXPECT_EQ(shell->notices.mid(2), QStringList{kept("3 files and a folder", true)});
+    ASSERT_EQ(shell->sheets.size(), 1);
+    EXPECT_EQ(shell->sheets.front()->titles, (QStringList{"Removing Selected Items...", "Items Removed"}));
+    EXPECT_EQ(queryStore(store(), "SELECT count(*) FROM PTCollection WHERE name = 'Elsewhere'"), "0");
+    EXPECT_EQ(existing(files), files);
+    EXPECT_TRUE(QFileInfo(setsFolder).isSymLink());
 }

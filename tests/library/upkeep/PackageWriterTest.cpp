@@ -182,6 +182,63 @@ TEST_F(PackageWriterTest, AFailedSyncLeavesTheOldFile)
     EXPECT_EQ(entries(), before);
 }
 
+// Renames inside a package from elsewhere: a link is renamed as itself, nothing below a linked folder is renamed,
+// a name already there is never replaced, and a path outside the package is refused. The user's folder keeps its
+// files under their names.
+TEST_F(PackageWriterTest, RenamesNeverLeadOutOfThePackage)
+{
+    const QString swatches = QDir(libraryPath()).filePath("Swatches");
+    const QString file = swatches + "/default.ptcolors";
+    const QString aside = file + ".unreadable";
+    const struct Case {
+        const char* name;
+        // Sets up the swatches folder.
+        std::function<void()> prepare;
+        QString from;
+        QString to;
+        // The error's code; 0 where the rename is made.
+        int refused;
+    } cases[] = {
+        {"a plain file", [&] { ASSERT_TRUE(PackageWriter(libraryPath()).write(file, "unreadable")); }, file, aside, 0},
+        {"the file, a link to the user's", [&] { ASSERT_TRUE(QFile::link(thesis(), file)); }, file, aside, 0},
+        {"the folder, a link to the user's",
+         [&] {
+             ASSERT_TRUE(QDir(swatches).removeRecursively());
+             ASSERT_TRUE(QFile::link(outside(), swatches));
+         },
+         swatches + "/thesis.txt", swatches + "/thesis.txt.unreadable", ENOTDIR},
+        {"a name already taken",
+         [&] {
+             ASSERT_TRUE(PackageWriter(libraryPath()).write(file, "unreadable"));
+             ASSERT_TRUE(PackageWriter(libraryPath()).write(aside, "taken"));
+         },
+         file, aside, EEXIST},
+        {"from outside the package", [] {}, thesis(), aside, EINVAL},
+        {"to outside the package", [&] { ASSERT_TRUE(PackageWriter(libraryPath()).write(file, "unreadable")); }, file,
+         QDir(outside()).filePath("moved.txt"), EINVAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetOutside();
+        QFile::remove(swatches);
+        QDir(swatches).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(swatches));
+        c.prepare();
+        const bool wasLink = QFileInfo(c.from).isSymLink();
+        const QStringList before = outsideFiles();
+
+        const auto renamed = PackageWriter(libraryPath()).rename(c.from, c.to);
+
+        EXPECT_EQ(outsideFiles(), before);
+        EXPECT_EQ(renamed ? 0 : int(renamed.error().code), c.refused);
+        if (c.refused == 0) {
+            EXPECT_FALSE(QFileInfo::exists(c.from) || QFileInfo(c.from).isSymLink());
+            EXPECT_EQ(QFileInfo(c.to).isSymLink(), wasLink);
+        }
+    }
+    QFile::remove(swatches);
+}
+
 // A bundle from elsewhere whose META is a link is refused: nothing is read through it.
 TEST_F(PackageWriterTest, ABundleWhoseMetaIsALinkIsRefused)
 {
