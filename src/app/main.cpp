@@ -9,6 +9,7 @@
 #include "app/issues/IssueReporter.h"
 #include "app/scripting/PTScriptingAdaptor.h"
 #include "platform/runtime/DispatchQueue.h"
+#include "platform/ui/MapRequestRenewal.h"
 #include "ui/PTApplicationIcon.h"
 
 #include <QApplication>
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // Qt sets the C locale from the environment; numbers must never follow it.
     std::setlocale(LC_NUMERIC, "C");
+    // Before the first window: a window manager starting beside Pictern at login may hold its map request.
+    pt::MapRequestRenewal::install();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Pictern icon library"));

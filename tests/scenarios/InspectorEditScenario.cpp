@@ -1,15 +1,24 @@
 #include "ScenarioTest.h"
 
+#include "app/PTWindow.h"
 #include "browser/grid/PTGridView.h"
 #include "library/PTLibraryController.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/upkeep/PTSVGFileCheck.h"
+#include "sidebar/inspector/PTIconSideBarColorWell.h"
 #include "sidebar/inspector/PTIconSideBarController.h"
+#include "sidebar/inspector/PTIconSideBarPreviewImageView.h"
+#include "sidebar/inspector/PTIconSideBarPreviewViewController.h"
+#include "ui/colour/PTColourPickerController.h"
+#include "ui/colour/PTSaturationAndBrightnessView.h"
+#include "ui/views/PTPopover.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -155,3 +164,56 @@ TEST_F(InspectorEditScenario, ALargeDamagedSelectionTakesNoEditWhileItIsChecked)
 }
 
 } // namespace
+
+// A colour chosen in the inspector's well recolours the preview the window shows at once, for one icon as for a
+// selection summed up a step per turn; the selection stays as it was.
+TEST_F(InspectorEditScenario, AColourChosenInTheWellRecoloursThePreviewAtOnce)
+{
+    constexpr int Many = PTIconSideBarController::SelectionCheckedAtOnce + 4;
+    QTemporaryDir source;
+    for (int i = 0; i < Many; ++i) {
+        QFile file(QDir(source.path()).filePath(QStringLiteral("icon-%1.svg").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><circle cx="12" cy="12" r="9" fill="#2f6fde"/></svg>)");
+    }
+    importFolder(source.path(), QStringLiteral("Coloured"));
+    for (const int count : {1, Many}) {
+        SCOPED_TRACE(count);
+        // The keys go back to the window once the picker has gone.
+        window()->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window(); }));
+        clickGridItem(gridItemNames().value(0));
+        if (count > 1)
+            press(QKeySequence::SelectAll);
+        ASSERT_TRUE(waitFor([&] { return selectedItemNames().size() == count; }));
+        PTIconSideBarPreviewViewController* preview = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            preview = inspector()->findChild<PTIconSideBarPreviewViewController*>();
+            return preview && preview->isVisible() && !preview->imageView()->image().isNull();
+        })) << "no preview of the icon";
+        // What the window shows in the middle of the preview, as last drawn: a view not drawn again keeps its pixels.
+        const auto shown = [preview] {
+            QWidget* top = preview->window();
+            const QPoint middle = preview->imageView()->mapTo(top, preview->imageView()->rect().center());
+            const QImage screen = top->screen()->grabWindow(top->winId()).toImage();
+            return screen.pixelColor(middle * screen.devicePixelRatio());
+        };
+        const QColor before = shown();
+
+        QTest::mouseClick(preview->colorWell(), Qt::LeftButton);
+        PTColourPickerController* picker = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (picker = preview->colorWell()->colorController()) != nullptr; }))
+            << "the well opened no picker";
+        // Low in the square for the first, high for the second: far from each other and from the icon's blue.
+        PTSaturationAndBrightnessView* square = picker->saturationAndBrightnessView();
+        const int y = count == 1 ? square->height() - 2 : 2;
+        QTest::mouseClick(square, Qt::LeftButton, {}, QPoint(square->width() - 2, y));
+        picker->popover()->hide();
+        ASSERT_TRUE(waitFor([&] { return !preview->colorWell()->colorController(); }));
+        EXPECT_EQ(selectedItemNames().size(), count);
+        QColor after;
+        EXPECT_TRUE(waitFor([&] { return (after = shown()) != before; }))
+            << "the preview kept " << before.name().toStdString() << " for "
+            << preview->colorWell()->color().name().toStdString();
+    }
+}

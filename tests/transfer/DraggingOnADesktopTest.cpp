@@ -1,5 +1,6 @@
 // The window a drag hides, on a real X server with a window manager: the probe (a Qt client on the xcb platform)
 // holds the window; the test reads and moves it through a connection of its own, as the desktop does.
+#include "DesktopWindows.h"
 #include "ProbeProcess.h"
 #include "XvfbDisplay.h"
 
@@ -10,54 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
 namespace {
-
-// The desktop's view of a window: where its client area is on the screen, and moving it as a user's drag of its
-// title bar does (the window manager moves the frame; the program did not ask).
-class Desktop {
-public:
-    explicit Desktop(const QString& display)
-        : connection_(xcb_connect(display.toLatin1().constData(), nullptr), xcb_disconnect)
-    {
-        if (!xcb_connection_has_error(connection_.get()))
-            root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data->root;
-    }
-    bool connected() const { return root_ != XCB_NONE; }
-
-    // Where the window shows; nothing while it is not on the screen.
-    std::optional<QPoint> placeOf(xcb_window_t window)
-    {
-        xcb_connection_t* c = connection_.get();
-        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), std::free);
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-            return std::nullopt;
-        std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> at(
-            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root_, 0, 0), nullptr), std::free);
-        if (!at)
-            return std::nullopt;
-        return QPoint(at->dst_x, at->dst_y);
-    }
-
-    void move(xcb_window_t window, const QPoint& to)
-    {
-        const uint32_t values[] = {uint32_t(to.x()), uint32_t(to.y())};
-        xcb_configure_window(connection_.get(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-        xcb_flush(connection_.get());
-    }
-
-private:
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection_;
-    xcb_window_t root_ = XCB_NONE;
-};
 
 bool eventually(const std::function<bool()>& condition)
 {
@@ -88,7 +46,7 @@ TEST(DraggingOnADesktopTest, TheHiddenWindowComesBackWhereTheDragFoundIt)
     pt::test::ProbeProcess probe(QStringLiteral(PICTERN_DRAG_HIDE_PROBE), server.display(),
                                  {settings.filePath(QStringLiteral("settings.ini"))});
     ASSERT_EQ(probe.answer(), "ready");
-    Desktop desktop(server.display());
+    pt::test::DesktopWindows desktop(server.display());
     ASSERT_TRUE(desktop.connected());
     const std::string id = probe.answer("show");
     ASSERT_FALSE(id.empty());
