@@ -1,8 +1,8 @@
 // Deleting a group of 10 or 200 sets holding 50,000 icons (1 KB files) from the main window, as the user does it:
 // the group chosen in the sets list with the grid showing its icons (faults, as after a launch) and the inspector
 // beside them, then Delete from the sets list, or Select All in the grid and Delete. The question (the real alert)
-// is answered OK as it shows. Counters: from Delete on, the time until the question showed ("ask_ms") and the main
-// thread's longest stall ("longest_stall_ms"); the longest stall of choosing and deleting together
+// is answered OK as it shows. Counters: from Delete on, the time until the question showed ("ask_ms"), the main
+// thread's longest stall until then ("ask_stall_ms") and until the end ("longest_stall_ms"); the longest stall of choosing and deleting together
 // ("choice_stall_ms": in the grid way Select All's, which a Delete typed right after waits for); in the grid way
 // the longest stall of Select All alone and the main thread's CPU time for it ("select_all_stall_ms",
 // "select_all_cpu_ms": on a busy machine the stall stretches, the CPU time much less); and `rm -r` of the same
@@ -74,6 +74,7 @@ QTemporaryDir& workFolder()
 struct Asked {
     QElapsedTimer clock;
     qint64 ns = -1;
+    double stallMs = -1;
     std::optional<MainThreadStalls> stalls;
 };
 
@@ -94,6 +95,8 @@ void pressDelete(const std::function<void()>& press)
 void answerOK(QWidget* alert)
 {
     asked().ns = asked().clock.nsecsElapsed();
+    asked().stalls->mark();
+    asked().stallMs = asked().stalls->longestMs();
     for (QAbstractButton* button : alert->findChildren<QAbstractButton*>()) {
         if (button->text() == QLatin1String("OK")) {
             button->click();
@@ -223,6 +226,7 @@ void removeFromWindow(benchmark::State& state, const std::function<void()>& prep
     double stall = 0;
     double choiceStall = 0;
     double ask = 0;
+    double askStall = 0;
     double total = 0;
     for (auto _ : state) {
         const Doomed doomed = makeGroup(int(state.range(0)));
@@ -249,6 +253,7 @@ void removeFromWindow(benchmark::State& state, const std::function<void()>& prep
         total = clock.nsecsElapsed() / 1e6;
         state.SetIterationTime(total / 1e3);
         ask = asked().ns / 1e6;
+        askStall = asked().stallMs;
         if (!gone(doomed))
             state.SkipWithError("the removal left something behind");
         // The progress sheet leaves a second after the end.
@@ -256,6 +261,7 @@ void removeFromWindow(benchmark::State& state, const std::function<void()>& prep
     }
     const double rm = rmR(int(state.range(0)));
     state.counters["ask_ms"] = ask;
+    state.counters["ask_stall_ms"] = askStall;
     state.counters["longest_stall_ms"] = stall;
     state.counters["choice_stall_ms"] = choiceStall;
     if (selectAllFigures().stallMs >= 0) {

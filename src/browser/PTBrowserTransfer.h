@@ -63,7 +63,8 @@ public:
     virtual bool handlesURLs(const QList<QUrl>& urls) = 0;
     virtual void queueItems(const QList<QUrl>& urls) = 0;
     // One QMimeData for all the items: text/uri-list of their files, one per item and rendering in that order
-    // (rendered when first read), and ItemType with their object URIs. The caller owns it.
+    // (rendered when first read), and ItemType with their object URIs. The items may be faults: none is read
+    // until a receiver asks, and those gone by then are left out. The caller owns it.
     virtual QMimeData* mimeDataForItems(const QVector<PTItem*>& items, const QVector<Rendering>& renderings,
                                         Use use) = 0;
     // The "Copy As" entries for the items; answers whether it added any.

@@ -15,6 +15,7 @@
 #include "sidebar/PTSourceListModel.h"
 
 #include <QMimeData>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -61,13 +62,18 @@ bool PTSourceListDrops::rowTarget(int row, const QModelIndex& parent, PTGroup** 
     return *target != nullptr;
 }
 
-QVector<PTItem*> PTSourceListDrops::icons(const QMimeData* data, PTCollection* target) const
+QVector<PTItem*> PTSourceListDrops::icons(const QMimeData* data, PTCollection* target, qsizetype most) const
 {
     QVector<PTItem*> items;
+    QSet<PTItem*> seen;
     for (const QString& uri : PTBrowserTransfer::itemURIs(data->data(PTBrowserTransfer::ItemType))) {
+        if (items.size() == most)
+            break;
         auto* item = PTItem::from(PTMainContextObjectWithURIString(uri));
-        if (item && item->collection() != target && !items.contains(item))
+        if (item && item->collection() != target && !seen.contains(item)) {
+            seen.insert(item);
             items << item;
+        }
     }
     return items;
 }
@@ -106,7 +112,7 @@ bool PTSourceListDrops::canDrop(const QMimeData* data, Qt::DropAction action, in
     // Icons first: asking a grid drag for its URLs would make it export its files.
     if (data->hasFormat(PTBrowserTransfer::ItemType)) {
         PTCollection* target = targetSet(row, parent);
-        return target && !icons(data, target).isEmpty();
+        return target && !icons(data, target, 1).isEmpty();
     }
     if (data->hasFormat(ListItemType)) {
         PTGroup* target = nullptr;

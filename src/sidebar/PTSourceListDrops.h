@@ -5,6 +5,8 @@
 #include <QModelIndex>
 #include <QVector>
 
+#include <limits>
+
 class PTCollection;
 class PTGroup;
 class PTItem;
@@ -31,7 +33,10 @@ private:
     PTCollection* targetSet(int row, const QModelIndex& parent) const;
     // Whether rows may land there; the group goes to *target (null: the top level).
     bool rowTarget(int row, const QModelIndex& parent, PTGroup** target) const;
-    QVector<PTItem*> icons(const QMimeData* data, PTCollection* target) const;
+    // The dragged icons that are not in the target set, each once, in their order; at most `most` of them (a
+    // drag's validation needs one, not every one of thousands read at each move).
+    QVector<PTItem*> icons(const QMimeData* data, PTCollection* target,
+                           qsizetype most = std::numeric_limits<qsizetype>::max()) const;
     QStringList files(const QMimeData* data) const;
     QVector<pt::store::ManagedObject*> draggedObjects(const QMimeData* data) const;
     void moveRows(const QVector<pt::store::ManagedObject*>& objects, PTGroup* target, int row);

@@ -1,5 +1,6 @@
 #include "transfer/PTIconTransfer.h"
 
+#include "library/entities/PTItem.h"
 #include "transfer/copy/PTItemCopyProvider.h"
 #include "transfer/export/PTExportPresetController.h"
 #include "transfer/export/PTExportSheetController.h"
@@ -53,8 +54,11 @@ QMimeData* PTIconTransfer::mimeDataForItems(const QVector<PTItem*>& items, const
                                             Use use)
 {
     const QVector<Rendering> each = renderings.isEmpty() ? QVector<Rendering>{Rendering{}} : renderings;
-    std::vector<std::unique_ptr<PTPasteboardItemProvider>> providers;
-    for (PTItem* item : items) {
+    QVector<pt::store::ObjectID> ids;
+    ids.reserve(items.size());
+    for (PTItem* item : items)
+        ids.append(item->objectID());
+    const auto make = [each](PTItem* item, PTPasteboardMimeData::Providers& providers) {
         for (const Rendering& rendering : each) {
             auto provider = std::make_unique<PTPasteboardItemProvider>(item);
             provider->color = rendering.color;
@@ -69,8 +73,8 @@ QMimeData* PTIconTransfer::mimeDataForItems(const QVector<PTItem*>& items, const
                 };
             providers.push_back(std::move(provider));
         }
-    }
-    return new PTPasteboardMimeData(std::move(providers), use == Use::Clipboard);
+    };
+    return new PTPasteboardMimeData(ids, make, use == Use::Clipboard);
 }
 
 bool PTIconTransfer::addCopyFormatEntries(QMenu* menu, const ItemsSource& items)

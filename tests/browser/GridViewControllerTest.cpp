@@ -18,6 +18,7 @@
 #include "browser/views/PTEmptyGridView.h"
 #include "library/controllers/PTCollectionController.h"
 #include "library/controllers/PTGroupController.h"
+#include "library/controllers/PTIconRemover2.h"
 #include "library/controllers/PTLicenceController.h"
 #include "library/entities/PTGroup.h"
 #include "library/entities/PTLicence.h"
@@ -128,6 +129,13 @@ protected:
     {
         for (PTItem* made : items)
             context().refresh(made, false);
+    }
+    static QStringList namesOf(const QVector<PTItem*>& items)
+    {
+        QStringList names;
+        for (PTItem* item : items)
+            names << item->name();
+        return names;
     }
     static qsizetype loadedCount(const QVector<PTItem*>& items)
     {
@@ -493,10 +501,7 @@ TEST_F(GridViewControllerTest, LargeSelectionLoadsOnLaterTurnsAndOnlyTheNewestRe
     EXPECT_TRUE(recording->handed.isEmpty());
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return loaded() == Count && !recording->handed.isEmpty(); }));
     ASSERT_EQ(recording->handed.size(), 1) << "the older selection reached the inspector";
-    QStringList names;
-    for (PTItem* item : recording->handed.first())
-        names << item->name();
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(namesOf(recording->handed.first()), expected);
 
     unload(items);
     controller->didSelectItemsAtIndexPaths(grid, all);
@@ -528,6 +533,125 @@ TEST_F(GridViewControllerTest, LargeSelectionLoadsOnLaterTurnsAndOnlyTheNewestRe
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return recording->handed.size() == 3; }));
     EXPECT_EQ(recording->handed.last().size(), Count - 1);
     EXPECT_FALSE(recording->handed.last().contains(deleted));
+}
+
+// Delete of thousands of icons asks before it reads any of them; once confirmed, the remover takes out exactly
+// the chosen ones (every other icon here), reading them as it goes, and the grid shows the rest in its order.
+TEST_F(GridViewControllerTest, DeleteOfThousandsAsksBeforeReadingThemThenRemovesExactlyThem)
+{
+    constexpr int Count = 3 * int(PTIconRemover2::ItemsPerFetch);
+    PTCollection* big = nullptr;
+    QStringList names;
+    const QVector<PTItem*> items = makeBigSet(Count, big, names);
+    controller->setCollections({big}, {big}, false);
+    QVector<GridIndexPath> chosen;
+    QStringList kept;
+    for (qint64 i = 0; i < Count; ++i) {
+        if (i % 2 == 0)
+            chosen << GridIndexPath{0, i};
+        else
+            kept << names[i];
+    }
+    struct Asking : pt::test::FakeConfirmation {
+        std::function<void()> asking;
+        Answer ask(const QString& title, const QString& text) override
+        {
+            asking();
+            return FakeConfirmation::ask(title, text);
+        }
+    };
+    auto asking = std::make_shared<Asking>();
+    asking->answer = {true, false};
+    qsizetype loadedWhenAsked = -1;
+    asking->asking = [&] { loadedWhenAsked = loadedCount(items); };
+    PTConfirmation::install(asking);
+
+    unload(items);
+    controller->wantsDeleteForIndexPaths(*controller->view(), chosen);
+    EXPECT_EQ(asking->asked.size(), 1);
+    EXPECT_EQ(loadedWhenAsked, 0) << "icons were read before the question";
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !context().hasChanges(); }));
+    QStringList left = namesOf(big->items());
+    left.sort();
+    EXPECT_EQ(left, kept);
+    EXPECT_EQ(shownNames(), kept);
+}
+
+// Copy, a drag and Export of thousands of selected icons read none of them in their own turn. The clipboard and
+// the drag are handed them all, unread, in the grid's order, to read when asked. Export loads them on later turns
+// and opens its sheet with them all; a newer selection, or the window going, drops an export still loading.
+TEST_F(GridViewControllerTest, CopyDragAndExportOfThousandsReadNoneInTheirTurn)
+{
+    constexpr int Count = 3 * int(PTSelectionLoader::ItemsPerFetch);
+    PTCollection* big = nullptr;
+    QStringList names;
+    const QVector<PTItem*> items = makeBigSet(Count, big, names);
+    struct Handing : FakeBrowserTransfer {
+        const QVector<PTItem*>* watched = nullptr;
+        qsizetype loadedWhenHanded = -1;
+        QVector<PTItem*> handed;
+        QMimeData* mimeDataForItems(const QVector<PTItem*>& items, const QVector<Rendering>& renderings,
+                                    Use use) override
+        {
+            loadedWhenHanded = loadedCount(*watched);
+            handed = items;
+            return FakeBrowserTransfer::mimeDataForItems(items, renderings, use);
+        }
+    };
+    auto handing = std::make_shared<Handing>();
+    handing->watched = &items;
+    PTBrowserTransfer::install(handing);
+    controller->setCollections({big}, {big}, false);
+    QVector<GridIndexPath> all;
+    for (qint64 i = 0; i < Count; ++i)
+        all << GridIndexPath{0, i};
+    PTGridView& grid = *controller->view();
+    grid.selectIndexPaths(all);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return sidebar->inspectedItems.size() == Count; }));
+
+    unload(items);
+    controller->wantsCopyToPasteboardForIndexPaths(grid, all);
+    EXPECT_EQ(handing->loadedWhenHanded, 0) << "the copy read icons";
+    EXPECT_EQ(namesOf(handing->handed), names);
+    EXPECT_EQ(handing->uses, QVector{PTBrowserTransfer::Use::Clipboard});
+
+    unload(items);
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    controller->wantsDragForIndexPaths(grid, all, &move, QPointF(20, 20));
+    EXPECT_LE(handing->loadedWhenHanded, 0) << "the drag read icons before it started";
+    EXPECT_EQ(namesOf(handing->handed), names);
+    EXPECT_EQ(handing->calls, (QStringList{"begin", "end"}));
+
+    unload(items);
+    controller->perform(PTGridViewController::ExportCommand);
+    EXPECT_EQ(loadedCount(items), 0) << "Export read icons in its turn";
+    EXPECT_TRUE(handing->exported.isEmpty());
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !handing->exported.isEmpty(); }));
+    EXPECT_EQ(namesOf(handing->exported), names);
+    EXPECT_EQ(loadedCount(items), Count);
+
+    // A newer selection of almost all, reported before the export's first turn, drops the export: once the
+    // inspector has that one, loaded on as many turns, the export would have had its icons too.
+    handing->exported.clear();
+    unload(items);
+    controller->perform(PTGridViewController::ExportCommand);
+    controller->didSelectItemsAtIndexPaths(grid, all.mid(1));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return sidebar->inspectedItems.size() == Count - 1; }));
+    pt::test::runMainQueueFor(50);
+    EXPECT_TRUE(handing->exported.isEmpty()) << "an export of the older selection opened";
+
+    // So does the window going; a load of as many icons started after it ends later than the export's would.
+    handing->exported.clear();
+    unload(items);
+    controller->perform(PTGridViewController::ExportCommand);
+    delete controller->containerView();
+    PTSelectionLoader later;
+    bool loadedLater = false;
+    later.load(items, [&](const QVector<PTItem*>&) { loadedLater = true; });
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return loadedLater; }));
+    pt::test::runMainQueueFor(50);
+    EXPECT_TRUE(handing->exported.isEmpty()) << "an export opened for a window that had gone";
 }
 
 // Reload requests within 0.07 s make one refill, which keeps the cached items.

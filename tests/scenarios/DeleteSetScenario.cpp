@@ -1,6 +1,7 @@
 #include "ScenarioTest.h"
 
 #include "app/PTWindow.h"
+#include "browser/grid/PTGridView.h"
 #include "library/PTLibraryController.h"
 #include "library/controllers/PTIconRemover2.h"
 #include "library/controllers/PTStoredFileMove.h"
@@ -185,6 +186,25 @@ TEST_F(ScenarioTest, ALargeDeleteShowsItsProgressAndTheWindowAnswersMeanwhile)
     EXPECT_EQ(watch.fullWhileFilesLeft, 0) << "the bar was full while the icons' files were still there";
     EXPECT_EQ(storeColumnOnDisk(QStringLiteral("SELECT COUNT(*) FROM PTItem WHERE collection = ") + key[0]),
               QStringList{QStringLiteral("0")});
+}
+
+// Select All of hundreds of icons and Delete typed right after it in the grid: the question shows, and once it is
+// answered OK every icon is gone from the grid, from the store on disk and from the set's folder; the set stays.
+TEST_F(ScenarioTest, SelectAllThenDeleteInTheGridRemovesEveryIcon)
+{
+    QTemporaryDir source;
+    ASSERT_TRUE(writeIcons(source.path(), 600));
+    const QString emptied = QStringLiteral("Hundreds");
+    importFolder(source.path(), emptied);
+    grid()->setFocus();
+    ASSERT_TRUE(waitFor([this] { return grid()->hasFocus(); }));
+    answerNextModal([](QWidget* alert) { ScenarioTest::clickButton(alert, QStringLiteral("OK")); });
+    press(QKeySequence::SelectAll);
+    press(QKeySequence(Qt::Key_Delete));
+    EXPECT_TRUE(waitFor([this] { return modals.size() == 1; })) << "Delete asked nothing";
+    EXPECT_TRUE(waitFor([this] { return gridItemNames().isEmpty(); }, 60000)) << gridItemNames().size() << " left";
+    EXPECT_TRUE(setHoldsOnDisk(emptied, {}));
+    EXPECT_EQ(modals.join(QStringLiteral(", ")), QStringLiteral("Are you sure?"));
 }
 
 // A library from elsewhere (a copied folder, a shared drive) whose set folder is a link to the user's documents:

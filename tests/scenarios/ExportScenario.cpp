@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -341,6 +342,51 @@ TEST_F(ExportScenario, TheFolderPanelIsTitledAndStartsInTheLastExportFolder)
     EXPECT_EQ(second, QDir(exports.path()).absolutePath());
     EXPECT_TRUE(sheet->isVisible()) << "cancelling the panel ended the sheet";
     closeSheet(sheet);
+}
+
+// A size the export cannot read ("abc", or a folder's path typed into the wrong field) is marked in its field and
+// holds Export back, its button and Return alike; fixed, Export is offered again and writes the size typed.
+TEST_F(ExportScenario, AnUnreadableSizeHoldsExportBackUntilFixed)
+{
+    QTemporaryDir exports;
+    // One PNG row, whatever an earlier export left for the sheet to show again.
+    PTExportSheetController::resetLastUsedSet();
+    // Held weakly: the sheet goes once its export is done.
+    QPointer<QWidget> sheet = openExportSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* size = qobject_cast<QLineEdit*>(sheetWidget(sheet, QStringLiteral("Size")));
+    QWidget* exportButton = sheetWidget(sheet, QStringLiteral("Export"));
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(exportButton, nullptr);
+    QTest::mouseClick(size, Qt::LeftButton);
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("abc"));
+    EXPECT_FALSE(exportButton->isEnabled()) << "Export is offered with the size abc";
+    EXPECT_FALSE(size->accessibleDescription().isEmpty()) << "the field does not say what is wrong";
+    press(QKeySequence(Qt::Key_Return));
+    QTest::qWait(200);
+    EXPECT_TRUE(modals.isEmpty()) << "Return exported: " << modals.join(", ").toStdString();
+
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("40px"));
+    EXPECT_TRUE(exportButton->isEnabled()) << "Export stays refused once the size is fixed";
+    EXPECT_TRUE(size->accessibleDescription().isEmpty());
+    answerNextModal([&](QWidget* window) {
+        auto* panel = qobject_cast<QFileDialog*>(window);
+        ASSERT_NE(panel, nullptr) << "no folder panel";
+        auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        field->setText(exports.path());
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    press(QKeySequence(Qt::Key_Return));
+    EXPECT_TRUE(waitFor([&] { return !QDir(exports.path()).isEmpty(QDir::Files); }, 20000)) << "nothing exported";
+    // The sheet goes once the export has ended.
+    ASSERT_TRUE(waitForSheetToGo(sheet, 20000)) << "the sheet stays after the export";
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }));
+    const QStringList written = QDir(exports.path()).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(QImageReader(QDir(exports.path()).filePath(written.first())).size(), QSize(40, 40));
 }
 
 } // namespace

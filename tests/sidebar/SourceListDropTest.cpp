@@ -160,6 +160,37 @@ TEST_F(SourceListDropTest, IconsMoveOrCopyOntoAnotherSet)
     EXPECT_EQ(from->items().size(), 1);
 }
 
+// A drag of tens of thousands of icons over a set is validated at each move without going through all of them:
+// twenty moves are held to a few seconds of processor time, in a child.
+TEST_F(SourceListDropTest, ValidatingALargeIconDragStopsAtTheFirstIcon)
+{
+    constexpr int Count = 50000;
+    PTCollection* from = makeSet("From");
+    PTCollection* to = makeSet("To");
+    QVector<PTItem*> icons;
+    icons.reserve(Count);
+    for (int i = 0; i < Count; ++i) {
+        PTItem* icon = PTItem::insert(context());
+        icon->setName(QStringLiteral("icon %1").arg(i));
+        icon->setCollection(from);
+        icons << icon;
+    }
+    saveAndWait();
+    QStringList uris;
+    for (PTItem* icon : icons)
+        uris << PTCDAdditions::persistentURLString(icon);
+    const auto payload = iconsPayload(uris);
+    const QModelIndex target = indexOf(to);
+    const int result = pt::test::runInBoundedChild(qint64(1) << 30, 5, [&] {
+        for (int move = 0; move < 20; ++move) {
+            if (!canDrop(payload.get(), -1, target))
+                return 1;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "1: refused, " << pt::test::OutOfCpuTime << ": ran out of processor time";
+}
+
 TEST_F(SourceListDropTest, FilesOpenTheAddIconsSheetForASet)
 {
     PTCollection* set = makeSet("Set");

@@ -53,6 +53,39 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"300x100", {1, 1}, PTExportFormatICO, {256, 256}, ""},
                       SizeCase{"100x40", {1, 1}, PTExportFormatICO, {100, 100}, ""}));
 
+// What the export sheet takes from its size field: the texts the grammar reads as they were meant, with the size
+// each gives a 20 by 10 source, and the texts it refuses (no number, a word, a folder's path, a decimal comma, the
+// scale that "64PX" reads as, sizes no file can have, more than two numbers).
+TEST(ExportOutputOptionTest, ReadableSizeTextsAndTheSizeTheyGive)
+{
+    const struct {
+        const char* text;
+        bool readable;
+        QSizeF size;
+    } cases[] = {
+        {"", true, {20, 10}},          {"  ", true, {20, 10}},        {"2x", true, {40, 20}},
+        {"1.5X", true, {30, 15}},      {" 64px ", true, {64, 64}},    {"64 px", true, {64, 64}},
+        {"48h", true, {96, 48}},       {"48W", true, {48, 24}},       {"16s", true, {16, 16}},
+        {"22pt", true, {22, 22}},      {"48", true, {48, 48}},        {"32x16", true, {32, 16}},
+        {"32 X 16", true, {32, 16}},   {"16384px", true, {16384, 16384}},
+        {"abc", false, {}},            {"s", false, {}},              {"/home/me/Exports 1", false, {}},
+        {"~/icons", false, {}},        {"1,5x", false, {}},           {"64PX", false, {}},
+        {"0x", false, {}},             {"0px", false, {}},            {"-2x", false, {}},
+        {"20000px", false, {}},        {"32x0", false, {}},           {"2x3x4", false, {}},
+        {"2xx", false, {}},            {"32 32", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(PTExportOutputOption::isReadableSizeFormat(text), c.readable);
+        if (!c.readable)
+            continue;
+        PTExportOutputOption option;
+        option.sizeFormat = text;
+        EXPECT_EQ(option.proposedSizeFromOriginalSize({20, 10}), c.size);
+    }
+}
+
 TEST(ExportOutputOptionTest, ScaleKeepsASuffixAlreadySet)
 {
     PTExportOutputOption option;

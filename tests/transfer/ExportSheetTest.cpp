@@ -306,6 +306,7 @@ TEST_F(ExportSheetTest, Screenshot)
         sheet.addOptionFromSender(true);
         sheet.addOptionFromSender(false);
         sheet.rows()[2]->selectFormat(PTExportFormatICO);
+        sheet.rows()[1]->setSizeText(QStringLiteral("abc"));
         ASSERT_EQ(sheet.rows().size(), 3);
         PTSheet* window = sheet.window();
         window->adjustSize();
@@ -327,6 +328,15 @@ TEST_F(ExportSheetTest, Screenshot)
         const QColor sampled = image.pixelColor(int(centre.x() * ratio), int(centre.y() * ratio));
         EXPECT_GT(sampled.red(), 150) << sampled.name().toStdString();
         EXPECT_LT(sampled.green(), 80) << sampled.name().toStdString();
+        // The second row's size, unreadable, is marked by a red stroke; the first row's is not.
+        const auto leftEdge = [&](int row) {
+            const QWidget* field = sheet.rows()[row]->sizeControl();
+            const QPoint at = field->mapTo(window, QPoint(1, field->height() / 2));
+            return image.pixelColor(int(at.x() * ratio), int(at.y() * ratio));
+        };
+        EXPECT_GT(leftEdge(1).red(), 180) << leftEdge(1).name().toStdString();
+        EXPECT_LT(leftEdge(1).green(), 100) << leftEdge(1).name().toStdString();
+        EXPECT_FALSE(leftEdge(0).red() > 180 && leftEdge(0).green() < 100) << leftEdge(0).name().toStdString();
         // The band at the top is not the sheet's body colour under the rows.
         const QColor body = image.pixelColor(image.width() - 3, int((tops[2] + 40) * ratio));
         EXPECT_NE(image.pixelColor(image.width() / 2, 3), QColor(Qt::transparent));
@@ -349,6 +359,49 @@ TEST_F(ExportSheetTest, Screenshot)
         }
         window->hide();
     }
+}
+
+// A size the export cannot read marks its field, saying why to assistive technology too, and holds Export (the
+// button, the Return key) and saving the rows as a preset back until it is fixed; an ICO or ORIG row, which does
+// not use the field, does not hold them.
+TEST_F(ExportSheetTest, AnUnreadableSizeIsMarkedAndHoldsExportBackUntilFixed)
+{
+    auto library = std::make_shared<pt::test::FakeLibraryShell>();
+    PTLibraryShell::install(library);
+    PTExportSheetController sheet(items(2), std::nullopt);
+    sheet.addOptionFromSender(false);
+    PTExportSheetOptionViewController* row = sheet.rows()[0];
+    PTSheetTextField* size = row->sizeControl();
+    sheet.presetNameInput()->setText(QStringLiteral("Mine"));
+    ASSERT_TRUE(sheet.exportButton()->isEnabled());
+    ASSERT_TRUE(sheet.savePresetButton()->isEnabled());
+
+    QTest::keyClicks(size, QStringLiteral("abc"));
+    EXPECT_TRUE(size->isMarked());
+    EXPECT_EQ(size->accessibleDescription(), PTExportSheetOptionViewController::sizeProblem());
+    EXPECT_FALSE(sheet.exportButton()->isEnabled());
+    EXPECT_FALSE(sheet.savePresetButton()->isEnabled());
+    sheet.performExport();
+    pt::test::runMainQueueFor(50);
+    EXPECT_TRUE(library->panels.isEmpty()) << "the export asked for a folder";
+
+    row->selectFormat(PTExportFormatICO);
+    EXPECT_TRUE(sheet.exportButton()->isEnabled());
+    row->selectFormat(PTExportFormatOriginal);
+    EXPECT_TRUE(sheet.exportButton()->isEnabled());
+    row->selectFormat(PTExportFormatPNG);
+    QTest::keyClicks(size, QStringLiteral("/home/me/Exports 1"));
+    EXPECT_FALSE(sheet.exportButton()->isEnabled());
+
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("32px"));
+    EXPECT_FALSE(size->isMarked());
+    EXPECT_TRUE(size->accessibleDescription().isEmpty());
+    EXPECT_TRUE(sheet.exportButton()->isEnabled());
+    sheet.presetNameInput()->setText(QStringLiteral("Mine"));
+    EXPECT_TRUE(sheet.savePresetButton()->isEnabled());
+    EXPECT_EQ(row->option().sizeFormat, QStringLiteral("32px"));
+    PTLibraryShell::install(nullptr);
 }
 
 // A row's remove mark shows while the pointer is over the row; a pointer that leaves while a pop-up menu or a

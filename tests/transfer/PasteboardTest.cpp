@@ -1,5 +1,6 @@
 #include "ExportTestFiles.h"
 #include "LibraryTestSupport.h"
+#include "TestSupport.h"
 
 #include "transfer/PTIconTransfer.h"
 #include "transfer/pasteboard/PTPasteboardItemProvider.h"
@@ -176,9 +177,10 @@ TEST_F(PasteboardTest, ClipboardPayloadOfSeveralItemsAndRenderings)
 
 TEST_F(PasteboardTest, ExcludingTheItemTypeLeavesTheFilesAlone)
 {
-    std::vector<std::unique_ptr<PTPasteboardItemProvider>> providers;
-    providers.push_back(std::make_unique<PTPasteboardItemProvider>(png("one")));
-    PTPasteboardMimeData data(std::move(providers), false, {PTBrowserTransfer::ItemType});
+    const auto make = [](PTItem* item, PTPasteboardMimeData::Providers& providers) {
+        providers.push_back(std::make_unique<PTPasteboardItemProvider>(item));
+    };
+    PTPasteboardMimeData data({png("one")->objectID()}, make, false, {PTBrowserTransfer::ItemType});
     EXPECT_EQ(data.formats(), QStringList{"text/uri-list"});
     EXPECT_TRUE(data.data(PTBrowserTransfer::ItemType).isEmpty());
 }
@@ -205,4 +207,51 @@ TEST_F(PasteboardTest, ACopyThatCannotBeMadeIsNeverTheUnmodifiedFile)
     EXPECT_EQ(PTBrowserTransfer::itemURIs(data->data(PTBrowserTransfer::ItemType)),
               QStringList{plain->objectID().uriString()});
     EXPECT_EQ(exported().size(), 1);
+}
+
+// A drag of tens of thousands of icons, as the grid hands them over after a launch (unread), reads none of them
+// until the drop asks. The drop's asking then reads them in one pass, linear in their number (held to processor
+// time in a child): every icon once, in order, those deleted since the drag began left out.
+TEST_F(PasteboardTest, ADragOfFiftyThousandIconsReadsThemOnlyWhenTheDropAsks)
+{
+    constexpr int Sets = 100;
+    constexpr int Count = 50000;
+    QVector<PTCollection*> sets{set};
+    for (int s = 1; s < Sets; ++s)
+        sets << makeSet(QStringLiteral("Icons %1").arg(s));
+    QVector<PTItem*> items;
+    items.reserve(Count);
+    for (int n = 0; n < Count; ++n) {
+        PTItem* made = PTItem::insert(context());
+        made->setName(QStringLiteral("Icon %1").arg(n));
+        made->setNewFileName(QStringLiteral("icon-%1.svg").arg(n));
+        made->setCollection(sets[n % Sets]);
+        items << made;
+    }
+    saveAndWait();
+    QStringList uris;
+    QList<QUrl> files;
+    for (PTItem* made : items) {
+        uris << made->objectID().uriString();
+        files << made->fileURL();
+        context().refresh(made, false);
+    }
+    const auto loaded = [&] {
+        return std::count_if(items.begin(), items.end(), [](PTItem* made) { return !made->isFault(); });
+    };
+
+    std::unique_ptr<QMimeData> drag(transfer.mimeDataForItems(items, {{}}, PTBrowserTransfer::Use::Drag));
+    EXPECT_TRUE(drag->hasUrls());
+    EXPECT_TRUE(drag->hasFormat(PTBrowserTransfer::ItemType));
+    EXPECT_EQ(loaded(), 0) << "icons were read before the drop asked";
+    context().deleteObject(items[7]);
+    uris.removeAt(7);
+    files.removeAt(7);
+
+    const int result = runInBoundedChild(qint64(2) << 30, 30, [&] {
+        if (PTBrowserTransfer::itemURIs(drag->data(PTBrowserTransfer::ItemType)) != uris)
+            return 1;
+        return drag->urls() == files ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0) << "1: the icons' URIs, 2: their files were not each once, in order";
 }

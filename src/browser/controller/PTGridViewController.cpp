@@ -232,6 +232,11 @@ PTGridViewController::PTGridViewController(QObject* parent)
     // Before any size is applied: the cell adds its margins to the stored size only when it can be asked.
     grid_->setDataSource(this);
     contextMenu_ = std::make_unique<PTGridViewContextMenu>(*this);
+    // A window that goes takes the grid whose selection was loading.
+    connect(container_, &QObject::destroyed, this, [this] {
+        selectionLoader_.cancel();
+        commandLoader_.cancel();
+    });
 
     reloadTimer_.setSingleShot(true);
     reloadTimer_.setInterval(ReloadDelayMs);
@@ -955,6 +960,8 @@ void PTGridViewController::didChangeToScreen(PTGridView& /*grid*/, qreal /*devic
 
 void PTGridViewController::didSelectItemsAtIndexPaths(PTGridView& /*grid*/, const QVector<GridIndexPath>& paths)
 {
+    // A command still loading the selection before was for icons no longer chosen.
+    commandLoader_.cancel();
     // The inspector reads every item it is handed: a selection of thousands is loaded on later turns first.
     selectionLoader_.load(dataProvider().unloadedItemsForIndexPaths(paths), [](const QVector<PTItem*>& items) {
         if (const auto sidebar = PTBrowserSidebar::installed())
@@ -989,7 +996,8 @@ void PTGridViewController::performCommand(PTGridView& /*grid*/, const QString& c
 
 void PTGridViewController::wantsCopyToPasteboardForIndexPaths(PTGridView& /*grid*/, const QVector<GridIndexPath>& paths)
 {
-    copyItems(itemsForIndexPaths(paths));
+    // The clipboard reads the icons when a paste asks for them.
+    copyItems(dataProvider().unloadedItemsForIndexPaths(paths));
 }
 
 void PTGridViewController::copyItems(const QVector<PTItem*>& items)
@@ -1004,7 +1012,8 @@ void PTGridViewController::copyItems(const QVector<PTItem*>& items)
 
 void PTGridViewController::wantsDeleteForIndexPaths(PTGridView& /*grid*/, const QVector<GridIndexPath>& paths)
 {
-    deleteItems(itemsForIndexPaths(paths));
+    // The question comes first; the remover reads the icons as it takes them out.
+    deleteItems(dataProvider().unloadedItemsForIndexPaths(paths));
 }
 
 QVector<PTItem*> PTGridViewController::itemsWithout(const QVector<PTItem*>& removed) const
@@ -1045,7 +1054,8 @@ bool PTGridViewController::wantsDragForIndexPaths(PTGridView& grid, const QVecto
                                                   QMouseEvent* event, const QPointF& /*point*/)
 {
     const auto transfer = PTBrowserTransfer::installed();
-    const QVector<PTItem*> items = itemsForIndexPaths(paths);
+    // The drag starts at once, its data a promise: the icons are read when the drop asks for them.
+    const QVector<PTItem*> items = dataProvider().unloadedItemsForIndexPaths(paths);
     if (!transfer || items.isEmpty())
         return true;
     auto* drag = new QDrag(&grid);
@@ -1247,7 +1257,9 @@ bool PTGridViewController::validate(const QString& command, pt::CommandState& st
 void PTGridViewController::perform(const QString& command)
 {
     if (command == ExportCommand) {
-        exportItems(itemsForIndexPaths(grid_->selectionIndexPaths()));
+        // The sheet takes what it needs of every icon: a selection of thousands is loaded on later turns first.
+        commandLoader_.load(dataProvider().unloadedItemsForIndexPaths(grid_->selectionIndexPaths()),
+                            [this](const QVector<PTItem*>& items) { exportItems(items); });
     } else if (command == ReplaceCommand) {
         replaceItems(itemsForIndexPaths(grid_->selectionIndexPaths()));
     } else if (command == PTEmptyGridView::ClearFiltersCommand) {

@@ -248,6 +248,8 @@ private:
     std::unique_ptr<PTGridViewContextMenu> contextMenu_;
     // The grid's selection on its way to the inspector.
     PTSelectionLoader selectionLoader_;
+    // The selection on its way to a command that reads every icon (Export).
+    PTSelectionLoader commandLoader_;
     QVariantMap cellMeta_;
     QTimer reloadTimer_;
     QTimer colorTimer_;

@@ -7,6 +7,7 @@
 #include "library/entities/PTGroup.h"
 #include "library/controllers/PTGroupController.h"
 #include "library/entities/PTItem.h"
+#include "library/store/ContextAdditions.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "library/store/PTStoreFunctions.h"
 
@@ -109,7 +110,8 @@ void PTIconRemover2::process()
 {
     // Where the main context refuses changes (a read-only library) nothing is removed, and none of the steps below
     // would end: what is to go stays.
-    if (pt::store::ObjectContext* context = PTMainManagedObjectContext(); !context || !context->takesChange()) {
+    pt::store::ObjectContext* context = PTMainManagedObjectContext();
+    if (!context || !context->takesChange()) {
         complete();
         return;
     }
@@ -125,10 +127,15 @@ void PTIconRemover2::process()
     QVector<ObjectID> items, sets, groups;
     Once once;
     for (const ObjectID& id : objects_) {
-        pt::store::ManagedObject* object = resolve(id);
+        // An item is known by its ID alone: the rows of thousands of items are read as the slices reach them.
+        pt::store::ManagedObject* object = context->objectWithID(id);
         if (PTItem::from(object)) {
-            once.append(items, id);
-        } else if (PTCollection* set = PTCollection::from(object)) {
+            if (!object->isDeleted())
+                once.append(items, id);
+            continue;
+        }
+        object = resolve(id);
+        if (PTCollection* set = PTCollection::from(object)) {
             if (set->removeable())
                 once.append(sets, id);
         } else if (PTGroup* group = PTGroup::from(object)) {
@@ -182,8 +189,11 @@ qsizetype PTIconRemover2::countObjects(const QVector<ObjectID>& items, const QVe
 
 void PTIconRemover2::processItems(const QVector<ObjectID>& ids)
 {
-    for (const ObjectID& id : ids) {
-        if (PTItem* item = PTItem::from(resolve(id))) {
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        // One read for a fetch's worth of items rather than one for each.
+        if (pt::store::ObjectContext* context = PTMainManagedObjectContext(); context && i % ItemsPerFetch == 0)
+            contextAdditions::loadObjectsWithIDs(*context, ids.mid(i, ItemsPerFetch));
+        if (PTItem* item = PTItem::from(resolve(ids[i]))) {
             removeItem(item);
             objectRemoved();
         }

@@ -22,7 +22,8 @@ class PTItem;
 // Removes a selection of items, sets and groups mixed, with their files: first the items, then the sets (with
 // their items and folders), then the groups (with everything still inside). Works on the main context on the
 // main thread in slices of at most SliceMs, each saved, and lets the event loop run after each, so the interface
-// keeps answering; observers hear a slice's changes together. Whatever runs in those turns (a save path, a merge)
+// keeps answering; observers hear a slice's changes together. Items may come as faults: their rows are read a fetch
+// at a time as the slices reach them, never all at the start. Whatever runs in those turns (a save path, a merge)
 // sees a whole graph: every object is unlinked and deleted in one step, a set only once it holds no items, a group
 // only once it holds nothing. The Miscellaneous set is never removed. Each slice and each stage is saved, and the
 // files of what a save stored go once it has ended, on a worker (PTStoredFileMove: journaled first, so that a kill
@@ -40,6 +41,8 @@ public:
 
     // The longest the removal works before it lets the event loop run, with the save of what it removed.
     static constexpr int SliceMs = 20;
+    // Items whose rows are read together.
+    static constexpr qsizetype ItemsPerFetch = 256;
 
     // Asks (unless the user chose not to be asked), then removes the objects under a progress sheet:
     // `beforeRemoval` runs first, `completion` when all is saved and the sheet has gone. Answers whether the

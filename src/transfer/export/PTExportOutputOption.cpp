@@ -4,6 +4,8 @@
 #include "platform/plist/KeyedArchive.h"
 #include "svg/PTSVGUtils.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace {
@@ -128,6 +130,24 @@ bool PTExportOutputOption::isWritableSize(QSizeF size)
 {
     const auto inRange = [](double side) { return side >= MinimumSide && side <= MaximumSide; };
     return inRange(size.width()) && inRange(size.height());
+}
+
+bool PTExportOutputOption::isReadableSizeFormat(const QString& text)
+{
+    // A number, then a unit ("px" only in small letters: the grammar takes "PX" for a scale); or two numbers by an x.
+    static const QRegularExpression form(
+        QStringLiteral(R"(^(\d+(?:\.\d*)?|\.\d+)\s*(?:(px|[xXhHwWsS]|[pP][tT])|[xX]\s*(\d+(?:\.\d*)?|\.\d+))?$)"));
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    const QRegularExpressionMatch match = form.match(trimmed);
+    if (!match.hasMatch())
+        return false;
+    const auto sane = [](const QString& number) {
+        const double value = number.toDouble();
+        return value > 0 && value <= MaximumSide;
+    };
+    return sane(match.captured(1)) && (match.captured(3).isEmpty() || sane(match.captured(3)));
 }
 
 bool PTExportOutputOption::equalsOption(const PTExportOutputOption& other) const

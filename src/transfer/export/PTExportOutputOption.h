@@ -64,6 +64,11 @@ public:
     QSizeF constrainSize(QSizeF size) const;
     // True when the size can be written: both sides within MinimumSide..MaximumSide.
     static bool isWritableSize(QSizeF size);
+    // True when the grammar reads the size text as it was meant, so that the sheet may export with it: blank
+    // ("1x"), or numbers above 0 and at most MaximumSide in one of its forms: "2x", "1.5X", "64px", "48h", "48w",
+    // "16s", "22pt", "48", "32x16". Anything else (no number, a word, a folder's path, "1,5x", "64PX", which the
+    // grammar reads as a scale) is not.
+    static bool isReadableSizeFormat(const QString& text);
 
     // Equality of the settings; nil and blank texts are equal, working state takes no part.
     bool equalsOption(const PTExportOutputOption& other) const;

@@ -168,16 +168,16 @@ PTExportSheetController::PTExportSheetController(QList<PTExporter::Item> items,
     buttonLayout->addStretch();
     auto* cancelButton = new PTSheetCloseButton(QStringLiteral("Cancel"));
     cancelButton->setAccessibleName(QStringLiteral("Cancel"));
-    auto* exportButton = new PTSheetAcceptButton(QStringLiteral("Export"));
-    exportButton->setAccessibleName(QStringLiteral("Export"));
+    exportButton_ = new PTSheetAcceptButton(QStringLiteral("Export"));
+    exportButton_->setAccessibleName(QStringLiteral("Export"));
     buttonLayout->addWidget(cancelButton);
-    buttonLayout->addWidget(exportButton);
+    buttonLayout->addWidget(exportButton_);
     main->addWidget(buttons);
 
     new QShortcut(QKeySequence(Qt::Key_Return), sheet_, [this] { performExport(); });
     new QShortcut(QKeySequence(Qt::Key_Escape), sheet_, [this] { cancel(); });
     connect(cancelButton, &QPushButton::clicked, this, &PTExportSheetController::cancel);
-    connect(exportButton, &QPushButton::clicked, this, &PTExportSheetController::performExport);
+    connect(exportButton_, &QPushButton::clicked, this, &PTExportSheetController::performExport);
     connect(addOptionButton_, &QPushButton::clicked, this,
             [this] { addOptionFromSender(QGuiApplication::keyboardModifiers() & Qt::AltModifier); });
     connect(savePresetButton_, &QPushButton::clicked, this, &PTExportSheetController::savePreset);
@@ -417,6 +417,8 @@ void PTExportSheetController::addNewOptionRowWithOption(const std::optional<PTEx
         if (self)
             self->removeExportViewController(removed);
     };
+    connect(row, &PTExportSheetOptionViewController::sizeReadabilityChanged, this,
+            &PTExportSheetController::updateExportEnabled);
     rowsLayout_->insertWidget(rowsLayout_->count() - 1, row->view());
     rows_.append(row);
     recalculate();
@@ -461,11 +463,24 @@ void PTExportSheetController::removeExportViewController(PTExportSheetOptionView
         rows_.last()->focus();
 }
 
+bool PTExportSheetController::sizesAreReadable() const
+{
+    return std::all_of(rows_.begin(), rows_.end(),
+                       [](const PTExportSheetOptionViewController* row) { return row->hasReadableSize(); });
+}
+
+void PTExportSheetController::updateExportEnabled()
+{
+    exportButton_->setEnabled(sizesAreReadable());
+    updateSaveEnabled();
+}
+
 void PTExportSheetController::recalculate()
 {
     addOptionButton_->parentWidget()->setVisible(rows_.size() != MaximumRows);
     for (PTExportSheetOptionViewController* row : rows_)
         row->setRemovable(rows_.size() > 1);
+    updateExportEnabled();
     if (sheet_)
         sheet_->adjustSize();
 }
@@ -494,13 +509,13 @@ void PTExportSheetController::updatePresetViewFromSelectedSet()
 
 void PTExportSheetController::updateSaveEnabled()
 {
-    savePresetButton_->setEnabled(!presetNameInput_->text().trimmed().isEmpty());
+    savePresetButton_->setEnabled(!presetNameInput_->text().trimmed().isEmpty() && sizesAreReadable());
 }
 
 void PTExportSheetController::savePreset()
 {
     const QString name = presetNameInput_->text().trimmed();
-    if (name.isEmpty())
+    if (name.isEmpty() || !sizesAreReadable())
         return;
     PTExportOutputOptionSet set = userPresetSelected() ? setOf(selectedPresetItem()) : outputSet();
     set.mutableOutputOptions() = outputOptions();
@@ -539,6 +554,9 @@ void PTExportSheetController::cancel()
 
 void PTExportSheetController::performExport()
 {
+    // Return reaches here with the button disabled too.
+    if (!sizesAreReadable())
+        return;
     QPointer<PTExportSheetController> self(this);
     performExportOfItems(items_, outputSet(), {}, [self](const QStringList&) {
         if (self)

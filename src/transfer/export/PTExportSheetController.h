@@ -66,6 +66,7 @@ public:
     PTSheetTextField* presetNameInput() const { return presetNameInput_; }
     QPushButton* savePresetButton() const { return savePresetButton_; }
     QPushButton* addOptionButton() const { return addOptionButton_; }
+    QPushButton* exportButton() const { return exportButton_; }
     bool presetActionViewVisible() const;
     QString subTitle() const;
 
@@ -88,6 +89,9 @@ private:
     void resetSaveControlState();
     void updatePresetViewFromSelectedSet();
     void updateSaveEnabled();
+    // Export, and saving the rows as a preset, wait for every size to be readable.
+    bool sizesAreReadable() const;
+    void updateExportEnabled();
     bool userPresetSelected() const;
 
     QList<PTExporter::Item> items_;
@@ -102,6 +106,7 @@ private:
     QPushButton* presetActionsButton_;
     QVBoxLayout* rowsLayout_;
     QPushButton* addOptionButton_;
+    QPushButton* exportButton_;
     std::function<void()> completion_;
     pt::ObserverToken presetsImportedObserver_;
 };

@@ -123,6 +123,7 @@ PTExportSheetOptionViewController::PTExportSheetOptionViewController(QObject* pa
     connect(icoMenu_, &QMenu::triggered, this, [this] { updateOptionFromView(true); });
     for (PTSheetTextField* field : {sizeControl_, prefixControl_, suffixControl_})
         connect(field, &QLineEdit::textEdited, this, [this] { updateOptionFromView(false); });
+    connect(sizeControl_, &QLineEdit::textChanged, this, &PTExportSheetOptionViewController::markSize);
     colorWell_->setColorDidChangeHandler([this](const QColor&, const QColor&) { updateOptionFromView(false); });
     view_->mouseEnteredHandler = [this] { closeControl_->setVisible(removable_); };
     view_->mouseExitedHandler = [this] { closeControl_->hide(); };
@@ -212,6 +213,29 @@ void PTExportSheetOptionViewController::remove()
         removalHandler(this);
 }
 
+QString PTExportSheetOptionViewController::sizeProblem()
+{
+    return tr("This size cannot be read. Use a scale (2x), pixels (32px or 32x16), a height (48h) or a width (48w).");
+}
+
+bool PTExportSheetOptionViewController::hasReadableSize() const
+{
+    // The ICO sizes are the pop-up's own; ORIG has no size.
+    const qint64 chosen = format();
+    return chosen == PTExportFormatICO || chosen == PTExportFormatOriginal ||
+           PTExportOutputOption::isReadableSizeFormat(sizeControl_->text());
+}
+
+void PTExportSheetOptionViewController::markSize()
+{
+    const bool readable = hasReadableSize();
+    sizeControl_->setProblem(readable ? QString() : sizeProblem());
+    if (readable == readableSize_)
+        return;
+    readableSize_ = readable;
+    emit sizeReadabilityChanged();
+}
+
 void PTExportSheetOptionViewController::focus()
 {
     if (sizeSlot_->currentWidget()->isEnabled())
@@ -234,6 +258,7 @@ void PTExportSheetOptionViewController::formatDidChange()
     }
     ignoreUpdates_ = false;
     updateOptionFromView(true);
+    markSize();
 }
 
 void PTExportSheetOptionViewController::updateOptionFromView(bool immediate)

@@ -20,6 +20,7 @@ class QStackedWidget;
 // One row of the export sheet, editing one output: colour, format, size (a text field, or a pop-up of ICO
 // sizes), prefix and suffix, and a close control shown while hovered when the row can be removed. Changes are
 // reported once they settle: at once for a format change, 0.1 s after the last keystroke or colour move otherwise.
+// A size the export could not read is marked in its field at once, and told by sizeReadabilityChanged.
 class PTExportSheetOptionViewController : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +44,10 @@ public:
     void setSizeText(const QString& text);
     void setFillColor(const QColor& color);
     void focus();
+    // False while the size field, in use, holds a text the size grammar does not read as meant.
+    bool hasReadableSize() const;
+    // What the size field's mark says.
+    static QString sizeProblem();
 
     bool removable() const { return removable_; }
     void setRemovable(bool removable);
@@ -60,7 +65,12 @@ public:
 
     void remove();
 
+signals:
+    // The size became readable or stopped being so.
+    void sizeReadabilityChanged();
+
 private:
+    void markSize();
     void updateOptionFromView(bool immediate);
     void formatDidChange();
     void report(bool immediate);
@@ -70,6 +80,7 @@ private:
     bool removable_ = true;
     bool ignoreUpdates_ = false;
     quint64 pendingReport_ = 0;
+    bool readableSize_ = true;
     QPointer<PTExporterSheetRowView> view_;
     PTColourWellControl* colorWell_;
     PTSheetViewPopupButton* typeControl_;

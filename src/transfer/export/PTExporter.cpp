@@ -113,10 +113,14 @@ struct PTExporter::State {
 
 QList<PTExporter::Item> PTExporter::itemsFrom(const QList<PTItem*>& items)
 {
+    // Each set's folder is looked up once, not once for each of its items.
+    const QStringList paths = PTItem::filePaths(items);
     QList<Item> snapshot;
-    for (PTItem* item : items) {
+    snapshot.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        PTItem* item = items[i];
         QStringList tags = item->tagsString().split(QLatin1Char(','), Qt::SkipEmptyParts);
-        snapshot.append({item->fileURL().toLocalFile(), item->name(), tags, item->type()});
+        snapshot.append({paths[i], item->name(), tags, item->type()});
     }
     return snapshot;
 }

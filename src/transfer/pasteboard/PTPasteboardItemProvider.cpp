@@ -36,11 +36,12 @@ QString sizeText(QSizeF size)
 PTPasteboardItemProvider::PTPasteboardItemProvider(PTItem* item)
     : item_(PTExporter::itemsFrom({item}).value(0))
     , uri_(item->objectID().uriString())
-    , ownFileURL_(item->fileURL())
+    // The snapshot holds the item's file already.
+    , ownFileURL_(item_.path.isEmpty() ? QUrl() : QUrl::fromLocalFile(item_.path))
 {
 }
 
-QStringList PTPasteboardItemProvider::writableTypes(const QStringList& excluding) const
+QStringList PTPasteboardItemProvider::writableTypes(const QStringList& excluding)
 {
     QStringList types{FileURLType, PTBrowserTransfer::ItemType};
     for (const QString& type : excluding)

@@ -40,7 +40,7 @@ public:
     std::function<void(PTExportOutputOption&)> exportOptionHandler;
 
     // The file-URL type, then the item type, less the excluded ones.
-    QStringList writableTypes(const QStringList& excluding = {}) const;
+    static QStringList writableTypes(const QStringList& excluding = {});
     // Exports first (once); then what propertyListForType answers.
     QByteArray dataForType(const QString& type);
     // The object URI in UTF-8 for the item type, the encoded file URL for the file-URL type, else nothing.

@@ -1,14 +1,19 @@
 #include "transfer/pasteboard/PTPasteboardMimeData.h"
 
 #include "browser/PTBrowserTransfer.h"
+#include "library/entities/PTItem.h"
+#include "library/store/ContextAdditions.h"
+#include "library/store/PTStoreFunctions.h"
 #include "transfer/pasteboard/PTPasteboardItemProvider.h"
 
-PTPasteboardMimeData::PTPasteboardMimeData(std::vector<std::unique_ptr<PTPasteboardItemProvider>> providers,
+#include <QSet>
+
+PTPasteboardMimeData::PTPasteboardMimeData(const QVector<pt::store::ObjectID>& items, MakeProviders make,
                                            bool clipboard, const QStringList& excludedTypes)
-    : providers_(std::move(providers))
+    : items_(items), make_(std::move(make))
 {
-    if (!providers_.empty())
-        formats_ = providers_.front()->writableTypes(excludedTypes);
+    if (!items_.isEmpty())
+        formats_ = PTPasteboardItemProvider::writableTypes(excludedTypes);
     if (clipboard && formats_.contains(PTPasteboardItemProvider::FileURLType))
         formats_ << GnomeCopiedFilesType;
 }
@@ -25,16 +30,39 @@ bool PTPasteboardMimeData::hasFormat(const QString& type) const
     return formats_.contains(type);
 }
 
+void PTPasteboardMimeData::makeProviders() const
+{
+    if (made_)
+        return;
+    made_ = true;
+    for (qsizetype first = 0; first < items_.size(); first += ItemsPerFetch) {
+        // The library may have gone since the copy; its items went with it.
+        pt::store::ObjectContext* context = PTMainManagedObjectContext();
+        if (!context)
+            return;
+        const QVector<pt::store::ObjectID> batch = items_.mid(first, ItemsPerFetch);
+        contextAdditions::loadObjectsWithIDs(*context, batch);
+        for (const pt::store::ObjectID& id : batch) {
+            if (PTItem* item = PTItem::from(context->existingObjectWithID(id)))
+                make_(item, providers_);
+        }
+    }
+}
+
 QVariant PTPasteboardMimeData::retrieveData(const QString& type, QMetaType /*preferredType*/) const
 {
     if (!formats_.contains(type))
         return {};
+    makeProviders();
     if (type == PTBrowserTransfer::ItemType) {
         QStringList uris;
+        QSet<QString> seen;
         for (const auto& provider : providers_) {
             const QString uri = QString::fromUtf8(provider->dataForType(type));
-            if (!uris.contains(uri))
+            if (!seen.contains(uri)) {
+                seen.insert(uri);
                 uris << uri;
+            }
         }
         return PTBrowserTransfer::itemPayload(uris);
     }

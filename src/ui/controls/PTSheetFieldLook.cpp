@@ -52,9 +52,9 @@ void PTSheetFieldLook::draw(QPainter& painter, const QRectF& frame, bool editing
         painter.setOpacity(DisabledAlpha);
     if (editing)
         painter.fillPath(path, PTStyles::defaultControlFocusedBackgroundColor());
-    const QColor stroke = editing ? PTStyles::defaultControlFocusedStrokeColor() : strokeColor;
+    const QColor stroke = marked ? MarkColor : editing ? PTStyles::defaultControlFocusedStrokeColor() : strokeColor;
     if (stroke.isValid()) {
-        painter.setPen(QPen(stroke, 1));
+        painter.setPen(QPen(stroke, marked ? 2 : 1));
         MCAdditions::strokeInside(painter, path);
     }
     painter.restore();

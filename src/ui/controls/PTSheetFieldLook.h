@@ -18,6 +18,9 @@ public:
     qreal bottomRightBorderRadius = 0;
     qreal labelPadding = 7;
     QColor strokeColor;
+    // The text cannot be used: the stroke is drawn in MarkColor, thicker, editing or not.
+    bool marked = false;
+    static inline const QColor MarkColor = QColor(0xE0, 0x3E, 0x3E);
 
     void setBorderRadius(qreal radius);
     // Takes the theme's stroke, and the theme's text colour into the palette (at 60 % when disabled).
@@ -25,6 +28,6 @@ public:
     // Where the text goes within the bounds.
     QRectF drawingRectForBounds(const QRectF& bounds) const;
     // The body one point shorter than the frame; editing fills and strokes it in the focused colours, and a
-    // disabled field draws its stroke at 60 %.
+    // disabled field draws its stroke at 60 %. A marked field's stroke shows the mark instead.
     void draw(QPainter& painter, const QRectF& frame, bool editing, bool enabled) const;
 };

@@ -46,6 +46,16 @@ void PTSheetTextField::setLabelPadding(qreal padding)
     update();
 }
 
+void PTSheetTextField::setProblem(const QString& problem)
+{
+    if (look_.marked == !problem.isEmpty() && accessibleDescription() == problem)
+        return;
+    look_.marked = !problem.isEmpty();
+    setToolTip(problem);
+    setAccessibleDescription(problem);
+    update();
+}
+
 void PTSheetTextField::resizeEvent(QResizeEvent* event)
 {
     QLineEdit::resizeEvent(event);

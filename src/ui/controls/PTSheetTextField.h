@@ -23,6 +23,10 @@ public:
     void setStrokeColor(const QColor& color);
     qreal labelPadding() const { return look_.labelPadding; }
     void setLabelPadding(qreal padding);
+    // Marks the text as one that cannot be used, saying why in the tooltip and the accessible description; an
+    // empty problem takes the mark away.
+    void setProblem(const QString& problem);
+    bool isMarked() const { return look_.marked; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -222,6 +222,33 @@ TEST_F(RemovalTest, ASetGoesInWholeBatchesThenTheSetThenItsFiles)
     EXPECT_EQ(PTRemovalJournal::journalsIn(libraryPath()), QStringList());
 }
 
+// Items handed over unread (thousands chosen in the grid after a launch) are read a fetch at a time as the removal
+// reaches them, never all before it starts: no turn of the main queue finds more of them read and not yet taken
+// out than one fetch's worth. Every one of them goes.
+TEST_F(RemovalTest, UnreadItemsAreReadAFetchAtATime)
+{
+    PTCollection* set = sets.createCollectionWithName("Many", nullptr);
+    const QVector<PTItem*> items = fill(set, 3 * int(PTIconRemover2::ItemsPerFetch));
+    saveAndWait();
+    QVector<ObjectID> ids;
+    for (PTItem* item : items) {
+        ids << item->objectID();
+        context().refresh(item, false);
+    }
+    qsizetype most = 0;
+    EveryTurn probe([&] {
+        const auto read = std::count_if(ids.begin(), ids.end(), [&](const ObjectID& id) {
+            const ManagedObject* object = context().registeredObject(id);
+            return object && !object->isFault() && !object->isDeleted();
+        });
+        most = std::max<qsizetype>(most, read);
+    });
+    removeAndWait(PTIconRemover2::Objects(items.begin(), items.end()), {}, 0);
+    EXPECT_LE(most, PTIconRemover2::ItemsPerFetch);
+    EXPECT_TRUE(set->items().isEmpty());
+    EXPECT_EQ(queryStore(store(), "SELECT count(*) FROM PTItem"), "0");
+}
+
 TEST_F(RemovalTest, AnItemThatJoinsTheSetWhileItGoesGoesToo)
 {
     PTCollection* set = sets.createCollectionWithName("Set", nullptr);
