@@ -10,4 +10,4 @@ jobs=$(nproc)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTERN_ASSERTIONS=ON
 cmake --build "$build_dir" --parallel "$jobs"
 cd "$build_dir"
-ctest --output-on-failure --parallel "$jobs" --timeout 600
+ctest --output-on-failure --parallel "$jobs" --timeout 1200

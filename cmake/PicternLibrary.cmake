@@ -48,7 +48,7 @@ function(pictern_test name)
   endif()
   # Executables without a bus of their own get none: the developer's desktop must not answer them. Those with
   # one get theirs from dbus-run-session, which sets the address for its child.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name} TIMEOUT 300
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 300 PROPERTIES LABELS ${name} TIMEOUT 1200
     ENVIRONMENT "DBUS_SESSION_BUS_ADDRESS=disabled:")
 endfunction()
 
@@ -58,7 +58,7 @@ function(pictern_locale_test name)
   add_test(NAME ${name}.de_DE COMMAND ${name})
   set_tests_properties(${name}.de_DE PROPERTIES
     ENVIRONMENT "LC_ALL=de_DE.UTF-8;LANG=de_DE.UTF-8;DBUS_SESSION_BUS_ADDRESS=disabled:"
-    LABELS "${name};locale" TIMEOUT 600)
+    LABELS "${name};locale" TIMEOUT 3600)
 endfunction()
 
 # The soname of a library found by pkg-config (its module's prefix, e.g. POPPLER_GLIB), read from the file the

@@ -76,7 +76,7 @@ QList<qint64> AppProcessHome::lockHolders() const
     return holders;
 }
 
-bool AppProcessHome::waitUntilGone(qint64 pid, int timeoutMs)
+bool AppProcessHome::waitUntilGone(qint64 pid)
 {
-    return pt::test::runMainQueueUntil([pid] { return gone(pid); }, timeoutMs);
+    return pt::test::runMainQueueUntil([pid] { return gone(pid); });
 }

@@ -22,8 +22,8 @@ public:
     QStringList crashReports() const;
     // The processes the library locks in the home name as their holders.
     QList<qint64> lockHolders() const;
-    // Waits until the process, a child of this one or not, has ended; false after the timeout.
-    static bool waitUntilGone(qint64 pid, int timeoutMs);
+    // Waits until the process, a child of this one or not, has ended; false once the wait is taken for a hang.
+    static bool waitUntilGone(qint64 pid);
 
 private:
     QTemporaryDir home_;

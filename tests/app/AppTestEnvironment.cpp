@@ -1,6 +1,7 @@
 // The application's registries and a library of its own in a temporary folder, current for the whole run, as
 // start-up makes them.
 #include "AppTestLibrary.h"
+#include "TestSupport.h"
 
 #include "app/PTAppDefaults.h"
 #include "browser/controller/PTGridViewOptionsController.h"
@@ -24,7 +25,7 @@ public:
         PTAppDefaults::registerAll();
         PTGridViewOptionsController::registerDefaults();
         pt::AnimationTiming::setScale(0);
-        pt::ModalRunner::setDeadline(10000);
+        pt::ModalRunner::setDeadline(pt::test::HangMs);
         AppTestLibrary::shared();
     }
 };

@@ -47,7 +47,7 @@ QString runChildAndReadReport(const CrashCase& crash, const QTemporaryDir& state
     child.setProcessEnvironment(environment);
     child.start(QStringLiteral(PICTERN_CRASH_CHILD), {QString::fromLatin1(crash.mode)});
     const qint64 pid = child.processId();
-    EXPECT_TRUE(child.waitForFinished(30000));
+    EXPECT_TRUE(child.waitForFinished(pt::test::HangMs));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().toStdString();
     EXPECT_EQ(child.exitCode(), crash.signal);
     const QStringList reports = pt::IssueReporter::pendingReports(QDir(state.path()).filePath("pictern"));

@@ -25,7 +25,7 @@ qint64 launch(QProcess& app, const AppProcessHome& home)
     app.start(QStringLiteral(PICTERN_APP_BINARY), {});
     if (!app.waitForStarted())
         return 0;
-    const bool holds = pt::test::runMainQueueUntil([&] { return home.lockHolders().contains(app.processId()); }, 20000);
+    const bool holds = pt::test::runMainQueueUntil([&] { return home.lockHolders().contains(app.processId()); });
     return holds ? app.processId() : 0;
 }
 
@@ -91,10 +91,10 @@ TEST(KilledBackupTest, TheNextLaunchRemovesWhatAKilledCopyLeft)
             // Quitting starts the backup.
             ::kill(pid_t(pid), SIGTERM);
         }
-        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !hidden().filter(QStringLiteral(".copy-")).isEmpty(); }, 30000))
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !hidden().filter(QStringLiteral(".copy-")).isEmpty(); }))
             << "no copy started";
         ::kill(pid_t(killed.processId()), SIGKILL);
-        ASSERT_TRUE(killed.waitForFinished(10000));
+        ASSERT_TRUE(killed.waitForFinished(pt::test::HangMs));
         const QStringList left = hidden();
         ASSERT_FALSE(left.isEmpty());
 
@@ -105,9 +105,9 @@ TEST(KilledBackupTest, TheNextLaunchRemovesWhatAKilledCopyLeft)
         EXPECT_TRUE(pt::test::runMainQueueUntil([&] {
             const QStringList now = hidden();
             return std::none_of(left.begin(), left.end(), [&now](const QString& name) { return now.contains(name); });
-        }, 20000)) << "left behind: " << hidden().join(QStringLiteral(", ")).toStdString();
+        })) << "left behind: " << hidden().join(QStringLiteral(", ")).toStdString();
         ::kill(pid_t(nextPid), SIGTERM);
-        EXPECT_TRUE(next.waitForFinished(20000));
+        EXPECT_TRUE(next.waitForFinished(pt::test::HangMs));
     }
 }
 

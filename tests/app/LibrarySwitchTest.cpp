@@ -55,7 +55,7 @@ TEST(LibrarySwitchTest, TheSwitchRestartsOnTheOtherLibraryWithoutACrash)
     start(app, home, {other});
     ASSERT_TRUE(app.waitForStarted());
     const qint64 switching = app.processId();
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return app.state() == QProcess::NotRunning; }, 40000))
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return app.state() == QProcess::NotRunning; }))
         << "no restart";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << logged();
     EXPECT_EQ(app.exitCode(), 0);
@@ -69,9 +69,9 @@ TEST(LibrarySwitchTest, TheSwitchRestartsOnTheOtherLibraryWithoutACrash)
                 relaunched = holder;
         }
         return relaunched != 0 && QFileInfo(store).isFile();
-    }, 20000)) << "nothing was relaunched on the other library: " << logged();
+    })) << "nothing was relaunched on the other library: " << logged();
     ::kill(pid_t(relaunched), SIGTERM);
-    ASSERT_TRUE(AppProcessHome::waitUntilGone(relaunched, 20000));
+    ASSERT_TRUE(AppProcessHome::waitUntilGone(relaunched));
     EXPECT_EQ(home.crashReports(), QStringList());
 }
 
@@ -97,7 +97,7 @@ TEST(LibrarySwitchTest, ALibraryOnAFullDiskIsNeverStoredAsTheLibrary)
     start(switching, home, {full});
     ASSERT_TRUE(switching.waitForStarted());
     const qint64 first = switching.processId();
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return switching.state() == QProcess::NotRunning; }, 40000))
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return switching.state() == QProcess::NotRunning; }))
         << "no restart: " << logOf(home).toStdString();
     // The relaunch holds the full library and asks what to do, over no window.
     qint64 relaunched = 0;
@@ -106,29 +106,29 @@ TEST(LibrarySwitchTest, ALibraryOnAFullDiskIsNeverStoredAsTheLibrary)
             if (holder != first)
                 relaunched = holder;
         return relaunched != 0 && logOf(home).contains(QStringLiteral("is full"));
-    }, 20000)) << logOf(home).toStdString();
+    })) << logOf(home).toStdString();
     EXPECT_FALSE(logOf(home).contains(QStringLiteral("not a store"))) << logOf(home).toStdString();
     // While it asks, the stored library is already the one before the switch.
     const auto stored = [&home] {
         QFile settings(home.path(QStringLiteral("config/Pictern/Pictern.ini")));
         return settings.open(QIODevice::ReadOnly) ? settings.readAll() : QByteArray();
     };
-    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return !stored().contains("Full.ptlibrary"); }, 10000))
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return !stored().contains("Full.ptlibrary"); }))
         << "the full library was stored: " << stored().constData();
     ::kill(pid_t(relaunched), SIGKILL);
-    ASSERT_TRUE(AppProcessHome::waitUntilGone(relaunched, 20000));
+    ASSERT_TRUE(AppProcessHome::waitUntilGone(relaunched));
 
     // The next launch opens the library that was open before, and stays.
     const qsizetype toldFull = logOf(home).count(QStringLiteral("is full"));
     QProcess next;
     start(next, home, {});
     ASSERT_TRUE(next.waitForStarted());
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return home.lockHolders().contains(next.processId()); }, 20000))
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return home.lockHolders().contains(next.processId()); }))
         << logOf(home).toStdString();
     EXPECT_FALSE(next.waitForFinished(1000)) << logOf(home).toStdString();
     EXPECT_EQ(logOf(home).count(QStringLiteral("is full")), toldFull) << logOf(home).toStdString();
     ::kill(pid_t(next.processId()), SIGTERM);
-    EXPECT_TRUE(next.waitForFinished(20000));
+    EXPECT_TRUE(next.waitForFinished(pt::test::HangMs));
 }
 
 } // namespace

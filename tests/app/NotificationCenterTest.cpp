@@ -5,10 +5,11 @@
 #include "platform/runtime/Defaults.h"
 
 #include <QDBusArgument>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -117,25 +118,29 @@ TEST_F(NotificationCenterTest, NotifyCarriesExactArgumentsAndAnOddWidthImage)
 TEST_F(NotificationCenterTest, WhatNoServerShowsComesBack)
 {
     QStringList back;
-    const auto post = [&back](const QString& message) {
+    // Posts two notifications and waits for the outcome, when there is one to wait for; then gives anything else
+    // the center would wrongly do a moment to show.
+    const auto post = [&back](const QString& message, const std::function<bool()>& outcome) {
         PTNotificationCenter center(QDBusConnection::sessionBus(), [] { return false; });
         QObject::connect(&center, &PTNotificationCenter::undelivered,
                          [&back](const PTNotification& notification) { back << notification.message; });
         center.postNotification(notice(message));
         center.postNotification(notice(message + QStringLiteral(" again")));
-        pt::test::runMainQueueUntil([&back] { return back.size() >= 2; }, 2000);
+        if (outcome)
+            EXPECT_TRUE(pt::test::runMainQueueUntil(outcome)) << message.toStdString();
+        pt::test::runMainQueueFor(150);
     };
-    post(QStringLiteral("no server"));
+    post(QStringLiteral("no server"), [&back] { return back.size() >= 2; });
     EXPECT_EQ(back, (QStringList{QStringLiteral("no server"), QStringLiteral("no server again")}));
 
     back.clear();
     setSettings(false, true);
-    post(QStringLiteral("switched off"));
+    post(QStringLiteral("switched off"), {});
     EXPECT_TRUE(back.isEmpty()) << "the user turned notifications off";
 
     setSettings(true, true);
     FakeNotificationServer server(QStringLiteral("server"), {QStringLiteral("body")});
-    post(QStringLiteral("served"));
+    post(QStringLiteral("served"), [&server] { return server.calls.size() >= 2; });
     EXPECT_EQ(server.calls.size(), 2);
     EXPECT_TRUE(back.isEmpty());
 }
@@ -176,17 +181,17 @@ TEST_F(NotificationCenterTest, AServerThatNeverAnswersHoldsNobody)
 {
     FakeNotificationServer server(QStringLiteral("server"), {QStringLiteral("body")}, true);
     PTNotificationCenter center(QDBusConnection::sessionBus(), [] { return false; });
-    QElapsedTimer clock;
-    clock.start();
+    int back = 0;
+    QObject::connect(&center, &PTNotificationCenter::undelivered, [&back](const PTNotification&) { ++back; });
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(center.postNotification(notice()));
-    // Posts that waited for the silent server would wait out the call's timeout, five seconds each; a busy machine
-    // takes nowhere near that for three posts that do not wait.
-    EXPECT_LT(clock.elapsed(), 10000);
+    // A post that waited for the silent server would return only once the question had failed, having handed its
+    // notification back by then; posts that do not wait leave the question open.
+    EXPECT_EQ(back, 0) << "a post waited for the server's answer";
     // The event loop keeps running while the question is open.
     bool ran = false;
     QTimer::singleShot(20, [&] { ran = true; });
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return ran; }, 1000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return ran && server.capabilityRequests > 0; }));
     EXPECT_EQ(server.capabilityRequests, 1) << "one open question, not one per notification";
     EXPECT_TRUE(server.calls.isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "app/PTOpenedItemsCoalescer.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,15 @@ struct Batch {
     qint64 at = 0;
 };
 
-// What each burst of opened items reaches the handler as, and when.
+// What each burst of opened items reaches the handler as, and when. The calls of a burst come half the delay
+// apart with the main queue standing still, as a busy one may: the coalescer's timer cannot fire between them, so
+// one batch is the coalescer's doing, and by the third call the first call's wait has run out, so a wait that
+// the later calls did not restart ends at once.
 TEST(OpenedItemsTest, BurstsArriveAsOneBatchInOrderWithoutDuplicates)
 {
     struct Case {
         const char* name;
-        std::vector<QList<QUrl>> opened; // one entry per call, 100 ms apart
+        std::vector<QList<QUrl>> opened; // one entry per call
         std::vector<QList<QUrl>> batches;
     };
     const QUrl a = file("/tmp/a.svg"), b = file("/tmp/b.png"), c = file("/tmp/c.pdf");
@@ -43,12 +47,13 @@ TEST(OpenedItemsTest, BurstsArriveAsOneBatchInOrderWithoutDuplicates)
         PTOpenedItemsCoalescer coalescer([&](const QList<QUrl>& urls) { got.push_back({urls, clock.elapsed()}); });
         clock.start();
         qint64 lastFileCall = -1;
-        for (const QList<QUrl>& call : c.opened) {
-            coalescer.open(call);
+        for (size_t call = 0; call < c.opened.size(); ++call) {
+            if (call > 0)
+                QThread::msleep(PTOpenedItemsCoalescer::DelayMs / 2);
             lastFileCall = clock.elapsed();
-            pt::test::runMainQueueFor(100);
+            coalescer.open(c.opened[call]);
         }
-        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return got.size() == c.batches.size(); }, 2000));
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return got.size() == c.batches.size(); }));
         pt::test::runMainQueueFor(PTOpenedItemsCoalescer::DelayMs + 50);
         ASSERT_EQ(got.size(), c.batches.size());
         for (size_t i = 0; i < got.size(); ++i)

@@ -38,12 +38,12 @@ TEST(QuitDuringDownloadTest, AQuitWithTheDownloadSheetUpEndsWithoutACrash)
     app.start(QStringLiteral(PICTERN_APP_BINARY), {request.toString()});
     ASSERT_TRUE(app.waitForStarted());
     // The sheet is up before the request goes out.
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !server.requests().isEmpty(); }, 20000))
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !server.requests().isEmpty(); }))
         << "no download: " << app.readAll().toStdString();
     pt::test::runMainQueueFor(300);
     ASSERT_EQ(app.state(), QProcess::Running);
     ::kill(pid_t(app.processId()), SIGTERM);
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return app.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return app.state() == QProcess::NotRunning; }));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << app.readAll().toStdString();
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_EQ(home.crashReports(), QStringList());

@@ -135,7 +135,7 @@ TEST_F(QuitTest, TheQuitKeyQuitsFromTheWelcomeAndPreferencesWindows)
         ASSERT_NE(window, nullptr);
         // As the desktop delivers the key: to the window that has the keys.
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, pt::test::HangMs));
         QTest::keySequence(window->windowHandle(), QKeySequence(Qt::CTRL | Qt::Key_Q));
         EXPECT_EQ(posts, before + 1);
         ASSERT_EQ(saves.size(), 1U) << "no final save";

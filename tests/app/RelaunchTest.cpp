@@ -1,6 +1,5 @@
 #include "TestSupport.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,13 +8,14 @@
 
 namespace {
 
-// A program that records the moment it started.
+// A program that records, when it starts, whether the process it replaces had finished: that process leaves the
+// file "ended" beside it just before it exits.
 QString writeMarkerScript(const QTemporaryDir& folder)
 {
     const QString script = folder.filePath(QStringLiteral("app.sh"));
     QFile file(script);
     file.open(QIODevice::WriteOnly);
-    file.write("#!/bin/sh\ndate +%s%N > \"$(dirname \"$0\")/started\"\n");
+    file.write("#!/bin/sh\ncd \"$(dirname \"$0\")\"\nif [ -e ended ]; then echo after; else echo before; fi > started\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return script;
@@ -26,21 +26,19 @@ TEST(RelaunchTest, StartsTheApplicationOnlyAfterTheProcessEnded)
     QTemporaryDir folder;
     const QString app = writeMarkerScript(folder);
     QProcess running;
-    running.start(QStringLiteral("sleep"), {QStringLiteral("0.5")});
+    running.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.5; : > \"$0/ended\""), folder.path()});
     ASSERT_TRUE(running.waitForStarted());
 
     QProcess relaunch;
     relaunch.start(QStringLiteral(PICTERN_RELAUNCH_BINARY), {app, QString::number(running.processId())});
     ASSERT_TRUE(relaunch.waitForStarted());
-    ASSERT_TRUE(running.waitForFinished(5000));
-    const qint64 ended = QDateTime::currentMSecsSinceEpoch();
-    ASSERT_TRUE(relaunch.waitForFinished(5000));
+    ASSERT_TRUE(running.waitForFinished(pt::test::HangMs));
+    ASSERT_TRUE(relaunch.waitForFinished(pt::test::HangMs));
     EXPECT_EQ(relaunch.exitCode(), 0);
 
     QFile started(folder.filePath(QStringLiteral("started")));
     ASSERT_TRUE(started.open(QIODevice::ReadOnly)) << "the application was not started";
-    const qint64 startedMs = started.readAll().trimmed().toLongLong() / 1000000;
-    EXPECT_GE(startedMs, ended - 50) << "started before the old process had ended";
+    EXPECT_EQ(started.readAll().trimmed(), "after") << "started before the old process had ended";
 }
 
 TEST(RelaunchTest, RefusesBadArgumentsAndStartsAtOnceForAGoneProcess)
@@ -62,7 +60,7 @@ TEST(RelaunchTest, RefusesBadArgumentsAndStartsAtOnceForAGoneProcess)
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
         QProcess relaunch;
         relaunch.start(QStringLiteral(PICTERN_RELAUNCH_BINARY), c.arguments);
-        ASSERT_TRUE(relaunch.waitForFinished(5000));
+        ASSERT_TRUE(relaunch.waitForFinished(pt::test::HangMs));
         EXPECT_EQ(relaunch.exitCode(), c.code);
     }
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("started"))));

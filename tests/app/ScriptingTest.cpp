@@ -104,7 +104,7 @@ struct ScriptingTest : ::testing::Test {
         message.setArguments(arguments);
         QDBusPendingCallWatcher watcher(caller.asyncCall(message));
         // An answer that goes through the import validation took over five seconds on a busy machine.
-        EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return watcher.isFinished(); }, 60000)) << method.toStdString();
+        EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return watcher.isFinished(); })) << method.toStdString();
         return watcher.reply();
     }
     template <typename T>

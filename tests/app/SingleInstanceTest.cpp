@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,7 +94,7 @@ TEST_F(SingleInstanceTest, TheApplicationForwardsToTheRunningInstance)
     launch.setProcessEnvironment(environment);
     launch.start(QStringLiteral(PICTERN_APP_BINARY), {QStringLiteral("dropped.svg")});
     ASSERT_TRUE(launch.waitForStarted());
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return launch.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return launch.state() == QProcess::NotRunning; }));
     EXPECT_EQ(launch.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QDir(folder.path()).filePath(QStringLiteral("dropped.svg")))});
@@ -160,7 +161,7 @@ TEST(LibraryLockTest, ALockNamingNoLivingOwnerIsTakenOver)
     finished.start(QStringLiteral("true"), {});
     ASSERT_TRUE(finished.waitForStarted());
     const qint64 deadPid = finished.processId();
-    ASSERT_TRUE(finished.waitForFinished());
+    ASSERT_TRUE(finished.waitForFinished(pt::test::HangMs));
     const auto ownerOn = [](qint64 pid, const char* application, const QByteArray& host) {
         return QByteArray::number(pid) + '\n' + application + '\n' + host + '\n';
     };
@@ -205,17 +206,23 @@ TEST(LibraryLockTest, ALockNamingNoLivingOwnerIsTakenOver)
         if (c.age != fresh)
             file.setFileTime(QDateTime::currentDateTime().addMSecs(-c.age.count()), QFileDevice::FileModificationTime);
         file.close();
+        // The owner holds its file open and locked while it writes its name, as a launch does: should the name come
+        // later than the grace on a busy machine, the file is still not taken from its living owner.
+        QFile named(lock.lockFilePath());
         std::thread naming;
-        if (c.later == Later::NamesLivingOwner)
+        if (c.later == Later::NamesLivingOwner) {
+            ASSERT_TRUE(named.open(QIODevice::WriteOnly | QIODevice::Append));
+            ASSERT_EQ(::flock(named.handle(), LOCK_EX | LOCK_NB), 0);
             naming = std::thread([&] {
                 std::this_thread::sleep_for(PTLibraryLock::UnnamedLockGrace / 4);
-                QFile named(lock.lockFilePath());
-                if (named.open(QIODevice::WriteOnly | QIODevice::Append))
-                    named.write(owner(living.processId(), "sleep"));
+                named.write(owner(living.processId(), "sleep"));
+                named.flush();
             });
+        }
         EXPECT_EQ(lock.tryLock(), c.taken);
         if (naming.joinable())
             naming.join();
+        named.close();
         if (!c.taken) {
             EXPECT_TRUE(QFile::remove(lock.lockFilePath()));
         }
@@ -257,25 +264,44 @@ TEST(LibraryLockTest, StaleLocksAreTakenOverOneLaunchAtATime)
         SCOPED_TRACE(round);
         leaveStaleLock();
         constexpr int Launches = 6;
+        // Each launch says when its attempt is over; the holder holds on until every launch has said so.
         int holders[2];
+        int attempts[2];
+        int release[2];
         ASSERT_EQ(::pipe(holders), 0);
+        ASSERT_EQ(::pipe(attempts), 0);
+        ASSERT_EQ(::pipe(release), 0);
         std::vector<pid_t> children;
         for (int launch = 0; launch < Launches; ++launch) {
             const pid_t child = ::fork();
             if (child == 0) {
                 ::close(holders[0]);
+                ::close(attempts[0]);
+                ::close(release[1]);
                 PTLibraryLock lock(library);
-                if (lock.tryLock()) {
+                const bool taken = lock.tryLock();
+                if (taken) {
                     const char held = 'x';
                     (void)!::write(holders[1], &held, 1);
-                    // Held well past the others' attempts.
-                    std::this_thread::sleep_for(PTLibraryLock::UnnamedLockGrace + std::chrono::seconds(1));
                 }
+                const char attempted = 'a';
+                (void)!::write(attempts[1], &attempted, 1);
+                char ignored = 0;
+                if (taken)
+                    while (::read(release[0], &ignored, 1) > 0) {
+                    }
                 ::_exit(0);
             }
             children.push_back(child);
         }
         ::close(holders[1]);
+        ::close(attempts[1]);
+        ::close(release[0]);
+        char attempted[Launches];
+        for (ssize_t got = 0, now = 0; got < Launches && (now = ::read(attempts[0], attempted, Launches - got)) > 0;)
+            got += now;
+        ::close(attempts[0]);
+        ::close(release[1]);
         for (const pid_t child : children)
             ::waitpid(child, nullptr, 0);
         char held[Launches];

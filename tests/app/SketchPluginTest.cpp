@@ -151,7 +151,7 @@ TEST_F(SketchPluginTest, AHostEntryReceivesTheBundle)
     plugin.install([&result](const pt::Error& error) { result = error; });
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(result->isNull());
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return QFile::exists(record); }, 10000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return QFile::exists(record); }));
     QFile file(record);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()).trimmed(), carried());

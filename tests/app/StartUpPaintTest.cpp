@@ -1,4 +1,5 @@
 #include "AppProcessHome.h"
+#include "TestSupport.h"
 
 #include "app/PTBuildInfo.h"
 #include "app/PTSplashOnboardingController.h"
@@ -25,7 +26,7 @@ TEST(StartUpPaintTest, TheContentPaintFollowsTheFirstPaintAfterTheGridIsFilled)
         app.setProcessEnvironment(environment);
         app.start(QStringLiteral(PICTERN_APP_BINARY), {});
         QByteArray out;
-        while (!out.contains("content-paint") && app.waitForReadyRead(20000))
+        while (!out.contains("content-paint") && app.waitForReadyRead(pt::test::HangMs))
             out += app.readAllStandardOutput();
         ASSERT_TRUE(out.contains("content-paint")) << out.toStdString();
         EXPECT_LT(out.indexOf("first-paint"), out.indexOf("content-paint")) << out.toStdString();
@@ -33,7 +34,7 @@ TEST(StartUpPaintTest, TheContentPaintFollowsTheFirstPaintAfterTheGridIsFilled)
             EXPECT_FALSE(app.waitForFinished(500)) << "a process asked to stay went on";
             app.terminate();
         }
-        ASSERT_TRUE(app.waitForFinished(20000));
+        ASSERT_TRUE(app.waitForFinished(pt::test::HangMs));
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(app.exitCode(), 0);
     }
@@ -51,7 +52,7 @@ TEST(StartUpPaintTest, TheFirstPaintComesBeforePDFImageAndNetworkLibrariesAreLoa
     QProcess child;
     child.setProcessEnvironment(home.environment());
     child.start(QStringLiteral(PICTERN_FIRST_PAINT_CHILD), {});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(pt::test::HangMs));
     ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
     const QStringList mapped = QString::fromLocal8Bit(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(mapped.filter(QStringLiteral("libQt6Widgets")).isEmpty()) << mapped.join(QLatin1Char('\n')).toStdString();

@@ -40,11 +40,11 @@ TEST(TerminationSignalTest, ASignalQuitsAfterTheSave)
         // The library's lock shows that the launch got as far as the store.
         const QDir locks(home.filePath(QStringLiteral("state/pictern")));
         ASSERT_TRUE(pt::test::runMainQueueUntil(
-            [&] { return !locks.entryList({QStringLiteral("pictern-library-*.lock")}, QDir::Files).isEmpty(); }, 20000));
+            [&] { return !locks.entryList({QStringLiteral("pictern-library-*.lock")}, QDir::Files).isEmpty(); }));
         pt::test::runMainQueueFor(300);
         ASSERT_EQ(app.state(), QProcess::Running);
         ::kill(pid_t(app.processId()), signal);
-        ASSERT_TRUE(app.waitForFinished(20000));
+        ASSERT_TRUE(app.waitForFinished(pt::test::HangMs));
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
         EXPECT_TRUE(locks.entryList({QStringLiteral("pictern-library-*.lock")}, QDir::Files).isEmpty())
@@ -67,11 +67,11 @@ TEST(TerminationSignalTest, AWindowHeldByATaskLeftAtTheEndDoesNotHangTheQuit)
     app.setProcessChannelMode(QProcess::MergedChannels);
     app.start(QStringLiteral(PICTERN_APP_BINARY), {});
     ASSERT_TRUE(app.waitForStarted());
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return home.lockHolders().contains(app.processId()); }, 60000))
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return home.lockHolders().contains(app.processId()); }))
         << app.readAll().toStdString();
     ::kill(pid_t(app.processId()), SIGTERM);
     // Only a hang reaches the bound.
-    const bool ended = app.waitForFinished(120000);
+    const bool ended = app.waitForFinished(pt::test::HangMs);
     if (!ended)
         app.kill();
     ASSERT_TRUE(ended) << "the process hung at its end";

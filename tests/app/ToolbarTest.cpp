@@ -100,7 +100,7 @@ TEST_F(ToolbarTest, FilterChangesSettleIntoOneNotification)
         pt::test::runMainQueueFor(50);
     }
     EXPECT_TRUE(posted.isEmpty());
-    ASSERT_TRUE(pt::test::runMainQueueUntil([this] { return !posted.isEmpty(); }, 1000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([this] { return !posted.isEmpty(); }));
     pt::test::runMainQueueFor(300);
     EXPECT_EQ(posted, QStringList{PTToolbarController::FilterDidChangeNotification});
 }

@@ -144,7 +144,7 @@ TEST_F(WindowChromeTest, AClickOnTheSeparatorMarkReachesTheViewBelow)
     mark.move(40, 10);
     mark.raise();
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, pt::test::HangMs));
     QSignalSpy clicked(&below, &QPushButton::clicked);
     const QPoint onMark = mark.geometry().center();
     EXPECT_EQ(host.childAt(onMark), &below);
@@ -172,7 +172,7 @@ TEST_F(WindowChromeTest, GlyphsAreDrawnAgainAtTheScaleOfANewScreen)
     window.titleBar()->itemLayout()->addWidget(prefs);
     window.resize(400, 200);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, pt::test::HangMs));
     ASSERT_EQ(window.windowHandle()->screen(), screens.at(0));
     for (PTToolbarButton* button : {static_cast<PTToolbarButton*>(add), static_cast<PTToolbarButton*>(prefs)}) {
         EXPECT_EQ(button->icon().devicePixelRatio(), 1.0);

@@ -80,7 +80,7 @@ echo "$pid" > "$work/pid"
 # to the running one and ends; it succeeds only when the running one took it.
 command=$(sed -n 's/^Exec=//p' "$prefix/share/applications/com.pictern.Pictern.desktop")
 command=${command/\%U/file://$work/Web.ptpreset}
-timeout 60 $command || { echo "the entry's command line did not hand the file over"; exit 1; }
+timeout "$hang_seconds" $command || { echo "the entry's command line did not hand the file over"; exit 1; }
 quit_pictern "$pid"
 SCRIPT
 dbus-run-session -- bash "$work/on-the-bus" "$work" "$prefix" "$(dirname "$0")/pictern-bus.sh" ||

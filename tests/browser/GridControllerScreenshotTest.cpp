@@ -74,7 +74,7 @@ TEST_F(GridControllerScreenshotTest, SetsWithHeadersAndThumbnails)
         }
         return images == 9;
     };
-    ASSERT_TRUE(pt::test::runMainQueueUntil(drawn, 10000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil(drawn));
     pt::test::runMainQueueFor(400); // the load-in glide ends
     const QImage image = container->grab().toImage();
     ASSERT_TRUE(pt::test::writeScreenshot(image, QStringLiteral("grid-controller")));
@@ -130,7 +130,7 @@ TEST_F(GridControllerScreenshotTest, BrowsingWithASearchBadge)
         }
         return images == 5;
     };
-    ASSERT_TRUE(pt::test::runMainQueueUntil(drawn, 10000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil(drawn));
     pt::test::runMainQueueFor(400);
     const QImage image = window.grab().toImage();
     ASSERT_TRUE(pt::test::writeScreenshot(image, QStringLiteral("browsing-search")));

@@ -231,7 +231,7 @@ TEST_F(GridImageCellTest, SelectionBorderFollowsTheGridsFocus)
     PTGridView grid;
     grid.resize(200, 200);
     grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid, pt::test::HangMs));
     auto cell = cellFor(nullptr, 56, stateWith(1, false));
     cell->setController(&grid);
     cell->setHighlighted(true);

@@ -283,9 +283,9 @@ TEST_F(ImageCacheTest, WorkersRenderWhileTheMainThreadCancelsAndPurges)
     // What is still asked for after the last purge is answered and stored.
     Answer last;
     cache.imageForItem(items.front(), optionsOfSize(40), recorder(last));
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return last.calls > 0; }, 20000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return last.calls > 0; }));
     EXPECT_FALSE(last.invalid);
-    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return answered > 0; }, 20000));
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return answered > 0; }));
 }
 
 } // namespace

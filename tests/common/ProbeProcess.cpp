@@ -1,5 +1,7 @@
 #include "ProbeProcess.h"
 
+#include "TestSupport.h"
+
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 
@@ -25,7 +27,7 @@ std::string ProbeProcess::answer(const std::string& command)
 {
     if (!command.empty())
         process_.write(QByteArray::fromStdString(command + '\n'));
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(HangMs);
     while (!process_.canReadLine() && !deadline.hasExpired() && process_.state() != QProcess::NotRunning)
         process_.waitForReadyRead(100);
     return process_.readLine().trimmed().toStdString();

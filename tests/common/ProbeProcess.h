@@ -17,7 +17,8 @@ public:
     ProbeProcess(const ProbeProcess&) = delete;
     ProbeProcess& operator=(const ProbeProcess&) = delete;
 
-    // Sends the command (none: only reads) and answers the next line; empty when none came in time.
+    // Sends the command (none: only reads) and answers the next line; empty when none came before the wait was
+    // taken for a hang.
     std::string answer(const std::string& command = {});
 
 private:

@@ -41,14 +41,12 @@ bool runMainQueueUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-bool runMainQueueUntilGone(const QString& path, int timeoutMs)
+bool runMainQueueUntilGone(const QString& path)
 {
-    return runMainQueueUntil(
-        [encoded = QFile::encodeName(path)] {
-            struct stat info {};
-            return ::lstat(encoded.constData(), &info) != 0;
-        },
-        timeoutMs);
+    return runMainQueueUntil([encoded = QFile::encodeName(path)] {
+        struct stat info {};
+        return ::lstat(encoded.constData(), &info) != 0;
+    });
 }
 
 void runMainQueueFor(int milliseconds)

@@ -11,12 +11,17 @@
 
 namespace pt::test {
 
+// How long a test waits for something that is bound to happen before it calls the code hung: far above what the
+// busiest machine takes, so that a verdict never depends on the machine's speed. Speed belongs in the benchmarks.
+constexpr int HangMs = 120000;
+
 // Runs the main queue (the Qt event loop) until the condition holds or the timeout passes; answers whether it
-// held. Use with ASSERT_TRUE so that a test that would wait forever fails instead.
-bool runMainQueueUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// held. Use with ASSERT_TRUE so that a test that would wait forever fails instead. A shorter timeout is only for
+// a wait that is meant to run out (checking that something does not happen).
+bool runMainQueueUntil(const std::function<bool()>& condition, int timeoutMs = HangMs);
 // Runs the main queue until nothing stands at the path: a file or folder that a change removes on a worker once
 // it is stored. False after the bound.
-bool runMainQueueUntilGone(const QString& path, int timeoutMs = 5000);
+bool runMainQueueUntilGone(const QString& path);
 // Runs the main queue for a while, for checking that something does not happen.
 void runMainQueueFor(int milliseconds);
 

@@ -1,5 +1,7 @@
 #include "XvfbDisplay.h"
 
+#include "TestSupport.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -9,8 +11,6 @@
 namespace pt::test {
 
 namespace {
-
-constexpr int PatienceMs = 20000;
 
 void stop(QProcess& process)
 {
@@ -29,7 +29,7 @@ XvfbDisplay::XvfbDisplay(const QSize& screen)
     const QString size = QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height());
     server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                                            QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), size});
-    QDeadlineTimer deadline(PatienceMs);
+    QDeadlineTimer deadline(HangMs);
     while (!server_.canReadLine() && !deadline.hasExpired() && server_.state() != QProcess::NotRunning)
         server_.waitForReadyRead(100);
     if (server_.canReadLine())
@@ -57,9 +57,9 @@ bool XvfbDisplay::startWindowManager()
     manager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
                                                QStringLiteral("touch ") + ready});
-    if (!manager_.waitForStarted(PatienceMs))
+    if (!manager_.waitForStarted(HangMs))
         return false;
-    QDeadlineTimer deadline(PatienceMs);
+    QDeadlineTimer deadline(HangMs);
     while (!QFileInfo::exists(ready) && !deadline.hasExpired() && manager_.state() == QProcess::Running)
         QThread::msleep(20);
     return QFileInfo::exists(ready);

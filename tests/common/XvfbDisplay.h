@@ -18,7 +18,7 @@ public:
 
     // ":N"; empty when Xvfb did not come up.
     QString display() const { return display_; }
-    // Starts the window manager; false when it is missing or did not come up in time.
+    // Starts the window manager; false when it is missing or did not come up before the wait was taken for a hang.
     bool startWindowManager();
 
 private:

@@ -1,5 +1,7 @@
 #include "foundation/DataAdditions.h"
 
+#include "TestSupport.h"
+
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -25,7 +27,7 @@ QByteArray runTool(const QStringList& command, const QByteArray& input)
     process.start(command.first(), command.mid(1));
     process.write(input);
     process.closeWriteChannel();
-    process.waitForFinished(60000);
+    EXPECT_TRUE(process.waitForFinished(pt::test::HangMs)) << command.join(u' ').toStdString();
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return process.readAllStandardOutput();
 }

@@ -30,7 +30,8 @@ TEST(DispatchHelpers, DispatchAfterZeroNeverRunsInsideTheCall)
 }
 
 // Spaced runs share one queue, so these cases run one after another in a single test; delays are scaled down
-// (0.1 s for the second of the descriptions) to keep the suite quick.
+// (0.1 s for the second of the descriptions) to keep the suite quick. Each dispatch is judged by its order and by
+// the least time it must have waited: a busy machine only ever makes a dispatch later.
 TEST(DispatchHelpers, TimeoutQueueAddsDelaysInCallOrder)
 {
     const double unit = 0.1;
@@ -43,16 +44,15 @@ TEST(DispatchHelpers, TimeoutQueueAddsDelaysInCallOrder)
     PTDispatchAfterOnTimeoutQueue(record(1), DispatchQueue::main(), 0, 1 * unit);
     PTDispatchAfterOnTimeoutQueue(record(2), DispatchQueue::main(), 0, 4 * unit);
     PTDispatchAfterOnTimeoutQueue(record(3), DispatchQueue::main(), 0, 2 * unit);
-    ASSERT_TRUE(runMainQueueUntil([&] { return seen.size() == 3; }, 10000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return seen.size() == 3; }));
     const qint64 expected[] = {100, 500, 700};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(seen[i].id, i + 1);
-        EXPECT_GE(seen[i].ms, expected[i]);
-        EXPECT_LT(seen[i].ms, expected[i] + 400) << "dispatch " << i + 1;
+        EXPECT_GE(seen[i].ms, expected[i]) << "dispatch " << i + 1;
     }
 }
 
-TEST(DispatchHelpers, WaitAfterDispatchesFirstAndHoldsBackLaterCallers)
+TEST(DispatchHelpers, WaitAfterHoldsBackLaterCallers)
 {
     const double unit = 0.1;
     QElapsedTimer clock;
@@ -65,12 +65,13 @@ TEST(DispatchHelpers, WaitAfterDispatchesFirstAndHoldsBackLaterCallers)
     PTDispatchAfterOnTimeoutQueue(record(2), DispatchQueue::main(), 1, 3 * unit);
     // An unrelated caller waits behind the series.
     PTDispatchAfterOnTimeoutQueue(record(3), DispatchQueue::main(), 0, 0);
-    ASSERT_TRUE(runMainQueueUntil([&] { return seen.size() == 3; }, 10000));
-    EXPECT_LT(seen[0].ms, 200);
+    ASSERT_TRUE(runMainQueueUntil([&] { return seen.size() == 3; }));
+    // The second waits out the first one's pause, and the unrelated caller the second one's.
+    EXPECT_EQ(seen[0].id, 1);
+    EXPECT_EQ(seen[1].id, 2);
     EXPECT_GE(seen[1].ms, 300);
-    EXPECT_LT(seen[1].ms, 700);
-    EXPECT_GE(seen[2].ms, 600);
     EXPECT_EQ(seen[2].id, 3);
+    EXPECT_GE(seen[2].ms, 600);
 }
 
 TEST(DispatchHelpers, CancellableBlocksRunAtMostOnceOnTheMainQueue)

@@ -1,4 +1,5 @@
 #include "FileFixtures.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -139,7 +140,7 @@ QByteArray run(const QString& folder, const QStringList& command)
     QProcess process;
     process.setWorkingDirectory(folder);
     process.start(command.first(), command.mid(1));
-    EXPECT_TRUE(process.waitForFinished(120000));
+    EXPECT_TRUE(process.waitForFinished(pt::test::HangMs));
     EXPECT_EQ(process.exitCode(), 0) << command.join(' ').toStdString() << ": "
                                      << process.readAllStandardError().toStdString();
     return process.readAllStandardOutput();

@@ -77,7 +77,7 @@ TEST(AsyncCopy, CopiesARealIconTreeWithItsLinks)
     CopyRecorder recorder;
     const auto started = asynchronousCopyFileAtPath(PapirusActions, destination, recorder.handler());
     ASSERT_TRUE(started.ok()) << started.error().toString().toStdString();
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return recorder.complete(); }, 60000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return recorder.complete(); }));
 
     const CopyStatus& last = recorder.reports.back();
     EXPECT_EQ(last.outcome, Outcome::Done);
@@ -125,7 +125,7 @@ TEST(AsyncCopy, CancelledMidwayLeavesTheOldDestination)
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !recorder.reports.empty(); }));
     pt::test::runMainQueueFor(100);
     (*started)();
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return recorder.complete(); }, 60000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return recorder.complete(); }));
     EXPECT_EQ(recorder.reports.back().outcome, Outcome::Cancelled);
     EXPECT_LT(recorder.reports.back().objectsCompleted, recorder.reports.back().totalObjects);
     EXPECT_EQ(treeOf(temp.filePath("dest")), QStringList{"keep.txt"});
@@ -196,7 +196,7 @@ TEST(AsyncCopy, WhatEndedProcessesLeftIsRemovedAndCopiesUnderWayStay)
     ended.start(QStringLiteral("true"), {});
     ASSERT_TRUE(ended.waitForStarted());
     const qint64 deadPid = ended.processId();
-    ASSERT_TRUE(ended.waitForFinished());
+    ASSERT_TRUE(ended.waitForFinished(pt::test::HangMs));
     const QString host = QSysInfo::machineHostName();
     const QString id(32, u'7');
     const auto tagged = [&](const QString& name, const QString& kind, const QString& onHost) {
@@ -236,7 +236,7 @@ TEST(AsyncCopy, WhatEndedProcessesLeftIsRemovedAndCopiesUnderWayStay)
     EXPECT_TRUE(QFileInfo::exists(temp.filePath("outside/keep.txt"))) << "the removal followed a link";
     EXPECT_TRUE(QFileInfo::exists(temp.filePath("Lib-backup-0.ptlibrary/META")));
     (*started)();
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return running.complete(); }, 60000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return running.complete(); }));
 }
 
 // A killed process stays a zombie until its parent reaps it (a shell or launcher may take its time): what it left

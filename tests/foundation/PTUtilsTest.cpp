@@ -80,7 +80,7 @@ protected:
     static QStringList argsOf(const QString& id)
     {
         const QString path = root->filePath(id + ".args");
-        if (!pt::test::runMainQueueUntil([&] { return QFile::exists(path); }, 10000))
+        if (!pt::test::runMainQueueUntil([&] { return QFile::exists(path); }))
             return {};
         QFile args(path);
         EXPECT_TRUE(args.open(QIODevice::ReadOnly));

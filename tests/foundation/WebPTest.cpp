@@ -1,5 +1,7 @@
 #include "foundation/WebP.h"
 
+#include "TestSupport.h"
+
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
@@ -40,7 +42,7 @@ struct Tools {
     {
         QProcess process;
         process.start(program, arguments);
-        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+        return process.waitForFinished(pt::test::HangMs) && process.exitStatus() == QProcess::NormalExit
             && process.exitCode() == 0;
     }
 

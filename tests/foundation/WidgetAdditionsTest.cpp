@@ -2,6 +2,8 @@
 #include "foundation/ScreenAdditions.h"
 #include "foundation/ViewAdditions.h"
 
+#include "TestSupport.h"
+
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,9 +27,9 @@ TEST(ViewAdditionsTest, FirstResponderNeedsFocusInTheActiveWindow)
     layout->addWidget(second);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, pt::test::HangMs));
     second->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->hasFocus(); }, pt::test::HangMs));
     EXPECT_TRUE(viewAdditions::isFirstResponder(second));
     EXPECT_FALSE(viewAdditions::isFirstResponder(first));
     EXPECT_FALSE(viewAdditions::isFirstResponder(&window));
@@ -35,7 +37,7 @@ TEST(ViewAdditionsTest, FirstResponderNeedsFocusInTheActiveWindow)
     QWidget other;
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, pt::test::HangMs));
     EXPECT_FALSE(viewAdditions::isFirstResponder(second)) << "its window is no longer active";
 
     QLineEdit hidden;

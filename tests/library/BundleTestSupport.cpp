@@ -29,7 +29,7 @@ void BundleTest::exportAndWait(store::ManagedObject* object, const QString& path
     auto exporter = PTTernExporter::create(object, path);
     exporter->setCompletionHandler([&done] { done = true; });
     exporter->begin();
-    ASSERT_TRUE(runMainQueueUntil([&] { return done; }, 120000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return done; }));
 }
 
 BundleTest::Imported BundleTest::importAndWait(const QString& path)
@@ -43,7 +43,7 @@ BundleTest::Imported BundleTest::importAndWait(const QString& path)
         done = true;
     });
     importer->begin();
-    EXPECT_TRUE(runMainQueueUntil([&] { return done; }, 120000));
+    EXPECT_TRUE(runMainQueueUntil([&] { return done; }));
     imported.skipped = importer->skippedRecordCount();
     PTTernImporter::purge();
     saveAndWait();

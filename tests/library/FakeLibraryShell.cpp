@@ -59,7 +59,7 @@ int FakeProgressSheet::runModal(Work work)
     if (cancelAtOnce && cancelHandler)
         cancelHandler();
     // The user presses the button once it is shown and enabled.
-    runMainQueueUntil([&] { return *ended != -1 || (allowsButtons && interactiveMode == 0); }, 60000);
+    runMainQueueUntil([&] { return *ended != -1 || (allowsButtons && interactiveMode == 0); });
     code = *ended != -1 ? int(*ended) : 1;
     if (*ended == -1 || *hide)
         hidden = true;

@@ -25,7 +25,7 @@ bool run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(pt::test::HangMs) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 QString writePng(const QString& path, QSize size)

@@ -133,7 +133,7 @@ TEST_F(LibraryPackageTest, MetaRoundTripAndReadByAnotherTool)
     ASSERT_EQ(QProcess::execute("plistutil", {"-i", reopened->metaLocation(), "-o", binary, "-f", "bin"}), 0);
     QProcess plistutil;
     plistutil.start("plistutil", {"-i", binary, "-f", "xml"});
-    ASSERT_TRUE(plistutil.waitForFinished());
+    ASSERT_TRUE(plistutil.waitForFinished(pt::test::HangMs));
     const QByteArray xml = plistutil.readAllStandardOutput();
     for (const char* key : {"<key>version</key>", "<key>builddate</key>", "<key>buildversion</key>", "<string>2.5</string>"})
         EXPECT_TRUE(xml.contains(key)) << key;

@@ -267,28 +267,40 @@ TEST(DispatchQueue, AfterWaitsAtLeastTheDelay)
 {
     QElapsedTimer timer;
     timer.start();
-    qint64 elapsed = -1;
+    std::atomic<qint64> elapsed{-1};
     pt::dispatchAfter(0.1, DispatchQueue::global(), [&] { elapsed = timer.elapsed(); });
     ASSERT_TRUE(runMainQueueUntil([&] { return elapsed >= 0; }));
-    EXPECT_GE(elapsed, 100);
+    EXPECT_GE(elapsed.load(), 100);
 }
 
 TEST(DispatchQueue, GlobalQueueRunsConcurrently)
 {
-    std::atomic<int> inside{0};
-    std::atomic<int> peak{0};
-    std::atomic<int> done{0};
+    // Each task stays until another has joined it, which tasks run one at a time never do (they are let go once
+    // the wait is taken for a hang).
+    struct Meeting {
+        std::mutex mutex;
+        std::condition_variable joined;
+        int inside = 0;
+        int peak = 0;
+        int done = 0;
+    };
+    const auto meeting = std::make_shared<Meeting>();
     for (int i = 0; i < 8; ++i) {
-        DispatchQueue::global().async([&] {
-            const int now = inside.fetch_add(1) + 1;
-            peak.store(std::max(peak.load(), now));
-            QThread::msleep(30);
-            inside.fetch_sub(1);
-            done.fetch_add(1);
+        DispatchQueue::global().async([meeting] {
+            std::unique_lock lock(meeting->mutex);
+            meeting->peak = std::max(meeting->peak, ++meeting->inside);
+            meeting->joined.notify_all();
+            meeting->joined.wait_for(lock, std::chrono::milliseconds(pt::test::HangMs),
+                                     [&] { return meeting->peak > 1; });
+            --meeting->inside;
+            ++meeting->done;
         });
     }
-    ASSERT_TRUE(runMainQueueUntil([&] { return done.load() == 8; }));
-    EXPECT_GT(peak.load(), 1);
+    ASSERT_TRUE(runMainQueueUntil([&] {
+        const std::lock_guard lock(meeting->mutex);
+        return meeting->done == 8;
+    }));
+    EXPECT_GT(meeting->peak, 1);
 }
 
 // A task that overflows its stack can only be reported from a signal stack of the thread's own.

@@ -28,7 +28,7 @@ TEST(OperationQueue, NeverRunsMoreThanTheCap)
         std::atomic<int> done{0};
         // Each stays until the cap is reached (or nothing is left to start), however slowly the queue's threads
         // come: a queue that runs fewer side by side is seen to, on a busy machine too, within the bound.
-        const QDeadlineTimer bound(60000);
+        const QDeadlineTimer bound(pt::test::HangMs);
         for (int i = 0; i < Operations; ++i) {
             queue.addOperation([&] {
                 started.fetch_add(1);

@@ -1,5 +1,7 @@
 #include "platform/ui/WindowPlacement.h"
 
+#include "TestSupport.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -49,7 +51,7 @@ TEST(WindowPlacementTest, AWindowIsShownWhollyOnItsScreen)
         QWidget window;
         window.setGeometry(c.geometry);
         WindowPlacement::show(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << c.name;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, pt::test::HangMs)) << c.name;
         QTest::qWait(20);
         EXPECT_TRUE(available.contains(window.frameGeometry()))
             << c.name << ": " << window.frameGeometry().y() << " + " << window.frameGeometry().height();

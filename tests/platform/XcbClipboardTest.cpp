@@ -1,6 +1,7 @@
 // The clipboard on a real X server: an Xvfb of the test's own, the probe (a Qt client on the xcb platform) and a
 // peer of raw xcb that plays the other programs.
 #include "ProbeProcess.h"
+#include "TestSupport.h"
 #include "XvfbDisplay.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::seconds Patience{20};
+constexpr std::chrono::milliseconds Patience{pt::test::HangMs};
 
 // Another program on the display: a window of its own, asking for and taking selections.
 class Peer {

@@ -19,7 +19,7 @@ void leaveForAnotherApplication()
     elsewhere.resize(100, 100);
     elsewhere.show();
     elsewhere.requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere, pt::test::HangMs));
 }
 
 QWidget* preferencesWindow()
@@ -50,7 +50,7 @@ TEST_F(ActivationScenario, PreferencesInFrontStayInFrontWhenTheUserComesBack)
     QProcess again;
     again.start(QStringLiteral(PICTERN_APP_BINARY), {});
     ASSERT_TRUE(again.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return again.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return again.state() == QProcess::NotRunning; }));
     EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
     EXPECT_TRUE(waitFor([] { return QApplication::activeWindow() == preferencesWindow(); }))
         << "the second launch brought forward "

@@ -96,7 +96,7 @@ TEST_F(AddIconsScenario, ImportBundleChoosesABundle)
                            fixture(QStringLiteral("bundles/Pair.pictern")));
     });
     choose(QStringLiteral("File"), QStringLiteral("Import Bundle…"));
-    ASSERT_TRUE(waitFor([&] { return gridItemNames().size() == 2; }, 20000))
+    ASSERT_TRUE(waitFor([&] { return gridItemNames().size() == 2; }))
         << "the grid shows " << gridItemNames().join(QStringLiteral(", ")).toStdString();
     QStringList shown = gridItemNames();
     shown.sort();
@@ -129,7 +129,7 @@ TEST_F(AddIconsScenario, IconsFromOutsideAreOfferedToTheSetInView)
         EXPECT_TRUE(gridItemNames().contains(QStringLiteral("Left")));
         ASSERT_TRUE(waitForSheetToGo(sheet));
         window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window(), pt::test::HangMs));
     }
     // Each way added its own copies, under file names of their own.
     EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Shapes"),

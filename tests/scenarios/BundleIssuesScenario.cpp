@@ -38,7 +38,7 @@ TEST_F(BundleIssuesScenario, ABundlesIssuesAreListedAndNoEmptySetComes)
     QStringList listed;
     answerFileIssues(listed);
     openItems({QUrl::fromLocalFile(bundle)});
-    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }, 20000))
+    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
         << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
     listed.sort();
     EXPECT_EQ(listed, (QStringList{

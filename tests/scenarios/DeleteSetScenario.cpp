@@ -109,7 +109,7 @@ TEST_F(ScenarioTest, EveryIconTheStoreStillNamesKeepsItsFileWhileItsSetGoes)
     answerNextModal([](QWidget* alert) { ScenarioTest::clickButton(alert, QStringLiteral("OK")); });
     pt::DispatchQueue::main().async(look);
     press(QKeySequence::Delete);
-    EXPECT_TRUE(waitFor([&] { return setOnDisk(doomed) == QStringList{QStringLiteral("no set ") + doomed}; }, 60000));
+    EXPECT_TRUE(waitFor([&] { return setOnDisk(doomed) == QStringList{QStringLiteral("no set ") + doomed}; }));
     // The files go once the removal was stored, a few turns later.
     const QString journals = PTLibraryController::currentLibrary()->locationByAppendingPath(
         PTRemovalJournal::FolderName, false);
@@ -173,7 +173,7 @@ TEST_F(ScenarioTest, ALargeDeleteShowsItsProgressAndTheWindowAnswersMeanwhile)
     PTIconRemover2::setDefaultSliceMs(0);
     answerNextModal([](QWidget* alert) { ScenarioTest::clickButton(alert, QStringLiteral("OK")); });
     press(QKeySequence::Delete);
-    EXPECT_TRUE(waitFor([&] { return setOnDisk(doomed) == QStringList{QStringLiteral("no set ") + doomed}; }, 60000));
+    EXPECT_TRUE(waitFor([&] { return setOnDisk(doomed) == QStringList{QStringLiteral("no set ") + doomed}; }));
     const QString journals = PTLibraryController::currentLibrary()->locationByAppendingPath(
         PTRemovalJournal::FolderName, false);
     EXPECT_TRUE(waitFor([&] { return QDir(journals).isEmpty() && !QFileInfo::exists(folder); }));

@@ -69,10 +69,13 @@ TEST_F(DownloadScenario, FailedDownloadsSayWhatHappened)
         SCOPED_TRACE(c.path);
         openItems({downloadRequest(server.url(QString::fromLatin1(c.path)))});
         // Long before the download's time-out of a minute.
-        ASSERT_TRUE(waitFor([&] { return controller.sheet() && controller.sheet()->title() == PTDownloadController::ErrorTitle; },
-                            10000));
-        QTest::qWait(100);
+        ASSERT_TRUE(waitFor([&] { return controller.sheet() && controller.sheet()->title() == PTDownloadController::ErrorTitle; }));
         PTProgressSheetWindow* sheet = controller.sheet();
+        // The details come with the title or right behind it.
+        EXPECT_TRUE(waitFor([&] {
+            return (c.reason.isEmpty() || sheet->subTitle() == c.reason) && sheet->progressIndicator()->isHidden() &&
+                   (c.counted.isEmpty() || sheet->message() == c.counted);
+        }));
         if (!c.reason.isEmpty()) {
             EXPECT_EQ(sheet->subTitle(), c.reason);
         }

@@ -324,8 +324,8 @@ TEST_F(ExportScenario, TheFolderPanelIsTitledAndStartsInTheLastExportFolder)
     clickButton(sheet, QStringLiteral("Export"));
     EXPECT_EQ(title, PTExportSheetController::FolderPanelTitle);
     EXPECT_EQ(first, QDir::homePath());
-    EXPECT_TRUE(waitFor([&] { return !QDir(exports.path()).isEmpty(QDir::Files); }, 20000)) << "nothing exported";
-    ASSERT_TRUE(waitForSheetToGo(sheet, 20000)) << "the sheet stays after the export";
+    EXPECT_TRUE(waitFor([&] { return !QDir(exports.path()).isEmpty(QDir::Files); })) << "nothing exported";
+    ASSERT_TRUE(waitForSheetToGo(sheet)) << "the sheet stays after the export";
     ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }));
     window()->activateWindow();
 

@@ -66,7 +66,7 @@ TEST_F(FilterScenario, TheTypeSwitchAndTheFilterMenuFilterTheGridAtOnce)
         }
         EXPECT_EQ(checkedEntry(), step.checked) << what;
         EXPECT_EQ(typeSwitch->selectedSegment(), step.switchSegment) << what;
-        EXPECT_TRUE(waitFor([&] { return shown() == step.grid; }, 2000))
+        EXPECT_TRUE(waitFor([&] { return shown() == step.grid; }))
             << what << ": the grid shows " << shown().toStdString();
     }
 }

@@ -61,12 +61,12 @@ TEST_F(FullDiskImportScenario, AnImportOntoAFullDiskSaysTheDiskIsFullAndShowsNoS
     }
     dropOnGrid({pack});
     confirmAddIconsSheet(QStringLiteral("Shapes"));
-    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }, 20000))
+    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
         << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(listed.size(), 5) << listed.join(u'\n').toStdString();
     for (const QString& line : std::as_const(listed))
         EXPECT_TRUE(line.contains(QStringLiteral("The disk is full"))) << line.toStdString();
-    ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }, 20000));
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }));
     EXPECT_FALSE(waitFor([this, &setsBefore] { return sourceListTitles() != setsBefore; }, 1500))
         << "the source list shows a set the store does not hold";
     EXPECT_EQ(sourceListTitles(), setsBefore);
@@ -104,7 +104,7 @@ TEST_F(FullDiskImportScenario, AFullDiskIsSaidInTheNoticeAndGlyphsAreListedByThe
     QWidget* add = sheetWidget(sheet, QStringLiteral("Import to an Existing Set"));
     ASSERT_NE(add, nullptr) << "no button to import into the set in view";
     QTest::mouseClick(add, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }, 60000))
+    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
         << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
     ASSERT_TRUE(waitFor([] { return shownNotices().contains(QStringLiteral("Nothing Imported")); }))
         << "shown: " << shownNotices().join(QStringLiteral(" | ")).toStdString();
@@ -118,7 +118,7 @@ TEST_F(FullDiskImportScenario, AFullDiskIsSaidInTheNoticeAndGlyphsAreListedByThe
         glyphs += line.startsWith(QStringLiteral("awesome.ttf — glyph “")) ? 1 : 0;
     }
     EXPECT_EQ(glyphs, listed.size() - 1) << listed.mid(0, 3).join(u'\n').toStdString();
-    ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }, 20000));
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }));
     QFile::remove(QDir(library).filePath(QStringLiteral(".filler")));
 }
 

@@ -113,7 +113,7 @@ TEST_F(GridSizeScenario, AnotherSizeKeepsTheIconsLookedAtInView)
         file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><rect width="16" height="16"/></svg>)");
     }
     importFolder(many, QStringLiteral("Many"));
-    ASSERT_TRUE(waitFor([&] { return gridItemNames().size() == Count; }, 60000))
+    ASSERT_TRUE(waitFor([&] { return gridItemNames().size() == Count; }))
         << "icons in the grid: " << gridItemNames().size();
     const QStringList names = gridItemNames();
     QScrollBar* bar = grid()->verticalScrollBar();

@@ -31,7 +31,7 @@ TEST_F(IconRenameScenario, ARenamedIconMovesToItsPlaceInTheGrid)
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("Zigzag"));
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_TRUE(waitFor([this] { return gridItemNames() == QStringList{"Square", "Triangle", "Zigzag"}; }, 2000))
+    EXPECT_TRUE(waitFor([this] { return gridItemNames() == QStringList{"Square", "Triangle", "Zigzag"}; }))
         << "the grid shows " << gridItemNames().join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(selectedItemNames(), QStringList{"Zigzag"});
     EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Renamed"), {"Square", "Triangle", "Zigzag"}));

@@ -57,7 +57,7 @@ TEST_F(ImportFocusScenario, TheMainWindowKeepsTheKeysAfterEachImport)
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
         elsewhere.requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere, pt::test::HangMs));
         way.hand({pt::test::fixturePath(QStringLiteral("shapes"))});
         QWidget* sheet = shownSheet();
         ASSERT_NE(sheet, nullptr) << "no add-icons sheet";
@@ -67,14 +67,14 @@ TEST_F(ImportFocusScenario, TheMainWindowKeepsTheKeysAfterEachImport)
         ASSERT_TRUE(waitFor([this] {
             return !pt::SheetHost::attachedSheet(window()) && QGuiApplication::modalWindow() == nullptr;
         })) << "the import's sheets stay";
-        EXPECT_TRUE(waitFor([this] { return QApplication::activeWindow() == window(); }, 2000))
+        EXPECT_TRUE(waitFor([this] { return QApplication::activeWindow() == window(); }))
             << "after the import the keys are with " << activeName().toStdString();
     }
 
     // Two applications ask at once: the second one's sheet waits for the first to end, then comes up with the
     // keys, and Escape reaches it.
     elsewhere.requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere, pt::test::HangMs));
     scriptedImport({pt::test::fixturePath(QStringLiteral("glyphs"))}, QStringLiteral("AppOne"));
     scriptedImport({pt::test::fixturePath(QStringLiteral("arrows"))}, QStringLiteral("AppTwo"));
     // Held from before Escape: a sheet that goes may be deleted while the key is delivered.
@@ -86,11 +86,11 @@ TEST_F(ImportFocusScenario, TheMainWindowKeepsTheKeysAfterEachImport)
     ASSERT_TRUE(waitFor([first] { return !first || !first->isVisible(); })) << "Escape left the first sheet up";
     const QPointer<QWidget> second = shownSheet();
     ASSERT_NE(second, nullptr) << "the queued sheet never came up";
-    EXPECT_TRUE(waitFor([second] { return QApplication::activeWindow() == second; }, 2000))
+    EXPECT_TRUE(waitFor([second] { return QApplication::activeWindow() == second; }))
         << "the queued sheet came up without the keys; they are with " << activeName().toStdString();
     press(Qt::Key_Escape);
     EXPECT_TRUE(waitFor([second] { return !second || !second->isVisible(); })) << "Escape does not reach the queued sheet";
-    EXPECT_TRUE(waitFor([this] { return QApplication::activeWindow() == window(); }, 2000))
+    EXPECT_TRUE(waitFor([this] { return QApplication::activeWindow() == window(); }))
         << "after the sheets the keys are with " << activeName().toStdString();
 }
 

@@ -185,7 +185,7 @@ TEST_F(ImportScenario, ASpriteSheetWithALargeSharedStyleSheetBringsEverySymbol)
         QTest::mouseClick(expand, Qt::LeftButton, {}, expand->rect().center());
     ASSERT_TRUE(expand->isChecked());
     confirmAddIconsSheet(QStringLiteral("Sprites"));
-    ASSERT_TRUE(waitForSheetToGo(sheet, 60000));
+    ASSERT_TRUE(waitForSheetToGo(sheet));
     EXPECT_TRUE(waitFor([this] { return gridItemNames().size() == Count; })) << gridItemNames().size() << " icons shown";
     EXPECT_TRUE(gridItemNames().contains(QStringLiteral("Icon 299")));
 }

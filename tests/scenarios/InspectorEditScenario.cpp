@@ -93,8 +93,7 @@ TEST_F(InspectorEditScenario, ATagConfirmedWithReturnIsInTheStoreOnDisk)
     EXPECT_EQ(selectedItemNames(), QStringList{"Circle"});
     const QString stored = QStringLiteral("SELECT tagsString FROM PTItem WHERE name = 'Circle'");
     // A hang bound only: the save starts at once.
-    EXPECT_TRUE(waitFor([&] { return storeColumnOnDisk(stored).value(0).split(u',').contains(QStringLiteral("urgent")); },
-                        60000))
+    EXPECT_TRUE(waitFor([&] { return storeColumnOnDisk(stored).value(0).split(u',').contains(QStringLiteral("urgent")); }))
         << "the store on disk holds " << storeColumnOnDisk(stored).join(QStringLiteral(", ")).toStdString();
 }
 
@@ -150,7 +149,7 @@ TEST_F(InspectorEditScenario, ALargeDamagedSelectionTakesNoEditWhileItIsChecked)
     // Saves end in the order they began: once this one has, any the set change began has too.
     bool saved = false;
     PTSaveManagedObjectContextWithCompletion([&saved](const pt::Error&) { saved = true; });
-    ASSERT_TRUE(waitFor([&saved] { return saved; }, 60000));
+    ASSERT_TRUE(waitFor([&saved] { return saved; }));
     EXPECT_EQ(storeColumnOnDisk(QStringLiteral("SELECT COUNT(*) FROM PTItem WHERE informativeText = 'Leaked'")),
               QStringList{"0"});
 

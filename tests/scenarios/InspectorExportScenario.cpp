@@ -48,7 +48,7 @@ TEST_F(InspectorExportScenario, ExportInTheSetPaneExportsTheChosenIconsSet)
             panel->reject();
         });
         QTest::mouseClick(control, Qt::LeftButton);
-        EXPECT_TRUE(waitFor([&proposed] { return !proposed.isEmpty(); }, 5000)) << "Export opened no panel";
+        EXPECT_TRUE(waitFor([&proposed] { return !proposed.isEmpty(); })) << "Export opened no panel";
         EXPECT_EQ(proposed.toLower(), QStringLiteral("shapes.pictern"));
     }
 }

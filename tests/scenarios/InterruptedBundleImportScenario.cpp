@@ -52,7 +52,7 @@ protected:
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QStringLiteral(PICTERN_BUNDLE_IMPORT_CHILD),
                     {library, bundle, QStringLiteral("stored:%1").arg(BundleIcons / 3)});
-        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_TRUE(child.waitForFinished(pt::test::HangMs));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
         answerAlert();
     }
@@ -79,7 +79,7 @@ protected:
 TEST_F(InterruptedBundleImportScenario, TheLaunchAfterAKilledBundleImportKeepsWholeIconsAndSaysSo)
 {
     ASSERT_TRUE(startedHere()) << "the kill happens before the launch";
-    ASSERT_TRUE(waitFor([this] { return !alert.isEmpty(); }, 30000)) << "no alert at launch";
+    ASSERT_TRUE(waitFor([this] { return !alert.isEmpty(); })) << "no alert at launch";
 
     // On disk: every icon in its set with its file, no other file, no set without icons.
     EXPECT_EQ(storeColumnOnDisk(QStringLiteral("SELECT count(*) FROM PTItem WHERE collection IS NULL")),

@@ -86,7 +86,7 @@ TEST_F(MainWindowScreenshotScenario, ARealLibraryInBothThemes)
         ASSERT_TRUE(waitFor([&] { return rows->visualRect(rows->model()->index(2, 0, papirus)).isValid(); }))
             << "the group opens";
     }
-    ASSERT_TRUE(waitFor([this] { return gridItemNames().size() == 210; }, 20000)) << gridItemNames().size();
+    ASSERT_TRUE(waitFor([this] { return gridItemNames().size() == 210; })) << gridItemNames().size();
     clickGridItem(gridItemNames().first());
 
     auto* rows = sourceList()->findChild<QAbstractItemView*>();
@@ -105,7 +105,7 @@ TEST_F(MainWindowScreenshotScenario, ARealLibraryInBothThemes)
             }
             return pictures >= MinimumPictures;
         };
-        ASSERT_TRUE(waitFor(drawn, 20000)) << "the grid draws the icons' pictures";
+        ASSERT_TRUE(waitFor(drawn)) << "the grid draws the icons' pictures";
         pt::test::runMainQueueFor(400); // the load-in glide ends
         const QImage image = window()->grab().toImage();
         ASSERT_TRUE(pt::test::writeScreenshot(image, name));

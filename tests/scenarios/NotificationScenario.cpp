@@ -52,7 +52,7 @@ TEST_F(NotificationScenario, AClickOnANotificationBringsPicternForward)
     elsewhere.resize(100, 100);
     elsewhere.show();
     elsewhere.requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere, pt::test::HangMs));
 
     server.click(uint(server.calls.size()), QStringLiteral("default"));
     EXPECT_TRUE(waitFor([this] { return QApplication::activeWindow() == window(); }))

@@ -23,7 +23,7 @@ TEST_F(PreferencesURLScenario, SectionsAreNamedAsTheirTabsRead)
         expectPreferencesOpenAt(QString::fromUtf8(c.pane));
         ASSERT_TRUE(waitFor([] { return !PTPreferencesController::sharedController().preferencesWindow(); }));
         window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window(), pt::test::HangMs));
     }
 
     PTPreferencesController& preferences = PTPreferencesController::sharedController();

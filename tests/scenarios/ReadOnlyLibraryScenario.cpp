@@ -346,7 +346,7 @@ TEST_F(ReadOnlyLibraryScenario, EveryChangeIsRefusedWithTheAlertAndChangesNothin
         // Nothing was asked before the alert, nor shown after it.
         EXPECT_EQ(modals.mid(asked), QStringList{ReadOnlyAlert}) << modals.join(u',').toStdString();
         QString shown;
-        EXPECT_TRUE(waitFor([&] { return (shown = change.shown()) == change.expected; }, 3000))
+        EXPECT_TRUE(waitFor([&] { return (shown = change.shown()) == change.expected; }))
             << "shows " << shown.toStdString() << " in place of " << change.expected.toStdString();
     }
     QTest::qWait(300);

@@ -34,7 +34,7 @@ protected:
         std::optional<bool> answer;
         PTCollectionController::sharedController().replaceItem(item, path,
                                                                [&answer](bool replaced) { answer = replaced; });
-        EXPECT_TRUE(waitFor([&answer] { return answer.has_value(); }, 30000)) << "the replacement never ended";
+        EXPECT_TRUE(waitFor([&answer] { return answer.has_value(); })) << "the replacement never ended";
         return answer;
     }
     QString source(const QString& name, const QByteArray& bytes) const

@@ -148,7 +148,7 @@ void ScenarioTest::SetUp()
         beforeLaunch();
         QApplication::setApplicationName(QStringLiteral("Pictern"));
         pt::AnimationTiming::setScale(0);
-        pt::ModalRunner::setDeadline(10000);
+        pt::ModalRunner::setDeadline(pt::test::HangMs);
         pt::ModalRunner::setHook([](QWidget* window) {
             if (!current)
                 return;
@@ -184,7 +184,7 @@ void ScenarioTest::SetUp()
     }
     ASSERT_NE(launched->applicationController(), nullptr);
     window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window(), pt::test::HangMs));
 }
 
 void ScenarioTest::TearDown()
@@ -236,7 +236,7 @@ void ScenarioTest::importFolder(const QString& fixtureFolder, const QString& set
     ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; })) << "the import's sheets stay";
     // The main window takes the keys again once the sheet is gone, as the desktop hands them back.
     window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window(), pt::test::HangMs));
 }
 
 void ScenarioTest::confirmAddIconsSheet(const QString& setName)
@@ -309,10 +309,10 @@ QWidget* ScenarioTest::addIconsSheet()
     return sheet;
 }
 
-bool ScenarioTest::waitForSheetToGo(QWidget* sheet, int timeoutMs)
+bool ScenarioTest::waitForSheetToGo(QWidget* sheet)
 {
     const QPointer<QWidget> shown(sheet);
-    return waitFor([shown] { return !shown || !shown->isVisible(); }, timeoutMs);
+    return waitFor([shown] { return !shown || !shown->isVisible(); });
 }
 
 QWidget* ScenarioTest::sheetWidget(QWidget* sheet, const QString& accessibleName)
@@ -555,7 +555,7 @@ QMenu* ScenarioTest::contextMenu(QWidget* widget, const QPoint& at)
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
     QApplication::sendEvent(widget, &event);
     QMenu* shown = nullptr;
-    waitFor([&shown] { return (shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 3000);
+    waitFor([&shown] { return (shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
     return shown;
 }
 
@@ -577,7 +577,7 @@ void ScenarioTest::clickMenuItem(QAction* item)
         QMenu* above = menuOf(opener);
         ASSERT_TRUE(above && above->isVisible()) << "the menu above " << item->text().toStdString() << " is not open";
         QTest::mouseMove(above, above->actionGeometry(opener).center());
-        ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }, 3000))
+        ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }))
             << "pointing at " << opener->text().toStdString() << " opens nothing";
     }
     ASSERT_TRUE(item->isEnabled()) << item->text().toStdString() << " is disabled";

@@ -54,8 +54,8 @@ protected:
     void openFromOutside(const QStringList& paths);
     // The add-icons sheet on screen, once it shows and has the keys; null when none shows in time.
     static QWidget* addIconsSheet();
-    // Waits until the sheet has gone, with the work it started; false after the timeout.
-    static bool waitForSheetToGo(QWidget* sheet, int timeoutMs = 10000);
+    // Waits until the sheet has gone, with the work it started; false once the wait is taken for a hang.
+    static bool waitForSheetToGo(QWidget* sheet);
     // The sheet's visible widget with the accessible name; null when there is none.
     static QWidget* sheetWidget(QWidget* sheet, const QString& accessibleName);
     // Clicks the window's pop-up button and, in the menu it opens, the item with the text.
@@ -136,8 +136,8 @@ protected:
     // application does; answers the reply.
     static QDBusMessage scriptedImport(const QStringList& files, const QString& application);
 
-    // Runs the event loop until the condition holds; false after the timeout.
-    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
+    // Runs the event loop until the condition holds; false after the timeout, which by default only a hang reaches.
+    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = pt::test::HangMs);
 
 private:
     QMenu* openMenu(const QString& menu);

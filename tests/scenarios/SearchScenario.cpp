@@ -29,7 +29,7 @@ protected:
     }
     bool gridShows(const QString& names) const
     {
-        return waitFor([&] { return shown() == names; }, 3000);
+        return waitFor([&] { return shown() == names; });
     }
 };
 

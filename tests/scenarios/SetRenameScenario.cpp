@@ -53,7 +53,7 @@ TEST_F(SetRenameScenario, ARenamedSetShowsItsNewNameInTheGridHeader)
         << "no rename field";
     QTest::keyClicks(field, QStringLiteral("Figures"));
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_TRUE(waitFor([this] { return headerText(grid()) == QStringLiteral("Figures"); }, 2000))
+    EXPECT_TRUE(waitFor([this] { return headerText(grid()) == QStringLiteral("Figures"); }))
         << "the header reads " << headerText(grid()).toStdString();
     EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Figures"), {"Circle", "Square", "Triangle"}));
 }
@@ -88,7 +88,7 @@ TEST_F(SetRenameScenario, ASetDraggedIntoAGroupShowsTheGroupInTheGridHeader)
     QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &drop);
     ASSERT_TRUE(waitFor([] { return namesOnDisk(QStringLiteral("PTGroup")).contains(QStringLiteral("Kept")); }));
-    EXPECT_TRUE(waitFor([this] { return headerPath(grid()) == QStringList{"Kept", "Loose"}; }, 2000))
+    EXPECT_TRUE(waitFor([this] { return headerPath(grid()) == QStringList{"Kept", "Loose"}; }))
         << "the header reads " << headerPath(grid()).join(' ').toStdString();
     EXPECT_EQ(gridItemNames(), (QStringList{"Circle", "Square", "Triangle"}));
 }

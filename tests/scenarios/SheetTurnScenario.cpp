@@ -29,7 +29,7 @@ protected:
         EXPECT_NE(QApplication::focusWidget(), nullptr) << "no widget of the main window has the keys";
         PTToolbarSearchField* search = app().toolbarController()->searchField();
         press(QKeySequence(Qt::CTRL | Qt::Key_F));
-        EXPECT_TRUE(waitFor([search] { return search->hasFocus(); }, 2000))
+        EXPECT_TRUE(waitFor([search] { return search->hasFocus(); }))
             << "Ctrl+F did nothing; the keys are with "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     }
@@ -75,8 +75,8 @@ TEST_F(SheetTurnScenario, IconsOpenedDuringADeleteAreImportedOnceItEnds)
     ASSERT_TRUE(deleteRan) << "the delete ended before the file came; nothing was tried";
     EXPECT_TRUE(progress->isVisible()) << "the add-icons sheet covers the delete's progress";
 
-    EXPECT_TRUE(waitFor([&] { return setOnDisk(doomed) == QStringList{QStringLiteral("no set ") + doomed}; }, 120000));
-    ASSERT_TRUE(waitFor([&] { return !progress || !progress->isVisible(); }, 60000));
+    EXPECT_TRUE(waitFor([&] { return setOnDisk(doomed) == QStringList{QStringLiteral("no set ") + doomed}; }));
+    ASSERT_TRUE(waitFor([&] { return !progress || !progress->isVisible(); }));
     confirmAddIconsSheet(QStringLiteral("Opened"));
     EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Opened"), {"Circle"}));
     ASSERT_TRUE(waitFor([this] { return !pt::SheetHost::attachedSheet(window()); })) << "the import's sheets stay";
@@ -98,7 +98,7 @@ TEST_F(SheetTurnScenario, IconsOpenedDuringADeleteAreImportedOnceItEnds)
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
         window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window(), pt::test::HangMs));
         way.ask();
         const QPointer<QWidget> sheet = addIconsSheet();
         ASSERT_NE(sheet, nullptr) << "no add-icons sheet";
@@ -136,7 +136,7 @@ TEST_F(SheetTurnScenario, ShortcutsWorkAtOnceAfterASheetCloses)
     QWidget* add = addIconsSheet();
     ASSERT_NE(add, nullptr) << "no add-icons sheet";
     press(QKeySequence(Qt::Key_Return));
-    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }, 20000))
+    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
         << "the broken file was not reported";
     ASSERT_TRUE(waitFor([this] {
         return !pt::SheetHost::attachedSheet(window()) && QGuiApplication::modalWindow() == nullptr;

@@ -33,7 +33,7 @@ TEST_F(ShortcutScenario, GridSizeKeysStepAsTheyRead)
     for (const Case& step : cases) {
         SCOPED_TRACE(step.keys.toString().toStdString());
         press(step.keys);
-        EXPECT_TRUE(waitFor([&] { return gridSize() == step.expected; }, 2000)) << "size " << gridSize();
+        EXPECT_TRUE(waitFor([&] { return gridSize() == step.expected; })) << "size " << gridSize();
     }
 }
 
@@ -50,7 +50,7 @@ TEST_F(ShortcutScenario, PreferencesCloseWithEscapeAndCloseWindow)
         ASSERT_TRUE(waitFor([&] { return shown() && preferences.preferencesWindow()->isActiveWindow(); }))
             << "no preferences window";
         press(keys);
-        EXPECT_TRUE(waitFor([&] { return !shown(); }, 2000)) << "still open";
+        EXPECT_TRUE(waitFor([&] { return !shown(); })) << "still open";
         if (shown())
             preferences.preferencesWindow()->close();
         // Giving the keys back to the main window is the window manager's part; there is none here.

@@ -340,7 +340,7 @@ TEST_F(InspectorIconPaneTest, ALargeSelectionShowsAtOnceAndTurnsToTheErrorViewWh
     show(many);
     show(fine);
     EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return !pane->bytesControl()->text().isEmpty(); }));
-    pt::test::runMainQueueUntil([] { return false; }, 300);
+    pt::test::runMainQueueFor(300);
     EXPECT_EQ(pane->view(), pane->mainStackView());
     EXPECT_EQ(pane->bytesControl()->text(), PTItem::fileSizeString(QFileInfo(fileOf(fine.first())).size()));
 }
@@ -469,7 +469,7 @@ TEST_F(InspectorIconPaneTest, AConfirmedEditReachesTheStoreOnDisk)
         const QString stored = QStringLiteral("SELECT %1 FROM PTItem WHERE pk = %2")
                                    .arg(QLatin1String(c.column))
                                    .arg(item->objectID().primaryKey());
-        EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return pt::test::queryStore(store, stored) == typed; }, 60000))
+        EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return pt::test::queryStore(store, stored) == typed; }))
             << "the store holds \"" << pt::test::queryStore(store, stored).toStdString() << "\"";
     }
 }

@@ -97,7 +97,7 @@ TEST_F(InspectorSectionTest, ClicksOnTheTitleFoldOnlyOnADoubleClick)
         section.setTitle("Icon Info");
         section.view()->resize(200, 80);
         section.view()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(section.view()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(section.view(), pt::test::HangMs));
         QLabel* title = nullptr;
         for (QLabel* label : section.view()->findChildren<QLabel*>())
             if (label->accessibleName() == QLatin1String("Section title"))

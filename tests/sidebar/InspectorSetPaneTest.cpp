@@ -122,7 +122,7 @@ TEST_F(InspectorSetPaneTest, AConfirmedDescriptionReachesTheStoreOnDisk)
     const QString store = PTLibraryController::currentLibrary()->persistantStoreCoordinatorPath();
     const QString stored =
         QStringLiteral("SELECT informativeText FROM PTCollection WHERE pk = %1").arg(set->objectID().primaryKey());
-    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return pt::test::queryStore(store, stored) == "Arrows"; }, 60000))
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return pt::test::queryStore(store, stored) == "Arrows"; }))
         << "the store holds \"" << pt::test::queryStore(store, stored).toStdString() << "\"";
 }
 

@@ -5,6 +5,8 @@
 #include "svg/parse/PTSVGParser.h"
 #include "svg/PTSVGView.h"
 
+#include "TestSupport.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -203,7 +205,7 @@ TEST(SvgDocument, PdfHasTheExactPageAndRendersLikeTheImage)
     QProcess process;
     process.start(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-singlefile"),
                              file.fileName(), dir.filePath(QStringLiteral("page"))});
-    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_TRUE(process.waitForFinished(pt::test::HangMs));
     const QImage page(dir.filePath(QStringLiteral("page.png")));
     ASSERT_EQ(page.size(), QSize(80, 40));
     const QImage raster = fixture->imageWithSize({80, 40});

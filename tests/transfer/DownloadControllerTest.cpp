@@ -99,7 +99,7 @@ struct DownloadControllerTest : ::testing::Test {
     }
     bool waitUntilOver()
     {
-        return pt::test::runMainQueueUntil([&] { return controller.openControl()->isEnabled(); }, 20000);
+        return pt::test::runMainQueueUntil([&] { return controller.openControl()->isEnabled(); });
     }
 };
 
@@ -190,7 +190,7 @@ TEST_F(DownloadControllerTest, AStalledDownloadsBarShowsWhatCame)
         EXPECT_TRUE(pt::test::runMainQueueUntil([&] {
             return bar->maximum() > 0 && bar->value() * 100 == c.percent * bar->maximum()
                 && (!c.answered || controller.sheet()->subTitle() == name);
-        }, 10000)) << "the bar shows " << bar->value() << " of " << bar->maximum();
+        })) << "the bar shows " << bar->value() << " of " << bar->maximum();
         EXPECT_FALSE(controller.openControl()->isEnabled()) << "the download ended";
         controller.cancelCurrentDownload();
     }
@@ -428,13 +428,12 @@ TEST_F(DownloadControllerTest, CancelWhileUnzippingStopsTheUnzipAndLeavesNothing
     QDir(PTURLDownloader::downloadsFolder()).removeRecursively();
     controller.queueURL(zipServer.url(QStringLiteral("/many.zip")), {}, nullptr);
     QString unpacking;
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !(unpacking = pt::test::unpackingFolder()).isEmpty(); },
-                                            20000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !(unpacking = pt::test::unpackingFolder()).isEmpty(); }));
     pt::test::CreationCounter created(unpacking);
     ASSERT_TRUE(created.isWatching());
     controller.cancelControl()->performClick();
     EXPECT_FALSE(controller.isBusy());
-    ASSERT_TRUE(pt::test::runMainQueueUntil([] { return pt::test::downloadFolders().isEmpty(); }, 20000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([] { return pt::test::downloadFolders().isEmpty(); }));
     EXPECT_LT(created.count(), kEntries / 4) << "the unzip went on after the cancel";
 }
 

@@ -104,7 +104,7 @@ TEST_F(DraggingManagerTest, TheHiddenWindowComesBackWhenTheDragEnds)
         ASSERT_TRUE(window.isHidden());
         manager.end();
         EXPECT_TRUE(window.isVisible());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, pt::test::HangMs));
     }
 
     setHideOnDrag(false);
@@ -120,7 +120,7 @@ TEST_F(DraggingManagerTest, TheHiddenWindowComesBackWhenTheDragEnds)
 TEST_F(DraggingManagerTest, TheHiddenWindowComesBackWhereItWas)
 {
     setHideOnDrag(true);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, pt::test::HangMs));
     ASSERT_FALSE(window.testAttribute(Qt::WA_Moved)) << "the fixture's window must be placed by the desktop";
     const QPoint before = window.pos();
     manager.begin(QPointF(100, 100));
@@ -141,7 +141,7 @@ TEST_F(DraggingManagerTest, FollowsThePointerUntilTheEnd)
     pt::test::runMainQueueFor(50);
     EXPECT_FALSE(window.isHidden());
     QCursor::setPos(100, 130);
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return window.isHidden(); }, 1000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return window.isHidden(); }));
     manager.end();
 
     window.show();

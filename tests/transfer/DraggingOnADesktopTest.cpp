@@ -2,6 +2,7 @@
 // holds the window; the test reads and moves it through a connection of its own, as the desktop does.
 #include "DesktopWindows.h"
 #include "ProbeProcess.h"
+#include "TestSupport.h"
 #include "XvfbDisplay.h"
 
 #include <QDeadlineTimer>
@@ -19,7 +20,7 @@ namespace {
 
 bool eventually(const std::function<bool()>& condition)
 {
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(pt::test::HangMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;

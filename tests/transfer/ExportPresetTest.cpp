@@ -199,7 +199,7 @@ protected:
         EXPECT_TRUE(unaccepted.isEmpty());
         bool done = false;
         operations.front()->execute([&] { done = true; });
-        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 8000));
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
     }
     QString writeArchive(const QString& name, const QVariant& archive)
     {
@@ -249,7 +249,7 @@ TEST_F(ExportPresetStoreTest, FilesReadBackWithEveryField)
     // Other tools read the file as an ordinary property list.
     QProcess plistutil;
     plistutil.start(QStringLiteral("plistutil"), {QStringLiteral("-i"), set.filePath});
-    ASSERT_TRUE(plistutil.waitForFinished());
+    ASSERT_TRUE(plistutil.waitForFinished(pt::test::HangMs));
     EXPECT_EQ(plistutil.exitCode(), 0);
     EXPECT_TRUE(plistutil.readAllStandardOutput().contains("PTExportOutputOption"));
 }
@@ -274,7 +274,7 @@ TEST_F(ExportPresetStoreTest, ImportingTwiceGivesTwoPresetsAndLeavesTheSource)
         rejected = notPresets;
         done = true;
     });
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 8000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
     EXPECT_EQ(rejected, QStringList{"junk.ptpreset"});
     const QList<PTExportOutputOptionSet> presets = controller().presets();
     ASSERT_EQ(presets.size(), 2);
@@ -411,7 +411,7 @@ TEST_F(ExportPresetStoreTest, DeeplyNestedFilesAreNotPresets)
         rejected = notPresets;
         done = true;
     });
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 8000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
     EXPECT_EQ(rejected, QStringList{"deep.ptpreset"});
     EXPECT_EQ(controller().presets().size(), 1);
 }

@@ -137,7 +137,7 @@ TEST_F(ExportSheetTest, ImportedPresetsJoinTheOpenPopUp)
         const qsizetype before = PTExportPresetController::sharedController().presets().size();
         bool done = false;
         PTExportPresetController::importPresets({*file}, [&done](const QStringList&) { done = true; });
-        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 8000));
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
         ASSERT_EQ(PTExportPresetController::sharedController().presets().size(), before + 1);
         EXPECT_TRUE(itemTitled(sheet.presetMenu(), QStringLiteral("Arriving")));
         ASSERT_TRUE(sheet.selectedPresetItem());
@@ -416,7 +416,7 @@ TEST_F(ExportSheetTest, RemoveMarksHideWhenThePointerLeavesThroughAPopUpOrPanel)
     };
     const auto popUp = [](QMenu* menu, QWidget* under, const std::function<void()>& leave) {
         menu->popup(under->mapToGlobal(QPoint(0, under->height())));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, pt::test::HangMs));
         leave();
         menu->hide();
     };
@@ -458,7 +458,7 @@ TEST_F(ExportSheetTest, RemoveMarksHideWhenThePointerLeavesThroughAPopUpOrPanel)
         PTSheet* window = sheet.window();
         window->adjustSize();
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, pt::test::HangMs));
         PTExportSheetOptionViewController* row = sheet.rows()[1];
         ASSERT_TRUE(row->removable());
         QWidget* view = row->view();
@@ -525,7 +525,7 @@ TEST_F(ExportSheetTest, ExportRunsUseTheQualityPreference)
                                                           written = paths;
                                                           done = true;
                                                       });
-        EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 10000));
+        EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
         EXPECT_EQ(written.size(), 1);
         return written.isEmpty() ? 0 : QFileInfo(written.first()).size();
     };
@@ -557,7 +557,7 @@ TEST_F(ExportSheetTest, ExportRunRevealsWhatItWroteOrSaysWhatWasLost)
         bool done = false;
         PTExportSheetController::performExportOfItems({swatch(QStringLiteral("blue"), Qt::blue)}, set,
                                                       dir.filePath(folder), [&](const QStringList&) { done = true; });
-        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 10000));
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
     };
     run({ok}, QStringLiteral("out"));
     ASSERT_EQ(shell->sheets.size(), 1);
@@ -607,7 +607,7 @@ TEST_F(ExportSheetTest, AnExportWithoutAFolderAsksForOne)
 
     shell->panelAnswer = dir.filePath(QStringLiteral("chosen"));
     run();
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return completions == 1; }, 10000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return completions == 1; }));
     PTLibraryShell::install(nullptr);
     EXPECT_FALSE(QDir(shell->panelAnswer).isEmpty(QDir::Files)) << "nothing written into the chosen folder";
 }

@@ -142,7 +142,7 @@ QByteArray runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+    EXPECT_TRUE(process.waitForFinished(pt::test::HangMs)) << program.toStdString();
     EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
     return process.readAllStandardOutput();
 }
@@ -156,7 +156,7 @@ PTExporter::Result runExport(PTExporter& exporter)
         done = true;
     };
     exporter.begin();
-    EXPECT_TRUE(runMainQueueUntil([&] { return done; }, 60000));
+    EXPECT_TRUE(runMainQueueUntil([&] { return done; }));
     return result;
 }
 

@@ -85,7 +85,7 @@ TEST_F(IconTransferTest, PresetEntriesExportTheItems)
     shell->panelAnswer = out.path();
     chosen->trigger();
     EXPECT_EQ(shell->lastRequest.folderKey, PTExportSheetController::ExportFolderKey) << "not the export folder panel";
-    EXPECT_TRUE(runMainQueueUntil([&] { return filesIn(out.path()) == expected; }, 30000))
+    EXPECT_TRUE(runMainQueueUntil([&] { return filesIn(out.path()) == expected; }))
         << chosen->text().toStdString() << ": " << filesIn(out.path()) << " of " << expected;
 }
 
@@ -108,7 +108,7 @@ TEST_F(IconTransferTest, DroppedFilesAreImportedIntoTheLibrary)
                 return set;
         return static_cast<PTCollection*>(nullptr);
     };
-    ASSERT_TRUE(runMainQueueUntil([&] { return imported() != nullptr; }, 30000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return imported() != nullptr; }));
     QStringList names;
     for (PTItem* item : imported()->items())
         names << item->name();

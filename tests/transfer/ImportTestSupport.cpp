@@ -36,7 +36,7 @@ PTImporter2::Result ImportTest::importAndWait(store::ManagedObject* target, cons
     if (progress)
         importer->setProgressHandler(progress);
     importer->begin();
-    EXPECT_TRUE(runMainQueueUntil([&] { return done; }, 60000));
+    EXPECT_TRUE(runMainQueueUntil([&] { return done; }));
     saveAndWait();
     return result;
 }
@@ -77,7 +77,7 @@ bool ImportTest::run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(pt::test::HangMs) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 QString ImportTest::writePng(const QString& path, QSize size)

@@ -93,7 +93,7 @@ protected:
         child.start(QStringLiteral(PICTERN_IMPORT_CHILD),
                     {libraryPath(), group, QString::number(FoldersBecomeGroupsAndSets), killAt, pack});
         EXPECT_TRUE(child.waitForStarted());
-        EXPECT_TRUE(child.waitForFinished(120000));
+        EXPECT_TRUE(child.waitForFinished(HangMs));
         const bool done = child.readAllStandardOutput().trimmed() == "done";
         EXPECT_EQ(child.exitStatus(), done ? QProcess::NormalExit : QProcess::CrashExit) << "exit code " << child.exitCode();
         return done;
@@ -110,7 +110,7 @@ protected:
     {
         bool tidied = false;
         PTInterruptedImports::tidy([&] { tidied = true; });
-        ASSERT_TRUE(runMainQueueUntil([&] { return tidied; }, 60000));
+        ASSERT_TRUE(runMainQueueUntil([&] { return tidied; }));
     }
 
     // No set or group outside the groups but the user's own set and the targets.

@@ -67,7 +67,7 @@ protected:
     void confirmAndWait()
     {
         sheet->add();
-        ASSERT_TRUE(runMainQueueUntil([this] { return finishedCount > 0; }, 20000));
+        ASSERT_TRUE(runMainQueueUntil([this] { return finishedCount > 0; }));
         saveAndWait();
     }
     QString addLabel() const { return sheet->addControl()->label(0); }
@@ -266,7 +266,7 @@ TEST_F(AddCollectionSheet, Screenshot)
         other.resize(40, 40);
         other.show();
         other.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->window()->isActiveWindow(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->window()->isActiveWindow(); }, pt::test::HangMs));
         runMainQueueFor(50);
         const QImage image =
             writeScreenshot(sheet->window(), dark ? QStringLiteral("add-icons-sheet-dark") : QStringLiteral("add-icons-sheet"));
@@ -363,7 +363,7 @@ TEST_F(AddCollectionSheet, ThePresenterKeepsOneSheetAndTellsEveryRequest)
     press(first, PTAddCollectionSheetController::ImportToExisting);
     presenter.presentImport(urls({c}), nullptr, QString(), record);
     EXPECT_EQ(shownSheets(), QList<QWidget*>{first}) << "a request while the sheet imports opens no second one";
-    ASSERT_TRUE(runMainQueueUntil([&] { return !told.isEmpty(); }, 20000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return !told.isEmpty(); }));
     EXPECT_EQ(told, (QList<pt::store::ManagedObject*>{mine, mine}));
     EXPECT_EQ(mine->items().size(), 2);
 

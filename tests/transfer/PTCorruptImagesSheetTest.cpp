@@ -34,7 +34,7 @@ TEST_F(CorruptImagesSheet, ListsRevealsOnceAndCloses)
     ASSERT_EQ(sheet.list()->count(), 3);
     EXPECT_EQ(sheet.list()->item(1)->text(), QString::fromUtf8("b.png — too large (100000 x 100000 pixels)"));
 
-    pt::ModalRunner::setDeadline(5000);
+    pt::ModalRunner::setDeadline(pt::test::HangMs);
     QImage screenshot;
     pt::ModalRunner::setHook([&](QWidget* window) {
         screenshot = writeScreenshot(window, "file-issues-sheet");
@@ -64,7 +64,7 @@ TEST_F(CorruptImagesSheet, TheFollowUpWaits)
     PTCollection* set = makeSet("Issues");
     saveAndWait();
     const QString bad = source("text.png", "this is no image");
-    pt::ModalRunner::setDeadline(10000);
+    pt::ModalRunner::setDeadline(pt::test::HangMs);
     QStringList titlesWhileOpen;
     int presented = 0;
     pt::ModalRunner::setHook([&](QWidget* window) {
@@ -77,7 +77,7 @@ TEST_F(CorruptImagesSheet, TheFollowUpWaits)
     });
     bool done = false;
     PTPasteBoard::importIcons({QUrl::fromLocalFile(bad)}, 0x143DC, set, nullptr, [&] { done = true; });
-    ASSERT_TRUE(runMainQueueUntil([&] { return done; }, 15000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return done; }));
     EXPECT_EQ(presented, 1);
     EXPECT_FALSE(titlesWhileOpen.contains(PTPasteBoard::ImportCompleteTitle));
     ASSERT_FALSE(shell->sheets.isEmpty());
@@ -108,7 +108,7 @@ TEST_F(CorruptImagesSheet, ReturnPressesOnlyClose)
         PTCorruptImagesSheetController sheet(files);
         bool closed = false;
         QObject::connect(sheet.closeButton(), &QPushButton::clicked, [&closed] { closed = true; });
-        pt::ModalRunner::setDeadline(5000);
+        pt::ModalRunner::setDeadline(pt::test::HangMs);
         pt::ModalRunner::setHook([&](QWidget* window) {
             QWidget* focus = c.widget(sheet);
             ASSERT_NE(focus, nullptr);

@@ -195,7 +195,7 @@ TEST_F(FileOpenHandler, ADownloadedLibraryLeavesTheDownloadCacheBeforeTheSwitch)
     });
     downloader.setCompleteHandler([&](PTURLDownloader*, const pt::Error&) { completed = true; });
     downloader.begin();
-    ASSERT_TRUE(runMainQueueUntil([&] { return completed; }, 20000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return completed; }));
     ASSERT_TRUE(ready);
     const QString downloaded = ready->toLocalFile();
     ASSERT_EQ(QFileInfo(downloaded).fileName(), QStringLiteral("Test.ptlibrary"));
@@ -211,7 +211,7 @@ TEST_F(FileOpenHandler, ADownloadedLibraryLeavesTheDownloadCacheBeforeTheSwitch)
     // The library the next launch opens (stored for good once it has opened).
     const QString before = PTLibraryController::location();
     ASSERT_TRUE(handler.queueItems({*ready}));
-    ASSERT_TRUE(runMainQueueUntil([&] { return PTLibraryController::location() != before; }, 10000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return PTLibraryController::location() != before; }));
     const QString stored = PTLibraryController::location();
     EXPECT_EQ(stored, base.filePath(QStringLiteral("Test 2.ptlibrary")));
     EXPECT_TRUE(QFileInfo(stored + QStringLiteral("/") + PTLibraryController::StoreFileName).isFile());

@@ -626,14 +626,14 @@ TEST_F(Importer, MappingFilesThatAreNoRegularFilesAreNeverOpened)
             done = true;
         });
         importer->begin();
-        const bool ended = runMainQueueUntil([&] { return done; }, 30000);
+        const bool ended = runMainQueueUntil([&] { return done; });
         // A worker stuck on the pipe is let go (a writer that leaves at once), so a failure does not hang.
         for (const QString& name : {QString::fromLatin1(c.mapping), QStringLiteral("stray.svg")})
             if (const int writer = open(QFile::encodeName(QDir(folder).filePath(name)).constData(), O_WRONLY | O_NONBLOCK);
                 writer >= 0)
                 close(writer);
         EXPECT_TRUE(ended) << "the import waited on a pipe";
-        ASSERT_TRUE(runMainQueueUntil([&] { return done; }, 30000));
+        ASSERT_TRUE(runMainQueueUntil([&] { return done; }));
         saveAndWait();
         EXPECT_GT(result.items.size(), 600);
         // The shipped mapping still names the glyphs.

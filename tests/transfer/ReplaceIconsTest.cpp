@@ -100,7 +100,7 @@ protected:
     {
         ImportTest::SetUp();
         set = makeSet("Shapes");
-        pt::ModalRunner::setDeadline(20000);
+        pt::ModalRunner::setDeadline(pt::test::HangMs);
         // Records what "File Issues" lists, and closes it.
         pt::ModalRunner::setHook([this](QWidget* window) {
             if (window->accessibleName() != "File Issues")
@@ -144,7 +144,7 @@ protected:
         std::optional<QVector<PTItem*>> replaced;
         PTReplaceIconsSheetController::presentForItems({item}, nullptr,
                                                        [&](const QVector<PTItem*>& items) { replaced = items; });
-        EXPECT_TRUE(runMainQueueUntil([&] { return replaced.has_value(); }, 30000));
+        EXPECT_TRUE(runMainQueueUntil([&] { return replaced.has_value(); }));
         return replaced;
     }
     QStringList setFolders() const
@@ -204,7 +204,7 @@ TEST_F(ReplaceIcons, SheetReplacesTheChosenRowsAndKeepsTheirMetadata)
     sheet.rows()[2]->checkbox()->click();
     ASSERT_TRUE(button->isEnabled());
     button->click();
-    ASSERT_TRUE(runMainQueueUntil([&] { return replaced.has_value(); }, 30000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return replaced.has_value(); }));
 
     EXPECT_EQ(*replaced, (QVector<PTItem*>{cog, star}));
     EXPECT_TRUE(issues.isEmpty()) << issues.join('\n').toStdString();
@@ -292,7 +292,7 @@ TEST_F(ReplaceIcons, FilesThatReplaceNothingAreListedAndLoseNothing)
     sheet.rows()[0]->setReplacementURL(QUrl::fromLocalFile(font));
     sheet.rows()[1]->setReplacementURL(QUrl::fromLocalFile(text));
     sheet.performReplace();
-    ASSERT_TRUE(runMainQueueUntil([&] { return replaced.has_value(); }, 60000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return replaced.has_value(); }));
     EXPECT_TRUE(replaced->isEmpty());
     ASSERT_EQ(issues.size(), 2) << issues.join('\n').toStdString();
     EXPECT_TRUE(issues[0].startsWith("text.png")) << issues[0].toStdString();
@@ -338,7 +338,7 @@ TEST_F(ReplaceIcons, OneItemFromAFileThroughTheLibraryController)
     const auto replace = [cog](const QString& path) {
         std::optional<bool> answer;
         PTCollectionController::sharedController().replaceItem(cog, path, [&answer](bool replaced) { answer = replaced; });
-        EXPECT_TRUE(runMainQueueUntil([&answer] { return answer.has_value(); }, 30000));
+        EXPECT_TRUE(runMainQueueUntil([&answer] { return answer.has_value(); }));
         return answer;
     };
 

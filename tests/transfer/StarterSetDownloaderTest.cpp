@@ -56,7 +56,7 @@ TEST_F(StarterSetTest, AZippedBundleIsImportedAndAnythingElseIsNot)
                 imported = result;
                 ++calls;
             });
-        EXPECT_TRUE(runMainQueueUntil([&] { return imported.has_value(); }, 20000)) << path.toStdString();
+        EXPECT_TRUE(runMainQueueUntil([&] { return imported.has_value(); })) << path.toStdString();
         runMainQueueFor(50);
         EXPECT_EQ(calls, 1) << path.toStdString();
         // Imported or not, nothing of the download is kept.
@@ -92,11 +92,11 @@ TEST_F(StarterSetTest, ADownloaderDestroyedWhileUnzippingLeavesNothing)
     auto downloader = std::make_unique<PTStarterSetDownloader>();
     downloader->downloadStarterSet(server.url(QStringLiteral("/starter.zip")), {}, [](bool) {});
     QString unpacking;
-    ASSERT_TRUE(runMainQueueUntil([&] { return !(unpacking = unpackingFolder()).isEmpty(); }, 20000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return !(unpacking = unpackingFolder()).isEmpty(); }));
     CreationCounter created(unpacking);
     ASSERT_TRUE(created.isWatching());
     downloader.reset();
-    ASSERT_TRUE(runMainQueueUntil([] { return downloadFolders().isEmpty(); }, 20000));
+    ASSERT_TRUE(runMainQueueUntil([] { return downloadFolders().isEmpty(); }));
     EXPECT_LT(created.count(), kEntries / 4) << "the unzip went on after the downloader was gone";
 }
 

@@ -77,7 +77,7 @@ struct URLDownloaderTest : ::testing::Test {
             downloader.setMaximumBytes(maximumBytes);
         watch(downloader, run);
         downloader.begin();
-        EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return run.completions > 0; }, 20000)) << path.toStdString();
+        EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return run.completions > 0; })) << path.toStdString();
         return run;
     }
 };
@@ -334,7 +334,7 @@ TEST_F(URLDownloaderTest, HeadersRefuseAtOnceAndSilenceTimesOut)
         watch(downloader, run);
         downloader.begin();
         // Well inside the huge download's time-out.
-        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return run.completions > 0; }, 10000)) << c.path;
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return run.completions > 0; })) << c.path;
         EXPECT_EQ(run.completed->code, c.code) << c.path;
         EXPECT_EQ(run.completed->localizedDescription(), c.description) << c.path;
         EXPECT_TRUE(downloadFolders().isEmpty()) << c.path;
@@ -531,7 +531,7 @@ TEST_F(URLDownloaderTest, WhatAKilledDownloadLeftGoesAtTheNextLaunch)
     ASSERT_TRUE(child.waitForStarted());
     // The server answers from this test's main queue while the child downloads; the child kills itself once the
     // first entries are unpacked.
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return child.state() == QProcess::NotRunning; }, 120000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return child.state() == QProcess::NotRunning; }));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().constData();
     EXPECT_FALSE(child.readAllStandardOutput().contains("done"));
     ASSERT_EQ(downloadFolders().size(), 2) << downloadFolders().join(u' ').toStdString();

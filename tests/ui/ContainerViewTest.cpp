@@ -7,7 +7,7 @@
 #include "platform/ui/AnimationTiming.h"
 
 #include <QScrollBar>
-#include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -164,8 +164,12 @@ TEST_F(PageControllerTest, TheDelegatesTransitionAndTimingAreUsed)
     EXPECT_EQ(page(1)->pos(), QPoint(0, -100)) << "the new page starts a page above";
     EXPECT_EQ(page(0)->pos(), QPoint(0, 0)) << "the old page stays while the new one moves over it";
     EXPECT_TRUE(page(1)->geometry().intersects(pages.rect()) == false);
-    QTest::qWait(300);
-    ASSERT_TRUE(pages.isAnimating()) << "two seconds, not the default 0.8";
+    // The slide is driven to a point of its own clock rather than waited for.
+    auto* slide = pages.findChild<QVariantAnimation*>();
+    ASSERT_NE(slide, nullptr);
+    EXPECT_EQ(slide->duration(), 2000) << "two seconds, not the default 0.8";
+    slide->setCurrentTime(300);
+    ASSERT_TRUE(pages.isAnimating());
     const int y = page(1)->y();
     EXPECT_GT(y, -100);
     EXPECT_LT(y, 0);
@@ -177,7 +181,7 @@ TEST_F(PageControllerTest, TheDelegatesTransitionAndTimingAreUsed)
     pages.setSelectedIndex(2);
     EXPECT_EQ(delegate.calls.mid(0, 2), (QStringList{"did b a", "custom b c"}));
     EXPECT_EQ(pages.transition(), (T{T::Type::Push, T::Subtype::FromRight}));
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !pages.isAnimating(); }, 5000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !pages.isAnimating(); }));
     EXPECT_EQ(delegate.calls.last(), QStringLiteral("did c b"));
     EXPECT_EQ(page(2)->geometry(), pages.rect());
     EXPECT_TRUE(page(1)->isHidden());
@@ -196,7 +200,7 @@ TEST_F(PageControllerTest, NavigationStopsAtTheEndsAndWaitsForASlide)
     EXPECT_TRUE(pages.isAnimating());
     pages.navigateBack();
     EXPECT_EQ(pages.selectedIndex(), 1);
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !pages.isAnimating(); }, 3000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !pages.isAnimating(); }));
     EXPECT_TRUE(page(2)->isHidden());
     EXPECT_EQ(pages.currentPage()->pos(), QPoint(0, 0));
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/ModalRunner.h"
 
+#include "TestSupport.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -78,7 +80,7 @@ TEST_F(ModalRunnerTest, ARunPastTheDeadlineFailsInsteadOfHanging)
     QWidget window;
     pt::ModalRunner::setDeadline(50);
     EXPECT_EQ(pt::ModalRunner::run(&window), pt::ModalRunner::TimedOut);
-    pt::ModalRunner::setDeadline(10000);
+    pt::ModalRunner::setDeadline(pt::test::HangMs);
 }
 
 } // namespace

@@ -260,25 +260,40 @@ TEST_F(ProgressSheetTest, WorkersOnTheSettersCoalesceOnTheMainQueue)
 {
     PTProgressSheetWindow sheet(QStringLiteral("Exporting"));
     constexpr int Calls = 20000;
-    std::vector<std::thread> workers;
+    const auto work = [&sheet] {
+        std::vector<std::thread> workers;
+        for (int w = 0; w < 4; ++w)
+            workers.emplace_back([&sheet, w] {
+                for (int i = 1; i <= Calls; ++i) {
+                    sheet.setProgress(i, Calls);
+                    if (i % 100 == 0)
+                        sheet.setMessage(QStringLiteral("worker %1 at %2").arg(w).arg(i));
+                }
+            });
+        return workers;
+    };
+
+    // While the main queue stands still, everything the workers set waits as one delivery, the last values winning.
+    for (std::thread& worker : work())
+        worker.join();
+    EXPECT_EQ(sheet.deliveredUpdates(), 0);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return sheet.progressIndicator()->value() == Calls; }));
+    EXPECT_TRUE(sheet.message().endsWith(QStringLiteral(" at 20000")));
+    pt::test::runMainQueueFor(50);
+    EXPECT_EQ(sheet.deliveredUpdates(), 1);
+
+    // While it turns, deliveries are at least a thirtieth of a second apart: counted against the thirtieths that
+    // passed (one more for the first delivery, one for the clock's rounding), which a busy machine only adds to.
     QElapsedTimer elapsed;
     elapsed.start();
-    for (int w = 0; w < 4; ++w)
-        workers.emplace_back([&sheet, w] {
-            for (int i = 1; i <= Calls; ++i) {
-                sheet.setProgress(i, Calls);
-                if (i % 100 == 0)
-                    sheet.setMessage(QStringLiteral("worker %1 at %2").arg(w).arg(i));
-            }
-        });
-    // The main queue turns while the workers run.
+    sheet.setProgress(0, Calls);
+    std::vector<std::thread> workers = work();
     pt::test::runMainQueueFor(50);
     for (std::thread& worker : workers)
         worker.join();
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return sheet.progressIndicator()->value() == Calls; }));
-    EXPECT_TRUE(sheet.message().endsWith(QStringLiteral(" at 20000")));
-    const double seconds = elapsed.elapsed() / 1000.0;
-    EXPECT_LE(sheet.deliveredUpdates(), 2 + static_cast<int>(seconds * 30 * 1.5));
+    const int intervals = static_cast<int>(elapsed.elapsed() * 30 / 1000);
+    EXPECT_LE(sheet.deliveredUpdates() - 1, 2 + intervals);
 }
 
 TEST(MainQueueCoalescerTest, TheLastUpdateWinsAndAClosedOwnerGetsNone)

@@ -174,7 +174,7 @@ TEST(SegmentLegibilityTest, LabelsFollowTheWindowBecomingKey)
         for (const bool key : {true, false, true}) {
             SCOPED_TRACE(key);
             (key ? window : other).activateWindow();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow() == key; }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow() == key; }, pt::test::HangMs));
             QApplication::processEvents();
             const QColor ink = labelInk(key ? QStringLiteral("segment-label-key-window")
                                             : QStringLiteral("segment-label-back-window"));

@@ -7,6 +7,7 @@
 
 #include "GalleryPages.h"
 #include "ThemeScope.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -333,7 +334,7 @@ TEST(SegmentedControlTest, PressesClickOrOpenTheMenu)
     // A press held past the style's delay opens the menu too, and its release sends nothing.
     const QPoint middle(int(second.x()) + 5, 5);
     QTest::mousePress(control, Qt::LeftButton, {}, middle);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, pt::test::HangMs));
     menu->close();
     QTest::mouseRelease(control, Qt::LeftButton, {}, middle);
     EXPECT_EQ(actions.count(), 2);
@@ -351,7 +352,7 @@ TEST(SegmentedControlTest, SegmentLooksFollowSelectionKeyAndHover)
     control->resize(control->sizeHint());
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, pt::test::HangMs));
     QTest::mouseMove(control, control->rectForSegment(1).center().toPoint());
     ASSERT_EQ(control->hoverSegment(), 1);
 

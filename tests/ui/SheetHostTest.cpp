@@ -176,7 +176,7 @@ TEST(SheetHostTest, TheKeysGoBackToTheWidgetThatHadThem)
     bottom->move(0, 40);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, pt::test::HangMs));
     bottom->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), bottom);
 
@@ -212,7 +212,7 @@ TEST(SheetHostTest, EscapeOnASheetIsItsCancel)
                 pt::SheetHost::end(sheet, 0);
             });
         pt::SheetHost::begin(&window, sheet);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet, pt::test::HangMs));
         QTest::keyClick(sheet, Qt::Key_Escape);
         sheet->close();
         EXPECT_EQ(cancels, withCancel ? 1 : 0);

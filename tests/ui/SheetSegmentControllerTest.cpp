@@ -2,6 +2,8 @@
 #include "ui/sheets/PTSheetSegmentController.h"
 #include "ui/views/PTStackView.h"
 
+#include "TestSupport.h"
+
 #include <QLabel>
 #include <QStringList>
 #include <QTest>
@@ -53,7 +55,7 @@ TEST(SheetSegmentController, TheWholeHeaderFoldsTheSection)
     QWidget* view = section.view();
     view->resize(400, 120);
     view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view, pt::test::HangMs));
     QLabel* title = nullptr;
     for (QLabel* label : view->findChildren<QLabel*>())
         if (label->accessibleName() == QLatin1String("Section title"))

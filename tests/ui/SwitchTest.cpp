@@ -5,6 +5,7 @@
 #include "platform/runtime/Defaults.h"
 
 #include "ThemeScope.h"
+#include "TestSupport.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -111,7 +112,7 @@ TEST(SwitchTest, KeysAndAccessibilityChangeAnEnabledSwitchOnly)
     EXPECT_EQ(accessible->role(), QAccessible::CheckBox);
     // The press is an animated click: it lands a moment later.
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.control.isChecked(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.control.isChecked(); }, pt::test::HangMs));
     EXPECT_EQ(f.toggles.count(), 3);
 
     f.control.setEnabled(false);

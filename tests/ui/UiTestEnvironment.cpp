@@ -5,6 +5,8 @@
 #include "platform/ui/AnimationTiming.h"
 #include "platform/ui/ModalRunner.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,7 +17,7 @@ public:
     {
         PTInterfaceKit::registerAll();
         pt::AnimationTiming::setScale(0);
-        pt::ModalRunner::setDeadline(10000);
+        pt::ModalRunner::setDeadline(pt::test::HangMs);
     }
 };
 

@@ -107,7 +107,7 @@ TEST_F(LaunchAtLoginTest, EntriesForAnyExecutablePathReadBackAsOnAndValidate)
         EXPECT_TRUE(controller.launchAtLogin());
         QProcess validate;
         validate.start(validator, {LaunchAtLoginController::userEntryPath()});
-        ASSERT_TRUE(validate.waitForFinished());
+        ASSERT_TRUE(validate.waitForFinished(pt::test::HangMs));
         EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
         ASSERT_TRUE(controller.setLaunchAtLogin(false));
     }

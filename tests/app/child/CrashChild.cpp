@@ -92,7 +92,8 @@ void crashChildDie(const QByteArray& mode)
         // The second thread faults while the first one's report is being written.
         const QByteArray folder = QFile::encodeName(pt::IssueReporter::reportsFolder());
         std::thread second([folder] {
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            // Only a report that never comes reaches the bound.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
             while (!crashChildSeesReport(folder) && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::yield();
             writeThroughNull();

@@ -123,7 +123,7 @@ TEST_F(IntegrationPaneTest, InstallingShowsInstalledWithinOnePollAndTheFormatIsS
 
     // Installed from outside (as the design application would): the pane notices on its next look.
     writeBundle(PTScriptablePluginSketch::installedLocation(), "1.10");
-    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return !pane.installControl()->isEnabled(); }, 2500));
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return !pane.installControl()->isEnabled(); }));
     EXPECT_EQ(pane.installControl()->label(0), QStringLiteral("Installed"));
 }
 

@@ -7,6 +7,8 @@
 #include "app/preferences/PTPreferencesUpdateViewController.h"
 #include "app/updates/FeedUpdater.h"
 
+#include "TestSupport.h"
+
 #include "library/PTLibraryController.h"
 #include "library/controllers/PTCollectionController.h"
 #include "library/upkeep/PTLibraryBackupController.h"
@@ -148,7 +150,7 @@ TEST_F(PreferencePanesTest, TheAppearancePopupChangesTheAppearance)
     const auto choose = [&](const QString& title) {
         QMenu* menu = popup->menu();
         QTimer::singleShot(0, menu, [menu, title] {
-            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, pt::test::HangMs));
             for (QAction* item : menu->actions())
                 if (item->text() == title)
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());

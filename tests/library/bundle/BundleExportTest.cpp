@@ -170,7 +170,7 @@ TEST_F(BundleTest, ExportFromThePanelForcesTheExtensionAndReportsProgress)
     shell->panelAnswer = out.filePath(QStringLiteral("Chosen.zip"));
     PTTernExporter::exportManagedObject(set);
     const QString bundle = out.filePath(QStringLiteral("Chosen.pictern"));
-    ASSERT_TRUE(runMainQueueUntil([&] { return !shell->sheets.isEmpty() && shell->sheets[0]->sessionEnded; }, 20000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return !shell->sheets.isEmpty() && shell->sheets[0]->sessionEnded; }));
     EXPECT_EQ(shell->sheets[0]->titles, QStringList({"Exporting Tern, please wait...", "Export Complete"}));
     EXPECT_TRUE(QFile::exists(QDir(bundle).filePath("META")));
     EXPECT_EQ(shell->revealed, QStringList{bundle});
@@ -216,7 +216,7 @@ TEST_F(BundleTest, LongNamesFitAndAMissingFileMakesTheExportIncomplete)
     saveAndWait();
 
     PTTernExporter::exportManagedObjectToPath(group, out.filePath(QStringLiteral("Long")));
-    ASSERT_TRUE(runMainQueueUntil([&] { return !shell->sheets.isEmpty() && shell->sheets[0]->sessionEnded; }, 20000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return !shell->sheets.isEmpty() && shell->sheets[0]->sessionEnded; }));
     EXPECT_EQ(shell->sheets[0]->titles, QStringList({"Exporting Tern, please wait...", "Export Incomplete"}));
     EXPECT_EQ(shell->alerts.size(), 1);
 
@@ -243,7 +243,7 @@ TEST_F(BundleTest, AnExportThatCannotWriteTheBundleSaysItFailed)
     blocker.close();
 
     PTTernExporter::exportManagedObjectToPath(set, out.filePath(QStringLiteral("blocker/Bundle")));
-    ASSERT_TRUE(runMainQueueUntil([&] { return !shell->sheets.isEmpty() && shell->sheets[0]->sessionEnded; }, 20000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return !shell->sheets.isEmpty() && shell->sheets[0]->sessionEnded; }));
     EXPECT_EQ(shell->sheets[0]->titles, QStringList({"Exporting Tern, please wait...", "Export Failed"}));
     EXPECT_EQ(shell->alerts.size(), 1);
     EXPECT_TRUE(shell->revealed.isEmpty());
@@ -262,7 +262,7 @@ TEST_F(BundleTest, AFullDiskFailsTheExportAndLeavesNoIndex)
     mount.fillUp();
 
     PTTernExporter::exportManagedObjectToPath(set, QDir(disk).filePath(QStringLiteral("Bundle")));
-    ASSERT_TRUE(runMainQueueUntil([&] { return !shell->sheets.isEmpty() && shell->sheets[0]->sessionEnded; }, 20000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return !shell->sheets.isEmpty() && shell->sheets[0]->sessionEnded; }));
     EXPECT_EQ(shell->sheets[0]->titles, QStringList({"Exporting Tern, please wait...", "Export Failed"}));
     ASSERT_EQ(shell->alerts.size(), 1);
     EXPECT_TRUE(shell->alerts[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << shell->alerts[0].toStdString();

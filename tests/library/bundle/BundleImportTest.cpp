@@ -345,7 +345,7 @@ TEST_F(BundleTest, SeveralBundlesImportUnderOneSheetAndAreSelected)
         bundles << writeBundle(name, gzipped(QJsonObject{{"sets", section({record({{"identifier", "S"}, {"name", name}})})}}));
     bool done = false;
     PTTernImporter::importRorevAtURLs(bundles, [&] { done = true; });
-    ASSERT_TRUE(runMainQueueUntil([&] { return done; }, 20000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return done; }));
     PTSourceListSelection::install(nullptr);
     ASSERT_EQ(shell->sheets.size(), 1);
     EXPECT_EQ(shell->sheets[0]->titles, QStringList({"Importing Picterns...", "Import Complete"}));
@@ -362,7 +362,7 @@ TEST_F(BundleTest, OpenPanelOffersBundlesAsOneItemAndImportsTheChoice)
 {
     shell->panelAnswer = writeBundle("chosen", gzipped(QJsonObject{{"sets", section({record({{"identifier", "S"}, {"name", "Chosen"}})})}}));
     PTTernImporter::openTernFromOpenPanel();
-    ASSERT_TRUE(runMainQueueUntil([&] { return !shell->sheets.isEmpty() && shell->sheets[0]->sessionEnded; }, 20000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return !shell->sheets.isEmpty() && shell->sheets[0]->sessionEnded; }));
     EXPECT_EQ(shell->lastRequest.allowedExtensions, QStringList{"pictern"});
     EXPECT_TRUE(shell->lastRequest.packageExtensions.contains("pictern"));
     EXPECT_TRUE(shell->lastRequest.packageExtensions.contains("ptlibrary"));
@@ -568,7 +568,7 @@ TEST_F(BundleTest, IconsThatCouldNotBeReadAreListedWithTheReason)
         PTReplacementImport::install(issues);
         bool done = false;
         PTTernImporter::importRorevAtURLs({bundle}, [&] { done = true; });
-        ASSERT_TRUE(runMainQueueUntil([&] { return done; }, 20000));
+        ASSERT_TRUE(runMainQueueUntil([&] { return done; }));
         PTReplacementImport::install(nullptr);
 
         EXPECT_EQ(issues->shown, 1);

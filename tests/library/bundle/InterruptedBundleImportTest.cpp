@@ -66,7 +66,7 @@ protected:
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral(PICTERN_BUNDLE_IMPORT_CHILD), {libraryPath(), bundle, point});
         EXPECT_TRUE(child.waitForStarted());
-        EXPECT_TRUE(child.waitForFinished(120000));
+        EXPECT_TRUE(child.waitForFinished(HangMs));
         EXPECT_EQ(child.exitStatus(), point == "never" ? QProcess::NormalExit : QProcess::CrashExit)
             << "exit code " << child.exitCode();
         return child.readAllStandardOutput().trimmed();
@@ -80,7 +80,7 @@ protected:
         openLibrary();
         bool tidied = false;
         PTInterruptedImports::tidy([&] { tidied = true; });
-        ASSERT_TRUE(runMainQueueUntil([&] { return tidied; }, 60000));
+        ASSERT_TRUE(runMainQueueUntil([&] { return tidied; }));
     }
 
     // Every item in a set, every set and group holding something, and every file in a set folder named by an item.

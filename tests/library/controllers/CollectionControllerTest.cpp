@@ -500,7 +500,7 @@ TEST_F(DeletionTest, DeletingASetRemovesItsItemsFilesAndFolderInBatches)
     ASSERT_TRUE(sets.deleteCollection(doomed));
     ASSERT_EQ(shell->sheets.size(), 1u);
     auto* sheet = shell->sheets.front();
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return sheet->sessionEnded.load(); }, 10000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return sheet->sessionEnded.load(); }));
     EXPECT_EQ(sheet->titles, (QStringList{"Removing Set...", "Set Removed"}));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(recorder.postedNames(), (QStringList{PTCollectionController::WillDeleteCollectionNotification,
@@ -570,7 +570,7 @@ TEST_F(DeletionTest, TheSetMenuAddsIconsAndDeletes)
     confirmation->answer = {true, false};
     sets.removeCollectionFromSender(menu.objects.last());
     ASSERT_EQ(shell->sheets.size(), 1u);
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->sheets.front()->sessionEnded.load(); }, 10000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->sheets.front()->sessionEnded.load(); }));
     EXPECT_EQ(confirmation->asked.size(), 1);
     EXPECT_EQ(groups.objectsForGroup(nullptr), (PTGroupController::Children{group}));
 }

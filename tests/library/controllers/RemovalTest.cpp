@@ -89,7 +89,7 @@ protected:
         remover->setProgressHandler(std::move(progress));
         remover->setCompletionHandler([&] { done = true; });
         remover->process();
-        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 20000));
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
     }
 
     // An item made in a worker context, its file put into the set's folder and its save merged into the main
@@ -204,7 +204,7 @@ TEST_F(RemovalTest, ASetGoesInWholeBatchesThenTheSetThenItsFiles)
             EXPECT_EQ(existing(files), files);
         },
         [&] { done = true; });
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 20000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
 
     EXPECT_EQ(finalSteps, 1);
     EXPECT_FALSE(filesWentEarly);
@@ -257,7 +257,7 @@ TEST_F(RemovalTest, AnItemThatJoinsTheSetWhileItGoesGoesToo)
     bool done = false;
     PTIconRemover::create()->removeCollection(set, {}, [&] { done = true; });
     importIntoSet(set->objectID());
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 10000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
     EXPECT_EQ(danglingLinks(context()), QStringList());
     EXPECT_EQ(queryStore(store(), "SELECT count(*) FROM PTItem"), "0");
 }
@@ -358,7 +358,7 @@ TEST_F(RemovalTest, AMixedSelectionRemovesAllButTheMiscellaneousSet)
     ASSERT_TRUE(PTIconRemover2::defaultRemovalForItems(
         selection, [&] { sheetBeforeRemoval = shell->sheets.size() == 1 && !loose->isDeleted(); },
         [&] { done = true; }));
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 10000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
     EXPECT_TRUE(sheetBeforeRemoval);
     ASSERT_EQ(shell->sheets.size(), 1);
     EXPECT_EQ(shell->sheets.front()->titles, (QStringList{"Removing Selected Items...", "Items Removed Successfully"}));
@@ -385,7 +385,7 @@ TEST_F(RemovalTest, AMixedSelectionRemovesAllButTheMiscellaneousSet)
     pt::Defaults::standard().set(PTCollectionController::DeleteSuppressionKey, true);
     done = false;
     ASSERT_TRUE(PTIconRemover2::defaultRemovalForItems({keep}, {}, [&] { done = true; }));
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }, 10000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
     EXPECT_EQ(confirmation->asked.size(), 2);
     EXPECT_EQ(shell->sheets.size(), 2);
     EXPECT_TRUE(keep->isDeleted());

@@ -95,7 +95,7 @@ TEST_F(MergeTest, AWorkerSaveMergesIntoMainWhoseOwnEditsWin)
             makeObject(*worker, "PTItem", QStringLiteral("new %1").arg(i))->setToOne("collection", set);
         EXPECT_TRUE(worker->save());
     });
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return merged.load(); }, 20000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return merged.load(); }));
 
     // Main sees every row, the worker's values where it has no edits, and its own edits.
     EXPECT_EQ(itemsOf(*main).size(), 2000);
@@ -178,7 +178,7 @@ TEST_F(MergeTest, WorkersAndTheSavePathRunTogetherWithoutLosingAnything)
             ++written;
         });
     }
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return merged == Rounds && written == Rounds; }, 30000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return merged == Rounds && written == Rounds; }));
     EXPECT_EQ(set->toMany("items").size(), 1000 + Rounds * 50);
     EXPECT_EQ(queryStore(store.path(), "SELECT count(*) FROM PTItem"), QString::number(1000 + Rounds * 50));
     EXPECT_EQ(queryStore(store.path(), "SELECT count(*) FROM PTGroup"), QString::number(Rounds));

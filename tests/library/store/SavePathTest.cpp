@@ -15,9 +15,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
-
-#include <sqlite3.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -227,26 +224,24 @@ TEST_F(SavePathTest, TheMainContextSavesWhileTheStoreFileIsWritten)
     EXPECT_TRUE(saveAndWait().isNull());
     queryStore(path(), "CREATE TRIGGER refuse BEFORE UPDATE ON PTLicence BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
-    // Another connection holds the write lock; it lets go once the test has seen the main save end, or after a
-    // while (well inside the store's busy timeout) should that save wait for the write.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    std::mutex mutex;
-    std::condition_variable released;
-    bool held = true;
-    const auto release = [&] {
-        std::lock_guard lock(mutex);
-        if (std::exchange(held, false))
-            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-        released.notify_all();
-    };
-    std::thread bound([&] {
-        std::unique_lock lock(mutex);
-        if (!released.wait_for(lock, std::chrono::seconds(3), [&] { return !held; })) {
-            lock.unlock();
-            release();
+    // The private context's queue is held, as by a long write of the store file, until the test has seen the main
+    // save end; should that save wait for the queue, the hold ends only once it is taken for a hang.
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool held = true;
+        void release()
+        {
+            std::lock_guard lock(mutex);
+            held = false;
+            released.notify_all();
         }
+    };
+    const auto hold = std::make_shared<Hold>();
+    PTPrivateManagedObjectContext()->perform([hold] {
+        std::unique_lock lock(hold->mutex);
+        if (!hold->released.wait_for(lock, std::chrono::milliseconds(pt::test::HangMs), [&] { return !hold->held; }))
+            hold->held = false;
     });
 
     int ended = 0;
@@ -260,17 +255,13 @@ TEST_F(SavePathTest, TheMainContextSavesWhileTheStoreFileIsWritten)
     };
     first->setValue("name", "Apache");
     save();
-    // The private queue takes up the write and waits for the lock.
-    pt::test::runMainQueueFor(200);
     second->setValue("name", "BSD");
     save();
     {
-        std::lock_guard lock(mutex);
-        EXPECT_TRUE(held) << "the main save waited for the write";
+        std::lock_guard lock(hold->mutex);
+        EXPECT_TRUE(hold->held) << "the main save waited for the write";
     }
-    release();
-    bound.join();
-    sqlite3_close(other);
+    hold->release();
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return ended == 2; }));
     EXPECT_FALSE(errors.at(0).isNull());
     EXPECT_EQ(queryStore(path(), "SELECT group_concat(name) FROM (SELECT name FROM PTLicence ORDER BY name)"), "GPL,MIT");
@@ -407,7 +398,9 @@ TEST_F(SavePathTest, TheMainContextOfAReadOnlyLibraryRefusesEveryChangeAndTellsO
     EXPECT_EQ(pt::test::fetchNames(*main, "PTItem", "TRUEPREDICATE"), items);
     EXPECT_EQ(pt::test::fetchNames(*main, "PTCollection", "TRUEPREDICATE"), sets);
 
-    pt::test::runMainQueueUntil([] { return false; }, 200);
+    // The alert comes on a later turn; any second one for the same turn would come right behind it.
+    ASSERT_TRUE(pt::test::runMainQueueUntil([this] { return host->presented.size() >= 2; }));
+    pt::test::runMainQueueFor(200);
     ASSERT_EQ(host->presented.size(), 2) << "one alert for all the changes refused in one turn";
     EXPECT_EQ(host->presented.last().code, StoreReadOnly);
     EXPECT_EQ(saveAndWait().code, StoreReadOnly);

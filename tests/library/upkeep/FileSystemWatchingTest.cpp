@@ -92,7 +92,7 @@ TEST_F(FileSystemWatchingTest, RealChangesInATreeArriveInOneBatch)
     runMainQueueFor(50);
     writeFile(dir.filePath("later/three.svg")); // a folder made while watching is followed
 
-    ASSERT_TRUE(runMainQueueUntil([&] { return !events.empty(); }, 5000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return !events.empty(); }));
     runMainQueueFor(200);
     ASSERT_EQ(events.size(), 1u);
     QStringList modified;

@@ -147,7 +147,7 @@ TEST_F(IntegrityTest, EachTypeIsDecodedByItsOwnReader)
     auto early = std::make_shared<PTIconItegrityController>(items);
     early->checkIntegrityInBackground([&](bool) { dropped = false; });
     early.reset();
-    pt::test::runMainQueueUntil([] { return false; }, 300);
+    pt::test::runMainQueueFor(300);
     EXPECT_TRUE(dropped);
 }
 

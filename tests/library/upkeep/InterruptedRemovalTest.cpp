@@ -80,7 +80,7 @@ protected:
             arguments << sliceMs;
         child.start(QStringLiteral(PICTERN_REMOVAL_CHILD), arguments);
         EXPECT_TRUE(child.waitForStarted());
-        EXPECT_TRUE(child.waitForFinished(120000));
+        EXPECT_TRUE(child.waitForFinished(pt::test::HangMs));
         EXPECT_EQ(child.exitStatus(), point == "never" ? QProcess::NormalExit : QProcess::CrashExit)
             << "exit code " << child.exitCode();
         return child.readAllStandardOutput().trimmed();
@@ -133,7 +133,7 @@ protected:
         openLibrary();
         bool tidied = false;
         PTInterruptedRemovals::tidy([&] { tidied = true; });
-        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return tidied; }, 60000));
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return tidied; }));
     }
 };
 

@@ -101,7 +101,7 @@ TEST_F(LibraryUpkeep, SwitchingRefusesALibraryOfANewerVersion)
     EXPECT_EQ(pt::Defaults::standard().stringForKey(PTLibraryController::PathKey), other);
     ASSERT_EQ(shell->sheets.size(), 1);
     EXPECT_EQ(shell->sheets[0]->titles, QStringList{"Switching Library..."});
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->restarts == 1; }, 6000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->restarts == 1; }));
     EXPECT_TRUE(shell->forced);
 }
 
@@ -154,7 +154,7 @@ TEST_F(LibraryUpkeep, SwitchingRefusesFoldersThatAreNotLibraries)
     ASSERT_TRUE(QDir().mkpath(fresh));
     EXPECT_TRUE(current->switchLibraryToLibraryAtURL(fresh));
     EXPECT_EQ(PTLibraryController::location(), fresh);
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->restarts == 2; }, 8000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->restarts == 2; }));
 }
 
 TEST_F(LibraryUpkeep, SwitchPanelHidesTheCurrentPackage)
@@ -216,7 +216,7 @@ TEST_F(LibraryUpkeep, BackupAtQuitFollowsTheFinalSaveAndHoldsTheQuit)
 
     pt::NotificationCenter::defaultCenter().post(PTLibraryController::WillTerminateNotification);
     EXPECT_EQ(shell->holds, 1);
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->holds == 0; }, 10000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->holds == 0; }));
     EXPECT_EQ(shell->holdsTaken, 1);
     ASSERT_EQ(backups().size(), 1);
     const QString copy = QDir(PTLibraryBackupController::defaultBackupLocation()).filePath(backups().first());
@@ -260,7 +260,7 @@ TEST_F(LibraryUpkeep, MoveLibraryClosesTheStoreMovesAndRestartsOnTheMovedLibrary
     QDir().mkpath(home.filePath("Elsewhere"));
 
     PTLibraryController::currentLibrary()->moveLibrary();
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->restarts == 1; }, 10000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->restarts == 1; }));
     const QString moved = home.filePath("Elsewhere/Moved.ptlibrary");
     EXPECT_EQ(pt::Defaults::standard().stringForKey(PTLibraryController::PathKey), moved);
     const QString store = QDir(moved).filePath("Rorev.db");

@@ -37,9 +37,9 @@ protected:
         controller.loadHandler = [this] { ++loads; };
         controller.completeHandler = [this] { ++restarts; };
         controller.beginMigration();
-        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return loads == 1; }, 15000));
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return loads == 1; }));
         if (expectRestart)
-            ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return restarts == 1; }, 5000));
+            ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return restarts == 1; }));
         else
             pt::test::runMainQueueFor(2500);
     }
