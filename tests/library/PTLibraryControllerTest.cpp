@@ -307,7 +307,7 @@ TEST_F(LibraryPackageTest, ProgressPanelRunsTheBlockOnAWorkerWhileTheMainQueueRu
         // A task on the main queue runs while the block waits for it: the window is not frozen.
         auto ran = std::make_shared<std::atomic<bool>>(false);
         pt::DispatchQueue::main().async([ran] { *ran = true; });
-        QDeadlineTimer deadline(5000);
+        QDeadlineTimer deadline(pt::test::HangMs);
         while (!*ran && !deadline.hasExpired())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         mainQueueRan = *ran;

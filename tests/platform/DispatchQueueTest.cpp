@@ -123,7 +123,7 @@ TEST(DispatchQueue, SyncWaitersRunASerialQueueWhenNoWorkerIsLeftToDrainIt)
     gate->opened.notify_all();
     QElapsedTimer waited;
     waited.start();
-    while (gate->done.load() < tasks && waited.elapsed() < 120000)
+    while (gate->done.load() < tasks && waited.elapsed() < pt::test::HangMs)
         QThread::msleep(5);
     if (gate->done.load() < tasks) {
         // The workers are stuck for good; ending here keeps the test from hanging on them.

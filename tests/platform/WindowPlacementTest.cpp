@@ -52,8 +52,7 @@ TEST(WindowPlacementTest, AWindowIsShownWhollyOnItsScreen)
         window.setGeometry(c.geometry);
         WindowPlacement::show(&window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, pt::test::HangMs)) << c.name;
-        QTest::qWait(20);
-        EXPECT_TRUE(available.contains(window.frameGeometry()))
+        EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return available.contains(window.frameGeometry()); }))
             << c.name << ": " << window.frameGeometry().y() << " + " << window.frameGeometry().height();
     }
 }

@@ -61,6 +61,7 @@ TEST_F(AppearanceScenario, ThePreferencesFollowTheAppearanceAsTheMainWindowDoes)
 // until the test lets it go.
 class LatePortalAppearanceScenario : public AppearanceScenario {
 protected:
+    bool needsAProcessOfItsOwn() const override { return true; }
     void beforeLaunch() override
     {
         portal = std::make_unique<FakeDesktopPortal>(QVariantMap{{QStringLiteral("color-scheme"), 1u}});
@@ -100,7 +101,6 @@ protected:
 // says so, and follows its later changes, on every pane.
 TEST_F(LatePortalAppearanceScenario, PreferencesOpenedBeforeTheDesktopAnswersFollowItsAnswer)
 {
-    ASSERT_TRUE(startedHere()) << "needs a process of its own, launched against the slow portal";
     ASSERT_TRUE(portal->registered);
     ASSERT_TRUE(waitFor([&] { return portal->heldReads() == 1; })) << "the launch never asked the portal";
     EXPECT_GE(backgroundLightness(window()), 128) << "light until the desktop answers";
@@ -132,7 +132,6 @@ protected:
 
 TEST_F(DesktopStyleAppearanceScenario, ThePreferencesDrawWithFusionInTheThemesPalette)
 {
-    ASSERT_TRUE(startedHere()) << "needs a process of its own, launched under the desktop's style";
     QWidget* shown = openPreferences();
     ASSERT_TRUE(shown);
     for (QWidget* control : {shown, static_cast<QWidget*>(shown->findChild<QToolBar*>())}) {

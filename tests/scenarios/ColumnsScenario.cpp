@@ -69,7 +69,6 @@ protected:
 
 TEST_F(HiddenColumnsScenario, HiddenColumnsStayHiddenAfterARelaunch)
 {
-    ASSERT_TRUE(startedHere()) << "needs a process of its own";
     EXPECT_FALSE(sourceList()->isVisible());
     EXPECT_FALSE(inspector()->isVisible());
     EXPECT_NE(menuItem(QStringLiteral("View"), QStringLiteral("Show Sets")), nullptr);

@@ -80,8 +80,9 @@ TEST_F(DownloadScenario, FailedDownloadsSayWhatHappened)
             EXPECT_EQ(sheet->subTitle(), c.reason);
         }
         EXPECT_TRUE(sheet->progressIndicator()->isHidden());
-        if (!c.counted.isEmpty())
+        if (!c.counted.isEmpty()) {
             EXPECT_EQ(sheet->message(), c.counted);
+        }
         EXPECT_FALSE(sheet->message().startsWith(QStringLiteral("24")));
         EXPECT_EQ(controller.openControl()->label(0), QStringLiteral("OK"));
         QTest::mouseClick(controller.openControl(), Qt::LeftButton);

@@ -26,8 +26,8 @@ protected:
         disk = std::make_unique<pt::test::ScratchMount>(pt::test::ScratchMount::smallDisk(library, 4 << 20));
     }
 
-    static inline QString library;
-    static inline std::unique_ptr<pt::test::ScratchMount> disk;
+    QString library;
+    std::unique_ptr<pt::test::ScratchMount> disk;
 };
 
 // A folder dropped on a library whose disk is full: every file is listed as not imported because the disk is full,

@@ -46,7 +46,6 @@ PTGridViewOptionsController* shownGridOptions()
 // on the toolbar's size control opens the grid options.
 TEST_F(GridSizeScenario, TheStoredSizeIsDrawnFromTheFirstPaintAndTheSizeControlOpensTheOptions)
 {
-    ASSERT_TRUE(startedHere()) << "needs a process of its own";
     // The cells the window lays out first, before anything else could change the size.
     EXPECT_EQ(grid()->itemSize(),
               PTGridViewImageCell::sizeFromProposedSize(QSizeF(StoredSize, StoredSize), grid()->drawingState()));

@@ -78,7 +78,6 @@ protected:
 
 TEST_F(InterruptedBundleImportScenario, TheLaunchAfterAKilledBundleImportKeepsWholeIconsAndSaysSo)
 {
-    ASSERT_TRUE(startedHere()) << "the kill happens before the launch";
     ASSERT_TRUE(waitFor([this] { return !alert.isEmpty(); })) << "no alert at launch";
 
     // On disk: every icon in its set with its file, no other file, no set without icons.

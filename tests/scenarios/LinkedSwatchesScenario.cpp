@@ -45,8 +45,6 @@ protected:
 
 TEST_F(LinkedSwatchesScenario, AddingASwatchLeavesTheUsersLinkedFileAsItWas)
 {
-    if (!startedHere())
-        GTEST_SKIP() << "needs the library made before the launch";
     const QByteArray before = contents(usersFile());
     QTest::mouseClick(PTToolbarController::sharedController()->colorWellControl(), Qt::LeftButton);
     PTColorBlockView* swatches = nullptr;

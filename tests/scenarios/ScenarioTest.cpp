@@ -6,6 +6,8 @@
 #include "app/PTAppDelegate.h"
 #include "app/PTAppController.h"
 #include "app/PTGridColumn.h"
+#include "app/PTNotice.h"
+#include "app/PTNoticeController.h"
 #include "app/PTMenuItemsController.h"
 #include "app/PTOpenedItemsCoalescer.h"
 #include "app/PTSingleInstance.h"
@@ -18,10 +20,17 @@
 #include "browser/grid/PTGridViewCell.h"
 #include "foundation/MenuAdditions.h"
 #include "library/PTLibraryController.h"
+#include "library/controllers/PTCollectionController.h"
+#include "library/controllers/PTGroupController.h"
+#include "library/controllers/PTLicenceController.h"
 #include "library/entities/PTItem.h"
+#include "platform/runtime/Defaults.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "platform/ui/AnimationTiming.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SheetHost.h"
+#include "ui/theme/PTDeferredIconStyle.h"
+#include "ui/theme/PTThemeController.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -41,12 +50,16 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include <sqlite3.h>
+
+#include <utility>
 
 namespace {
 
@@ -61,26 +74,24 @@ bool confirmed(const QWidget* sheet)
 }
 
 std::shared_ptr<PTAppDelegate> launched;
-// Later `pictern` launches hand over to the scenario's application, as to any first launch.
+// Later `pictern` launches hand over to the scenario's application, as to any first launch. Made, with the hook
+// that answers modal windows, once per process.
 std::unique_ptr<PTSingleInstance> instance;
+bool servesLaterLaunches = false;
 ScenarioTest* current = nullptr;
+// The home of the scenario that runs: each gets a new one inside the process's temporary home.
+std::unique_ptr<QTemporaryDir> home;
+std::unique_ptr<QTemporaryDir> previousHome;
 
-// Closes the application down while QApplication still stands.
+// Lets the bus name go while QApplication still stands.
 class ScenarioEnvironment : public ::testing::Environment {
 public:
-    void TearDown() override
-    {
-        if (!launched)
-            return;
-        AppStartUp::tearDown(*launched);
-        launched.reset();
-        instance.reset();
-    }
+    void TearDown() override { instance.reset(); }
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ScenarioEnvironment);
 
-// The desktop's folders inside the process's temporary home, so that nothing of the user's is read or written.
+// The desktop's folders inside the home, so that nothing of the user's is read or written.
 void pointDesktopFoldersIntoHome()
 {
     const QDir home = QDir::home();
@@ -137,15 +148,73 @@ QMenu* menuOf(const QAction* item)
     return nullptr;
 }
 
+// A home of its own, with the desktop's folders, no settings and no library, and the style a desktop gives: what
+// a first launch meets. The last scenario's home goes once the launch has let go of its library's lock.
+void moveIntoNewHome()
+{
+    static const QString processHome = QDir::homePath();
+    previousHome = std::move(home);
+    home = std::make_unique<QTemporaryDir>(QDir(processHome).filePath(QStringLiteral("scenario-XXXXXX")));
+    qputenv("HOME", QFile::encodeName(home->path()));
+    pointDesktopFoldersIntoHome();
+    // The defaults the program registers stay: a launch registers the same.
+    const QVariantMap registered = pt::Defaults::standard().registeredDefaults();
+    pt::Defaults::useStorageFile(home->filePath(QStringLiteral("Pictern.ini")));
+    pt::Defaults::standard().registerDefaults(registered);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+// What start-up sets up once per process, and what a later launch in the process takes up anew: the application's
+// own style around the desktop's, and the appearance the settings ask for.
+void registerForLaunch()
+{
+    static bool registered = false;
+    if (!std::exchange(registered, true))
+        AppStartUp::registerAll();
+    if (!dynamic_cast<PTDeferredIconStyle*>(QApplication::style()))
+        QApplication::setStyle(new PTDeferredIconStyle);
+    PTThemeController::defaultController().loadAppearanceFromDefaults();
+}
+
+// Ends the application as the end of its process would, and lets go of what the library's controllers kept of it,
+// so that the next launch starts from nothing. The work the scenario set going ends first: its last steps come on
+// the main queue and use the library.
+void endApplication()
+{
+    PTAppController* controller = launched->applicationController();
+    QWidget* main = controller ? controller->window() : nullptr;
+    EXPECT_TRUE(pt::test::runMainQueueUntil([main] {
+        return !QGuiApplication::modalWindow() && !(main && pt::SheetHost::attachedSheet(main));
+    })) << "the scenario left work going";
+    bool reached = false;
+    pt::DispatchQueue::main().async([&reached] { reached = true; });
+    pt::test::runMainQueueUntil([&reached] { return reached; });
+    // The windows the scenario left open go with the application.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window != main)
+            window->close();
+    }
+    AppStartUp::tearDown(*launched);
+    launched.reset();
+    // A new process lists the persistent notices only.
+    PTNoticeController& notices = PTNoticeController::sharedController();
+    for (PTNotice* notice : notices.notices()) {
+        if (!notice->persistant())
+            notices.removeNotice(notice);
+    }
+    PTLicenceController::sharedController().purge();
+    PTCollectionController::sharedController().purge();
+    PTGroupController::sharedController().purge();
+    PTGroupController::sharedController().purgeRemovalOfCollections();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 void ScenarioTest::SetUp()
 {
     current = this;
-    startedHere_ = !launched;
-    if (!launched) {
-        pointDesktopFoldersIntoHome();
-        beforeLaunch();
+    if (!instance) {
         QApplication::setApplicationName(QStringLiteral("Pictern"));
         pt::AnimationTiming::setScale(0);
         pt::ModalRunner::setDeadline(pt::test::HangMs);
@@ -171,26 +240,53 @@ void ScenarioTest::SetUp()
             });
         });
         instance = std::make_unique<PTSingleInstance>(QDBusConnection::sessionBus());
-        ASSERT_TRUE(instance->registerPrimary()) << "the session bus is missing or has a Pictern already";
-        AppStartUp::registerAll();
-        PTAppDelegate::QuitPath quit = PTAppDelegate::defaultQuitPath();
-        // The process outlives a quit: the environment ends the application after the last scenario.
-        quit.exit = [](int) {};
-        quit.startRelaunch = [] { return false; };
-        launched = AppStartUp::installDelegate(quit);
-        AppStartUp::serveLaterLaunches(*launched, *instance);
-        ASSERT_TRUE(AppStartUp::finishLaunching(*launched, false, false, true));
-        modals.clear();
+        servesLaterLaunches = instance->registerPrimary();
     }
+    ASSERT_TRUE(servesLaterLaunches) << "the session bus is missing or has a Pictern already";
+    if (needsAProcessOfItsOwn() && ::testing::UnitTest::GetInstance()->test_to_run_count() > 1) {
+        runInAProcessOfItsOwn();
+        return;
+    }
+    moveIntoNewHome();
+    beforeLaunch();
+    registerForLaunch();
+    PTAppDelegate::QuitPath quit = PTAppDelegate::defaultQuitPath();
+    // The process outlives a quit: the scenario's end ends the application.
+    quit.exit = [](int) {};
+    quit.startRelaunch = [] { return false; };
+    launched = AppStartUp::installDelegate(quit);
+    AppStartUp::serveLaterLaunches(*launched, *instance);
+    ASSERT_TRUE(AppStartUp::finishLaunching(*launched, false, false, true));
+    previousHome.reset();
+    modals.clear();
     ASSERT_NE(launched->applicationController(), nullptr);
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window(), pt::test::HangMs));
 }
 
+void ScenarioTest::runInAProcessOfItsOwn()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess alone;
+    alone.setProcessChannelMode(QProcess::ForwardedChannels);
+    alone.start(QStringLiteral("dbus-run-session"),
+                {QStringLiteral("--config-file=" PICTERN_TEST_SESSION_BUS), QStringLiteral("--"),
+                 QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
+                                                           QString::fromLatin1(test->name()))});
+    ASSERT_TRUE(alone.waitForFinished(10 * pt::test::HangMs)) << "the scenario hung in a process of its own";
+    ASSERT_TRUE(alone.exitStatus() == QProcess::NormalExit && alone.exitCode() == 0)
+        << "the scenario failed in a process of its own";
+    GTEST_SKIP() << "passed in a process of its own";
+}
+
 void ScenarioTest::TearDown()
 {
     EXPECT_TRUE(answers_.empty()) << "modal windows expected but never shown: " << answers_.size();
+    answers_.clear();
     current = nullptr;
+    if (launched)
+        endApplication();
 }
 
 PTAppController& ScenarioTest::app() const

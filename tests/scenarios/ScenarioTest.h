@@ -26,17 +26,19 @@ class QMenu;
 class QWidget;
 
 // Pictern started as `pictern` starts it (the same registries, delegate, launch and main window, over a real
-// library in the test process's temporary home) and driven as a user drives it: keys on the focused widget, menu
-// items clicked, files dropped, modal windows answered. The application starts with the first scenario of a
-// process and stays up for the later ones; ctest runs each scenario in a process of its own.
+// library in a temporary home) and driven as a user drives it: keys on the focused widget, menu items clicked,
+// files dropped, modal windows answered. Every scenario launches the application anew in a home of its own, with
+// no settings, library or window left by a scenario before it in the same process, and ends it again.
 class ScenarioTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Runs before the application starts, in the process's temporary home: what a scenario stores here, start-up
-    // reads, as after a relaunch. Only when the application starts with this scenario (startedHere()).
+    // Runs before the application starts, in the scenario's home: what a scenario stores here, start-up reads, as
+    // after a relaunch.
     virtual void beforeLaunch() {}
-    bool startedHere() const { return startedHere_; }
+    // For a scenario that changes what a process reads only once (the desktop's appearance), so that no other
+    // launch may share its process: beside other scenarios it runs alone in a new test process.
+    virtual bool needsAProcessOfItsOwn() const { return false; }
 
     PTAppController& app() const;
     PTWindow* window() const;
@@ -140,9 +142,9 @@ protected:
     static bool waitFor(const std::function<bool()>& condition, int timeoutMs = pt::test::HangMs);
 
 private:
+    void runInAProcessOfItsOwn();
     QMenu* openMenu(const QString& menu);
     void closeMenu(QMenu* menu);
     std::deque<std::function<void(QWidget*)>> answers_;
     QPointer<QWidget> focusBeforeMenu_;
-    bool startedHere_ = false;
 };

@@ -19,9 +19,8 @@ TEST_F(WindowPlacementScenario, TheMainWindowOpensWhollyOnASmallScreen)
     ASSERT_TRUE(available.width() < 1100 || available.height() < 700)
         << "the test screen is not smaller than the window: " << available.width() << "x" << available.height();
     // The desktop tells the frame once the window is exposed; the window settles a moment after.
-    waitFor([&] { return available.contains(window()->frameGeometry()); });
-    const QRect frame = window()->frameGeometry();
-    EXPECT_TRUE(available.contains(frame))
+    QRect frame;
+    EXPECT_TRUE(waitFor([&] { return available.contains(frame = window()->frameGeometry()); }))
         << "the window at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
         << " on a screen of " << available.width() << "x" << available.height();
 }
@@ -60,7 +59,6 @@ protected:
 
 TEST_F(WindowFrameKeptScenario, TheWindowOpensAsTheUserLeftIt)
 {
-    ASSERT_TRUE(startedHere());
     EXPECT_TRUE(waitFor([&] { return window()->geometry() == left; }));
     EXPECT_EQ(window()->geometry(), left);
 }
