@@ -195,7 +195,7 @@ TEST(DispatchQueue, SyncReturnsOnceItsOwnTaskHasRunAndLeavesLaterTasksToAWorker)
             });
             shared->syncReturned = true;
         });
-        const bool returnedWhileHeld = runMainQueueUntil([&] { return shared->syncReturned.load(); }, 60000);
+        const bool returnedWhileHeld = runMainQueueUntil([&] { return shared->syncReturned.load(); });
         {
             std::lock_guard lock(shared->mutex);
             shared->gateOpen = true;

@@ -202,7 +202,7 @@ TEST_F(ScenarioTest, SelectAllThenDeleteInTheGridRemovesEveryIcon)
     press(QKeySequence::SelectAll);
     press(QKeySequence(Qt::Key_Delete));
     EXPECT_TRUE(waitFor([this] { return modals.size() == 1; })) << "Delete asked nothing";
-    EXPECT_TRUE(waitFor([this] { return gridItemNames().isEmpty(); }, 60000)) << gridItemNames().size() << " left";
+    EXPECT_TRUE(waitFor([this] { return gridItemNames().isEmpty(); })) << gridItemNames().size() << " left";
     EXPECT_TRUE(setHoldsOnDisk(emptied, {}));
     EXPECT_EQ(modals.join(QStringLiteral(", ")), QStringLiteral("Are you sure?"));
 }
@@ -263,8 +263,6 @@ protected:
 // the link stay, the notice says so and where they are, never that the removal went well.
 TEST_F(LinkedSetsFolderScenario, DeletesSayWhichFilesStayedAndWhere)
 {
-    if (!startedHere())
-        GTEST_SKIP() << "needs the library made before the launch";
     importFolder(QStringLiteral("shapes"), QStringLiteral("Elsewhere"));
     const QStringList identifier =
         storeColumnOnDisk(QStringLiteral("SELECT identifier FROM PTCollection WHERE name = 'Elsewhere'"));
@@ -293,7 +291,7 @@ TEST_F(LinkedSetsFolderScenario, DeletesSayWhichFilesStayedAndWhere)
     // keys back.
     ASSERT_TRUE(waitFor([this] { return !pt::SheetHost::attachedSheet(window()); }));
     window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window(), pt::test::HangMs));
     clickSourceListRow(QStringLiteral("Elsewhere"));
     ASSERT_TRUE(waitFor([this] { return sourceListView()->hasFocus(); }));
     answerNextModal([](QWidget* alert) { ScenarioTest::clickButton(alert, QStringLiteral("OK")); });

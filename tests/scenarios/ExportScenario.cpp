@@ -380,9 +380,9 @@ TEST_F(ExportScenario, AnUnreadableSizeHoldsExportBackUntilFixed)
         QTest::keyClick(field, Qt::Key_Return);
     });
     press(QKeySequence(Qt::Key_Return));
-    EXPECT_TRUE(waitFor([&] { return !QDir(exports.path()).isEmpty(QDir::Files); }, 20000)) << "nothing exported";
+    EXPECT_TRUE(waitFor([&] { return !QDir(exports.path()).isEmpty(QDir::Files); })) << "nothing exported";
     // The sheet goes once the export has ended.
-    ASSERT_TRUE(waitForSheetToGo(sheet, 20000)) << "the sheet stays after the export";
+    ASSERT_TRUE(waitForSheetToGo(sheet)) << "the sheet stays after the export";
     ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }));
     const QStringList written = QDir(exports.path()).entryList(QDir::Files);
     ASSERT_EQ(written.size(), 1);

@@ -159,7 +159,7 @@ TEST_F(FullSetsDiskScenario, AnImportCutShortByAFullDiskSaysSoInItsNotice)
     answerFileIssues(listed);
     dropOnGrid({folder});
     confirmAddIconsSheet(QStringLiteral("Many"));
-    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }, 60000))
+    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
         << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
     ASSERT_TRUE(waitFor([] { return shownNotices().contains(PTImporter2::StoppedTitle); }))
         << "shown: " << shownNotices().join(QStringLiteral(" | ")).toStdString();
@@ -174,7 +174,7 @@ TEST_F(FullSetsDiskScenario, AnImportCutShortByAFullDiskSaysSoInItsNotice)
     EXPECT_TRUE(notice.contains(diskFullSentence(QStringLiteral("import")))) << notice.toStdString();
     EXPECT_TRUE(notice.contains(PTImporter2::StoppedMessage.arg(imported.size()))) << notice.toStdString();
     EXPECT_FALSE(notice.contains(QStringLiteral("successfully"))) << notice.toStdString();
-    ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }, 20000));
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }));
 }
 
 } // namespace

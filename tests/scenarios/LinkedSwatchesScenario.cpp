@@ -92,8 +92,6 @@ protected:
 // Adding a swatch renames nothing in the user's folder: the unreadable file is never moved aside through the link.
 TEST_F(LinkedSwatchesFolderScenario, AddingASwatchLeavesTheUsersFolderAsItWas)
 {
-    if (!startedHere())
-        GTEST_SKIP() << "needs the library made before the launch";
     QTest::mouseClick(PTToolbarController::sharedController()->colorWellControl(), Qt::LeftButton);
     PTColorBlockView* swatches = nullptr;
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] {

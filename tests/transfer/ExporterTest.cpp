@@ -388,8 +388,7 @@ TEST_F(ExporterTest, ExportsAtOnceWriteOneFileAtATimeUnderNamesOfTheirOwn)
         [&] {
             checkOnTheQueue();
             return results.size() == Exports;
-        },
-        60000));
+        }));
     EXPECT_EQ(halfWritten, 0) << "a file was being written while the queue ran something else";
 
     QStringList expected{QStringLiteral("home.png")};
