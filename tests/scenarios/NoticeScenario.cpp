@@ -93,6 +93,11 @@ protected:
         savedTerminal_ = qgetenv("TERMINAL");
         qputenv("PATH", QFile::encodeName(noPrograms_.path()));
         qunsetenv("TERMINAL");
+        ScenarioTest::SetUp();
+    }
+
+    void beforeLaunch() override
+    {
         const QDir home = QDir::home();
         home.mkpath(QStringLiteral(".local/share/applications"));
         home.mkpath(QStringLiteral(".config"));
@@ -110,7 +115,6 @@ protected:
         write(QStringLiteral(".local/share/applications/mimeinfo.cache"),
               "[MIME Cache]\nimage/svg+xml=" + ViewerId.toUtf8() + ";pictern-scenario-console.desktop;\n");
         write(QStringLiteral(".config/mimeapps.list"), "[Default Applications]\nimage/svg+xml=" + ViewerId.toUtf8() + "\n");
-        ScenarioTest::SetUp();
     }
 
     void TearDown() override

@@ -29,6 +29,8 @@
 #include "platform/ui/AnimationTiming.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SheetHost.h"
+#include "transfer/export/PTExportPresetController.h"
+#include "transfer/export/PTExportSheetController.h"
 #include "ui/theme/PTDeferredIconStyle.h"
 #include "ui/theme/PTThemeController.h"
 
@@ -196,6 +198,9 @@ void endApplication()
     }
     AppStartUp::tearDown(*launched);
     launched.reset();
+    // The export sheet's memory of the set used last, and the presets of a library no longer open.
+    PTExportSheetController::resetLastUsedSet();
+    PTExportPresetController::sharedController().reload();
     // A new process lists the persistent notices only.
     PTNoticeController& notices = PTNoticeController::sharedController();
     for (PTNotice* notice : notices.notices()) {
