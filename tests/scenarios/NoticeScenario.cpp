@@ -87,17 +87,15 @@ const QString ViewerId = QStringLiteral("pictern-scenario-viewer.desktop");
 // path holds nothing and no terminal is chosen.
 class OpenInScenario : public ScenarioTest {
 protected:
-    void SetUp() override
+    // The desktop's applications are read from the folders a process's first look finds.
+    bool needsAProcessOfItsOwn() const override { return true; }
+
+    void beforeLaunch() override
     {
         savedPath_ = qgetenv("PATH");
         savedTerminal_ = qgetenv("TERMINAL");
         qputenv("PATH", QFile::encodeName(noPrograms_.path()));
         qunsetenv("TERMINAL");
-        ScenarioTest::SetUp();
-    }
-
-    void beforeLaunch() override
-    {
         const QDir home = QDir::home();
         home.mkpath(QStringLiteral(".local/share/applications"));
         home.mkpath(QStringLiteral(".config"));
@@ -120,6 +118,9 @@ protected:
     void TearDown() override
     {
         ScenarioTest::TearDown();
+        // Nothing was changed when the scenario ran in a process of its own.
+        if (savedPath_.isNull())
+            return;
         qputenv("PATH", savedPath_);
         if (savedTerminal_.isNull())
             qunsetenv("TERMINAL");

@@ -36,8 +36,9 @@ protected:
     // Runs before the application starts, in the scenario's home: what a scenario stores here, start-up reads, as
     // after a relaunch.
     virtual void beforeLaunch() {}
-    // For a scenario that changes what a process reads only once (the desktop's appearance), so that no other
-    // launch may share its process: beside other scenarios it runs alone in a new test process.
+    // For a scenario that meets or changes what a process reads only once (the desktop's appearance, its
+    // applications), so that it cannot share its process with other launches: beside other scenarios it runs alone
+    // in a new test process.
     virtual bool needsAProcessOfItsOwn() const { return false; }
 
     PTAppController& app() const;
