@@ -7,8 +7,6 @@
 #include "TestSupport.h"
 
 #include "library/ImportTyping.h"
-#include "library/PTLibraryController.h"
-#include "platform/runtime/Defaults.h"
 #include "transfer/import/PTFileOpenHandler.h"
 #include "transfer/import/PTFileOpenSink.h"
 #include "ui/controls/PTToolbarSegmentedControl.h"
@@ -28,8 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <utility>
-
-#include <utime.h>
 
 namespace {
 
@@ -302,38 +298,6 @@ TEST_F(DownloadControllerTest, ADownloadsFolderGoesOnceWhatOpenedItHasEnded)
     std::exchange(held, nullptr)();
     EXPECT_TRUE(pt::test::runMainQueueUntil([] { return pt::test::downloadFolders().isEmpty(); }))
         << "the download stays: " << pt::test::downloadFolders().join(u' ').toStdString();
-}
-
-// What an earlier run left in the downloads folder (a download never opened, one a quit cut short) goes at the next
-// launch; the folders of this run's downloads, and the one holding the library, stay.
-TEST_F(DownloadControllerTest, WhatEarlierRunsLeftGoesAtTheNextLaunch)
-{
-    const QString leftover = PTURLDownloader::temporaryFilePath();
-    const QString library = PTURLDownloader::temporaryFilePath();
-    for (const QString& folder : {leftover, library}) {
-        ASSERT_TRUE(QDir().mkpath(folder + "/icons"));
-        QFile file(folder + "/icons/star.svg");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kSVG);
-        file.close();
-        // Last changed a minute before this launch.
-        const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
-        for (const QString& entry : {folder, folder + "/icons"}) {
-            struct utimbuf times = {before.toSecsSinceEpoch(), before.toSecsSinceEpoch()};
-            ASSERT_EQ(utime(QFile::encodeName(entry).constData(), &times), 0);
-        }
-    }
-    pt::Defaults::standard().set(PTLibraryController::PathKey, library + "/icons");
-    PTFileOpenHandler handler;
-    PTDownloadController::registerAll(handler);
-    const QString current = PTURLDownloader::temporaryFilePath();
-    ASSERT_TRUE(QDir().mkpath(current));
-    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return !QFileInfo::exists(leftover); }));
-    EXPECT_TRUE(QFileInfo::exists(library + "/icons/star.svg"));
-    EXPECT_TRUE(QFileInfo::exists(current));
-    pt::Defaults::standard().remove(PTLibraryController::PathKey);
-    QDir(library).removeRecursively();
-    QDir(current).removeRecursively();
 }
 
 // An archive whose entry leads outside the download folder is refused in a sentence that starts with a capital and

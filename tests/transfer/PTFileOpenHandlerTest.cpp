@@ -222,23 +222,31 @@ TEST_F(FileOpenHandler, ADownloadedLibraryLeavesTheDownloadCacheBeforeTheSwitch)
     QDir(QFileInfo(existing).path()).removeRecursively();
 }
 
-// However a library came to lie in the download cache, the clean-up at start-up never takes the current one.
-TEST_F(FileOpenHandler, TheDownloadCleanUpKeepsTheCurrentLibrary)
+// What earlier runs left in the download cache (a download never opened, one whose import a quit cut short) goes
+// at the next launch, on a worker, however recent; but the current library, however it came to lie there, stays, and
+// so do the folders of this run's downloads.
+TEST_F(FileOpenHandler, TheDownloadCleanUpAtLaunchTakesWhatEarlierRunsLeftButTheLibrary)
 {
     const QString holding = PTURLDownloader::temporaryFilePath();
     const QString package = holding + QStringLiteral("/shared/Shared.ptlibrary");
     const QString other = PTURLDownloader::temporaryFilePath();
     ASSERT_TRUE(QDir().mkpath(package));
-    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(QDir().mkpath(other + QStringLiteral("/icons")));
     QFile(package + QStringLiteral("/META")).open(QIODevice::WriteOnly);
-    const qint64 fourDaysAgo = QDateTime::currentDateTime().addDays(-4).toSecsSinceEpoch();
-    for (const QString& folder : {holding, other}) {
-        struct utimbuf times = {fourDaysAgo, fourDaysAgo};
+    QFile(other + QStringLiteral("/icons/star.svg")).open(QIODevice::WriteOnly);
+    // Last changed a minute before this launch.
+    const qint64 before = QDateTime::currentDateTime().addSecs(-60).toSecsSinceEpoch();
+    for (const QString& folder : {holding, other, other + QStringLiteral("/icons")}) {
+        struct utimbuf times = {before, before};
         ASSERT_EQ(utime(QFile::encodeName(folder).constData(), &times), 0);
     }
     pt::Defaults::standard().set(PTLibraryController::PathKey, package);
     PTDownloadController::registerAll(handler);
+    const QString current = PTURLDownloader::temporaryFilePath();
+    ASSERT_TRUE(QDir().mkpath(current));
+    EXPECT_TRUE(runMainQueueUntil([&] { return !QFileInfo::exists(other); }));
     EXPECT_TRUE(QFileInfo(package + QStringLiteral("/META")).isFile());
-    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_TRUE(QFileInfo::exists(current));
     QDir(holding).removeRecursively();
+    QDir(current).removeRecursively();
 }

@@ -50,6 +50,7 @@ TEST_F(StarterSetTest, AZippedBundleIsImportedAndAnythingElseIsNot)
     const auto run = [&](const QString& path, QList<double>* progress) {
         std::optional<bool> imported;
         int calls = 0;
+        const QStringList downloadsBefore = downloadFolders();
         downloader.downloadStarterSet(
             server.url(path), [progress](double fraction) { progress->append(fraction); },
             [&](bool result) {
@@ -60,7 +61,7 @@ TEST_F(StarterSetTest, AZippedBundleIsImportedAndAnythingElseIsNot)
         runMainQueueFor(50);
         EXPECT_EQ(calls, 1) << path.toStdString();
         // Imported or not, nothing of the download is kept.
-        EXPECT_TRUE(runMainQueueUntil([] { return downloadFolders().isEmpty(); }))
+        EXPECT_TRUE(runMainQueueUntil([&] { return downloadFolders() == downloadsBefore; }))
             << path.toStdString() << " left " << downloadFolders().join(u' ').toStdString();
         return imported.value_or(false);
     };
