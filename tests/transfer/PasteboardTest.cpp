@@ -209,6 +209,18 @@ TEST_F(PasteboardTest, ACopyThatCannotBeMadeIsNeverTheUnmodifiedFile)
     EXPECT_EQ(exported().size(), 1);
 }
 
+// An icon copied before its first save is still offered once saved, by the URI it keeps.
+TEST_F(PasteboardTest, AnIconCopiedBeforeItsFirstSaveIsOfferedAfterIt)
+{
+    PTItem* fresh = png("fresh");
+    ASSERT_TRUE(fresh->objectID().isTemporary());
+    std::unique_ptr<QMimeData> copy(transfer.mimeDataForItems({fresh}, {{}}, PTBrowserTransfer::Use::Clipboard));
+    saveAndWait();
+    EXPECT_EQ(PTBrowserTransfer::itemURIs(copy->data(PTBrowserTransfer::ItemType)),
+              QStringList{fresh->objectID().uriString()});
+    EXPECT_EQ(copy->urls(), QList<QUrl>{fresh->fileURL()});
+}
+
 // A drag of tens of thousands of icons, as the grid hands them over after a launch (unread), reads none of them
 // until the drop asks. The drop's asking then reads them in one pass, linear in their number (held to processor
 // time in a child): every icon once, in order, those deleted since the drag began left out.
