@@ -4,7 +4,7 @@
 //   storing:<n>  as the deletion of the n-th item is written to the store file: its slice is journalled, its save
 //                not committed
 //   stored:<n>   once a save has written the deletion of n items to the store file
-//   removing     once one of the first and the last file of the group's own set is gone and the other is not
+//   removing     as the group's files go, once one has gone and before the next goes
 //   never        not at all; prints "done" when the removal has ended
 // With a fourth argument, the removal works in slices of that many milliseconds (0: a slice, and a save, per object).
 // Usage: removal_child <library package> <name of the group> <point> [slice ms]
@@ -17,11 +17,15 @@
 #include "library/store/PTStoreFunctions.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTextStream>
 
 #include <atomic>
+#include <climits>
+#include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,7 +44,33 @@ private:
     QSet<pt::store::ObjectID> seen_;
 };
 
+// The group's files, while the child is to die between the removal of one and the next; empty otherwise.
+QSet<QByteArray> filesToDieAmong;
+std::atomic<bool> oneGone{false};
+
+bool amongFilesToDieAmong(int folder, const char* name)
+{
+    char path[PATH_MAX];
+    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(folder);
+    const ssize_t length = ::readlink(descriptor.constData(), path, sizeof path);
+    return length > 0 && filesToDieAmong.contains(QByteArray(path, length) + '/' + name);
+}
+
 } // namespace
+
+// Every file of the package goes through unlinkat: the removal is caught between two of the group's files on the
+// thread that removes them, however fast it runs next to the main queue.
+extern "C" int unlinkat(int folder, const char* name, int flags) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(int, const char*, int)>(::dlsym(RTLD_NEXT, "unlinkat"));
+    if (filesToDieAmong.isEmpty() || !amongFilesToDieAmong(folder, name))
+        return real(folder, name, flags);
+    if (oneGone)
+        ChildLibrary::die();
+    const int result = real(folder, name, flags);
+    oneGone = result == 0;
+    return result;
+}
 
 int main(int argc, char** argv)
 {
@@ -80,10 +110,8 @@ int main(int argc, char** argv)
                 ChildLibrary::die();
         });
     } else if (point == QStringLiteral("removing")) {
-        ChildLibrary::everyTurn([first = files.first(), last = files.last()] {
-            if (QFileInfo::exists(first) != QFileInfo::exists(last))
-                ChildLibrary::die();
-        });
+        for (const QString& file : files)
+            filesToDieAmong.insert(QFile::encodeName(QFileInfo(file).canonicalFilePath()));
     } else if (!point.startsWith(QStringLiteral("storing:")) && point != QStringLiteral("never")) {
         return 5;
     }
