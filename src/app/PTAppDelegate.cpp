@@ -290,14 +290,19 @@ void PTAppDelegate::terminate()
 {
     if (quitState_ != QuitState::Running)
         return;
+    // Work on the library under way (an import, a removal) is waited for, and the user is told.
+    const bool workUnderWay = preventTerminationCount_ > 0;
     setQuitState(QuitState::WillTerminatePosted);
     if (!forceTermination_)
         pt::NotificationCenter::defaultCenter().post(PTLibraryController::WillTerminateNotification, qApp);
     if (PTLibraryController* library = PTLibraryController::currentLibrary())
         library->synchronizeMeta();
-    // A hold (a backup on quit) keeps the quit pending; releasing the last one resumes it below.
-    if (preventTerminationCount_ > 0)
+    // A hold (that work, a backup on quit) keeps the quit pending; releasing the last one resumes it below.
+    if (preventTerminationCount_ > 0) {
+        if (workUnderWay)
+            PTNoticeController::sharedController().postNotice(QuitWaitsTitle, QuitWaitsMessage);
         return;
+    }
     saveAndExit();
 }
 
@@ -344,6 +349,10 @@ void PTAppDelegate::exitNow()
     if (restartPending_ && !quitPath_.startRelaunch())
         quitPath_.askForManualRestart();
     quitPath_.exit(0);
+    if (quitPath_.processOutlivesExit) {
+        restartPending_ = false;
+        setQuitState(QuitState::Running);
+    }
 }
 
 void PTAppDelegate::watchTerminationSignals()

@@ -15,7 +15,8 @@ class PTOpenedItemsCoalescer;
 
 // The application's delegate: brings the library, the store and the main window up in order, and owns quitting.
 // Every way out (the Quit command, closing the main window, SIGTERM/SIGINT, the session manager, a restart) asks
-// terminate(), which posts "PTApplicationWillTerminate" once, waits while holds are taken (a backup on quit),
+// terminate(), which posts "PTApplicationWillTerminate" once (the sheets up and queued are cancelled on it), waits
+// while holds are taken (an import or a removal under way, said in the window; a backup on quit),
 // deletes items that belong to no set, and exits only after the final save has completed. It is the library's
 // shell and the store's host. Main thread.
 class PTAppDelegate : public QObject, public PTLibraryShell, public PTStoreStackHost {
@@ -24,6 +25,11 @@ public:
     static inline const QString RequestSaveStateNotification = QStringLiteral("PTREQUESTSAVESTATE");
     static inline const QString SaveActionCommitFailedMessage =
         QStringLiteral("PTAppDelegate:saveAction: unable to commit editing before saving");
+
+    // Said in the window when a quit waits for work on the library under way.
+    static inline const QString QuitWaitsTitle = QStringLiteral("Pictern Will Quit");
+    static inline const QString QuitWaitsMessage =
+        QStringLiteral("Pictern quits as soon as the work on the library under way has ended.");
 
     enum class QuitState { Running, WillTerminatePosted, Saving, Exiting };
     enum class SaveFailureAnswer { Retry, QuitWithoutSaving, Cancel };
@@ -40,6 +46,9 @@ public:
         // Tells the user to start the application again by hand.
         std::function<void()> askForManualRestart;
         std::function<void(int code)> exit;
+        // Where the process outlives the exit (the scenario tests), the application runs on as before the quit,
+        // to be quit again.
+        bool processOutlivesExit = false;
     };
     static QuitPath defaultQuitPath();
 

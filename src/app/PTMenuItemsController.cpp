@@ -5,6 +5,7 @@
 #include "app/PTAboutPanel.h"
 #include "app/PTAppDelegate.h"
 #include "app/PTBuildInfo.h"
+#include "app/PTQuitShortcut.h"
 #include "app/PTToolbarController.h"
 #include "browser/controller/PTGridViewOptionsController.h"
 #include "browser/views/PTToolbarSearchField.h"
@@ -14,16 +15,21 @@
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/ui/ActionRouter.h"
+#include "platform/ui/Bell.h"
+#include "platform/ui/SheetHost.h"
 #include "transfer/import/PTAddIconsPresenter.h"
 #include "ui/PTMainWindow.h"
 #include "ui/theme/PTThemeController.h"
 
+#include <QApplication>
 #include <QDesktopServices>
-#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +69,25 @@ QAction* addItem(QMenu* menu, const QString& title, const QString& command, cons
     return action;
 }
 
+// The widget when it is a sheet's window, else null.
+QWidget* asSheet(QWidget* widget)
+{
+    return widget && widget->isWindow() && pt::SheetHost::parentOfSheet(widget) ? widget : nullptr;
+}
+
+bool sheetHasTheKeys()
+{
+    return asSheet(QApplication::activeWindow()) != nullptr;
+}
+
+// Whether an item of the menus, or of their submenus, has the keys for its shortcut.
+bool isMenuShortcut(const QList<QAction*>& items, const QKeySequence& keys)
+{
+    return std::any_of(items.cbegin(), items.cend(), [&keys](const QAction* item) {
+        return item->shortcuts().contains(keys) || (item->menu() && isMenuShortcut(item->menu()->actions(), keys));
+    });
+}
+
 } // namespace
 
 PTMenuItemsController::PTMenuItemsController(QString helpURL, QString supportEmail, QObject* parent)
@@ -78,6 +103,7 @@ PTMenuItemsController::PTMenuItemsController(QString helpURL, QString supportEma
     menuBar_->setAccessibleName(tr("Main menu"));
     buildMenus();
     pt::ActionRouter::shared().setApplicationHandler(this);
+    qApp->installEventFilter(this);
 }
 
 PTMenuItemsController::~PTMenuItemsController()
@@ -105,7 +131,7 @@ void PTMenuItemsController::buildMenus()
     file->addSeparator();
     addItem(file, tr("Save"), Save, QKeySequence::Save);
     file->addSeparator();
-    addItem(file, tr("Quit"), Quit, QKeySequence::Quit);
+    quitMenuItem_ = addItem(file, tr("Quit"), Quit, QKeySequence::Quit);
 
     QMenu* edit = menuBar_->addMenu(tr("&Edit"));
     editMenu_ = edit;
@@ -162,6 +188,9 @@ bool PTMenuItemsController::respondsTo(const QString& command) const
 
 bool PTMenuItemsController::validate(const QString& command, pt::CommandState& state)
 {
+    // While a sheet has the keys, the window the commands act on is under it: only Quit runs.
+    if (command != Quit && sheetHasTheKeys())
+        return false;
     const pt::Defaults& defaults = pt::Defaults::standard();
     if (command == ToggleLabels || command == ToggleCells) {
         state.checkable = true;
@@ -233,6 +262,27 @@ void PTMenuItemsController::perform(const QString& command)
             delegate->terminate();
     }
     pt::ActionRouter::shared().invalidate();
+}
+
+bool PTMenuItemsController::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key that no widget of a sheet took reaches the sheet's window, where the menus' shortcuts do not: the window
+    // they act on is under the sheet. The quit key quits, as the menu's Quit does; the menus' other keys are refused
+    // with the bell rather than dropped unsaid.
+    QWidget* sheet = event->type() == QEvent::KeyPress && watched->isWidgetType()
+                         ? asSheet(static_cast<QWidget*>(watched))
+                         : nullptr;
+    if (!sheet)
+        return false;
+    const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
+    if (keys == PTQuitShortcut::key() || quitMenuItem_->shortcuts().contains(keys)) {
+        perform(Quit);
+        return true;
+    }
+    if (!menuBar_ || !isMenuShortcut(menuBar_->actions(), keys))
+        return false;
+    pt::Bell::shared().ring(sheet);
+    return true;
 }
 
 void PTMenuItemsController::flip(const QString& key)

@@ -14,7 +14,8 @@
 // support mail and About. Every item is a command of the action router, so items of the grid and inspector reach
 // them when they have focus, and this controller answers the rest as the application's handler; the Edit menu's
 // copy, delete, rename and select all only the focused grid or source list answers. One instance; it exists
-// before the main window's columns.
+// before the main window's columns. While a sheet has the keys, the menus offer Quit alone, and their keys typed on
+// the sheet quit (the quit key) or ring the bell (the others).
 class PTMenuItemsController : public QObject, public pt::CommandHandler {
     Q_OBJECT
 public:
@@ -45,6 +46,9 @@ public:
     bool validate(const QString& command, pt::CommandState& state) override;
     void perform(const QString& command) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildMenus();
     static void flip(const QString& key);
@@ -55,6 +59,7 @@ private:
     QPointer<PTAboutPanel> aboutPanel_;
     QMenu* editMenu_ = nullptr;
     QAction* findMenuItem_ = nullptr;
+    QAction* quitMenuItem_ = nullptr;
     QAction* darkModeMenuItem_ = nullptr;
     QAction* hoverLabelsMenuItem_ = nullptr;
     QAction* inspectorMenuItem_ = nullptr;

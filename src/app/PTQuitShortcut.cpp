@@ -8,11 +8,15 @@
 
 namespace PTQuitShortcut {
 
+QKeySequence key()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_Q);
+}
+
 void addTo(QWidget* window)
 {
     auto* quit = new QAction(QCoreApplication::translate("PTQuitShortcut", "Quit"), window);
-    // Ctrl+Q on every platform theme; the standard key is empty in some (offscreen among them).
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcut(key());
     QObject::connect(quit, &QAction::triggered, window, [] {
         if (PTAppDelegate* delegate = PTAppDelegate::shared())
             delegate->terminate();

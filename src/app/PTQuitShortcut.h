@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QKeySequence>
+
 class QWidget;
 
 // The quit key on the application's other windows: the main menu's Quit answers it only in the main window, and the
 // welcome window of a launch shows before there is one.
 namespace PTQuitShortcut {
 
+// Ctrl+Q on every platform theme; the standard key is empty in some (offscreen among them).
+QKeySequence key();
 // Adds the key to the window; it asks the application's delegate to quit, as the main menu's Quit does.
 void addTo(QWidget* window);
 

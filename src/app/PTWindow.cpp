@@ -2,6 +2,7 @@
 
 #include "app/PTWindowTitleBar.h"
 #include "platform/ui/SheetHost.h"
+#include "platform/ui/SheetPassThrough.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -17,6 +18,8 @@ PTWindow::PTWindow(QWidget* parent)
     layout_->setContentsMargins(0, contentTopMargin(), 0, 0);
     layout_->setSpacing(0);
     layout_->addWidget(titleBar_);
+    // Its close button and its menu bar answer also while a sheet is up: a quit is never dropped.
+    pt::SheetPassThrough::letThrough(this);
 }
 
 void PTWindow::setContentView(QWidget* view)

@@ -9,7 +9,8 @@ class QMenuBar;
 class QVBoxLayout;
 
 // The main window: native decorations, the menu bar, the toolbar band and the content. It is never destroyed
-// by a close: a close asks the handler (the quit) and stays open until the application ends.
+// by a close: a close (also one asked while a sheet is up) asks the handler (the quit) and stays open until the
+// application ends.
 class PTWindow : public PTAppearanceWindow {
     Q_OBJECT
 public:

@@ -46,6 +46,15 @@ PTDownloadController& PTDownloadController::sharedController()
     return controller;
 }
 
+PTDownloadController::PTDownloadController()
+    : m_quitObserver(pt::NotificationCenter::defaultCenter().addObserver(
+          PTLibraryController::WillTerminateNotification, nullptr, [this](const pt::Notification&) {
+              m_waiting.clear();
+              cancelCurrentDownload();
+          }))
+{
+}
+
 void PTDownloadController::registerAll(PTFileOpenHandler& handler)
 {
     handler.registerOperationClass<PTFileOpenURLDownloadHandlerOperation>(

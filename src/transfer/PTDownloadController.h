@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/NotificationCenter.h"
 #include "transfer/PTURLDownloader.h"
 #include "ui/controls/PTToolbarSegmentedControl.h"
 #include "ui/sheets/PTProgressSheetWindow.h"
@@ -17,8 +18,8 @@ class QWidget;
 
 // Fetches one file at a time under a progress sheet with a byte count, checks that Pictern can open what arrived,
 // and on the user's word hands it to the file-open handler, which routes it like a file opened from the desktop.
-// The sheet closes only by the user's hand: Open (OK after an error) or Cancel. A download's folder goes once what
-// opened it has ended, or when it was refused or cancelled; what a run left goes at the next launch.
+// The sheet closes only by the user's hand, Open (OK after an error) or Cancel, or by a quit. A download's folder
+// goes once what opened it has ended, or when it was refused or cancelled; what a run left goes at the next launch.
 class PTDownloadController : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +33,8 @@ public:
     static inline const QString RefusedTitle = QStringLiteral("Cannot Download");
 
     static PTDownloadController& sharedController();
+    // A quit cancels the download under way, as its Cancel does, and those waiting.
+    PTDownloadController();
     // Registers the "download" requests of the URL scheme with the handler and, on a worker, clears the download
     // folders earlier runs left. Once, at start-up.
     static void registerAll(PTFileOpenHandler& handler);
@@ -81,4 +84,5 @@ private:
     QTimer m_labelTimer;
     QUrl m_downloadedFile;
     std::deque<Request> m_waiting;
+    pt::ObserverToken m_quitObserver;
 };

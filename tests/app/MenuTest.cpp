@@ -1,20 +1,27 @@
 #include "AppTestLibrary.h"
+#include "BellWatch.h"
 #include "AppTestWidgets.h"
 #include "FakeDesktopServices.h"
 #include "TestSupport.h"
 
 #include "app/PTAboutPanel.h"
+#include "app/PTAppDelegate.h"
 #include "app/PTMenuItemsController.h"
+#include "library/PTLibraryController.h"
 #include "platform/runtime/Defaults.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/ActionRouter.h"
+#include "platform/ui/SheetHost.h"
 #include "ui/theme/PTThemeController.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +86,65 @@ TEST_F(MenuTest, TogglesFlipTheirSettingAndShowIt)
     QAction* newSet = item(menus, QStringLiteral("New Set…"));
     ASSERT_NE(newSet, nullptr);
     EXPECT_FALSE(newSet->isEnabled());
+}
+
+// While a sheet has the keys, the menus act for the window under it only to quit: the quit key quits from the
+// sheet, the menus' other keys ring the bell there, keys the sheet's own widgets take stay theirs, and the menu
+// offers Quit alone until the sheet has gone.
+TEST_F(MenuTest, UnderASheetTheMenusOnlyQuit)
+{
+    PTMenuItemsController menus{QString(), QString()};
+    int quits = 0;
+    PTAppDelegate::QuitPath path;
+    path.cleanUp = [] {};
+    path.save = [](std::function<void(const pt::Error&)>) {};
+    path.exit = [](int) {};
+    PTAppDelegate delegate(path);
+    PTAppDelegate::setShared(&delegate);
+    pt::ObserverToken quitting = pt::NotificationCenter::defaultCenter().addObserver(
+        PTLibraryController::WillTerminateNotification, nullptr, [&quits](const pt::Notification&) { ++quits; });
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    auto* sheet = new QWidget;
+    auto* field = new QLineEdit(sheet);
+    sheet->resize(200, 80);
+    pt::SheetHost::begin(&window, sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    field->setFocus();
+
+    pt::ActionRouter::shared().invalidate();
+    EXPECT_FALSE(item(menus, QStringLiteral("Show Labels"))->isEnabled());
+    EXPECT_TRUE(item(menus, QStringLiteral("Quit"))->isEnabled());
+    struct Case {
+        QKeySequence keys;
+        int bells;
+        int quits;
+    };
+    const Case cases[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), 1, 0},
+        {QKeySequence(QStringLiteral("Ctrl+Shift+D")), 1, 0},
+        {QKeySequence(Qt::CTRL | Qt::Key_A), 0, 0}, // the field's own
+        {QKeySequence(Qt::Key_X), 0, 0},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.toString().toStdString());
+        pt::test::BellWatch bell;
+        const int before = quits;
+        QTest::keySequence(sheet->windowHandle(), c.keys);
+        EXPECT_EQ(bell.rungFor.size(), c.bells);
+        EXPECT_EQ(quits - before, c.quits);
+    }
+    EXPECT_EQ(field->text(), QStringLiteral("x"));
+
+    pt::SheetHost::end(sheet, 0);
+    delete sheet;
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    pt::ActionRouter::shared().invalidate();
+    EXPECT_TRUE(item(menus, QStringLiteral("Show Labels"))->isEnabled());
+    PTAppDelegate::setShared(nullptr);
 }
 
 TEST_F(MenuTest, SizeItemsStepTheGridSize)

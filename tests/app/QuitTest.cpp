@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "app/PTAppDelegate.h"
+#include "app/PTNoticeController.h"
 #include "app/preferences/PTPreferencesController.h"
 #include "app/welcome/PTSplashWhatsNewController.h"
 #include "library/PTLibraryController.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -64,6 +66,14 @@ protected:
         auto completion = std::move(saves.front());
         saves.pop_front();
         completion(ok ? pt::Error() : pt::Error{QStringLiteral("TestDomain"), 1, {}});
+    }
+
+    // How many notices the window lists that say the quit waits.
+    static qsizetype waitingNotices()
+    {
+        const QVector<PTNotice*> notices = PTNoticeController::sharedController().notices();
+        return std::count_if(notices.cbegin(), notices.cend(),
+                             [](const PTNotice* notice) { return notice->title() == PTAppDelegate::QuitWaitsTitle; });
     }
 
     std::unique_ptr<PTAppDelegate> delegate;
@@ -147,11 +157,14 @@ TEST_F(QuitTest, TheQuitKeyQuitsFromTheWelcomeAndPreferencesWindows)
     welcome.reset();
 }
 
+// Work under way (an import, a removal) holds the quit until it ends, and the window says that Pictern will quit then.
 TEST_F(QuitTest, AHoldKeepsTheQuitPendingUntilItsRelease)
 {
+    const qsizetype noticesBefore = waitingNotices();
     delegate->saveTerminationState();
     delegate->terminate();
     EXPECT_EQ(delegate->quitState(), State::WillTerminatePosted);
+    EXPECT_EQ(waitingNotices(), noticesBefore + 1) << "the quit waits unsaid";
     EXPECT_EQ(cleanUps, 0);
     EXPECT_TRUE(saves.empty());
     delegate->terminate();
@@ -171,8 +184,10 @@ TEST_F(QuitTest, AHoldTakenDuringTheAnnouncementIsWaitedFor)
     pt::ObserverToken backup = pt::NotificationCenter::defaultCenter().addObserver(
         PTLibraryController::WillTerminateNotification, nullptr,
         [this](const pt::Notification&) { delegate->saveTerminationState(); });
+    const qsizetype noticesBefore = waitingNotices();
     delegate->terminate();
     EXPECT_EQ(delegate->quitState(), State::WillTerminatePosted);
+    EXPECT_EQ(waitingNotices(), noticesBefore) << "the backup's own sheet says what the quit waits for";
     backup.reset();
     delegate->restoreTerminationState();
     EXPECT_EQ(saves.size(), 1U);
@@ -229,6 +244,21 @@ TEST_F(QuitTest, AFailedFinalSaveAsksWhatToDo)
     EXPECT_EQ(posts, before + 1);
     completeSave(true);
     EXPECT_EQ(events, QStringList{QStringLiteral("exit 0")});
+}
+
+// Where the process outlives the exit, the application runs on, and the next quit goes the whole way again.
+TEST_F(QuitTest, AProcessThatOutlivesTheExitCanQuitAgain)
+{
+    PTAppDelegate::QuitPath path = fakePath();
+    path.processOutlivesExit = true;
+    delegate = std::make_unique<PTAppDelegate>(path);
+    for (int quit = 1; quit <= 2; ++quit) {
+        delegate->terminate();
+        completeSave(true);
+        EXPECT_EQ(delegate->quitState(), State::Running);
+        EXPECT_EQ(posts, quit);
+        EXPECT_EQ(events.size(), quit);
+    }
 }
 
 TEST_F(QuitTest, AForcedQuitNeitherAnnouncesNorSaves)

@@ -84,6 +84,8 @@ ScenarioTest* current = nullptr;
 // The home of the scenario that runs: each gets a new one inside the process's temporary home.
 std::unique_ptr<QTemporaryDir> home;
 std::unique_ptr<QTemporaryDir> previousHome;
+// How many quits have ended: the process outlives each.
+int endedQuits = 0;
 
 // Lets the bus name go while QApplication still stands.
 class ScenarioEnvironment : public ::testing::Environment {
@@ -256,8 +258,9 @@ void ScenarioTest::SetUp()
     beforeLaunch();
     registerForLaunch();
     PTAppDelegate::QuitPath quit = PTAppDelegate::defaultQuitPath();
-    // The process outlives a quit: the scenario's end ends the application.
-    quit.exit = [](int) {};
+    // The process outlives a quit, and the application runs on to be quit again: the scenario's end ends it.
+    quit.exit = [](int) { ++endedQuits; };
+    quit.processOutlivesExit = true;
     quit.startRelaunch = [] { return false; };
     launched = AppStartUp::installDelegate(quit);
     AppStartUp::serveLaterLaunches(*launched, *instance);
@@ -292,6 +295,11 @@ void ScenarioTest::TearDown()
     current = nullptr;
     if (launched)
         endApplication();
+}
+
+int ScenarioTest::quitsEnded()
+{
+    return endedQuits;
 }
 
 PTAppController& ScenarioTest::app() const

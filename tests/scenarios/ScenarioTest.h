@@ -41,6 +41,9 @@ protected:
     // in a new test process.
     virtual bool needsAProcessOfItsOwn() const { return false; }
 
+    // How many quits have ended, each after its final save, where `pictern` exits: the process outlives them.
+    static int quitsEnded();
+
     PTAppController& app() const;
     PTWindow* window() const;
     PTGridView* grid() const;

@@ -107,6 +107,50 @@ TEST_F(SheetTurnScenario, IconsOpenedDuringADeleteAreImportedOnceItEnds)
     }
 }
 
+// A file opened while the delete of the set in view is asked about: its sheet comes up offering that set, and the
+// delete's progress covers it. Once the set has gone, the sheet offers a new set, as with no set in view, and Return
+// imports the file into it; nothing says the file could not be imported.
+TEST_F(SheetTurnScenario, ASheetWhoseSetWasDeletedOffersANewSet)
+{
+    importFolder(QStringLiteral("arrows"), QStringLiteral("Doomed"));
+    clickSourceListRow(QStringLiteral("Doomed"));
+    ASSERT_TRUE(waitFor([this] { return sourceListView()->hasFocus(); }));
+    const auto offers = [](const QString& button) {
+        return [button] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->isVisible() && window->accessibleName() == QLatin1String("Import Icons") &&
+                    sheetWidget(window, button))
+                    return true;
+            }
+            return false;
+        };
+    };
+    answerNextModal([&](QWidget* alert) {
+        // The file comes while the question is up; the sheet it brings offers the set in view.
+        openFromOutside({pt::test::fixturePath(QStringLiteral("shapes/circle.svg"))});
+        EXPECT_TRUE(waitFor(offers(QStringLiteral("Import to an Existing Set"))))
+            << "the sheet did not come up with the set in view";
+        clickButton(alert, QStringLiteral("OK"));
+    });
+    press(QKeySequence::Delete);
+    ASSERT_TRUE(waitFor([] { return setOnDisk(QStringLiteral("Doomed")) == QStringList{QStringLiteral("no set Doomed")}; },
+                        60000))
+        << "the set was not deleted";
+    QWidget* sheet = addIconsSheet();
+    ASSERT_NE(sheet, nullptr) << "the sheet did not come back after the delete";
+    EXPECT_TRUE(waitFor(offers(QStringLiteral("Import to a New Set"))))
+        << "the sheet still offers the deleted set";
+    auto* name = qobject_cast<QLineEdit*>(sheetWidget(sheet, QStringLiteral("New set name")));
+    ASSERT_NE(name, nullptr) << "no name for a new set";
+    const QString proposed = name->placeholderText();
+    press(QKeySequence(Qt::Key_Return));
+    ASSERT_TRUE(waitForSheetToGo(sheet, 60000)) << "Return left the sheet up";
+    ASSERT_TRUE(waitFor([] { return shownNotices().contains(QStringLiteral("Icons Imported")); }, 60000))
+        << "shown: " << shownNotices().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(shownNotices().contains(QStringLiteral("Nothing Imported")));
+    EXPECT_TRUE(setHoldsOnDisk(proposed, {"Circle"}));
+}
+
 // After the first import into a new set, confirmed with Return, and after "File Issues" closed with Return, the keys
 // are with the main window's widget again: its shortcuts work at once, without a click.
 TEST_F(SheetTurnScenario, ShortcutsWorkAtOnceAfterASheetCloses)

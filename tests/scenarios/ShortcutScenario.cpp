@@ -60,7 +60,7 @@ TEST_F(ShortcutScenario, PreferencesCloseWithEscapeAndCloseWindow)
 }
 
 // The quit key quits from the preferences as from the main window, through the delegate's quit that saves the
-// library before the end (the scenario's process outlives it).
+// library before the end (the scenario's process outlives it, and the application runs on).
 TEST_F(ShortcutScenario, TheQuitKeyQuitsFromThePreferences)
 {
     PTPreferencesController& preferences = PTPreferencesController::sharedController();
@@ -68,8 +68,9 @@ TEST_F(ShortcutScenario, TheQuitKeyQuitsFromThePreferences)
     ASSERT_TRUE(waitFor([&] {
         return preferences.preferencesWindow() && preferences.preferencesWindow()->isActiveWindow();
     })) << "no preferences window";
+    const int before = quitsEnded();
     press(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    EXPECT_TRUE(waitFor([] { return PTAppDelegate::shared()->quitState() != PTAppDelegate::QuitState::Running; }))
+    EXPECT_TRUE(waitFor([before] { return quitsEnded() > before; }))
         << "not quitting: " << int(PTAppDelegate::shared()->quitState());
 }
 
@@ -78,8 +79,9 @@ TEST_F(ShortcutScenario, TheQuitKeyQuitsFromTheWelcomeWindow)
 {
     answerNextModal([this](QWidget* welcome) {
         ASSERT_TRUE(waitFor([welcome] { return welcome->isActiveWindow(); })) << "the welcome window has not the keys";
+        const int before = quitsEnded();
         press(QKeySequence(Qt::CTRL | Qt::Key_Q));
-        EXPECT_TRUE(waitFor([] { return PTAppDelegate::shared()->quitState() != PTAppDelegate::QuitState::Running; }))
+        EXPECT_TRUE(waitFor([before] { return quitsEnded() > before; }))
             << "not quitting: " << int(PTAppDelegate::shared()->quitState());
         welcome->close();
     });

@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 
 #include "library/ImportTyping.h"
+#include "library/PTLibraryController.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "transfer/import/PTFileOpenHandler.h"
 #include "transfer/import/PTFileOpenSink.h"
 #include "ui/controls/PTToolbarSegmentedControl.h"
@@ -377,6 +379,19 @@ TEST_F(DownloadControllerTest, ASecondRequestWhileBusyWaitsAndARefusedOneStartsN
     EXPECT_FALSE(controller.isBusy());
     ASSERT_EQ(shell->notices.size(), 1);
     EXPECT_TRUE(shell->notices.first().startsWith(PTDownloadController::RefusedTitle));
+}
+
+// A quit cancels the download under way as its Cancel does, and the one waiting never goes out.
+TEST_F(DownloadControllerTest, AQuitCancelsTheDownloadAndThoseWaiting)
+{
+    controller.queueURL(server.url(QStringLiteral("/slow.svg")), {}, nullptr);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return server.connections() == 1; }));
+    controller.queueURL(server.url(QStringLiteral("/other.svg")), {}, nullptr);
+    pt::NotificationCenter::defaultCenter().post(PTLibraryController::WillTerminateNotification);
+    EXPECT_FALSE(controller.isBusy());
+    pt::test::runMainQueueFor(100);
+    EXPECT_FALSE(controller.isBusy());
+    EXPECT_EQ(server.connections(), 1);
 }
 
 // Cancel while a large archive unpacks: the unzip stops soon after, and once it has, nothing of the download is

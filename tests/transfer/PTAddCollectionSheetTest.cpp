@@ -2,11 +2,13 @@
 
 #include "TestSupport.h"
 #include "ThemeScope.h"
+#include "library/PTLibraryController.h"
 #include "library/bundle/PTSourceListSelection.h"
 #include "library/controllers/PTCollectionController.h"
 #include "library/controllers/PTGroupController.h"
 #include "library/entities/PTCollection.h"
 #include "platform/runtime/Defaults.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "transfer/import/PTAddCollectionSheetController.h"
 #include "transfer/import/PTAddIconsSheetPresenter.h"
 #include "transfer/import/PTPasteBoard.h"
@@ -377,4 +379,81 @@ TEST_F(AddCollectionSheet, ThePresenterKeepsOneSheetAndTellsEveryRequest)
     press(shownSheets().first(), "Cancel");
     EXPECT_EQ(told.size(), 4);
     EXPECT_TRUE(shownSheets().isEmpty());
+}
+
+// A set that goes while the sheet waits or is up (a delete that ran before the sheet came up) gives way to a new set
+// in the sheet, as with no set in view, and the files go into that new set; a set that stays stays chosen.
+TEST_F(AddCollectionSheet, ASetThatGoesGivesWayToANewSet)
+{
+    struct Case {
+        const char* name;
+        bool inGroup;
+        bool chosenGoes;
+        QString label;
+    };
+    const Case cases[] = {
+        {"the chosen set goes", false, true, PTAddCollectionSheetController::ImportToNew},
+        {"the chosen set, inside a group, goes", true, true, PTAddCollectionSheetController::ImportToNew},
+        {"another set goes", true, false, PTAddCollectionSheetController::ImportToExisting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PTCollection* chosen = makeSet(QStringLiteral("Chosen %1").arg(c.name));
+        PTCollection* other = makeSet(QStringLiteral("Other %1").arg(c.name));
+        if (c.inGroup)
+            chosen->setGroup(makeGroup(QStringLiteral("Group %1").arg(c.name)));
+        saveAndWait();
+        PTPasteBoard::purgeAndNotify();
+        finishedCount = 0;
+        open(urls({source(QStringLiteral("%1.svg").arg(c.name))}), chosen);
+        ASSERT_EQ(addLabel(), PTAddCollectionSheetController::ImportToExisting);
+
+        context().deleteObject(c.chosenGoes ? chosen : other);
+        saveAndWait();
+        PTPasteBoard::purgeAndNotify();
+        EXPECT_EQ(addLabel(), c.label);
+        EXPECT_EQ(sheet->inputField()->isEnabled(), c.chosenGoes);
+        const QString proposed = sheet->inputField()->placeholderText();
+        confirmAndWait();
+        EXPECT_FALSE(finishedCancelled);
+        PTCollection* target = PTCollection::from(finishedTarget);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->name(), c.chosenGoes ? proposed : chosen->name());
+        EXPECT_EQ(target->items().size(), 1);
+    }
+}
+
+// A quit cancels the presenter's sheet and the requests waiting for it, each told so, and opens no other; a sheet
+// whose import runs is left to end with it.
+TEST_F(AddCollectionSheet, AQuitCancelsTheSheetsButNotARunningImport)
+{
+    PTCollection* mine = makeSet("Mine");
+    saveAndWait();
+    const auto sheetsAskedFor = [] {
+        int sheets = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            sheets += window->accessibleName() == PTAddCollectionSheetController::Title ? 1 : 0;
+        return sheets;
+    };
+    const auto quit = [] { pt::NotificationCenter::defaultCenter().post(PTLibraryController::WillTerminateNotification); };
+    QList<pt::store::ManagedObject*> told;
+    const auto record = [&told](pt::store::ManagedObject* target) { told << target; };
+    PTAddIconsSheetPresenter presenter;
+    presenter.presentImport(urls({source("a.svg")}), mine, "AppOne", record);
+    presenter.presentImport(urls({source("b.svg")}), mine, "AppTwo", record);
+    quit();
+    EXPECT_EQ(told, (QList<pt::store::ManagedObject*>{nullptr, nullptr}));
+    ASSERT_TRUE(runMainQueueUntil([&] { return sheetsAskedFor() == 0; })) << "a sheet stays after the quit";
+
+    told.clear();
+    presenter.presentImport(urls({source("c.svg")}), mine, QString(), record);
+    ASSERT_EQ(sheetsAskedFor(), 1);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (auto* control : window->findChildren<PTToolbarSegmentedControl*>())
+            if (control->accessibleName() == PTAddCollectionSheetController::ImportToExisting)
+                control->performClick();
+    quit();
+    ASSERT_TRUE(runMainQueueUntil([&] { return !told.isEmpty(); }, 20000));
+    EXPECT_EQ(told, QList<pt::store::ManagedObject*>{mine});
+    EXPECT_EQ(mine->items().size(), 1);
 }

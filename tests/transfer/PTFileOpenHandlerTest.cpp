@@ -5,6 +5,7 @@
 #include "foundation/SSZipArchive.h"
 #include "library/PTLibraryController.h"
 #include "platform/runtime/Defaults.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "transfer/PTDownloadController.h"
 #include "transfer/PTURLDownloader.h"
 #include "transfer/import/PTFileOpenHandler.h"
@@ -156,6 +157,23 @@ TEST_F(FileOpenHandler, OneAtATimeFromShortlyAfterLaunch)
     EXPECT_EQ(RecordingOperation::log, (QStringList{"sheet", "last"}));
     RecordingOperation::pending.back()();
     ASSERT_TRUE(runMainQueueUntil([this] { return handler.pendingCount() == 0; }));
+}
+
+// A quit drops what waits its turn: the operation running ends as it would, and none starts after it.
+TEST_F(FileOpenHandler, AQuitDropsWhatWaits)
+{
+    RecordingOperation::log.clear();
+    RecordingOperation::pending.clear();
+    handler.registerOperationClass<RecordingOperation>("RecordingOperation", PTFileOpenHandler::IconRank);
+    handler.applicationDidFinishLaunching();
+    ASSERT_TRUE(handler.queueItems({QUrl("test://sheet"), QUrl("test://next")}));
+    ASSERT_TRUE(handler.queueItems({QUrl("test://later")}));
+    ASSERT_TRUE(runMainQueueUntil([] { return !RecordingOperation::log.isEmpty(); }));
+    pt::NotificationCenter::defaultCenter().post(PTLibraryController::WillTerminateNotification);
+    RecordingOperation::pending.front()();
+    ASSERT_TRUE(runMainQueueUntil([this] { return handler.pendingCount() == 0; }));
+    runMainQueueFor(20);
+    EXPECT_EQ(RecordingOperation::log, QStringList{"sheet"});
 }
 
 TEST(FileOpenHandlerOperation, DoneOnceEvenWhenDestroyedEarly)

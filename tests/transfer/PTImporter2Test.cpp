@@ -364,6 +364,38 @@ TEST_F(Importer, TargetSetRemovedWhileImporting)
     for (pt::store::ManagedObject* object : context().fetch(request).valueOr({}))
         EXPECT_TRUE(PTItem::from(object)->collection()) << PTItem::from(object)->name().toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder) && !QDir(folder).isEmpty());
+    EXPECT_EQ(shell->notices.last(), "Nothing Imported | " + PTImporter2::TargetRemovedMessage.arg("set"));
+}
+
+// A target removed after it was chosen and before the import began (a delete that ended as the user confirmed the
+// add-icons sheet): nothing comes in, and the notice says the target went rather than that the files could not be
+// imported.
+TEST_F(Importer, TargetRemovedBeforeTheImportBeganIsSaid)
+{
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "set");
+        pt::store::ManagedObject* target = group ? static_cast<pt::store::ManagedObject*>(makeGroup("Gone"))
+                                                 : makeSet("Gone");
+        saveAndWait();
+        context().deleteObject(target);
+        const PTImporter2::Result result = importAndWait(target, {source(group ? "group.svg" : "set.svg")}, 0x143DC);
+        EXPECT_TRUE(result.items.isEmpty());
+        EXPECT_EQ(shell->notices.last(),
+                  "Nothing Imported | " + PTImporter2::TargetRemovedMessage.arg(group ? "group" : "set"));
+    }
+}
+
+// A quit asked while an import runs waits for it: the import holds the quit from its start to its completion.
+TEST_F(Importer, AnImportHoldsTheQuitUntilItHasEnded)
+{
+    PTCollection* set = makeSet("Held");
+    saveAndWait();
+    int heldWhileImporting = 0;
+    const PTImporter2::Result result =
+        importAndWait(set, {source("go.svg")}, 0x143DC, [&](qint64) { heldWhileImporting = shell->holds; });
+    EXPECT_EQ(result.items.size(), 1);
+    EXPECT_EQ(heldWhileImporting, 1);
+    EXPECT_EQ(shell->holds, 0);
 }
 
 TEST_F(Importer, NoticeAndLookupBySource)

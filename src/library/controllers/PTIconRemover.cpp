@@ -38,6 +38,7 @@ void PTIconRemover::removeCollection(PTCollection* set, Handler beforeFinalDelet
             batch.append(items[j]->objectID());
     }
     const pt::store::ObjectID setID = set->objectID();
+    hold_.emplace();
     auto self = shared_from_this();
     removeBatches(batches, 0, [self, setID, beforeFinalDelete, complete] {
         if (beforeFinalDelete)
@@ -54,10 +55,7 @@ void PTIconRemover::removeCollection(PTCollection* set, Handler beforeFinalDelet
             set->setGroup(nullptr);
             context->deleteObject(set);
         }
-        self->files_.save([self, complete](bool) {
-            if (complete)
-                complete();
-        });
+        self->files_.save([self, complete](bool) { self->finish(complete); });
     });
 }
 
@@ -78,10 +76,15 @@ void PTIconRemover::removeBatches(std::shared_ptr<const Batches> batches, qsizet
 
 void PTIconRemover::removeIconsWithObjectIDs(const QVector<pt::store::ObjectID>& ids, Handler complete)
 {
+    hold_.emplace();
     deleteItems(ids);
     auto self = shared_from_this();
-    files_.save([self, complete](bool) {
-        if (complete)
-            complete();
-    });
+    files_.save([self, complete](bool) { self->finish(complete); });
+}
+
+void PTIconRemover::finish(const Handler& complete)
+{
+    if (complete)
+        complete();
+    hold_.reset();
 }

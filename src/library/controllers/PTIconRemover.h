@@ -1,12 +1,14 @@
 #pragma once
 
 #include "library/controllers/PTStoredFileMove.h"
+#include "library/upkeep/PTQuitHold.h"
 #include "platform/store/ObjectID.h"
 
 #include <QVector>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PTCollection;
 
@@ -34,6 +36,10 @@ private:
     PTIconRemover() = default;
     void deleteItems(const QVector<pt::store::ObjectID>& ids);
     void removeBatches(std::shared_ptr<const Batches> batches, qsizetype index, Handler finished);
+    // Runs the completion, then lets a quit that waited for the removal go on.
+    void finish(const Handler& complete);
 
     PTStoredFileMove files_;
+    // From the start to the completion: a quit waits for the removal.
+    std::optional<PTQuitHold> hold_;
 };

@@ -108,6 +108,7 @@ PTIconRemover2::PTIconRemover2(const Objects& objects) : objects_(idsOf(objects)
 
 void PTIconRemover2::process()
 {
+    hold_.emplace();
     // Where the main context refuses changes (a read-only library) nothing is removed, and none of the steps below
     // would end: what is to go stays.
     pt::store::ObjectContext* context = PTMainManagedObjectContext();
@@ -393,4 +394,5 @@ void PTIconRemover2::runComplete()
         shell->postNotice(tr("Items Removed"), tr("Your items were successfully removed."));
     if (completionHandler_)
         completionHandler_();
+    hold_.reset();
 }

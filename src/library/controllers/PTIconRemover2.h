@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/controllers/PTStoredFileMove.h"
+#include "library/upkeep/PTQuitHold.h"
 #include "platform/store/ObjectID.h"
 
 #include <QElapsedTimer>
@@ -98,6 +99,8 @@ private:
 
     QVector<pt::store::ObjectID> objects_;
     PTStoredFileMove files_;
+    // From the start to the completion: a quit waits for the removal.
+    std::optional<PTQuitHold> hold_;
     Handler completionHandler_;
     ProgressHandler progressHandler_;
     static inline int defaultSliceMs_ = SliceMs;

@@ -142,6 +142,10 @@ PTAddCollectionSheetController::PTAddCollectionSheetController(QObject* parent) 
             browseView_->setAllowedFileTypes(allowedFileTypes());
             updateSwitches();
         });
+    // A set in the menu may go while the sheet waits its turn or is up (a delete that ran before it came up).
+    collectionsObserver_ = pt::NotificationCenter::defaultCenter().addObserver(
+        PTCollectionController::CollectionsDidChangeNotification, nullptr,
+        [this](const pt::Notification&) { collectionsDidChange(); });
     stackView_->relayout();
 }
 
@@ -332,6 +336,28 @@ void PTAddCollectionSheetController::recursiveCollectionsIntoMenu(QMenu* menu, P
             recursiveCollectionsIntoMenu(submenu, subgroup);
         }
     }
+}
+
+void PTAddCollectionSheetController::collectionsDidChange()
+{
+    // Once confirmed, the import has its target; a menu not built yet is built from the sets there are then.
+    if (confirmed_ || ended_ || menuItems_.isEmpty())
+        return;
+    // The chosen set by its identifier: its object may be gone. A set that went gives way to a new set, as when
+    // the sheet was asked for with no set in view.
+    QString chosen;
+    if (const QAction* selected = collectionDrop_->selectedItem(); selected && selected->data().value<void*>()) {
+        for (auto it = menuItems_.cbegin(); it != menuItems_.cend(); ++it) {
+            if (it.value()->data() == selected->data())
+                chosen = it.key();
+        }
+    }
+    buildMenu();
+    if (QAction* item = menuItems_.value(chosen))
+        collectionDrop_->selectItem(item);
+    // A sheet for a bundle keeps its own controls.
+    if (browseViewIsPicternOnly())
+        browseViewUrlsDidChange(browseView_->paths());
 }
 
 void PTAddCollectionSheetController::collectionDropItemWasSelected(QAction* item)
@@ -582,6 +608,9 @@ void PTAddCollectionSheetController::finishImports()
 
 void PTAddCollectionSheetController::cancel()
 {
+    // A confirmed sheet ends with its import.
+    if (confirmed_)
+        return;
     popPushedOptions();
     endSheet(0);
 }

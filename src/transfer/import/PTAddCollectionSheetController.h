@@ -68,6 +68,7 @@ public:
     bool joinURLs(const QList<QUrl>& urls);
 
     void add();
+    // Ends the sheet as cancelled; a confirmed one ends with its import instead.
     void cancel();
     void showImportPreferences();
     void selectCollectionInDropDown(PTCollection* set);
@@ -95,6 +96,8 @@ private:
     void buildMenu();
     void recursiveCollectionsIntoMenu(QMenu* menu, PTGroup* group);
     void collectionDropItemWasSelected(QAction* item);
+    // Builds the menu again from the sets there are now, keeping the chosen one while it is among them.
+    void collectionsDidChange();
     void collectionDidChange();
     void browseViewUrlsDidChange(const QList<QUrl>& urls);
     void setAddLabel(const QString& label);
@@ -143,4 +146,5 @@ private:
     bool confirmed_ = false;
     bool selectingPlaceholder_ = false;
     pt::ObserverToken optionsObserver_;
+    pt::ObserverToken collectionsObserver_;
 };

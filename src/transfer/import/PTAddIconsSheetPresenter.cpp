@@ -1,7 +1,9 @@
 #include "transfer/import/PTAddIconsSheetPresenter.h"
 
+#include "library/PTLibraryController.h"
 #include "library/entities/PTCollection.h"
 #include "library/store/PTStoreFunctions.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/store/ObjectContext.h"
 #include "transfer/import/PTAddCollectionSheetController.h"
 #include "ui/PTMainWindow.h"
@@ -26,11 +28,28 @@ struct PresentedSheet {
     QString requestingApplication;
     std::vector<PTAddIconsPresenter::Finished> finished;
     std::vector<WaitingRequest> waiting;
+    pt::ObserverToken quitObserver;
 };
+
+// A quit cancels the sheet, unless its import runs, and the requests waiting for it: each is told so.
+void cancelAtQuit(PresentedSheet& state)
+{
+    const std::vector<WaitingRequest> waiting = std::exchange(state.waiting, {});
+    if (state.sheet)
+        state.sheet->cancel();
+    for (const WaitingRequest& request : waiting) {
+        if (request.finished)
+            request.finished(nullptr);
+    }
+}
 
 PresentedSheet& presented()
 {
     static PresentedSheet state;
+    if (!state.quitObserver.isActive())
+        state.quitObserver = pt::NotificationCenter::defaultCenter().addObserver(
+            PTLibraryController::WillTerminateNotification, nullptr,
+            [](const pt::Notification&) { cancelAtQuit(presented()); });
     return state;
 }
 

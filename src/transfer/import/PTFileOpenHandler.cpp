@@ -1,6 +1,7 @@
 #include "transfer/import/PTFileOpenHandler.h"
 
 #include "foundation/QuotedInput.h"
+#include "library/PTLibraryController.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "transfer/export/PTFileOpenPresetHandlerOperation.h"
@@ -15,7 +16,13 @@
 #include <algorithm>
 #include <utility>
 
-PTFileOpenHandler::PTFileOpenHandler() = default;
+PTFileOpenHandler::PTFileOpenHandler()
+    : quitObserver_(pt::NotificationCenter::defaultCenter().addObserver(
+          PTLibraryController::WillTerminateNotification, nullptr,
+          // What waits its turn is not started: each would bring up a sheet of its own for the user to answer.
+          [this](const pt::Notification&) { queue_.clear(); }))
+{
+}
 
 PTFileOpenHandler::~PTFileOpenHandler()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/NotificationCenter.h"
 #include "transfer/import/PTFileOpenHandlerOperation.h"
 
 #include <QList>
@@ -14,8 +15,8 @@
 // Where everything that asks the application to open something arrives: files opened from the desktop or
 // dropped on the grid, pictern: URLs, downloaded files. Each URL is offered to every registered operation class;
 // the operations built run one at a time, in ascending sort order, on the main thread: each starts when the one
-// before has called its `done`. The queue waits until shortly after launch has finished. What no class takes is
-// named in one notice.
+// before has called its `done`. The queue waits until shortly after launch has finished; a quit drops what waits in
+// it. What no class takes is named in one notice.
 class PTFileOpenHandler {
 public:
     // An operation class: where it stands in the family, whether it takes a URL, and a new operation of it. What
@@ -86,6 +87,7 @@ private:
     std::deque<Queued> queue_;
     Queued running_;
     bool suspended_ = true;
+    pt::ObserverToken quitObserver_;
     // Lets a late `done` know whether the handler still exists.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

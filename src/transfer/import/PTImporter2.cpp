@@ -246,11 +246,14 @@ void PTImporter2::begin()
     queue_->setMaxConcurrentOperationCount(MaxConcurrentOperationCount);
     expansions_ = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("pictern-import-XXXXXX")));
     journal_ = std::make_unique<PTImportJournal>();
+    hold_.emplace();
     auto self = shared_from_this();
     PTSaveManagedObjectContextWithCompletion([self](const pt::Error& saved) {
         self->noteStoreFailure(saved);
         ObjectContext* context = PTMainManagedObjectContext();
         ManagedObject* target = context && !self->target_.isNull() ? context->existingObjectWithID(self->target_) : nullptr;
+        // Removed between the user's choice and now: nothing is imported, and the notice says why.
+        self->targetGone_ = !self->target_.isNull() && !target;
         Batch batch;
         batch.entries = self->initialPaths_;
         if (PTCollection* set = PTCollection::from(target)) {
@@ -316,6 +319,7 @@ void PTImporter2::reject(const QString& path, const QString& reason)
 {
     std::lock_guard lock(mutex_);
     diskFull_ = diskFull_ || reason == diskFullReason();
+    targetGone_ = targetGone_ || reason == SetRemoved;
     // A part an expansion wrote is listed by the file it came from: its own file is a temporary one.
     if (const auto part = expandedParts_.constFind(path); part != expandedParts_.constEnd())
         rejected_.append({part->source, QStringLiteral("%1: %2").arg(part->label, reason)});
@@ -788,6 +792,8 @@ void PTImporter2::complete()
         postNotice(*shell);
     if (completion_)
         completion_(result_);
+    // A quit asked meanwhile goes on now, once what the import cost has been told.
+    hold_.reset();
 }
 
 void PTImporter2::postNotice(PTLibraryShell& shell) const
@@ -810,6 +816,11 @@ void PTImporter2::postNotice(PTLibraryShell& shell) const
     // An import that made nothing says so, and why: a full disk, or the user's own switches.
     if (diskFull_) {
         shell.postNotice(NothingTitle, diskFullReason());
+        return;
+    }
+    if (targetGone_) {
+        const bool group = target_.entity() && target_.entity()->name() == PTGroup::EntityName;
+        shell.postNotice(NothingTitle, TargetRemovedMessage.arg(group ? QStringLiteral("group") : QStringLiteral("set")));
         return;
     }
     QStringList types = result_.switchedOffTypes;

@@ -2,6 +2,7 @@
 
 #include "library/ImportTyping.h"
 #include "library/PTFileNamer.h"
+#include "library/upkeep/PTQuitHold.h"
 #include "platform/runtime/OperationQueue.h"
 #include "platform/store/ObjectContext.h"
 #include "transfer/import/PTImportCanonicalPaths.h"
@@ -59,6 +60,9 @@ public:
     // Told in place of the success notice when the import made no icon.
     static inline const QString NothingTitle = QStringLiteral("Nothing Imported");
     static inline const QString NothingMessage = QStringLiteral("None of the files could be imported.");
+    // Told instead when the set (or group) the icons were meant for was removed before they came in.
+    static inline const QString TargetRemovedMessage =
+        QStringLiteral("The %1 the icons were meant for was removed, so none were imported.");
     static inline const QString SwitchedOffMessage =
         QStringLiteral("Importing %1 files is switched off in Preferences > Import/Export > Import File Types.");
     // The preferences pane a click on that notice opens.
@@ -197,6 +201,8 @@ private:
     std::unique_ptr<QTemporaryDir> expansions_;
     std::atomic<qint64> expansionCount_ = 0;
     std::unique_ptr<PTImportJournal> journal_;
+    // From the beginning to the completion: a quit waits for the import.
+    std::optional<PTQuitHold> hold_;
     std::atomic<qint64> imported_ = 0;
     // Names the copies: files of one name into one set cost a lookup each, not one per file before them.
     PTFileNamer namer_;
@@ -211,6 +217,8 @@ private:
     QString storeRefusal_;
     // Whether a file was turned away for want of room on the disk.
     bool diskFull_ = false;
+    // Whether the target was removed before or while the files came in.
+    bool targetGone_ = false;
     // The temporary file of each part an expansion wrote: the file it came from, and the part ("glyph “arrow”").
     struct ExpandedPart {
         QString source;

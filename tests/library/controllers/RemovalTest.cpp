@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using pt::store::ManagedObject;
 using pt::store::ObjectContext;
@@ -275,6 +276,44 @@ TEST_F(RemovalTest, AnEmptySetEndsAtOnce)
     EXPECT_TRUE(empty->isDeleted());
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(queryStore(store(), "SELECT count(*) FROM PTCollection WHERE type IS NOT 1"), "0");
+}
+
+// A quit asked while a removal runs waits for it: each remover holds the quit until its completion has run.
+TEST_F(RemovalTest, ARemovalHoldsTheQuitUntilItHasEnded)
+{
+    const struct {
+        const char* remover;
+        std::function<void(PTCollection* set, std::function<void()> during, std::function<void()> done)> remove;
+    } cases[] = {
+        {"set remover",
+         [](PTCollection* set, std::function<void()> during, std::function<void()> done) {
+             PTIconRemover::create()->removeCollection(set, during, done);
+         }},
+        {"selection remover",
+         [](PTCollection* set, std::function<void()> during, std::function<void()> done) {
+             std::shared_ptr<PTIconRemover2> remover = PTIconRemover2::create({set});
+             remover->setProgressHandler([during](double) { during(); });
+             remover->setCompletionHandler(done);
+             remover->process();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remover);
+        PTCollection* set = sets.createCollectionWithName("Going", nullptr);
+        fill(set, 3);
+        saveAndWait();
+        int heldDuring = 0;
+        int heldAtTheEnd = 0;
+        bool done = false;
+        c.remove(set, [&] { heldDuring = shell->holds; }, [&] {
+            heldAtTheEnd = shell->holds;
+            done = true;
+        });
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
+        EXPECT_EQ(heldDuring, 1);
+        EXPECT_EQ(heldAtTheEnd, 1) << "the quit goes on before the completion ran";
+        EXPECT_EQ(shell->holds, 0);
+    }
 }
 
 // Neither remover may take an item's missing or unusable file name for its set's folder, and a file that is

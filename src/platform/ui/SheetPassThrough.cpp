@@ -1,0 +1,97 @@
+#include "platform/ui/SheetPassThrough.h"
+
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/SheetHost.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QPointer>
+#include <QVector>
+#include <QWindow>
+#include <private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface_p.h>
+
+#include <algorithm>
+
+namespace pt {
+
+namespace {
+
+using Event = QWindowSystemInterfacePrivate;
+
+// Sees every event of the window system before Qt hands it out, and hands the closes and menu bar clicks of the
+// windows given to it past the block of their sheets.
+class PassThroughHandler : public QWindowSystemEventHandler {
+public:
+    QVector<QPointer<QWidget>> windows;
+
+    bool sendEvent(Event::WindowSystemEvent* event) override
+    {
+        if (event->type == Event::Close) {
+            auto* close = static_cast<Event::CloseEvent*>(event);
+            if (QWindow* window = close->window; window && blockedBySheet(window)) {
+                QCloseEvent asked;
+                QCoreApplication::sendEvent(window, &asked);
+                close->eventAccepted = asked.isAccepted();
+                return true;
+            }
+        } else if (event->type == Event::Mouse) {
+            auto* mouse = static_cast<Event::MouseEvent*>(event);
+            if (mouse->buttonType == QEvent::MouseButtonPress && mouse->button == Qt::LeftButton &&
+                openMenu(mouse->window, mouse->localPos.toPoint()))
+                return true;
+        }
+        return QWindowSystemEventHandler::sendEvent(event);
+    }
+
+private:
+    // The window given here of that window, when it is under a sheet of its own and no modal run; else null.
+    QWidget* blockedBySheet(QWindow* window) const
+    {
+        const auto given = std::find_if(windows.cbegin(), windows.cend(), [window](const QPointer<QWidget>& widget) {
+            return widget && widget->windowHandle() == window;
+        });
+        if (given == windows.cend() || !SheetHost::attachedSheet(*given) || ModalRunner::isRunning() ||
+            !QGuiApplicationPrivate::instance()->isWindowBlocked(window))
+            return nullptr;
+        return *given;
+    }
+
+    // Opens the menu of the menu bar's item at the point; false when there is none.
+    bool openMenu(QWindow* window, const QPoint& at) const
+    {
+        QWidget* blocked = window ? blockedBySheet(window) : nullptr;
+        QWidget* under = blocked ? blocked->childAt(at) : nullptr;
+        while (under && !qobject_cast<QMenuBar*>(under))
+            under = under->parentWidget();
+        auto* bar = qobject_cast<QMenuBar*>(under);
+        QAction* item = bar ? bar->actionAt(bar->mapFrom(blocked, at)) : nullptr;
+        if (!item || !item->menu())
+            return false;
+        bar->setActiveAction(item);
+        return true;
+    }
+};
+
+PassThroughHandler& handler()
+{
+    // Never removed: the window system may deliver events until the application object goes.
+    static PassThroughHandler* installed = [] {
+        auto* made = new PassThroughHandler;
+        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(made);
+        return made;
+    }();
+    return *installed;
+}
+
+} // namespace
+
+void SheetPassThrough::letThrough(QWidget* window)
+{
+    QVector<QPointer<QWidget>>& windows = handler().windows;
+    windows.removeIf([](const QPointer<QWidget>& gone) { return !gone; });
+    windows.append(window);
+}
+
+} // namespace pt

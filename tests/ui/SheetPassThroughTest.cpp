@@ -1,0 +1,94 @@
+#include "platform/ui/SheetPassThrough.h"
+
+#include "TestSupport.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/SheetHost.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window with a menu bar that counts the closes it hears and refuses them, as the main window does.
+class Window : public QWidget {
+public:
+    Window() : bar(new QMenuBar(this)), file(bar->addMenu(QStringLiteral("File")))
+    {
+        file->addAction(QStringLiteral("Quit"));
+        (new QVBoxLayout(this))->setMenuBar(bar);
+        resize(400, 300);
+        show();
+    }
+    // As the window system delivers them: Qt alone drops both while a modal window blocks this one.
+    void askToClose() { QWindowSystemInterface::handleCloseEvent(windowHandle()); }
+    void clickFile()
+    {
+        const QPoint at = bar->mapTo(this, bar->actionGeometry(file->menuAction()).center());
+        QWindowSystemInterface::handleMouseEvent(windowHandle(), at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent(windowHandle(), at, mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonRelease);
+        QCoreApplication::processEvents();
+    }
+
+    QMenuBar* bar;
+    QMenu* file;
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closes;
+        event->ignore();
+    }
+};
+
+// The close button and the menu bar of a window handed over get through its sheet; those of other windows, and
+// those of a window while a modal run is up, do not.
+TEST(SheetPassThroughTest, TheCloseAndTheMenuBarOfAGivenWindowGetThroughItsSheet)
+{
+    Window given;
+    Window other;
+    pt::SheetPassThrough::letThrough(&given);
+    for (Window* window : {&given, &other}) {
+        SCOPED_TRACE(window == &given ? "given" : "other");
+        auto* sheet = new QWidget;
+        sheet->resize(200, 80);
+        pt::SheetHost::begin(window, sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        window->askToClose();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->closes, window == &given ? 1 : 0);
+        window->clickFile();
+        EXPECT_EQ(window->file->isVisible(), window == &given);
+        window->file->close();
+
+        // An alert awaiting its answer holds both back.
+        QDialog alert;
+        pt::ModalRunner::setHook([window](QWidget* modal) {
+            window->askToClose();
+            window->clickFile();
+            static_cast<QDialog*>(modal)->reject();
+        });
+        const int before = window->closes;
+        pt::ModalRunner::run(&alert);
+        pt::ModalRunner::setHook({});
+        EXPECT_EQ(window->closes, before);
+        EXPECT_FALSE(window->file->isVisible());
+        pt::SheetHost::end(sheet, 0);
+        delete sheet;
+    }
+    // Without a sheet a close goes its usual way.
+    given.askToClose();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(given.closes, 2);
+}
+
+} // namespace
