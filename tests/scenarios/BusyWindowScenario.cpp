@@ -58,9 +58,9 @@ protected:
     // A quit ended: its final save done, no sheet left on the window and the download stopped.
     void expectQuitEnded(int quitsBefore)
     {
-        EXPECT_TRUE(waitFor([quitsBefore] { return quitsEnded() > quitsBefore; }, 60000))
+        EXPECT_TRUE(waitFor([quitsBefore] { return quitsEnded() > quitsBefore; }))
             << "Pictern did not quit; state " << int(PTAppDelegate::shared()->quitState());
-        EXPECT_TRUE(waitFor([this] { return !PTDownloadController::sharedController().isBusy() && !topSheet(); }, 60000))
+        EXPECT_TRUE(waitFor([this] { return !PTDownloadController::sharedController().isBusy() && !topSheet(); }))
             << "the quit left a sheet up";
     }
 
@@ -127,7 +127,7 @@ TEST_F(BusyWindowScenario, DeleteDuringAnImportRingsTheBell)
     QWidget* progress = topSheet();
     press(QKeySequence::Delete);
     EXPECT_EQ(bell.rungFor, QList<QPointer<QWidget>>{progress}) << "Delete was dropped unsaid";
-    ASSERT_TRUE(waitFor([this] { return !topSheet() && QGuiApplication::modalWindow() == nullptr; }, 120000))
+    ASSERT_TRUE(waitFor([this] { return !topSheet() && QGuiApplication::modalWindow() == nullptr; }))
         << "the import's sheets stay";
     EXPECT_EQ(setOnDisk(QStringLiteral("Arriving")).size(), count);
     EXPECT_FALSE(modals.contains(QStringLiteral("Are you sure?"))) << "the delete asked after the import";

@@ -133,8 +133,7 @@ TEST_F(SheetTurnScenario, ASheetWhoseSetWasDeletedOffersANewSet)
         clickButton(alert, QStringLiteral("OK"));
     });
     press(QKeySequence::Delete);
-    ASSERT_TRUE(waitFor([] { return setOnDisk(QStringLiteral("Doomed")) == QStringList{QStringLiteral("no set Doomed")}; },
-                        60000))
+    ASSERT_TRUE(waitFor([] { return setOnDisk(QStringLiteral("Doomed")) == QStringList{QStringLiteral("no set Doomed")}; }))
         << "the set was not deleted";
     QWidget* sheet = addIconsSheet();
     ASSERT_NE(sheet, nullptr) << "the sheet did not come back after the delete";
@@ -144,8 +143,8 @@ TEST_F(SheetTurnScenario, ASheetWhoseSetWasDeletedOffersANewSet)
     ASSERT_NE(name, nullptr) << "no name for a new set";
     const QString proposed = name->placeholderText();
     press(QKeySequence(Qt::Key_Return));
-    ASSERT_TRUE(waitForSheetToGo(sheet, 60000)) << "Return left the sheet up";
-    ASSERT_TRUE(waitFor([] { return shownNotices().contains(QStringLiteral("Icons Imported")); }, 60000))
+    ASSERT_TRUE(waitForSheetToGo(sheet)) << "Return left the sheet up";
+    ASSERT_TRUE(waitFor([] { return shownNotices().contains(QStringLiteral("Icons Imported")); }))
         << "shown: " << shownNotices().join(QStringLiteral(" | ")).toStdString();
     EXPECT_FALSE(shownNotices().contains(QStringLiteral("Nothing Imported")));
     EXPECT_TRUE(setHoldsOnDisk(proposed, {"Circle"}));

@@ -453,7 +453,7 @@ TEST_F(AddCollectionSheet, AQuitCancelsTheSheetsButNotARunningImport)
             if (control->accessibleName() == PTAddCollectionSheetController::ImportToExisting)
                 control->performClick();
     quit();
-    ASSERT_TRUE(runMainQueueUntil([&] { return !told.isEmpty(); }, 20000));
+    ASSERT_TRUE(runMainQueueUntil([&] { return !told.isEmpty(); }));
     EXPECT_EQ(told, QList<pt::store::ManagedObject*>{mine});
     EXPECT_EQ(mine->items().size(), 1);
 }
