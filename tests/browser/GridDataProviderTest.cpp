@@ -4,6 +4,8 @@
 #include "browser/controller/PTGridViewSearchDataProvider.h"
 #include "library/entities/PTGroup.h"
 
+#include <algorithm>
+
 namespace {
 
 class GridDataProviderTest : public pt::test::LibraryTest {
@@ -61,6 +63,27 @@ TEST_F(GridDataProviderTest, SectionsInSourceListOrderSortedByUtf8NameOnFirstRea
 
 // indexPathForItem answers where the grid shows the item even before the grid read its section, so "Show in
 // Set" selects the icons the user asked for.
+// Names that agree in their first 8 or 16 bytes (or all but a case) are told apart by what follows, both ways;
+// a name that is the beginning of another comes first.
+TEST_F(GridDataProviderTest, LongSharedBeginningsSortByTheRest)
+{
+    PTCollection* set = makeSet(QStringLiteral("Long"));
+    const QStringList sorted{"icon-arr", "icon-arrow-left", "ICON-ARROW-LEFT-", "icon-arrow-left-0", "icon-arrow-left-1",
+                             "icon-arrow-left-10", "icon-arrow-left-9", "icon-arrow-right", "icon-arrows"};
+    QVector<PTItem*> items;
+    for (qsizetype i = sorted.size() - 1; i >= 0; --i)
+        items << item(set, sorted[i]);
+    saveAndWait();
+
+    PTGridViewDataProvider provider;
+    provider.setItems(items);
+    EXPECT_EQ(section(provider, 0), sorted);
+    provider.setSortOrder({PTGridViewDataProvider::defaultSortOrder().key, false});
+    QStringList descending = sorted;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(section(provider, 0), descending);
+}
+
 TEST_F(GridDataProviderTest, IndexPathForItemAgreesWithItemForIndexPathUnsorted)
 {
     PTCollection* set = makeSet(QStringLiteral("S"));

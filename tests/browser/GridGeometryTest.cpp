@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "browser/grid/GridGeometry.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,28 @@ TEST(GridGeometryTest, ArithmeticAnswersEqualAScan)
         const Scan scan{g};
         SCOPED_TRACE(::testing::Message() << "round " << round);
 
+        // Every item by its place in the sections, empty ones (a row each) included; a short last row leaves
+        // slots without an item.
+        const qint64 columns = g.numberOfColumns();
+        qint64 index = 0, firstRow = 0;
+        for (qint64 s = 0; columns > 0 && s < static_cast<qint64>(counts.size()); ++s) {
+            const qint64 count = counts[static_cast<size_t>(s)];
+            for (qint64 i = 0; i < count; ++i, ++index) {
+                const qint64 row = firstRow + i / columns, column = i % columns;
+                ASSERT_EQ(g.indexPathForIndex(index), (GridIndexPath{s, i}));
+                ASSERT_EQ(g.indexForIndexPath({s, i}), index);
+                ASSERT_EQ(g.rowForItemAtIndex(index), row);
+                ASSERT_EQ(g.columnForItemAtIndex(index), column);
+                ASSERT_EQ(g.gridIndexAt(column, row), index);
+            }
+            firstRow += g.numberOfRowsForItems(count);
+            for (qint64 column = count % columns; count > 0 && count % columns != 0 && column < columns; ++column)
+                ASSERT_EQ(g.gridIndexAt(column, firstRow - 1), kGridNotFound);
+            if (count == 0) {
+                ASSERT_EQ(g.gridIndexAt(0, firstRow - 1), kGridNotFound);
+            }
+        }
+
         // Points and rects at random and on the edges of frames, where half-open comparisons matter.
         const qreal height = g.proposedFrameRect().height() + 20;
         std::vector<qreal> xs{-5, 0, width, uniform(-10, width + 10)}, ys{-5, 0, height, uniform(-10, height)};
@@ -220,6 +243,21 @@ TEST(GridGeometryTest, ArithmeticAnswersEqualAScan)
             ASSERT_EQ(g.indexesOfItemsInRect(rect), scan.items(rect, false));
         }
     }
+}
+
+// A reload and a frame update hold nothing per item: forty million items fit in a few megabytes, where tables per
+// item would take gigabytes, and the last item is found where the arithmetic puts it.
+TEST(GridGeometryTest, ManyItemsTakeNoMemoryPerItem)
+{
+    const int exit = pt::test::runInBoundedChild(qint64(32) << 20, 60, [] {
+        const GridGeometry g = layout({20'000'000, 0, 20'000'000}, metrics(50, 15), 1000);
+        const qint64 last = g.numberOfItems() - 1;
+        const bool found = g.indexPathForIndex(last) == GridIndexPath{2, 19'999'999}
+            && g.indexPathForPoint(g.rectForItemAtIndex(last).center()) == GridIndexPath{2, 19'999'999}
+            && g.gridIndexAt(g.columnForItemAtIndex(last), g.rowForItemAtIndex(last)) == last;
+        return found ? 0 : 1;
+    });
+    EXPECT_EQ(exit, 0);
 }
 
 } // namespace

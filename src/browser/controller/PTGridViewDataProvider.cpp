@@ -24,14 +24,16 @@ PTGridViewDataProvider::SortOrder PTGridViewDataProvider::defaultSortOrder()
     return {[keyOfName](const PTItem& item) { return keyOfName(item.name().toUtf8()); }, true, keyOfName};
 }
 
-// Keys are made once per item and compared by their first eight bytes before the rest: a large section sorts
-// without converting names at every comparison, and most comparisons read no key from the heap. An item still a
-// fault takes its key from its name in `names` (at its index) or in what the refill read of it.
+// Keys are made once per item and compared by their first sixteen bytes before the rest: a large section sorts
+// without converting names at every comparison, and most comparisons read no key from the heap, also among names
+// that share a long beginning ("icon-arrow-..."). An item still a fault takes its key from its name in `names` (at
+// its index) or in what the refill read of it.
 void PTGridViewDataProvider::sortItems(QVector<PTItem*>& items, const QVector<QByteArray>& names) const
 {
     const bool named = names.size() == items.size() && sortOrder_.keyOfName;
     struct Entry {
-        quint64 prefix;
+        quint64 head;
+        quint64 tail;
         qsizetype index;
     };
     std::vector<QByteArray> keys;
@@ -47,16 +49,21 @@ void PTGridViewDataProvider::sortItems(QVector<PTItem*>& items, const QVector<QB
             keys.push_back(known ? sortOrder_.keyOfName(known->name) : sortOrder_.key(*item));
         }
         // Big-endian and padded with zero bytes, the prefixes order as the keys' bytes do.
-        quint64 prefix = 0;
         const QByteArray& key = keys.back();
-        for (qsizetype b = 0; b < 8; ++b)
-            prefix = prefix << 8 | (b < key.size() ? quint8(key[b]) : 0);
-        entries.push_back({prefix, i});
+        const auto prefix = [&key](qsizetype from) {
+            quint64 bytes = 0;
+            for (qsizetype b = from; b < from + 8; ++b)
+                bytes = bytes << 8 | (b < key.size() ? quint8(key[b]) : 0);
+            return bytes;
+        };
+        entries.push_back({prefix(0), prefix(8), i});
     }
     const bool ascending = sortOrder_.ascending;
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        if (a.prefix != b.prefix)
-            return ascending ? a.prefix < b.prefix : a.prefix > b.prefix;
+        if (a.head != b.head)
+            return ascending ? a.head < b.head : a.head > b.head;
+        if (a.tail != b.tail)
+            return ascending ? a.tail < b.tail : a.tail > b.tail;
         const int order = keys[size_t(a.index)].compare(keys[size_t(b.index)]);
         if (order != 0)
             return ascending ? order < 0 : order > 0;

@@ -34,23 +34,15 @@ void keepRising(std::vector<qreal>& values)
 void GridGeometry::reload(const std::vector<qint64>& counts)
 {
     itemsInSection_.clear();
-    indexPathsForIndex_.clear();
-    indexForIndexPath_.clear();
+    sectionRanges_.clear();
     numberOfItems_ = 0;
     for (qint64 count : counts) {
         itemsInSection_.push_back(std::max<qint64>(count, 0));
+        sectionRanges_.push_back({numberOfItems_, itemsInSection_.back()});
         numberOfItems_ += itemsInSection_.back();
     }
-    indexPathsForIndex_.reserve(static_cast<size_t>(numberOfItems_));
-    indexForIndexPath_.resize(itemsInSection_.size());
-    qint64 gridIndex = 0;
-    for (size_t section = 0; section < itemsInSection_.size(); ++section) {
-        indexForIndexPath_[section].resize(static_cast<size_t>(itemsInSection_[section]));
-        for (qint64 index = 0; index < itemsInSection_[section]; ++index) {
-            indexPathsForIndex_.emplace_back(section, index);
-            indexForIndexPath_[section][static_cast<size_t>(index)] = gridIndex++;
-        }
-    }
+    // The frames of other counts answer nothing until the next frame update.
+    clearFrames();
 }
 
 qint64 GridGeometry::numberOfItemsInSection(qint64 section) const
@@ -79,23 +71,22 @@ qint64 GridGeometry::rowsInSection(qint64 section) const
     return numberOfRowsForItems(itemsInSection_[static_cast<size_t>(section)]);
 }
 
-void GridGeometry::updateFrames(const Metrics& metrics, const Placement& placement)
+void GridGeometry::clearFrames()
 {
-    metrics_ = metrics;
-    cellFrames_.clear();
-    sectionsIndex_.clear();
-    numberIndexInSection_.clear();
-    columnsIndex_.clear();
-    rowIndex_.clear();
     sectionFrames_.clear();
-    sectionRanges_.clear();
-    gridIndexes_.clear();
+    sectionFirstRow_.clear();
     columnLeft_.clear();
     sectionRowsOrigin_.clear();
     sectionBottomMax_.clear();
     sectionItemsBottom_.clear();
     columns_ = 0;
     numberOfRows_ = 0;
+}
+
+void GridGeometry::updateFrames(const Metrics& metrics, const Placement& placement)
+{
+    metrics_ = metrics;
+    clearFrames();
     if (numberOfItems_ == 0) {
         proposedFrame_ = placement.visibleRect;
         return;
@@ -106,50 +97,34 @@ void GridGeometry::updateFrames(const Metrics& metrics, const Placement& placeme
     const qreal w = metrics.itemSize.width();
     const qreal h = metrics.itemSize.height();
     columns_ = columnsForWidth(width, metrics);
-    const qreal firstX = columns_ == 1 ? width / 2 - w / 2 : margin;
+    firstX_ = columns_ == 1 ? width / 2 - w / 2 : margin;
     qreal spacing = (width - 2 * margin - static_cast<qreal>(columns_) * w) / static_cast<qreal>(std::max<qint64>(columns_ - 1, 1));
     for (qint64 section = 0; section < numberOfSections(); ++section)
         numberOfRows_ += rowsInSection(section);
     if (numberOfRows_ == 1)
         spacing = margin; // one row is packed from the left
+    columnStep_ = w + spacing;
     for (qint64 column = 0; column < columns_; ++column)
-        columnLeft_.push_back(std::round(firstX + static_cast<qreal>(column) * (w + spacing)));
+        columnLeft_.push_back(std::round(firstX_ + static_cast<qreal>(column) * columnStep_));
     itemWidth_ = std::round(w);
     itemHeight_ = std::round(h);
 
-    const auto items = static_cast<size_t>(numberOfItems_);
-    cellFrames_.reserve(items);
-    sectionsIndex_.reserve(items);
-    numberIndexInSection_.reserve(items);
-    columnsIndex_.reserve(items);
-    rowIndex_.reserve(items);
-    gridIndexes_.assign(static_cast<size_t>(columns_), std::vector<qint64>(static_cast<size_t>(numberOfRows_), kGridNotFound));
-
     qreal y = placement.topMargin;
     qint64 globalRow = 0;
+    qreal lastBottom = y;
     const qreal right = std::ceil(width);
     for (qint64 section = 0; section < numberOfSections(); ++section) {
         const qint64 count = itemsInSection_[static_cast<size_t>(section)];
         const qreal top = y;
         const qreal itemsTop = count > 0 && metrics.displaySectionHeaders ? y + metrics.sectionHeaderHeight : y;
         sectionRowsOrigin_.push_back(itemsTop + margin);
-        sectionRanges_.push_back({static_cast<qint64>(cellFrames_.size()), count});
-        for (qint64 index = 0; index < count; ++index) {
-            const qint64 row = index / columns_;
-            const qint64 column = index % columns_;
-            gridIndexes_[static_cast<size_t>(column)][static_cast<size_t>(globalRow + row)] = static_cast<qint64>(cellFrames_.size());
-            cellFrames_.push_back(PTRoundRect(QRectF(firstX + static_cast<qreal>(column) * (w + spacing),
-                                                     itemsTop + margin + static_cast<qreal>(row) * (h + margin), w, h)));
-            sectionsIndex_.push_back(section);
-            numberIndexInSection_.push_back(index);
-            columnsIndex_.push_back(column);
-            rowIndex_.push_back(globalRow + row);
-        }
+        sectionFirstRow_.push_back(globalRow);
         globalRow += rowsInSection(section);
         if (count > 0) {
-            y = cellFrames_.back().bottom() + margin;
+            lastBottom = cellFrame(section, count - 1).bottom();
+            y = lastBottom + margin;
             sectionFrames_.emplace_back(0, std::floor(top), right, std::ceil(y) - std::floor(top));
-            sectionItemsBottom_.push_back(cellFrames_.back().bottom());
+            sectionItemsBottom_.push_back(lastBottom);
         } else {
             sectionFrames_.emplace_back(0, std::floor(y), right, 0);
             sectionItemsBottom_.push_back(y);
@@ -161,7 +136,7 @@ void GridGeometry::updateFrames(const Metrics& metrics, const Placement& placeme
     keepRising(sectionBottomMax_);
 
     proposedFrame_ = placement.frame;
-    proposedFrame_.setHeight(cellFrames_.back().bottom() + margin + placement.bottomMargin);
+    proposedFrame_.setHeight(lastBottom + margin + placement.bottomMargin);
 }
 
 QSizeF GridGeometry::documentSize(const QSizeF& viewport) const
@@ -169,52 +144,80 @@ QSizeF GridGeometry::documentSize(const QSizeF& viewport) const
     return {viewport.width(), std::max<qreal>(proposedFrame_.height(), static_cast<float>(viewport.height()))};
 }
 
+qint64 GridGeometry::sectionOfIndex(qint64 gridIndex) const
+{
+    // The last section starting at or before the index; empty sections before it share its start.
+    const qint64 sections = numberOfSections();
+    return firstWhere(0, sections, [&](qint64 s) { return sectionRanges_[static_cast<size_t>(s)].location > gridIndex; }) - 1;
+}
+
+QRectF GridGeometry::cellFrame(qint64 section, qint64 index) const
+{
+    const qreal h = metrics_.itemSize.height();
+    const qint64 row = index / columns_;
+    const qint64 column = index % columns_;
+    return PTRoundRect(QRectF(firstX_ + static_cast<qreal>(column) * columnStep_,
+                              sectionRowsOrigin_[static_cast<size_t>(section)] + static_cast<qreal>(row) * (h + metrics_.itemMargin),
+                              metrics_.itemSize.width(), h));
+}
+
 QRectF GridGeometry::rectForItemAtIndex(qint64 gridIndex) const
 {
-    return validIndex(gridIndex) && !cellFrames_.empty() ? cellFrames_[static_cast<size_t>(gridIndex)] : QRectF();
+    if (!validIndex(gridIndex) || columns_ == 0)
+        return QRectF();
+    const qint64 section = sectionOfIndex(gridIndex);
+    return cellFrame(section, gridIndex - sectionRanges_[static_cast<size_t>(section)].location);
 }
 
 qint64 GridGeometry::sectionForItemAtIndex(qint64 gridIndex) const
 {
-    return validIndex(gridIndex) && !sectionsIndex_.empty() ? sectionsIndex_[static_cast<size_t>(gridIndex)] : kGridNotFound;
+    return validIndex(gridIndex) ? sectionOfIndex(gridIndex) : kGridNotFound;
 }
 
 qint64 GridGeometry::sectionIndexForItemAtIndex(qint64 gridIndex) const
 {
-    return validIndex(gridIndex) && !numberIndexInSection_.empty() ? numberIndexInSection_[static_cast<size_t>(gridIndex)]
-                                                                   : kGridNotFound;
+    return validIndex(gridIndex) ? gridIndex - sectionRanges_[static_cast<size_t>(sectionOfIndex(gridIndex))].location
+                                 : kGridNotFound;
 }
 
 qint64 GridGeometry::columnForItemAtIndex(qint64 gridIndex) const
 {
-    return validIndex(gridIndex) && !columnsIndex_.empty() ? columnsIndex_[static_cast<size_t>(gridIndex)] : kGridNotFound;
+    return validIndex(gridIndex) && columns_ > 0 ? sectionIndexForItemAtIndex(gridIndex) % columns_ : kGridNotFound;
 }
 
 qint64 GridGeometry::rowForItemAtIndex(qint64 gridIndex) const
 {
-    return validIndex(gridIndex) && !rowIndex_.empty() ? rowIndex_[static_cast<size_t>(gridIndex)] : kGridNotFound;
+    if (!validIndex(gridIndex) || columns_ == 0)
+        return kGridNotFound;
+    const qint64 section = sectionOfIndex(gridIndex);
+    const qint64 index = gridIndex - sectionRanges_[static_cast<size_t>(section)].location;
+    return sectionFirstRow_[static_cast<size_t>(section)] + index / columns_;
 }
 
 qint64 GridGeometry::gridIndexAt(qint64 column, qint64 row) const
 {
     if (column < 0 || column >= columns_ || row < 0 || row >= numberOfRows_)
         return kGridNotFound;
-    return gridIndexes_[static_cast<size_t>(column)][static_cast<size_t>(row)];
+    const qint64 section =
+        firstWhere(0, numberOfSections(), [&](qint64 s) { return sectionFirstRow_[static_cast<size_t>(s)] > row; }) - 1;
+    const qint64 index = (row - sectionFirstRow_[static_cast<size_t>(section)]) * columns_ + column;
+    const GridRange items = sectionRanges_[static_cast<size_t>(section)];
+    return index < items.length ? items.location + index : kGridNotFound;
 }
 
 GridIndexPath GridGeometry::indexPathForIndex(qint64 gridIndex) const
 {
     if (!validIndex(gridIndex))
         return {};
-    const auto& [section, index] = indexPathsForIndex_[static_cast<size_t>(gridIndex)];
-    return {static_cast<qint64>(section), static_cast<qint64>(index)};
+    const qint64 section = sectionOfIndex(gridIndex);
+    return {section, gridIndex - sectionRanges_[static_cast<size_t>(section)].location};
 }
 
 qint64 GridGeometry::indexForIndexPath(const GridIndexPath& path) const
 {
     if (!validSection(path.section) || path.index < 0 || path.index >= numberOfItemsInSection(path.section))
         return kGridNotFound;
-    return indexForIndexPath_[static_cast<size_t>(path.section)][static_cast<size_t>(path.index)];
+    return sectionRanges_[static_cast<size_t>(path.section)].location + path.index;
 }
 
 QRectF GridGeometry::sectionFrame(qint64 section) const
@@ -303,7 +306,7 @@ GridRange GridGeometry::rangeOfItemsInRect(const QRectF& rect) const
         return {};
     const qint64 end = sectionRanges_[static_cast<size_t>(sections.end() - 1)].end();
     qint64 last = first;
-    while (last + 1 < end && intersects(cellFrames_[static_cast<size_t>(last + 1)], rect))
+    while (last + 1 < end && intersects(rectForItemAtIndex(last + 1), rect))
         ++last;
     return {first, last - first + 1};
 }
@@ -340,8 +343,7 @@ GridIndexPath GridGeometry::indexPathForPoint(const QPointF& point) const
     const qint64 index = row * columns_ + column;
     if (row == rowsInSection(section) || column == columns_ || index >= numberOfItemsInSection(section))
         return {};
-    const qint64 gridIndex = sectionRanges_[static_cast<size_t>(section)].location + index;
-    return contains(cellFrames_[static_cast<size_t>(gridIndex)], point) ? GridIndexPath{section, index} : GridIndexPath();
+    return contains(cellFrame(section, index), point) ? GridIndexPath{section, index} : GridIndexPath();
 }
 
 qint64 GridGeometry::sectionForPoint(const QPointF& point) const

@@ -10,8 +10,9 @@
 
 // Where everything of the grid is, apart from any widget: items numbered in section order (the grid index),
 // laid out in rows under optional section headers, y down, section 0 at the top. The count tables come from a
-// reload, the frame tables from a frame update; queries are answered by arithmetic on them (binary searches by
-// y, then row and column), so their cost follows what they return, not the number of items.
+// reload, the frame tables from a frame update; both hold a few values per section and per column, none per item,
+// so a reload or a resize of a grid of many items costs what its sections do. Queries are answered by arithmetic
+// on them (binary searches by y or index, then row and column), so their cost follows what they return.
 class GridGeometry {
 public:
     struct Metrics {
@@ -85,7 +86,12 @@ public:
     static bool contains(const QRectF& rect, const QPointF& point);
 
 private:
+    void clearFrames();
     qint64 rowsInSection(qint64 section) const;
+    // The section whose items hold the grid index, which must be valid.
+    qint64 sectionOfIndex(qint64 gridIndex) const;
+    // The frame of the section's item at that index, by the frame tables.
+    QRectF cellFrame(qint64 section, qint64 index) const;
     // The y of a section's row, as its items' frames have it.
     qreal rowTop(qint64 section, qint64 row) const;
     // Columns whose item frames overlap [left, right), as a half-open pair; empty when none.
@@ -95,22 +101,16 @@ private:
     bool validIndex(qint64 gridIndex) const { return gridIndex >= 0 && gridIndex < numberOfItems_; }
     bool validSection(qint64 section) const { return section >= 0 && section < numberOfSections(); }
 
-    // Count tables.
+    // Count tables: each section's items and the grid index of its first.
     std::vector<qint64> itemsInSection_;
     qint64 numberOfItems_ = 0;
-    std::vector<std::pair<quint64, quint64>> indexPathsForIndex_;
-    std::vector<std::vector<qint64>> indexForIndexPath_;
+    std::vector<GridRange> sectionRanges_;
 
     // Frame tables.
     Metrics metrics_;
-    std::vector<QRectF> cellFrames_;
-    std::vector<qint64> sectionsIndex_;
-    std::vector<qint64> numberIndexInSection_;
-    std::vector<qint64> columnsIndex_;
-    std::vector<qint64> rowIndex_;
     std::vector<QRectF> sectionFrames_;
-    std::vector<GridRange> sectionRanges_;
-    std::vector<std::vector<qint64>> gridIndexes_; // [column][global row]
+    // The global row of each section's first row; an empty section takes a row too.
+    std::vector<qint64> sectionFirstRow_;
     qint64 columns_ = 0;
     qint64 numberOfRows_ = 0;
     QRectF proposedFrame_;
@@ -123,6 +123,9 @@ private:
     std::vector<qreal> sectionRowsOrigin_;
     std::vector<qreal> sectionItemsBottom_;
     std::vector<qreal> sectionBottomMax_;
+    // An item's unrounded x is firstX_ + column * columnStep_.
+    qreal firstX_ = 0;
+    qreal columnStep_ = 0;
     qreal itemWidth_ = 0;
     qreal itemHeight_ = 0;
 };
