@@ -126,8 +126,9 @@ TEST_F(NotificationCenterTest, WhatNoServerShowsComesBack)
                          [&back](const PTNotification& notification) { back << notification.message; });
         center.postNotification(notice(message));
         center.postNotification(notice(message + QStringLiteral(" again")));
-        if (outcome)
+        if (outcome) {
             EXPECT_TRUE(pt::test::runMainQueueUntil(outcome)) << message.toStdString();
+        }
         pt::test::runMainQueueFor(150);
     };
     post(QStringLiteral("no server"), [&back] { return back.size() >= 2; });

@@ -245,8 +245,9 @@ TEST_F(InterruptedImport, TheJournalNamesEveryCopyBeforeTheImportStoresIt)
         const QString name = QStringLiteral("icon-%1.svg").arg(f);
         source("Pack/" + name);
         // Every third name is taken by a file of the user's in the set's folder.
-        if (f % 3 == 0)
+        if (f % 3 == 0) {
             ASSERT_TRUE(QFile::copy(sourcePath("Pack/" + name), folder.filePath(name)));
+        }
     }
     QSet<QString> journaled;
     const auto readJournals = [&](qint64) {

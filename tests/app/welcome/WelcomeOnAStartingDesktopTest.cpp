@@ -133,8 +133,9 @@ TEST(WelcomeOnAStartingDesktopTest, TheWelcomeWindowShowsWhicheverStartsFirst)
         pt::test::XvfbDisplay server(QSize(1024, 768));
         ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb came up (scripts/install-deps installs it)";
         std::unique_ptr<HoldingManager> holding;
-        if (c.manager == Manager::Before)
+        if (c.manager == Manager::Before) {
             ASSERT_TRUE(server.startWindowManager()) << "no window manager came up";
+        }
         if (c.manager == Manager::HoldingTheFirstMapRequest) {
             holding = std::make_unique<HoldingManager>(server.display());
             ASSERT_TRUE(holding->managing());
@@ -152,8 +153,9 @@ TEST(WelcomeOnAStartingDesktopTest, TheWelcomeWindowShowsWhicheverStartsFirst)
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.start(QStringLiteral(PICTERN_APP_BINARY), {});
         ASSERT_TRUE(app.waitForStarted(Patience));
-        if (c.manager == Manager::WithPictern)
+        if (c.manager == Manager::WithPictern) {
             ASSERT_TRUE(server.startWindowManager()) << "no window manager came up";
+        }
 
         pt::test::DesktopWindows desktop(server.display());
         ASSERT_TRUE(desktop.connected());
