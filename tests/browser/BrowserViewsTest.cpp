@@ -7,6 +7,8 @@
 #include "browser/views/PTFrameViewSlider.h"
 #include "browser/views/PTFrameViewSliderSmallButton.h"
 #include "browser/views/PTPagingIndicatorView.h"
+#include "browser/grid/PTGridView.h"
+#include "platform/ui/ActionRouter.h"
 #include "platform/ui/CommandHandler.h"
 #include "ui/theme/PTStyles.h"
 
@@ -237,6 +239,32 @@ TEST_F(EmptyGridViewTest, PlaceholderScreenshots)
     EXPECT_FALSE(buttons[1]->isEnabled()); // no address of free icons
     buttons[0]->click();
     EXPECT_EQ(handler.performed, QStringList{PTEmptyGridView::AddIconsCommand});
+}
+
+// With a button of the empty grid holding the keys, the grid's edit commands have nothing to act on: they stay
+// disabled rather than reaching the window's other handlers, which answer everything here (as the source list
+// answers rename for its set).
+TEST_F(EmptyGridViewTest, TheGridsEditCommandsStayDisabledWhileItsButtonHasTheKeys)
+{
+    QWidget window;
+    auto* view = new PTEmptyGridView(PTEmptyGridView::Kind::Collection, &handler, &window);
+    pt::ActionRouter& router = pt::ActionRouter::shared();
+    router.pushWindowHandler(&window, &handler);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QPushButton* button = view->findChildren<QPushButton*>().value(0);
+    ASSERT_NE(button, nullptr);
+    button->setFocus();
+    ASSERT_TRUE(pt::test::runMainQueueUntil([button] { return button->hasFocus(); }));
+    for (const QString& command : {PTGridView::CopyCommand, PTGridView::DeleteCommand, PTGridView::RenameCommand,
+                                   PTGridView::SelectAllCommand}) {
+        EXPECT_FALSE(router.validate(command).enabled) << command.toStdString();
+        EXPECT_FALSE(router.perform(command)) << command.toStdString();
+    }
+    // Its own buttons' commands still go to the window's handler.
+    EXPECT_TRUE(router.validate(PTEmptyGridView::AddIconsCommand).enabled);
+    router.removeWindowHandler(&window, &handler);
+    EXPECT_TRUE(handler.performed.isEmpty());
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "browser/PTBrowserSidebar.h"
 #include "browser/PTBrowserTransfer.h"
+#include "browser/grid/PTGridView.h"
 #include "library/upkeep/PTImportValidation.h"
-#include "platform/ui/CommandHandler.h"
 #include "ui/controls/PTSheetButton.h"
 #include "ui/controls/PTTitleLabel.h"
 #include "ui/theme/PTStyles.h"
@@ -101,6 +101,24 @@ void PTEmptyGridView::validateButtons()
         button->setVisible(answered);
         button->setEnabled(answered && handler_->validate(command, state) && state.enabled);
     }
+}
+
+bool PTEmptyGridView::respondsTo(const QString& command) const
+{
+    return command == PTGridView::CopyCommand || command == PTGridView::DeleteCommand ||
+           command == PTGridView::RenameCommand || command == PTGridView::SelectAllCommand;
+}
+
+bool PTEmptyGridView::validate(const QString& command, pt::CommandState& state)
+{
+    Q_UNUSED(command);
+    state.enabled = false;
+    return true;
+}
+
+void PTEmptyGridView::perform(const QString& command)
+{
+    Q_UNUSED(command);
 }
 
 void PTEmptyGridView::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/CommandHandler.h"
 #include "ui/views/PTBackgroundView.h"
 
 #include <QUrl>
@@ -8,14 +9,12 @@ class QLabel;
 class QMimeData;
 class QPushButton;
 
-namespace pt {
-class CommandHandler;
-}
-
 // What the grid shows in its place when nothing passes: a placeholder in the grid's background colour with a
 // title, a line of text and the buttons of its kind. The set placeholder takes dropped icon files and opens the
-// add-icons sheet with them.
-class PTEmptyGridView : public PTBackgroundView {
+// add-icons sheet with them. It stands in for the grid where the keys are: the grid's copy, delete, rename and
+// select all stay disabled while one of its buttons has them, rather than passing to the window's other handlers
+// (the source list would rename its set).
+class PTEmptyGridView : public PTBackgroundView, public pt::CommandHandler {
     Q_OBJECT
 public:
     // A search found nothing; the filter hides every icon; the sets hold no icons.
@@ -34,6 +33,11 @@ public:
     void updateAppearance();
     // Enables each button as its command validates, and hides those whose command the handler does not answer.
     void validateButtons();
+
+    bool respondsTo(const QString& command) const override;
+    bool validate(const QString& command, pt::CommandState& state) override;
+    // Nothing to perform: what it answers is never enabled.
+    void perform(const QString& command) override;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
