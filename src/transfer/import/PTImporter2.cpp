@@ -652,8 +652,10 @@ void PTImporter2::copyWaiting(ObjectContext& context, BatchCopies& batch)
             QFile::remove(file.path);
         if (copy.fileName.isEmpty()) {
             context.deleteObject(file.item);
-            reject(file.path, isDiskFullText(copy.error) ? diskFullReason()
-                                                         : QStringLiteral("copy failed: %1").arg(copy.error));
+            // The set's folder goes only with the set: the copies the batch had waiting then are the set's loss.
+            reject(file.path, isDiskFullText(copy.error)         ? diskFullReason()
+                              : !QFileInfo(batch.folder).isDir() ? vanishedSetReason()
+                                                                 : QStringLiteral("copy failed: %1").arg(copy.error));
             continue;
         }
         file.item->setNewFileName(copy.fileName);
