@@ -14,6 +14,8 @@
 #include <QScopeGuard>
 #include <QSize>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -143,6 +145,43 @@ TEST_F(Importer, SameNamesGetTheirOwnFiles)
     EXPECT_EQ(fileNames, (QStringList{"arrow-left.1.svg", "arrow-left.svg"}));
     EXPECT_EQ(itemNames(result.items), (QStringList{"Arrow Left", "Arrow Left", "Icon", "Icon", "Icon 16x16", "Icon 32x32"}));
     EXPECT_TRUE(importTemporaryFolders().isEmpty());
+}
+
+// Batches of several naming turns each, from folders side by side, meet on one file name: every copy gets a name of
+// its own, counted on without a gap, and no name is left behind without its icon.
+TEST_F(Importer, BatchesMeetingOnOneNameCountOnTogether)
+{
+    PTCollection* set = makeSet("Arrows");
+    constexpr int Folders = 3;
+    const int perFolder = int(PTImporter2::CopiesPerNamingTurn) + 8;
+    const QString letters = QStringLiteral("абвгдежзиклмнопрстуфхцчшщэюя");
+    QStringList folders;
+    for (int f = 0; f < Folders; ++f) {
+        folders << sourcePath(QStringLiteral("folder-%1").arg(f));
+        // Names that differ only in letters a file name leaves out, so that all ask for one copy name.
+        for (int i = 0; i < perFolder; ++i)
+            source(QStringLiteral("folder-%1/arrow %2%3.svg").arg(f).arg(letters[i / letters.size()], letters[i % letters.size()]));
+    }
+    saveAndWait();
+    const PTImporter2::Result result = importAndWait(set, folders, PTDefaultImportOptions());
+    EXPECT_TRUE(result.rejected.isEmpty());
+    ASSERT_EQ(result.items.size(), Folders * perFolder);
+    QStringList fileNames;
+    for (PTItem* item : result.items)
+        fileNames << item->newFileName();
+    fileNames.sort();
+    // The plain name is the shortest; the others count on from it.
+    const QString plain = *std::min_element(fileNames.begin(), fileNames.end(),
+                                            [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    ASSERT_TRUE(plain.endsWith(".svg"));
+    QStringList expected{plain};
+    for (int n = 1; n < Folders * perFolder; ++n)
+        expected << QStringLiteral("%1.%2.svg").arg(plain.chopped(4)).arg(n);
+    expected.sort();
+    EXPECT_EQ(fileNames.join(' ').toStdString(), expected.join(' ').toStdString());
+    QStringList inFolder = QDir(set->formattedDirectory()).entryList(QDir::Files);
+    inFolder.sort();
+    EXPECT_EQ(inFolder.join(' ').toStdString(), expected.join(' ').toStdString());
 }
 
 // An ICNS file of one element of the type, holding the PNG.

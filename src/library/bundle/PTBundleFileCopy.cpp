@@ -61,42 +61,51 @@ QString PTBundleFileCopy::copyIntoFolder(const QString& source, const QString& n
     struct stat status {};
     const int why = input < 0 || ::fstat(input, &status) != 0 ? errno : 0;
     QString chosen;
-    if (why)
+    if (why) {
         failed(error, why);
-    else if (!S_ISREG(status.st_mode))
+    } else if (!S_ISREG(status.st_mode)) {
         failed(error, QStringLiteral("not a regular file"));
-    else
-        chosen = copyIntoFolder(input, qint64(status.st_size), name, folder, error, namer, creating);
+    } else {
+        QVector<Copy> copies{{input, qint64(status.st_size), name}};
+        copyIntoFolder(copies, folder, namer, creating);
+        chosen = copies.first().fileName;
+        if (chosen.isEmpty())
+            failed(error, copies.first().error);
+    }
     if (input >= 0)
         ::close(input);
     return chosen;
 }
 
-QString PTBundleFileCopy::copyIntoFolder(int source, qint64 size, const QString& name, const QString& folder,
-                                         QString* error, PTFileNamer* namer, const Creating& creating,
-                                         const pt::DispatchQueue& naming)
+void PTBundleFileCopy::copyIntoFolder(QVector<Copy>& copies, const QString& folder, PTFileNamer* namer,
+                                      const Creating& creating, const pt::DispatchQueue& naming)
 {
-    QString chosen;
-    int output = -1;
-    int reserveError = 0;
-    // errno belongs to the thread that ran the reservation.
+    QVector<int> outputs(copies.size(), -1);
+    // errno belongs to the thread that ran the reservations.
+    QVector<int> reserveErrors(copies.size(), 0);
     const auto reserve = [&] {
-        output = reserveName(name, folder, chosen, namer, creating);
-        reserveError = errno;
+        for (qsizetype i = 0; i < copies.size(); ++i) {
+            outputs[i] = reserveName(copies[i].name, folder, copies[i].fileName, namer, creating);
+            reserveErrors[i] = errno;
+        }
     };
     if (naming.isNull())
         reserve();
     else
         naming.sync(reserve);
-    if (output < 0)
-        return failed(error, reserveError);
-    int why = pt::fileContentCopy::copy(source, output, size);
-    // A write the file system has not taken yet can still fail at the close.
-    if (::close(output) != 0 && !why)
-        why = errno;
-    if (why) {
-        ::unlink(QFile::encodeName(QDir(folder).filePath(chosen)).constData());
-        return failed(error, why);
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        Copy& copy = copies[i];
+        if (outputs[i] < 0) {
+            copy.fileName = failed(&copy.error, reserveErrors[i]);
+            continue;
+        }
+        int why = pt::fileContentCopy::copy(copy.source, outputs[i], copy.size);
+        // A write the file system has not taken yet can still fail at the close.
+        if (::close(outputs[i]) != 0 && !why)
+            why = errno;
+        if (why) {
+            ::unlink(QFile::encodeName(QDir(folder).filePath(copy.fileName)).constData());
+            copy.fileName = failed(&copy.error, why);
+        }
     }
-    return chosen;
 }

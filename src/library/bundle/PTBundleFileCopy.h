@@ -3,6 +3,7 @@
 #include "platform/runtime/DispatchQueue.h"
 
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -21,11 +22,20 @@ public:
     static QString copyIntoFolder(const QString& source, const QString& name, const QString& folder,
                                   QString* error = nullptr, PTFileNamer* namer = nullptr,
                                   const Creating& creating = nullptr);
-    // The same from a regular file of `size` bytes that the caller opened and checked, read from its offset on:
-    // a job that reads the file before copying it opens it once. With a serial queue as `naming`, the name is
-    // chosen and its file made on that queue, so that the copies sharing it never reach for the same name; the
-    // bytes follow outside it.
-    static QString copyIntoFolder(int source, qint64 size, const QString& name, const QString& folder,
-                                  QString* error = nullptr, PTFileNamer* namer = nullptr,
-                                  const Creating& creating = nullptr, const pt::DispatchQueue& naming = {});
+    // A copy of a regular file of `size` bytes that the caller opened and checked, read from its offset on: a job
+    // that reads a file before copying it opens it once.
+    struct Copy {
+        int source = -1;
+        qint64 size = 0;
+        QString name;
+        // The name the copy got inside the folder; empty when it failed, and then `error` says why.
+        QString fileName;
+        QString error;
+    };
+    // Makes the copies into the folder, each as the path variant does. With a serial queue as `naming`, all their
+    // names are chosen and their files made in one turn of that queue, in order, so that the copies sharing it
+    // never reach for the same name and a batch costs the queue one turn, not one a file; the bytes follow outside
+    // it. A descriptor per copy stays open until its bytes are written: callers pass a bounded number at once.
+    static void copyIntoFolder(QVector<Copy>& copies, const QString& folder, PTFileNamer* namer = nullptr,
+                               const Creating& creating = nullptr, const pt::DispatchQueue& naming = {});
 };

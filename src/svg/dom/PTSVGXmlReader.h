@@ -19,4 +19,7 @@ public:
     // Raw bytes: the encoding comes from the XML declaration or the byte order mark, UTF-8 otherwise.
     static std::unique_ptr<PTSVGXmlNode> parse(const QByteArray& data, QString* errorMessage = nullptr);
     static std::unique_ptr<PTSVGXmlNode> parse(const QString& text, QString* errorMessage = nullptr);
+    // Whether parse takes the bytes, read through without building the tree: checking many files costs their
+    // reading alone.
+    static bool isReadable(const QByteArray& data);
 };

@@ -136,8 +136,9 @@ std::optional<QString> svgInvalidReason(int file, qint64 size)
             return notSVG;
         done += got;
     }
-    // The engine refuses a document only when its XML reader does: the shapes need not be built to know.
-    return PTSVGXmlReader::parse(data) ? std::nullopt : std::optional<QString>(notSVG);
+    // The engine refuses a document only when its XML reader does: neither the shapes nor the tree need be built
+    // to know.
+    return PTSVGXmlReader::isReadable(data) ? std::nullopt : std::optional<QString>(notSVG);
 }
 
 QString unreadable(int errorNumber)
@@ -434,9 +435,8 @@ void PTImporter2::runBatch(const Batch& batch)
         for (const QString& entry : batch.entries)
             entries.append(entryAtPath(batch.parentPath.isEmpty() ? entry : QDir(batch.parentPath).filePath(entry),
                                        batch.listedFiles.contains(entry)));
-        const QSet<QString> journaled = journalCopies(entries, folder);
+        BatchCopies copies{folder, journalCopies(entries, folder)};
         qint64 sort = 0;
-        QVector<Made> made;
         for (const Entry& entry : std::as_const(entries)) {
             const QString& path = entry.path;
             const PTImportFileType type = PTImportFileTypeForExtension(QFileInfo(path).suffix());
@@ -470,8 +470,10 @@ void PTImporter2::runBatch(const Batch& batch)
                                        ->objectID();
                 }
                 // Stored in their parent group, so that an import cut short leaves no group or set out of place.
-                // Batches of other workers fetch the new group and set from the store.
+                // Batches of other workers fetch the new group and set from the store. Files waiting for their
+                // names are copied first: the save stores their items.
                 relations.propagateRelationshipsIntoContext(context);
+                copyWaiting(context, copies);
                 if (auto saved = context.save(); !saved) {
                     qCWarning(lcTransfer).noquote() << "import: worker not saved:" << saved.error().toString();
                     noteStoreFailure(saved.error());
@@ -491,10 +493,11 @@ void PTImporter2::runBatch(const Batch& batch)
             if (setVanished)
                 reject(path, vanishedSetReason());
             else if (set && !folder.isEmpty())
-                importItemAtPath(entry, folder, context, made, journaled);
+                importItemAtPath(entry, context, copies);
         }
-        if (!made.isEmpty())
-            storeItems(context, set, made);
+        copyWaiting(context, copies);
+        if (!copies.made.isEmpty())
+            storeItems(context, set, copies.made);
     });
     if (progress_) {
         auto self = shared_from_this();
@@ -555,8 +558,7 @@ void PTImporter2::storeItems(ObjectContext& context, PTCollection* set, const QV
     }
 }
 
-void PTImporter2::importItemAtPath(const Entry& file, const QString& folder, ObjectContext& context,
-                                   QVector<Made>& made, const QSet<QString>& journaled)
+void PTImporter2::importItemAtPath(const Entry& file, ObjectContext& context, BatchCopies& batch)
 {
     const QString& path = file.path;
     const PTImportPathInfo info = PTImportPathInfoForExisting(path, file.regular);
@@ -568,7 +570,7 @@ void PTImporter2::importItemAtPath(const Entry& file, const QString& folder, Obj
         return;
     }
     if (!PTImportTypeExpands(info.type, options_)) {
-        itemForPath(path, info, false, folder, context, made, journaled, file.link);
+        queueCopy({path}, info, file.link, context, batch);
         return;
     }
     // One folder per expanded file: two files of the same name write parts of the same names.
@@ -583,26 +585,21 @@ void PTImporter2::importItemAtPath(const Entry& file, const QString& folder, Obj
             std::lock_guard lock(mutex_);
             expandedParts_.insert(entry.path, {path, QStringLiteral("%1 “%2”").arg(noun, itemName(entryInfo.name))});
         }
-        PTItem* item = itemForPath(entry.path, entryInfo, entry.temporary, folder, context, made, {}, true);
-        if (!item)
-            continue;
-        if (!entry.unicode.isEmpty())
-            item->setUnicode(entry.unicode);
-        if (const QSet<QString> tags = PTTagController::tagsForString(entry.tags); !tags.isEmpty())
-            PTTagController::applyTagsStringArray(tags.values(), {item}, false);
+        queueCopy({entry.path, entry.temporary, entry.unicode, entry.tags}, entryInfo, true, context, batch);
     }
+    // The parts are copied before their folder goes.
+    copyWaiting(context, batch);
     // Listed with the files that could not be read: what came in of it stays.
     if (!issue.isEmpty())
         reject(path, issue);
     QDir(own).removeRecursively();
 }
 
-PTItem* PTImporter2::itemForPath(const QString& path, const PTImportPathInfo& info, bool temporary,
-                                 const QString& folder, ObjectContext& context, QVector<Made>& made,
-                                 const QSet<QString>& journaled, bool followLink)
+void PTImporter2::queueCopy(Waiting file, const PTImportPathInfo& info, bool followLink, ObjectContext& context,
+                            BatchCopies& batch)
 {
     // Opened once: the file is checked, read and copied through the one descriptor.
-    const int source = openSource(path, followLink);
+    const int source = openSource(file.path, followLink);
     struct stat status {};
     std::optional<QString> reason;
     if (source < 0 || ::fstat(source, &status) != 0)
@@ -610,46 +607,67 @@ PTItem* PTImporter2::itemForPath(const QString& path, const PTImportPathInfo& in
     else if (!S_ISREG(status.st_mode))
         reason = QStringLiteral("not a regular file");
     else
-        reason = invalidReason(source, qint64(status.st_size), path, info.type);
+        reason = invalidReason(source, qint64(status.st_size), file.path, info.type);
     if (reason) {
         if (source >= 0)
             ::close(source);
-        reject(path, *reason);
-        if (temporary)
-            QFile::remove(path);
-        return nullptr;
+        reject(file.path, *reason);
+        if (file.temporary)
+            QFile::remove(file.path);
+        return;
     }
-    PTItem* item = PTItem::insert(context);
+    file.item = PTItem::insert(context);
     const QString name = itemName(info.name);
-    item->setName(name);
+    file.item->setName(name);
     // The same instant as local time, without the time zone file looked at again for each item.
-    item->setDate(QDateTime::currentDateTimeUtc());
-    item->setWidth(info.width);
-    item->setHeight(info.height);
-    item->setType(itemTypeForFileType(info.type));
-    QString error;
+    file.item->setDate(QDateTime::currentDateTimeUtc());
+    file.item->setWidth(info.width);
+    file.item->setHeight(info.height);
+    file.item->setType(itemTypeForFileType(info.type));
+    batch.copies.append({source, qint64(status.st_size), copyName(name, file.path)});
+    batch.waiting.append(std::move(file));
+    if (batch.waiting.size() >= CopiesPerNamingTurn)
+        copyWaiting(context, batch);
+}
+
+void PTImporter2::copyWaiting(ObjectContext& context, BatchCopies& batch)
+{
+    if (batch.waiting.isEmpty())
+        return;
     // The batch journaled the name each copy tries first; a name found taken is journaled here.
-    const QString fileName = PTBundleFileCopy::copyIntoFolder(
-        source, qint64(status.st_size), copyName(name, path), folder, &error, &namer_,
-        [this, &journaled](const QString& copy) {
-            if (!journaled.contains(copy))
+    PTBundleFileCopy::copyIntoFolder(
+        batch.copies, batch.folder, &namer_,
+        [this, &batch](const QString& copy) {
+            if (!batch.journaled.contains(copy))
                 journal_->recordFile(copy);
         },
         PTImporterSerialQueue());
-    ::close(source);
-    if (!fileName.isEmpty() && PTImportOptionsContain(options_, PTImportOption::UseFileTags))
-        PTTagController::applyTagsFromResourceValue(item, path);
-    if (temporary)
-        QFile::remove(path);
-    if (fileName.isEmpty()) {
-        context.deleteObject(item);
-        reject(path, isDiskFullText(error) ? diskFullReason() : QStringLiteral("copy failed: %1").arg(error));
-        return nullptr;
+    for (qsizetype i = 0; i < batch.waiting.size(); ++i) {
+        const Waiting& file = batch.waiting[i];
+        const PTBundleFileCopy::Copy& copy = batch.copies[i];
+        ::close(copy.source);
+        if (!copy.fileName.isEmpty() && PTImportOptionsContain(options_, PTImportOption::UseFileTags))
+            PTTagController::applyTagsFromResourceValue(file.item, file.path);
+        if (file.temporary)
+            QFile::remove(file.path);
+        if (copy.fileName.isEmpty()) {
+            context.deleteObject(file.item);
+            // The set's folder goes only with the set: the copies the batch had waiting then are the set's loss.
+            reject(file.path, isDiskFullText(copy.error)         ? diskFullReason()
+                              : !QFileInfo(batch.folder).isDir() ? vanishedSetReason()
+                                                                 : QStringLiteral("copy failed: %1").arg(copy.error));
+            continue;
+        }
+        file.item->setNewFileName(copy.fileName);
+        if (!file.unicode.isEmpty())
+            file.item->setUnicode(file.unicode);
+        if (const QSet<QString> tags = PTTagController::tagsForString(file.tags); !tags.isEmpty())
+            PTTagController::applyTagsStringArray(tags.values(), {file.item}, false);
+        batch.made.append({file.item, file.path, QDir(batch.folder).filePath(copy.fileName)});
+        ++imported_;
     }
-    item->setNewFileName(fileName);
-    made.append({item, path, QDir(folder).filePath(fileName)});
-    ++imported_;
-    return item;
+    batch.waiting.clear();
+    batch.copies.clear();
 }
 
 void PTImporter2::finished()

@@ -2,6 +2,7 @@
 
 #include "library/ImportTyping.h"
 #include "library/PTFileNamer.h"
+#include "library/bundle/PTBundleFileCopy.h"
 #include "library/upkeep/PTQuitHold.h"
 #include "platform/runtime/OperationQueue.h"
 #include "platform/store/ObjectContext.h"
@@ -40,6 +41,9 @@ public:
     static constexpr int MaxConcurrentOperationCount = 10;
     // Files of a folder beyond this count go into batches of their own, so a flat folder uses every worker.
     static constexpr int FilesPerBatch = 200;
+    // Checked files whose names are chosen in one turn of the importers' naming queue: a turn per file would make
+    // the workers queue for it file by file. Each holds two descriptors until its bytes are copied.
+    static constexpr qsizetype CopiesPerNamingTurn = 32;
     // Bitmaps with more pixels than this are refused before decoding.
     static constexpr qint64 MaxPixels = qint64(64) << 20;
     // New items checked for their set and saved together at the end, off the main thread: the main context
@@ -125,6 +129,25 @@ private:
         QString source;
         QString copied;
     };
+    // A checked file with its new item, waiting for its name; a part an expansion wrote (temporary) brings its
+    // character and tags, given to the item once its file is made.
+    struct Waiting {
+        QString path;
+        bool temporary = false;
+        QString unicode;
+        QString tags;
+        PTItem* item = nullptr;
+    };
+    // What a batch copies into its set's folder: the files waiting for a turn of the naming queue (their copies
+    // beside them, sources open), and the items whose files were made.
+    struct BatchCopies {
+        QString folder;
+        // Copies to these paths are in the journal already.
+        QSet<QString> journaled;
+        QVector<Waiting> waiting;
+        QVector<PTBundleFileCopy::Copy> copies;
+        QVector<Made> made;
+    };
 
     PTImporter2() = default;
     void queueItems(Batch batch);
@@ -146,14 +169,14 @@ private:
                                               PTImporter2Relations& relations);
     // Stores the batch's items with their set; when that fails, takes their copies away and rejects them.
     void storeItems(pt::store::ObjectContext& context, PTCollection* set, const QVector<Made>& made);
-    // The entry as runBatch looked at it, so that it is not asked for again. Copies to the paths in `journaled`
-    // are in the journal already.
-    void importItemAtPath(const Entry& file, const QString& folder, pt::store::ObjectContext& context,
-                          QVector<Made>& made, const QSet<QString>& journaled);
-    // A source found to be no link is opened only as long as it is still none.
-    PTItem* itemForPath(const QString& path, const PTImportPathInfo& info, bool temporary, const QString& folder,
-                        pt::store::ObjectContext& context, QVector<Made>& made, const QSet<QString>& journaled,
-                        bool followLink);
+    // The entry as runBatch looked at it, so that it is not asked for again.
+    void importItemAtPath(const Entry& file, pt::store::ObjectContext& context, BatchCopies& batch);
+    // Checks the file and makes its item, which waits in the batch for its copy: the item goes again when the copy
+    // fails. A source found to be no link is opened only as long as it is still none.
+    void queueCopy(Waiting file, const PTImportPathInfo& info, bool followLink, pt::store::ObjectContext& context,
+                   BatchCopies& batch);
+    // Names the waiting files in one turn of the naming queue and copies them.
+    void copyWaiting(pt::store::ObjectContext& context, BatchCopies& batch);
     // Lists the file as not imported; a part an expansion wrote is listed by the file it came from.
     void reject(const QString& path, const QString& reason);
     // A save of the import failed: on a full disk, every file the store can no longer take is rejected as such.

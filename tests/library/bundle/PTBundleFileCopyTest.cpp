@@ -32,6 +32,21 @@ QByteArray read(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Copies of the source, each read through a descriptor of its own, all asking for one name.
+QVector<PTBundleFileCopy::Copy> copiesOf(const QString& source, int count)
+{
+    QVector<PTBundleFileCopy::Copy> copies;
+    for (int i = 0; i < count; ++i)
+        copies.append({::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC), 6, QStringLiteral("Arrow.svg")});
+    return copies;
+}
+
+void closeSources(const QVector<PTBundleFileCopy::Copy>& copies)
+{
+    for (const PTBundleFileCopy::Copy& copy : copies)
+        ::close(copy.source);
+}
+
 } // namespace
 
 // Names already in the folder, files and links alike, are passed over; nothing is written through a link.
@@ -90,49 +105,93 @@ TEST(BundleFileCopy, FailuresLeaveNothingAndSayWhy)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"source.svg"});
 }
 
-// With a naming queue, every name is chosen and its file made on that queue, whichever thread copies; a name that
-// cannot be made says why as seen there.
+// With a naming queue, every name is chosen and its file made on that queue, whichever thread copies, and batches
+// of copies meeting on one name from many threads each get a name of their own; a name that cannot be made says
+// why as seen there.
 TEST(BundleFileCopy, NamesAreChosenOnTheNamingQueue)
 {
     QTemporaryDir folder;
     const QString source = folder.filePath("source.svg");
     write(source, "<svg/>");
     const pt::DispatchQueue naming = pt::DispatchQueue::serial(QStringLiteral("test.naming"));
-    const auto copy = [&](const QString& into, QString* error, std::atomic<int>* offQueue) {
-        const int input = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-        const QString name = PTBundleFileCopy::copyIntoFolder(
-            input, 6, QStringLiteral("Arrow.svg"), into, error, nullptr,
+    std::atomic<int> offQueue = 0;
+    const auto copy = [&](const QString& into, int count) {
+        QVector<PTBundleFileCopy::Copy> copies = copiesOf(source, count);
+        PTBundleFileCopy::copyIntoFolder(
+            copies, into, nullptr,
             [&](const QString&) {
                 if (!naming.isCurrent())
-                    ++*offQueue;
+                    ++offQueue;
             },
             naming);
-        ::close(input);
-        return name;
+        closeSources(copies);
+        return copies;
     };
     constexpr int Threads = 8;
-    constexpr int CopiesPerThread = 20;
-    std::atomic<int> offQueue = 0;
+    constexpr int BatchesPerThread = 4;
+    constexpr int CopiesPerBatch = 5;
     std::mutex mutex;
     QStringList names;
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; ++t)
         threads.emplace_back([&] {
-            for (int i = 0; i < CopiesPerThread; ++i) {
-                QString error;
-                const QString name = copy(folder.path(), &error, &offQueue);
-                std::lock_guard lock(mutex);
-                names << name;
-            }
+            for (int i = 0; i < BatchesPerThread; ++i)
+                for (const PTBundleFileCopy::Copy& made : copy(folder.path(), CopiesPerBatch)) {
+                    EXPECT_TRUE(made.error.isEmpty()) << made.error.toStdString();
+                    std::lock_guard lock(mutex);
+                    names << made.fileName;
+                }
         });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(offQueue, 0);
     names.removeDuplicates();
     names.removeAll(QString());
-    EXPECT_EQ(names.size(), Threads * CopiesPerThread);
+    EXPECT_EQ(names.size(), Threads * BatchesPerThread * CopiesPerBatch);
+    for (const QString& name : std::as_const(names))
+        EXPECT_EQ(read(folder.filePath(name)), "<svg/>") << name.toStdString();
 
-    QString error;
-    EXPECT_TRUE(copy(folder.filePath("no-such-folder"), &error, &offQueue).isEmpty());
-    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    const QVector<PTBundleFileCopy::Copy> failed = copy(folder.filePath("no-such-folder"), 2);
+    for (const PTBundleFileCopy::Copy& made : failed) {
+        EXPECT_TRUE(made.fileName.isEmpty());
+        EXPECT_EQ(made.error, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    }
+}
+
+// A batch takes one turn of the naming queue: work queued on it while the batch is named waits for the whole
+// batch, and the batch's names follow on from each other and from the names already taken, in the batch's order.
+TEST(BundleFileCopy, ABatchIsNamedInOneTurnOfTheNamingQueue)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath("source.svg");
+    write(source, "<svg/>");
+    write(folder.filePath("arrow.svg"), "old");
+    const pt::DispatchQueue naming = pt::DispatchQueue::serial(QStringLiteral("test.naming"));
+    QStringList events;
+    std::mutex mutex;
+    QVector<PTBundleFileCopy::Copy> copies = copiesOf(source, 4);
+    PTBundleFileCopy::copyIntoFolder(
+        copies, folder.path(), nullptr,
+        [&](const QString& path) {
+            std::lock_guard lock(mutex);
+            if (events.isEmpty())
+                naming.async([&] {
+                    std::lock_guard lock(mutex);
+                    events << "other work";
+                });
+            events << QFileInfo(path).fileName();
+        },
+        naming);
+    closeSources(copies);
+    naming.sync([] {});
+    // Each copy tries the plain name first.
+    EXPECT_EQ(events, (QStringList{"arrow.svg", "arrow.1.svg", "arrow.svg", "arrow.2.svg", "arrow.svg", "arrow.3.svg",
+                                   "arrow.svg", "arrow.4.svg", "other work"}));
+    QStringList made;
+    for (const PTBundleFileCopy::Copy& copy : copies) {
+        made << copy.fileName;
+        EXPECT_EQ(read(folder.filePath(copy.fileName)), "<svg/>");
+    }
+    EXPECT_EQ(made, (QStringList{"arrow.1.svg", "arrow.2.svg", "arrow.3.svg", "arrow.4.svg"}));
+    EXPECT_EQ(read(folder.filePath("arrow.svg")), "old");
 }

@@ -400,6 +400,41 @@ TEST(SvgXml, TreesKeepAttributeOrderAndWriteBack)
     EXPECT_EQ(PTSVGXmlWriter::toString(*again), PTSVGXmlWriter::toString(*document));
 }
 
+// The check that reads a document without building its tree takes exactly what a parse takes, the limits included.
+TEST(SvgXml, TheCheckTakesWhatTheParseTakes)
+{
+    const auto nested = [](int depth) {
+        return QByteArray("<g>").repeated(depth) + QByteArray("</g>").repeated(depth);
+    };
+    QByteArray laughs = "<!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char c = 'b'; c <= 'j'; ++c)
+        laughs += QStringLiteral("<!ENTITY %1 \"%2\">").arg(QChar(c)).arg(QStringLiteral("&%1;").arg(QChar(c - 1)).repeated(10)).toUtf8();
+    laughs += "]><svg width=\"1\"><g class=\"&j;\"/></svg>";
+    const struct {
+        const char* label;
+        QByteArray document;
+        bool readable;
+    } cases[]{
+        {"plain", "<svg><path d='M0 0h1'/></svg>", true},
+        {"undeclared prefix", "<svg xlink:href='#a'/>", true},
+        {"declaration, comment and text only around the root", "<?xml version='1.0'?><!--c--><svg/>\n", true},
+        {"as deep as allowed", nested(PTSVGXmlReader::MaximumDepth), true},
+        {"one level too deep", nested(PTSVGXmlReader::MaximumDepth + 1), false},
+        {"too many nodes", "<svg>" + QByteArray("<g/>").repeated(PTSVGXmlReader::MaximumNodeCount / 2 + 1) + "</svg>", false},
+        {"entities swelling past the limit", laughs, false},
+        {"no root element", "<?xml version='1.0'?><!--only a comment-->", false},
+        {"empty", "", false},
+        {"unclosed", "<svg><g></svg>", false},
+        {"text after the root", "<svg/>trailing", false},
+        {"not XML", "\x89PNG\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(PTSVGXmlReader::parse(c.document) != nullptr, c.readable);
+        EXPECT_EQ(PTSVGXmlReader::isReadable(c.document), c.readable);
+    }
+}
+
 TEST(SvgParser, DocumentsParseOnSeveralThreadsAtOnce)
 {
     const QString text = QStringLiteral(R"svg(<svg viewBox="0 0 10 10">
