@@ -26,37 +26,42 @@ PTGridViewDataProvider::SortOrder PTGridViewDataProvider::defaultSortOrder()
 
 // Keys are made once per item and compared by their first sixteen bytes before the rest: a large section sorts
 // without converting names at every comparison, and most comparisons read no key from the heap, also among names
-// that share a long beginning ("icon-arrow-..."). An item still a fault takes its key from its name in `names` (at
-// its index) or in what the refill read of it.
+// that share a long beginning ("icon-arrow-..."). Only keys longer than sixteen bytes are kept: two keys whose padded
+// beginnings are equal, one of them no longer than that, differ by length alone, the shorter being the other's
+// beginning. An item still a fault takes its key from its name in `names` (at its index) or in what the refill read
+// of it.
 void PTGridViewDataProvider::sortItems(QVector<PTItem*>& items, const QVector<QByteArray>& names) const
 {
+    constexpr qsizetype PrefixBytes = 16;
     const bool named = names.size() == items.size() && sortOrder_.keyOfName;
     struct Entry {
         quint64 head;
         quint64 tail;
         qsizetype index;
+        qsizetype length;
     };
-    std::vector<QByteArray> keys;
+    std::vector<QByteArray> longKeys(static_cast<size_t>(items.size()));
     std::vector<Entry> entries;
-    keys.reserve(static_cast<size_t>(items.size()));
     entries.reserve(static_cast<size_t>(items.size()));
     for (qsizetype i = 0; i < items.size(); ++i) {
         PTItem* item = items[i];
+        QByteArray key;
         if (named && item->isFault()) {
-            keys.push_back(sortOrder_.keyOfName(names[i]));
+            key = sortOrder_.keyOfName(names[i]);
         } else {
             const Known* known = sortOrder_.keyOfName ? knownOf(item) : nullptr;
-            keys.push_back(known ? sortOrder_.keyOfName(known->name) : sortOrder_.key(*item));
+            key = known ? sortOrder_.keyOfName(known->name) : sortOrder_.key(*item);
         }
         // Big-endian and padded with zero bytes, the prefixes order as the keys' bytes do.
-        const QByteArray& key = keys.back();
         const auto prefix = [&key](qsizetype from) {
             quint64 bytes = 0;
             for (qsizetype b = from; b < from + 8; ++b)
                 bytes = bytes << 8 | (b < key.size() ? quint8(key[b]) : 0);
             return bytes;
         };
-        entries.push_back({prefix(0), prefix(8), i});
+        entries.push_back({prefix(0), prefix(8), i, key.size()});
+        if (key.size() > PrefixBytes)
+            longKeys[size_t(i)] = std::move(key);
     }
     const bool ascending = sortOrder_.ascending;
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
@@ -64,7 +69,11 @@ void PTGridViewDataProvider::sortItems(QVector<PTItem*>& items, const QVector<QB
             return ascending ? a.head < b.head : a.head > b.head;
         if (a.tail != b.tail)
             return ascending ? a.tail < b.tail : a.tail > b.tail;
-        const int order = keys[size_t(a.index)].compare(keys[size_t(b.index)]);
+        int order = 0;
+        if (a.length > PrefixBytes && b.length > PrefixBytes)
+            order = longKeys[size_t(a.index)].compare(longKeys[size_t(b.index)]);
+        else if (a.length != b.length)
+            order = a.length < b.length ? -1 : 1;
         if (order != 0)
             return ascending ? order < 0 : order > 0;
         return items[a.index]->compare(*items[b.index]) < 0;
