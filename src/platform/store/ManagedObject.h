@@ -1,26 +1,22 @@
 #pragma once
 
 #include "platform/store/EntityDescription.h"
-#include "platform/store/MemberList.h"
 #include "platform/store/ObjectID.h"
 #include "platform/store/ObservationToken.h"
-#include "platform/store/OriginalKeys.h"
-#include "platform/store/StoreRow.h"
 #include "platform/store/ValueSource.h"
 
-#include <QHash>
-#include <QVarLengthArray>
 #include <QVariant>
 #include <QVariantMap>
 #include <QVector>
 
 #include <functional>
-#include <optional>
-#include <vector>
+#include <memory>
 
 namespace pt::store {
 
+class MemberList;
 class ObjectContext;
+struct StoreRow;
 
 // An object of a context. A fault until a value is read; then it holds its row's values, the original values
 // of what was changed since, and the objects it points at. Relationships keep their inverses: setting a
@@ -30,14 +26,14 @@ class ManagedObject : public ValueSource {
 public:
     using Observer = std::function<void(ManagedObject* object, const QString& key)>;
 
-    ManagedObject() = default;
+    ManagedObject();
     ManagedObject(const ManagedObject&) = delete;
     ManagedObject& operator=(const ManagedObject&) = delete;
     ~ManagedObject() override;
 
     const ObjectID& objectID() const { return id_; }
     ObjectContext* context() const { return context_; }
-    const EntityDescription& entity() const { return *entity_; }
+    const EntityDescription& entity() const { return *id_.entity(); }
 
     bool isFault() const { return fault_; }
     bool isDeleted() const { return deleted_; }
@@ -76,41 +72,36 @@ private:
         QString key;
         Observer callback;
     };
+    struct State;
 
+    // The block of what a loaded, changed or observed object holds, made on first need and kept from then on.
+    State& state();
+    // The target of a to-one relationship as last loaded or set; null in an object never loaded.
+    ManagedObject* target(int relationship) const;
     void load(const StoreRow& row);
     void makeFault();
     void setAttribute(int attribute, QVariant value, bool notify);
     void setTarget(int relationship, ManagedObject* target, bool notify);
     ManagedObject* targetWithKey(int relationship, qint64 key) const;
     // The members of a to-many relationship once they are loaded (or known), else null.
-    MemberList* loadedMembers(int relationship)
-    {
-        const auto index = size_t(relationship);
-        return index < members_.size() && members_[index] ? &*members_[index] : nullptr;
-    }
+    MemberList* loadedMembers(int relationship);
     void setMembers(int relationship, MemberList members);
     void notify(const QString& key);
     StoreRow currentRow() const;
     StoreRow committedRow() const;
-    void clearChanges() { originalValues_.clear(); originalKeys_.clear(); }
+    void clearChanges();
     QVariant normalized(int attribute, QVariant value) const;
     int attributeOrDie(const QString& key) const;
     int relationshipOrDie(const QString& key) const;
 
     ObjectContext* context_ = nullptr;
-    const EntityDescription* entity_ = nullptr;
     ObjectID id_;
     bool fault_ = true;
     bool inserted_ = false;
     bool deleted_ = false;
-    qint64 opt_ = 0;
-    QVector<QVariant> values_; // empty in a fault that was never loaded
-    QVarLengthArray<ManagedObject*, 4> targets_; // by relationship, inline as there are few
-    // By relationship; empty until the first to-many is loaded, as most objects never load one.
-    std::vector<std::optional<MemberList>> members_;
-    QHash<int, QVariant> originalValues_;
-    OriginalKeys originalKeys_;
-    std::vector<std::shared_ptr<KeyObserver>> observers_;
+    // Null in a fault that was never loaded, changed or observed: a long fetch leaves most of its objects so, and
+    // each then holds little more than its identity.
+    std::unique_ptr<State> state_;
 };
 
 } // namespace pt::store

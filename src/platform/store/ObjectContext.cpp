@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Logging.h"
 #include "platform/store/KeyBatches.h"
+#include "platform/store/ManagedObjectState.h"
 #include "platform/store/StoreError.h"
 
 #include <QCoreApplication>
@@ -144,9 +145,7 @@ std::unique_ptr<ManagedObject> ObjectContext::makeObject(const ObjectID& id)
 {
     std::unique_ptr<ManagedObject> object = id.entity()->instantiate();
     object->context_ = this;
-    object->entity_ = id.entity();
     object->id_ = id;
-    object->targets_.resize(id.entity()->relationships().size(), nullptr);
     return object;
 }
 
@@ -174,14 +173,14 @@ ManagedObject* ObjectContext::insert(const QString& entityName)
     if (!takesChange()) {
         // Callers fill in what they insert; here that goes nowhere.
         std::unique_ptr<ManagedObject> refused = makeObject(ObjectID::temporary(entity));
-        refused->values_.resize(entity->attributes().size());
+        refused->state().values.resize(entity->attributes().size());
         refused->fault_ = false;
         refused->deleted_ = true;
         tombstones_.push_back(std::move(refused));
         return tombstones_.back().get();
     }
     ManagedObject* object = registerObject(ObjectID::temporary(entity));
-    object->values_.resize(entity->attributes().size());
+    object->state().values.resize(entity->attributes().size());
     object->fault_ = false;
     object->inserted_ = true;
     // A new object has no members anywhere yet.
@@ -237,7 +236,7 @@ bool ObjectContext::fireFault(ManagedObject* object)
     else
         qCWarning(lcStore) << object->id_.uriString() << "no longer exists";
     // A row that is gone reads as an empty, deleted object rather than failing again at every access.
-    object->values_.resize(object->entity_->attributes().size());
+    object->state().values.resize(object->entity().attributes().size());
     object->fault_ = false;
     if (row)
         object->deleted_ = true;
@@ -246,7 +245,7 @@ bool ObjectContext::fireFault(ManagedObject* object)
 
 void ObjectContext::loadMembers(ManagedObject* owner, int relationship)
 {
-    const EntityDescription& entity = *owner->entity_;
+    const EntityDescription& entity = owner->entity();
     FetchRequest request;
     request.predicate = Predicate::compare(inverseName(entity, relationship), true, owner->id_);
     auto members = fetchObjects(*entity.target(relationship), request, true);
@@ -286,7 +285,7 @@ void ObjectContext::deleteObject(ManagedObject* object)
         return;
     Q_ASSERT(object->context_ == this);
     object->fulfil();
-    const EntityDescription& entity = *object->entity_;
+    const EntityDescription& entity = object->entity();
     for (int i = 0; i < entity.relationships().size(); ++i) {
         const auto& relationship = entity.relationships()[i];
         if (relationship.toMany) {
@@ -310,7 +309,7 @@ void ObjectContext::deleteObject(ManagedObject* object)
 
 bool ObjectContext::ownChangesTouch(const EntityDescription& entity) const
 {
-    const auto same = [&](const ManagedObject* object) { return object->entity_ == &entity; };
+    const auto same = [&](const ManagedObject* object) { return &object->entity() == &entity; };
     return std::any_of(inserted_.begin(), inserted_.end(), same) || std::any_of(deleted_.begin(), deleted_.end(), same)
         || std::any_of(updated_.begin(), updated_.end(), same);
 }
@@ -348,10 +347,10 @@ pt::Result<QVector<ManagedObject*>> ObjectContext::fetchObjects(const EntityDesc
     if (pending) {
         const QSet<ManagedObject*> found(result.begin(), result.end());
         for (ManagedObject* object : std::as_const(updated_))
-            if (object->entity_ == &entity && !found.contains(object) && predicate.evaluate(entity, *object))
+            if (&object->entity() == &entity && !found.contains(object) && predicate.evaluate(entity, *object))
                 result.append(object);
         for (ManagedObject* object : inserted_)
-            if (object->entity_ == &entity && predicate.evaluate(entity, *object))
+            if (&object->entity() == &entity && predicate.evaluate(entity, *object))
                 result.append(object);
     }
     return result;
@@ -393,7 +392,7 @@ pt::Result<void> ObjectContext::prefetch(const QVector<ManagedObject*>& objects,
     for (const QString& key : keyPath.split(u'.')) {
         if (level.isEmpty())
             return {};
-        const EntityDescription& entity = *level.front()->entity_;
+        const EntityDescription& entity = level.front()->entity();
         const int relationship = entity.relationshipIndex(key);
         if (relationship < 0)
             return storeError(StoreBadPredicate, QStringLiteral("%1 has no relationship %2").arg(entity.name(), key));
@@ -411,7 +410,7 @@ pt::Result<void> ObjectContext::prefetch(const QVector<ManagedObject*>& objects,
             const int inverse = entity.inverseIndex(relationship);
             QHash<ManagedObject*, QVector<ManagedObject*>> byOwner;
             for (ManagedObject* member : std::as_const(*members))
-                byOwner[member->targets_[inverse]].append(member);
+                byOwner[member->target(inverse)].append(member);
             for (ManagedObject* owner : level) {
                 if (owner->loadedMembers(relationship))
                     continue;
@@ -425,7 +424,7 @@ pt::Result<void> ObjectContext::prefetch(const QVector<ManagedObject*>& objects,
             QVector<ObjectID> faults;
             for (ManagedObject* object : level) {
                 object->fulfil();
-                ManagedObject* targetObject = object->targets_[relationship];
+                ManagedObject* targetObject = object->target(relationship);
                 if (!targetObject || seen.contains(targetObject))
                     continue;
                 seen.insert(targetObject);
@@ -713,9 +712,9 @@ pt::Result<void> ObjectContext::obtainPermanentIDs(const QVector<ManagedObject*>
         if (!object || object->context_ != this || !object->id_.isTemporary())
             continue;
         auto group = std::find_if(byEntity.begin(), byEntity.end(),
-                                  [&](const auto& entry) { return entry.first == object->entity_; });
+                                  [&](const auto& entry) { return entry.first == &object->entity(); });
         if (group == byEntity.end())
-            group = byEntity.insert(byEntity.end(), {object->entity_, {}});
+            group = byEntity.insert(byEntity.end(), {&object->entity(), {}});
         group->second.push_back(object);
     }
     for (const auto& [entity, group] : byEntity) {
@@ -760,10 +759,10 @@ ChangeSet ObjectContext::ownChanges() const
         entry.values = object->currentRow();
         entry.original = object->committedRow();
         for (int i = 0; i < entry.values.values.size(); ++i)
-            if (object->originalValues_.contains(i) && entry.values.values[i] != entry.original.values[i])
+            if (object->state_->originalValues.contains(i) && entry.values.values[i] != entry.original.values[i])
                 entry.changedAttributes |= quint64(1) << i;
         for (int i = 0; i < entry.values.keys.size(); ++i)
-            if (object->originalKeys_.contains(i) && entry.values.keys[i] != entry.original.keys[i])
+            if (object->state_->originalKeys.contains(i) && entry.values.keys[i] != entry.original.keys[i])
                 entry.changedRelationships |= quint64(1) << i;
         changes.add(std::move(entry));
     }
@@ -855,7 +854,7 @@ void ObjectContext::afterSave(const StoreCoordinator::WriteResult* written)
         if (written->adjusted.contains(object->id_))
             applyRow(object, written->rows.value(object->id_), false);
         else
-            object->opt_ = 1;
+            object->state().opt = 1;
     }
     for (ManagedObject* object : updated) {
         if (written && written->vanished.contains(object->id_)) {
@@ -874,16 +873,17 @@ void ObjectContext::afterSave(const StoreCoordinator::WriteResult* written)
 
 void ObjectContext::applyRow(ManagedObject* object, const StoreRow& row, bool keepChanges)
 {
-    const EntityDescription& entity = *object->entity_;
-    object->opt_ = row.opt;
+    const EntityDescription& entity = object->entity();
+    ManagedObject::State& state = object->state();
+    state.opt = row.opt;
     for (int i = 0; i < entity.attributes().size(); ++i) {
         const QVariant& stored = row.values.at(i);
-        if (keepChanges && object->originalValues_.contains(i)) {
-            object->originalValues_[i] = stored;
+        if (keepChanges && state.originalValues.contains(i)) {
+            state.originalValues[i] = stored;
             continue;
         }
-        if (object->values_[i] != stored || object->values_[i].isValid() != stored.isValid()) {
-            object->values_[i] = stored;
+        if (state.values[i] != stored || state.values[i].isValid() != stored.isValid()) {
+            state.values[i] = stored;
             object->notify(entity.attributes()[i].name);
         }
     }
@@ -891,22 +891,22 @@ void ObjectContext::applyRow(ManagedObject* object, const StoreRow& row, bool ke
         if (!entity.relationships()[i].hasColumn())
             continue;
         const qint64 key = row.keys.value(i);
-        if (keepChanges && object->originalKeys_.contains(i)) {
-            object->originalKeys_.replace(i, key);
+        if (keepChanges && state.originalKeys.contains(i)) {
+            state.originalKeys.replace(i, key);
             continue;
         }
-        const ManagedObject* current = object->targets_[i];
+        const ManagedObject* current = state.targets[i];
         if (current ? current->id_.primaryKey() == key && !current->id_.isTemporary() : key == 0)
             continue;
         ManagedObject* target = object->targetWithKey(i, key);
-        if (object->targets_[i] != target) {
+        if (state.targets[i] != target) {
             object->setTarget(i, target, true);
-            object->originalKeys_.remove(i);
+            state.originalKeys.remove(i);
         }
     }
     if (!keepChanges)
         object->clearChanges();
-    if (object->originalValues_.isEmpty() && object->originalKeys_.isEmpty())
+    if (state.originalValues.isEmpty() && state.originalKeys.isEmpty())
         updated_.remove(object);
 }
 
@@ -969,7 +969,7 @@ void ObjectContext::refresh(ManagedObject* object, bool mergeChanges)
         return;
     }
     // Undo relationship edits first, so that the loaded inverses stay right.
-    const auto originalKeys = object->originalKeys_;
+    const auto originalKeys = object->state_->originalKeys;
     for (const OriginalKeys::Entry& original : originalKeys)
         object->setTarget(original.relationship, object->targetWithKey(original.relationship, original.key), true);
     updated_.remove(object);
@@ -995,19 +995,19 @@ void ObjectContext::mergeChanges(const DidSave& changes)
         ManagedObject* object = registeredObject(id);
         if (!object || object->deleted_)
             continue;
-        const EntityDescription& entity = *object->entity_;
+        const EntityDescription& entity = object->entity();
         for (int i = 0; i < entity.relationships().size(); ++i) {
             const int inverse = entity.inverseIndex(i);
             const QString& inverseKey = entity.target(i)->relationships()[inverse].name;
             if (entity.relationships()[i].toMany) {
                 const MemberList* members = object->loadedMembers(i);
                 for (ManagedObject* member : members ? members->members() : QVector<ManagedObject*>())
-                    if (member->targets_[inverse] == object) {
-                        member->targets_[inverse] = nullptr;
-                        member->originalKeys_.replace(inverse, 0);
+                    if (member->target(inverse) == object) {
+                        member->state_->targets[inverse] = nullptr;
+                        member->state_->originalKeys.replace(inverse, 0);
                         member->notify(inverseKey);
                     }
-            } else if (ManagedObject* target = object->targets_[i]; target && target->loadedMembers(inverse)) {
+            } else if (ManagedObject* target = object->target(i); target && target->loadedMembers(inverse)) {
                 target->loadedMembers(inverse)->remove(object);
                 target->notify(inverseKey);
             }
@@ -1035,10 +1035,10 @@ void ObjectContext::mergeRow(const ObjectID& id, const DidSave& changes)
     if (object && !object->fault_) {
         applyRow(object, row, true);
         // Loaded here before its save was merged (a fetch by ID): the owners' loaded lists may not hold it yet.
-        const EntityDescription& entity = *object->entity_;
+        const EntityDescription& entity = object->entity();
         for (int i = 0; i < entity.relationships().size(); ++i) {
-            ManagedObject* owner = object->targets_[i];
-            if (!entity.relationships()[i].hasColumn() || object->originalKeys_.contains(i) || !owner)
+            ManagedObject* owner = object->target(i);
+            if (!entity.relationships()[i].hasColumn() || object->state_->originalKeys.contains(i) || !owner)
                 continue;
             MemberList* members = owner->loadedMembers(entity.inverseIndex(i));
             if (members && members->append(object))
@@ -1054,7 +1054,7 @@ void ObjectContext::mergeRow(const ObjectID& id, const DidSave& changes)
         return key ? registeredObject(coordinator_->idFor(entity.target(relationship), key)) : nullptr;
     };
     for (int i = 0; object && i < entity.relationships().size(); ++i) {
-        ManagedObject* old = object->targets_[i];
+        ManagedObject* old = object->target(i);
         const int inverse = entity.inverseIndex(i);
         if (old && old != ownerOf(i) && old->loadedMembers(inverse) && old->loadedMembers(inverse)->remove(object))
             old->notify(inverseName(entity, i));
@@ -1130,7 +1130,7 @@ ObservationToken ObjectContext::observe(ManagedObject* object, const QString& ke
     auto observer = std::make_shared<ManagedObject::KeyObserver>();
     observer->key = key;
     observer->callback = std::move(callback);
-    object->observers_.push_back(observer);
+    object->state().observers.push_back(observer);
     return ObservationToken(observer);
 }
 

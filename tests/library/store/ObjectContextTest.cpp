@@ -273,6 +273,52 @@ TEST(ObjectContextTest, ChangesAreTrackedAndObservedPerKey)
     EXPECT_EQ(heard.size(), 3);
 }
 
+// A fault that was never loaded holds nothing beyond its identity until it is first loaded, changed or observed:
+// an observer taken then hears every later change, and a change rolled back reads as stored again.
+TEST(ObjectContextTest, AnObjectObservedAsANeverLoadedFaultIsHeardThroughLoadsMergesAndRefreshes)
+{
+    TestStore store;
+    auto seed = store.worker();
+    ManagedObject* seedSet = makeObject(*seed, "PTCollection", "Set");
+    ManagedObject* seedOther = makeObject(*seed, "PTCollection", "Other");
+    ManagedObject* seedItem = makeObject(*seed, "PTItem", "a");
+    seedItem->setToOne("collection", seedSet);
+    ASSERT_TRUE(seed->save());
+
+    auto context = store.worker();
+    ManagedObject* item = context->objectWithID(seedItem->objectID());
+    ManagedObject* other = context->objectWithID(seedOther->objectID());
+    ASSERT_TRUE(item->isFault());
+    QStringList heard;
+    const auto hear = [&](ManagedObject*, const QString& key) { heard << key; };
+    auto name = context->observe(item, "name", hear);
+    auto collection = context->observe(item, "collection", hear);
+
+    item->setValue("name", "b");
+    EXPECT_EQ(heard, QStringList{"name"});
+    EXPECT_EQ(item->changedValues(), (QVariantMap{{"name", "b"}}));
+
+    // Another context moves it; the merge keeps the unsaved name over the stored one.
+    DidSave moved;
+    auto worker = store.worker();
+    auto saved = worker->onDidSave([&](const DidSave& didSave) { moved = didSave; });
+    worker->objectWithID(seedItem->objectID())->setToOne("collection", worker->objectWithID(seedOther->objectID()));
+    ASSERT_TRUE(worker->save());
+    context->mergeChanges(moved);
+    EXPECT_EQ(heard, (QStringList{"name", "collection"}));
+    EXPECT_EQ(item->value("name").toString(), "b");
+    EXPECT_EQ(item->toOne("collection"), other);
+
+    context->refresh(item, false);
+    EXPECT_TRUE(item->isFault());
+    EXPECT_EQ(item->value("name").toString(), "a");
+    EXPECT_EQ(item->toOne("collection"), other);
+    EXPECT_FALSE(item->isUpdated());
+    EXPECT_FALSE(context->hasChanges());
+    item->setValue("name", "c");
+    EXPECT_EQ(heard, (QStringList{"name", "collection", "name"}));
+}
+
 TEST(ObjectContextTest, TemporaryIdsBecomePermanentAndStillFindTheirObject)
 {
     TestStore store;
