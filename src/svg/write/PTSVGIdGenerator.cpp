@@ -13,7 +13,7 @@ QString PTSVGIdGenerator::generateID()
     if (counter_ > 0 && index == 0)
         ++cycle_;
     ++counter_;
-    QString id(QChar(letters[index]));
+    QString id{QChar(letters[index])};
     if (cycle_ > 0)
         id += QString::number(cycle_);
     return id;
