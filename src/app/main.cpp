@@ -31,6 +31,9 @@ const char* const ReportFirstPaintVariable = "PICTERN_REPORT_FIRST_PAINT";
 // as a sheet's last update may, for the process to end all the same.
 const char* const LeaveWindowTaskAtQuitVariable = "PICTERN_LEAVE_WINDOW_TASK_AT_QUIT";
 
+// How long the end of the process waits at most for the tasks still on the worker threads.
+constexpr int WorkerTasksAtExitMs = 5000;
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,5 +122,7 @@ int main(int argc, char** argv)
     const int code = QApplication::exec();
     AppStartUp::tearDown(*delegate);
     pt::DispatchQueue::discardPendingMainTasks();
+    // With the windows gone: what the workers still do (a cancelled download's folder going) ends first.
+    pt::DispatchQueue::finishWorkerTasks(WorkerTasksAtExitMs);
     return code;
 }

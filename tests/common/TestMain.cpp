@@ -50,5 +50,7 @@ int main(int argc, char** argv)
     // What tests left to deleteLater() goes now, while the application and its threads still stand.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     pt::DispatchQueue::discardPendingMainTasks();
+    // Tasks the tests left on the workers end before the statics they use go.
+    pt::DispatchQueue::finishWorkerTasks(5000);
     return result;
 }

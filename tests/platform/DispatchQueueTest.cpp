@@ -346,3 +346,37 @@ TEST(DispatchQueue, TasksLeftAtTheEndAreDroppedBeforeTheApplicationGoes)
     });
     EXPECT_EQ(result, 0) << "142: the child hung as the application went, until its wall bound";
 }
+
+// The end of the process waits for what the workers do, those running and those still queued behind them on a
+// serial queue, before the statics those tasks use go; a task that never ends holds it only until the bound.
+TEST(DispatchQueue, TheEndOfTheProcessWaitsForWorkerTasks)
+{
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        void pass()
+        {
+            std::unique_lock lock(mutex);
+            opened.wait_for(lock, std::chrono::milliseconds(pt::test::HangMs), [this] { return open; });
+        }
+    };
+    const auto gate = std::make_shared<Gate>();
+    const auto ended = std::make_shared<std::atomic<int>>(0);
+    const auto serial = DispatchQueue::serial(QStringLiteral("test.end-of-process"));
+    DispatchQueue::global().async([gate, ended] {
+        gate->pass();
+        ended->fetch_add(1);
+    });
+    serial.async([gate] { gate->pass(); });
+    serial.async([ended] { ended->fetch_add(1); });
+    EXPECT_FALSE(DispatchQueue::finishWorkerTasks(10)) << "tasks held at the gate counted as ended";
+    EXPECT_EQ(ended->load(), 0);
+    {
+        const std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
+    EXPECT_TRUE(DispatchQueue::finishWorkerTasks(pt::test::HangMs));
+    EXPECT_EQ(ended->load(), 2) << "the wait ended before a worker's task";
+}

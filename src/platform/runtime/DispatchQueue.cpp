@@ -285,6 +285,11 @@ void DispatchQueue::discardPendingMainTasks()
     static_cast<detail::MainQueue&>(*main().d_).discardPending();
 }
 
+bool DispatchQueue::finishWorkerTasks(int boundMs)
+{
+    return detail::finishWorkerPool(boundMs);
+}
+
 DispatchQueue DispatchQueue::global(QueuePriority priority)
 {
     // Never destroyed, as the main queue.

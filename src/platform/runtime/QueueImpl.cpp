@@ -29,21 +29,36 @@ void QueueImpl::runMarked(const DispatchQueue::Task& task) const
     task();
 }
 
-void startOnWorkerPool(std::function<void()> task, int priority)
+namespace {
+
+QThreadPool& workerPool()
 {
     // Larger than the core count because tasks may block (sleeps of the timeout queue, waits on other queues).
+    // Never destroyed: a task may still run while the process ends.
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
         p->setMaxThreadCount(std::max(64, QThread::idealThreadCount() * 8));
         p->setExpiryTimeout(30000);
         return p;
     }();
-    pool->start(
+    return *pool;
+}
+
+} // namespace
+
+void startOnWorkerPool(std::function<void()> task, int priority)
+{
+    workerPool().start(
         [task = std::move(task)] {
             AlternateSignalStack::ensureForCurrentThread();
             task();
         },
         priority);
+}
+
+bool finishWorkerPool(int boundMs)
+{
+    return workerPool().waitForDone(boundMs);
 }
 
 } // namespace pt::detail

@@ -27,5 +27,7 @@ private:
 // priorities). Each thread gets an alternate signal stack before its first task, so that a task that overflows
 // its stack (a decoder deep in an untrusted file) is still reported.
 void startOnWorkerPool(std::function<void()> task, int priority);
+// Waits until no task runs or waits on the worker threads, for at most the bound; true when none is left.
+bool finishWorkerPool(int boundMs);
 
 } // namespace pt::detail

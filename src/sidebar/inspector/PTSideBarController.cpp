@@ -134,7 +134,9 @@ void PTSideBarController::updateFrame()
 
 bool PTSideBarController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (scrollArea_ && watched == scrollArea_->viewport() && event->type() == QEvent::Resize)
+    // The filter is on the viewport alone, and reads nothing of the scroll area: the viewport's last events come while
+    // the scroll area is being destroyed.
+    if (event->type() == QEvent::Resize)
         updateFrame();
     return QObject::eventFilter(watched, event);
 }

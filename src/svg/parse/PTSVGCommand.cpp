@@ -30,9 +30,9 @@ PTSVGCommand::PTSVGCommand(QStringView commandString)
     const size_t groups = required == 0 ? 1 : parameters_.size() / size_t(required);
     subCommands_.reserve(groups);
     for (size_t i = 0; i < groups; ++i) {
-        const auto first = parameters_.begin() + ptrdiff_t(i * size_t(required));
-        subCommands_.push_back(PTSVGCommand(*this, std::span<const double>(&*first, size_t(required)), i > 0,
-                                            subCommands_.empty() ? nullptr : &subCommands_.back()));
+        const std::span<const double> group(parameters_.data() + i * size_t(required), size_t(required));
+        const PTSVGCommand* previous = subCommands_.empty() ? nullptr : &subCommands_.back();
+        subCommands_.push_back(PTSVGCommand(*this, group, i > 0, previous));
     }
 }
 
