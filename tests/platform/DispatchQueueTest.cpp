@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using pt::DispatchQueue;
 using pt::test::runMainQueueUntil;
@@ -213,6 +216,116 @@ TEST(DispatchQueue, SyncReturnsOnceItsOwnTaskHasRunAndLeavesLaterTasksToAWorker)
         EXPECT_EQ(shared->order, (std::vector<int>{0, 1, 2}));
         EXPECT_EQ(shared->peak.load(), 1);
     }
+}
+
+namespace {
+
+// Keeps every worker of the pool in a task of its own until it goes: work asked of a worker meanwhile waits.
+class HeldWorkerPool {
+public:
+    HeldWorkerPool()
+    {
+        const int poolSize = std::max(64, QThread::idealThreadCount() * 8);
+        for (int i = 0; i < poolSize; ++i) {
+            DispatchQueue::global(pt::QueuePriority::High).async([gate = gate_] {
+                ++gate->started;
+                std::unique_lock lock(gate->mutex);
+                gate->opened.wait(lock, [&] { return gate->open; });
+            });
+        }
+        held_ = runMainQueueUntil([&] { return gate_->started.load() == poolSize; });
+    }
+    ~HeldWorkerPool()
+    {
+        std::lock_guard lock(gate_->mutex);
+        gate_->open = true;
+        gate_->opened.notify_all();
+    }
+    bool held() const { return held_; }
+
+private:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        std::atomic<int> started{0};
+    };
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+    bool held_ = false;
+};
+
+// Whether the thread of this process sleeps in the kernel, as one waiting on a condition does.
+bool asleep(pid_t thread)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    // The state follows the command's name in parentheses, which may hold blanks.
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    return nameEnd >= 0 && line.mid(nameEnd + 2, 1) == "S";
+}
+
+} // namespace
+
+// A thread waiting in sync() on a serial queue goes on only once its own task has run, whatever wakes it first.
+// Here the thread running the tasks before it hands the queue on while no worker is free to take it: the waiter is
+// woken, and runs its task itself.
+TEST(DispatchQueue, SyncWaitsForItsOwnTaskWhateverWakesItFirst)
+{
+    auto queue = DispatchQueue::serial(QStringLiteral("test.woken-waiter"));
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool firstMayEnd = false;
+        std::atomic<bool> firstRunning{false};
+        std::atomic<pid_t> waiter{0};
+        std::atomic<bool> ownRan{false};
+        // 1 when sync() returned before the waiter's task had run, 2 after.
+        std::atomic<int> returned{0};
+        // Lives as long as the test: a sync() that returned too early still has it run.
+        DispatchQueue::Task own;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->own = [shared] { shared->ownRan = true; };
+    auto held = std::make_unique<HeldWorkerPool>();
+    ASSERT_TRUE(held->held());
+    std::thread first([queue, shared] {
+        queue.sync([&] {
+            shared->firstRunning = true;
+            std::unique_lock lock(shared->mutex);
+            shared->changed.wait(lock, [&] { return shared->firstMayEnd; });
+        });
+    });
+    std::thread waiter;
+    const bool firstRan = runMainQueueUntil([&] { return shared->firstRunning.load(); });
+    if (firstRan) {
+        waiter = std::thread([queue, shared] {
+            shared->waiter = pid_t(::gettid());
+            queue.sync(shared->own);
+            shared->returned = shared->ownRan ? 2 : 1;
+        });
+    }
+    // Waiting behind the first task before that one ends.
+    const bool waiting = firstRan && runMainQueueUntil([&] { return shared->waiter && asleep(shared->waiter); });
+    {
+        std::lock_guard lock(shared->mutex);
+        shared->firstMayEnd = true;
+        shared->changed.notify_all();
+    }
+    const bool returned = runMainQueueUntil([&] { return shared->returned.load() != 0; });
+    held.reset();
+    if (!returned) {
+        std::fprintf(stderr, "sync() never returned\n");
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    first.join();
+    if (waiter.joinable())
+        waiter.join();
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(shared->returned.load(), 2) << "sync() returned before its task had run";
+    EXPECT_TRUE(runMainQueueUntil([&] { return shared->ownRan.load(); }));
 }
 
 TEST(DispatchQueue, SyncOntoTheCurrentQueueRunsInlineInsteadOfDeadlocking)
