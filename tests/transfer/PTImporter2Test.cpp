@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QScopeGuard>
 #include <QSize>
 
@@ -182,6 +183,69 @@ TEST_F(Importer, BatchesMeetingOnOneNameCountOnTogether)
     QStringList inFolder = QDir(set->formattedDirectory()).entryList(QDir::Files);
     inFolder.sort();
     EXPECT_EQ(inFolder.join(' ').toStdString(), expected.join(' ').toStdString());
+}
+
+// Two imports into one set at once, of folders whose files all ask for one name: every icon gets a file of its own
+// holding its own picture, and the files of each folder, named in one turn, take a run of names that no other turn
+// cuts into, from this import or the other: importers name their files one turn at a time.
+TEST_F(Importer, ImportsIntoOneSetAtOnceNameTheirFilesATurnAtATime)
+{
+    PTCollection* set = makeSet("Shared");
+    constexpr int Imports = 2;
+    constexpr int FoldersEach = 8;
+    const int perFolder = int(PTImporter2::CopiesPerNamingTurn);
+    const QString letters = QStringLiteral("абвгдежзиклмнопрстуфхцчшщэюя");
+    QVector<QStringList> folders(Imports);
+    for (int i = 0; i < Imports; ++i) {
+        for (int f = 0; f < FoldersEach; ++f) {
+            const QString folder = QStringLiteral("import-%1/folder-%2").arg(i).arg(f);
+            folders[i] << sourcePath(folder);
+            for (int k = 0; k < perFolder; ++k)
+                source(QStringLiteral("%1/ok %2%3.svg").arg(folder).arg(letters[k / letters.size()], letters[k % letters.size()]),
+                       QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">)"
+                                      R"(<path d="M0 0h24v24z"/><!--%1 %2--></svg>)").arg(folder).arg(k).toUtf8());
+        }
+    }
+    saveAndWait();
+    std::vector<std::shared_ptr<PTImporter2>> importers;
+    QVector<PTItem*> items;
+    int done = 0;
+    for (const QStringList& paths : std::as_const(folders)) {
+        importers.push_back(PTImporter2::create(set, paths, PTDefaultImportOptions()));
+        importers.back()->setCompletionHandler([&](const PTImporter2::Result& result) {
+            EXPECT_TRUE(result.rejected.isEmpty());
+            items += result.items;
+            ++done;
+        });
+    }
+    for (const auto& each : importers)
+        each->begin();
+    ASSERT_TRUE(runMainQueueUntil([&] { return done == Imports; }));
+    saveAndWait();
+    ASSERT_EQ(items.size(), Imports * FoldersEach * perFolder);
+    // The number in each file's name ("ok-.svg" counts as 0, "ok-.7.svg" as 7), by the source its bytes came from.
+    QMap<QString, QList<int>> numbersByFolder;
+    QSet<QString> sourcesSeen;
+    for (PTItem* item : std::as_const(items)) {
+        QFile file(item->fileURL().toLocalFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const qsizetype start = bytes.indexOf("<!--") + 4;
+        const QStringList marker = QString::fromUtf8(bytes.mid(start, bytes.indexOf("-->") - start)).split(u' ');
+        ASSERT_EQ(marker.size(), 2);
+        sourcesSeen.insert(marker.join(u' '));
+        const QStringList parts = item->newFileName().split(u'.');
+        numbersByFolder[marker[0]] << (parts.size() == 3 ? parts[1].toInt() : 0);
+    }
+    EXPECT_EQ(sourcesSeen.size(), items.size()) << "a file holds another icon's picture";
+    EXPECT_EQ(QDir(set->formattedDirectory()).entryList(QDir::Files).size(), items.size());
+    for (auto it = numbersByFolder.begin(); it != numbersByFolder.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        QList<int>& numbers = it.value();
+        std::sort(numbers.begin(), numbers.end());
+        ASSERT_EQ(numbers.size(), perFolder);
+        EXPECT_EQ(numbers.last() - numbers.first(), perFolder - 1) << "another turn took names inside this one's";
+    }
 }
 
 // An ICNS file of one element of the type, holding the PNG.
