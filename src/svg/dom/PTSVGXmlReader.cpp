@@ -1,8 +1,86 @@
 #include "svg/dom/PTSVGXmlReader.h"
 
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
+
+// The encoding the XML declaration at the start names, if any: "ISO-8859-1" of <?xml ... encoding="ISO-8859-1"?>.
+QString declaredEncoding(const QByteArray& data)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(^<\?xml\s[^>]*?\bencoding\s*=\s*(["'])([A-Za-z][A-Za-z0-9._-]*)\1)"));
+    // A declaration takes a line; what follows is not looked at.
+    return declaration.match(QString::fromLatin1(data.first(std::min<qsizetype>(data.size(), 256)))).captured(2);
+}
+
+bool fail(QString* errorMessage, const QString& message)
+{
+    if (errorMessage)
+        *errorMessage = message;
+    return false;
+}
+
+// The text of the bytes: by their byte order mark or the UTF-16 or UTF-32 pattern of the first '<', else by the
+// encoding the XML declaration names, else as UTF-8. The reader is given this text rather than the bytes, so that
+// the entity references counted in it are the ones the reader meets, whatever the encoding.
+std::optional<QString> decoded(const QByteArray& data, QString* errorMessage)
+{
+    QStringDecoder decoder;
+    if (const auto encoding = QStringDecoder::encodingForData(data, u'<')) {
+        decoder = QStringDecoder(*encoding);
+    } else {
+        const QString name = declaredEncoding(data);
+        decoder = name.isEmpty() ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder(name.toLatin1().constData());
+        if (!decoder.isValid()) {
+            fail(errorMessage, QStringLiteral("encoding %1 is unsupported").arg(name));
+            return std::nullopt;
+        }
+    }
+    QString text = decoder.decode(data);
+    if (decoder.hasError()) {
+        fail(errorMessage, QStringLiteral("incorrectly encoded content"));
+        return std::nullopt;
+    }
+    return text;
+}
+
+// How many entity references the text makes: '&name;' (but for the five predefined names, which stand for one
+// character and cannot be declared anew) and '%name;'. Those inside comments or CDATA count as well, which only
+// makes the bound tighter.
+qsizetype entityReferenceCount(QStringView text)
+{
+    static constexpr QStringView predefined[]{u"lt", u"gt", u"amp", u"apos", u"quot"};
+    // Every character beyond ASCII is taken for a name character: counting one too many is harmless.
+    const auto isNameStart = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':' || c >= 0x80;
+    };
+    const auto isNameCharacter = [&](char16_t c) {
+        return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+    };
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'&' && c != u'%')
+            continue;
+        qsizetype end = i + 1;
+        if (end == text.size() || !isNameStart(text[end].unicode()))
+            continue;
+        while (end < text.size() && isNameCharacter(text[end].unicode()))
+            ++end;
+        const QStringView name = text.sliced(i + 1, end - i - 1);
+        if (end < text.size() && text[end] == u';' &&
+            (c == u'%' || std::find(std::begin(predefined), std::end(predefined), name) == std::end(predefined)))
+            ++count;
+        // A name ends before a character that is not a name's: the next reference starts there at the earliest.
+        i = end - 1;
+    }
+    return count;
+}
 
 // Takes the token the reader is at into the tree below `current`; answers the node the next token goes into.
 PTSVGXmlNode* build(const QXmlStreamReader& reader, QXmlStreamReader::TokenType token, PTSVGXmlNode* current)
@@ -63,26 +141,26 @@ PTSVGXmlNode* build(const QXmlStreamReader& reader, QXmlStreamReader::TokenType 
 
 // Reads the whole document within the limits, building its tree below `document` when one is given: a check
 // alone refuses exactly what a parse refuses, without the cost of the tree.
-bool read(QXmlStreamReader& reader, PTSVGXmlNode* document, QString* errorMessage)
+bool read(const QString& text, PTSVGXmlNode* document, QString* errorMessage)
 {
+    QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
-    reader.setEntityExpansionLimit(PTSVGXmlReader::EntityExpansionLimit);
+    // The reader bounds what one reference adds, not how many there are: dividing the total between the
+    // references the text makes bounds their sum, before anything is expanded.
+    const qsizetype references = std::max<qsizetype>(1, entityReferenceCount(text));
+    reader.setEntityExpansionLimit(int(std::min<qsizetype>(PTSVGXmlReader::EntityExpansionLimit,
+                                                           PTSVGXmlReader::EntityExpansionTotalLimit / references)));
     PTSVGXmlNode* current = document;
     int depth = 0;
     qsizetype count = 0;
     bool rooted = false;
-    auto fail = [&](const QString& message) {
-        if (errorMessage)
-            *errorMessage = message;
-        return false;
-    };
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
         if (++count > PTSVGXmlReader::MaximumNodeCount)
-            return fail(QStringLiteral("too many XML nodes"));
+            return fail(errorMessage, QStringLiteral("too many XML nodes"));
         if (token == QXmlStreamReader::StartElement) {
             if (++depth > PTSVGXmlReader::MaximumDepth)
-                return fail(QStringLiteral("elements nested too deeply"));
+                return fail(errorMessage, QStringLiteral("elements nested too deeply"));
             rooted = true;
         } else if (token == QXmlStreamReader::EndElement) {
             --depth;
@@ -91,34 +169,28 @@ bool read(QXmlStreamReader& reader, PTSVGXmlNode* document, QString* errorMessag
             current = build(reader, token, current);
     }
     if (reader.hasError())
-        return fail(reader.errorString());
+        return fail(errorMessage, reader.errorString());
     if (!rooted)
-        return fail(QStringLiteral("no root element"));
+        return fail(errorMessage, QStringLiteral("no root element"));
     return true;
-}
-
-std::unique_ptr<PTSVGXmlNode> parsed(QXmlStreamReader& reader, QString* errorMessage)
-{
-    auto document = std::make_unique<PTSVGXmlNode>(PTSVGXmlNode::Kind::Document);
-    return read(reader, document.get(), errorMessage) ? std::move(document) : nullptr;
 }
 
 } // namespace
 
 std::unique_ptr<PTSVGXmlNode> PTSVGXmlReader::parse(const QByteArray& data, QString* errorMessage)
 {
-    QXmlStreamReader reader(data);
-    return parsed(reader, errorMessage);
+    const std::optional<QString> text = decoded(data, errorMessage);
+    return text ? parse(*text, errorMessage) : nullptr;
 }
 
 std::unique_ptr<PTSVGXmlNode> PTSVGXmlReader::parse(const QString& text, QString* errorMessage)
 {
-    QXmlStreamReader reader(text);
-    return parsed(reader, errorMessage);
+    auto document = std::make_unique<PTSVGXmlNode>(PTSVGXmlNode::Kind::Document);
+    return read(text, document.get(), errorMessage) ? std::move(document) : nullptr;
 }
 
 bool PTSVGXmlReader::isReadable(const QByteArray& data)
 {
-    QXmlStreamReader reader(data);
-    return read(reader, nullptr, nullptr);
+    const std::optional<QString> text = decoded(data, nullptr);
+    return text && read(*text, nullptr, nullptr);
 }

@@ -8,13 +8,17 @@
 #include <memory>
 
 // Builds the ordered XML tree from text with QXmlStreamReader. Namespace processing is off (an undeclared
-// prefix such as xlink: is fine); entities declared inside the document expand up to a limit; no external
-// entity or DTD is ever loaded. Deeply nested or huge documents are refused.
+// prefix such as xlink: is fine); entities declared inside the document expand up to a limit for one reference
+// and another for all of them together; no external entity or DTD is ever loaded. Deeply nested or huge documents
+// are refused.
 class PTSVGXmlReader {
 public:
     static constexpr int MaximumDepth = 256;
     static constexpr qsizetype MaximumNodeCount = 2'000'000;
+    // Characters one entity reference may add to the document, its nested references included.
     static constexpr int EntityExpansionLimit = 65536;
+    // Characters all the references of one document may add together: a quarter of the largest SVG file read.
+    static constexpr qsizetype EntityExpansionTotalLimit = 16 * 1024 * 1024;
 
     // Raw bytes: the encoding comes from the XML declaration or the byte order mark, UTF-8 otherwise.
     static std::unique_ptr<PTSVGXmlNode> parse(const QByteArray& data, QString* errorMessage = nullptr);

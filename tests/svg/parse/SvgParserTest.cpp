@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -422,6 +423,14 @@ TEST(SvgXml, TheCheckTakesWhatTheParseTakes)
         {"one level too deep", nested(PTSVGXmlReader::MaximumDepth + 1), false},
         {"too many nodes", "<svg>" + QByteArray("<g/>").repeated(PTSVGXmlReader::MaximumNodeCount / 2 + 1) + "</svg>", false},
         {"entities swelling past the limit", laughs, false},
+        {"many references to a short entity",
+         "<!DOCTYPE svg [<!ENTITY ns \"http://www.w3.org/2000/svg\">]><svg>" +
+             QByteArray("<g class='&ns;'/>").repeated(100'000) + "</svg>",
+         true},
+        {"UTF-16 with its byte order mark", QByteArray("\xff\xfe<\0s\0v\0g\0/\0>\0", 14), true},
+        {"a declared single-byte encoding", "<?xml version='1.0' encoding='windows-1252'?><svg>\x80</svg>", true},
+        {"an unknown encoding", "<?xml version='1.0' encoding='no-such-thing'?><svg/>", false},
+        {"bytes that are not UTF-8", "<svg>\xff\xfe</svg>", false},
         {"no root element", "<?xml version='1.0'?><!--only a comment-->", false},
         {"empty", "", false},
         {"unclosed", "<svg><g></svg>", false},
@@ -432,6 +441,38 @@ TEST(SvgXml, TheCheckTakesWhatTheParseTakes)
         SCOPED_TRACE(c.label);
         EXPECT_EQ(PTSVGXmlReader::parse(c.document) != nullptr, c.readable);
         EXPECT_EQ(PTSVGXmlReader::isReadable(c.document), c.readable);
+    }
+}
+
+// A small file that refers many times to one large entity would read as gigabytes: each reference stays within the
+// limit for one, their sum does not. The check and the parse refuse it in little memory and time, whichever part
+// of the document makes the references and whatever its encoding.
+TEST(SvgXml, EntityReferencesAreBoundedInTheirSum)
+{
+    const QByteArray large(60'000, 'x');
+    const QByteArray references = QByteArray("&e;").repeated(10'000);
+    const QByteArray declared = "<!DOCTYPE svg [<!ENTITY e \"" + large + "\">]>";
+    const QByteArray inAttribute = declared + "<svg><g class='" + references + "'/></svg>";
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QStringEncoder ebcdic("IBM037");
+    const struct {
+        const char* label;
+        QByteArray document;
+    } cases[]{
+        {"in an attribute", inAttribute},
+        {"in text", declared + "<svg><desc>" + references + "</desc></svg>"},
+        {"in the document type declaration",
+         "<!DOCTYPE svg [<!ENTITY % p \"<!--" + large + "-->\">" + QByteArray("%p;").repeated(10'000) + "]><svg/>"},
+        {"in UTF-16", utf16(QString::fromLatin1(inAttribute))},
+        {"after a declaration of another encoding",
+         "<?xml version='1.0' encoding='IBM037'?>" + QByteArray(ebcdic(QString::fromLatin1(inAttribute)))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int result = pt::test::runInBoundedChild(512ll << 20, 20, [&] {
+            return PTSVGXmlReader::isReadable(c.document) || PTSVGXmlReader::parse(c.document) ? 1 : 0;
+        });
+        EXPECT_EQ(result, 0);
     }
 }
 
