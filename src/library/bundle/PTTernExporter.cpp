@@ -254,7 +254,8 @@ void PTTernExporter::exportCollection(PTCollection* set, bool ignoreParent)
                                    : QDir(folder).filePath(item->newFileName());
         const QString file = source.isEmpty() || !QFileInfo(source).isFile()
                                  ? QString()
-                                 : PTBundleFileCopy::copyIntoFolder(source, item->newFileName(), iconsPath_);
+                                 : PTBundleFileCopy::copyIntoFolder(source, item->newFileName(), iconsPath_, nullptr,
+                                                                    &namer_);
         if (file.isEmpty()) {
             ++failedCopies_;
             qCWarning(lcLibrary).noquote() << "bundle: icon not copied:" << source;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/PTFileNamer.h"
 #include "library/PTLibraryController.h"
 #include "platform/runtime/OperationQueue.h"
 #include "platform/store/ObjectContext.h"
@@ -73,6 +74,9 @@ private:
 
     QString path_;
     QString iconsPath_;
+    // Names the icons of every set in the one icons folder: many of one name (each set's "24px.svg") cost a lookup
+    // each, not one per name taken.
+    PTFileNamer namer_;
     pt::store::ObjectID objectID_;
     std::shared_ptr<pt::store::StoreCoordinator> coordinator_;
     Completion completion_;

@@ -643,7 +643,7 @@ void PTTernImporter::processUnarchiveOfItems(const QVector<QJsonObject>& records
             QString error = QStringLiteral("the set has no folder");
             const QString copied = folder.isEmpty()
                                        ? QString()
-                                       : PTBundleFileCopy::copyIntoFolder(source, m.file, folder, &error, nullptr,
+                                       : PTBundleFileCopy::copyIntoFolder(source, m.file, folder, &error, &namer_,
                                                                           [this](const QString& copy) { journal_->recordFile(copy); });
             if (copied.isEmpty())
                 reject(source, CopyFailedReason.arg(error));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/PTFileNamer.h"
 #include "library/controllers/PTReplacementImport.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/OperationQueue.h"
@@ -114,6 +115,8 @@ private:
     std::unique_ptr<pt::OperationQueue> queue_;
     std::shared_ptr<pt::store::StoreCoordinator> coordinator_;
     std::unique_ptr<PTImportJournal> journal_;
+    // Names the copies of all the item batches: many icons of one name cost a lookup each, not one per name taken.
+    PTFileNamer namer_;
 
     struct Created {
         std::mutex mutex;

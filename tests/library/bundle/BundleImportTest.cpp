@@ -77,6 +77,22 @@ QStringList filesBelow(const QString& folder)
     return files;
 }
 
+// Imports the bundle into the closed library in a process of its own, held to the processor time; answers how the
+// process ended (0 when the import ended).
+int importInBoundedChild(const QString& libraryPath, const QString& bundle, unsigned cpuSeconds)
+{
+    const QByteArray program = PICTERN_BUNDLE_IMPORT_CHILD;
+    const QByteArray library = QFile::encodeName(libraryPath);
+    const QByteArray path = QFile::encodeName(bundle);
+    return runInBoundedChild(qint64(4) << 30, cpuSeconds, [&] {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        const char* argv[] = {program.constData(), library.constData(), path.constData(), "never", nullptr};
+        ::execv(program.constData(), const_cast<char* const*>(argv));
+        return 127;
+    });
+}
+
 } // namespace
 
 TEST_F(BundleTest, RoundTripKeepsTreeNamesTagsLicencesSizesAndBytes)
@@ -409,17 +425,7 @@ TEST_F(BundleTest, DeeplyNestedGroupsImportInTheTimeOfGroupsSideBySide)
     }
     const QString bundle = writeBundle("nested", gzipped(QJsonObject{{"groups", section(groups)}}));
     closeLibrary();
-    const QByteArray program = PICTERN_BUNDLE_IMPORT_CHILD;
-    const QByteArray library = QFile::encodeName(libraryPath());
-    const QByteArray path = QFile::encodeName(bundle);
-    const int result = runInBoundedChild(qint64(4) << 30, CpuSeconds, [&] {
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        ::dup2(quiet, STDOUT_FILENO);
-        const char* argv[] = {program.constData(), library.constData(), path.constData(), "never", nullptr};
-        ::execv(program.constData(), const_cast<char* const*>(argv));
-        return 127;
-    });
-    EXPECT_EQ(result, 0) << OutOfCpuTime << ": out of processor time";
+    EXPECT_EQ(importInBoundedChild(libraryPath(), bundle, CpuSeconds), 0) << OutOfCpuTime << ": out of processor time";
     openLibrary();
     const QVector<PTGroup*> imported = all<PTGroup>();
     ASSERT_EQ(imported.size(), Groups);
@@ -427,6 +433,41 @@ TEST_F(BundleTest, DeeplyNestedGroupsImportInTheTimeOfGroupsSideBySide)
         *std::find_if(imported.begin(), imported.end(), [](PTGroup* group) { return group->groups().isEmpty(); });
     EXPECT_EQ(deepest->name(), parent);
     EXPECT_EQ(deepest->selfAndAncestors().size(), Groups);
+}
+
+// Thousands of icons of one set that all name one file get the names they always got, the plain name and then a
+// count on from it, in about the time of as many different names: each copy costs a lookup or two, not one per name
+// taken before it (a minute of processor time for these). The import runs in a process of its own, held to a
+// processor time far from both.
+TEST_F(BundleTest, IconsOfOneNameImportInLinearTime)
+{
+    constexpr int Icons = 8000;
+    constexpr unsigned CpuSeconds = 20;
+    QVector<QJsonObject> items;
+    for (int i = 0; i < Icons; ++i)
+        items << record({{"identifier", QString::number(i)}, {"name", "ok"}, {"file", "ok.svg"}, {"parent", "S"}});
+    const QString bundle = writeBundle("same", gzipped(QJsonObject{
+        {"sets", section({record({{"identifier", "S"}, {"name", "Same"}})})},
+        {"items", section(items)},
+    }));
+    ASSERT_TRUE(QFile::copy(themeIcon(), QDir(bundle).filePath("icons/ok.svg")));
+    closeLibrary();
+    EXPECT_EQ(importInBoundedChild(libraryPath(), bundle, CpuSeconds), 0) << OutOfCpuTime << ": out of processor time";
+    openLibrary();
+    const QVector<PTCollection*> sets = all<PTCollection>();
+    ASSERT_EQ(sets.size(), 1);
+    QStringList expected{"ok.svg"};
+    for (int n = 1; n < Icons; ++n)
+        expected << QStringLiteral("ok.%1.svg").arg(n);
+    expected.sort();
+    QStringList names;
+    for (PTItem* item : all<PTItem>())
+        names << item->newFileName();
+    names.sort();
+    QStringList inFolder = QDir(sets.first()->formattedDirectory()).entryList(QDir::Files);
+    inFolder.sort();
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(inFolder, expected);
 }
 
 TEST_F(BundleTest, RecordsCopyingMoreThanTheBundleHoldsAreCorruptAndWriteNothing)

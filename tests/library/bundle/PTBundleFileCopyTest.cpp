@@ -1,4 +1,5 @@
 #include "library/bundle/PTBundleFileCopy.h"
+#include "library/PTFileNamer.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,40 +50,53 @@ void closeSources(const QVector<PTBundleFileCopy::Copy>& copies)
 
 } // namespace
 
-// Names already in the folder, files and links alike, are passed over; nothing is written through a link.
+// Names already in the folder, files and links alike, are passed over, and so are names others take between two
+// copies; nothing is written through a link. The same names whether each copy looks from the start or a namer
+// counts on for a whole job.
 TEST(BundleFileCopy, TakenNamesAndLinksAreSkipped)
 {
-    QTemporaryDir sources;
-    QTemporaryDir folder;
-    QTemporaryDir elsewhere;
-    const QString source = sources.filePath("Arrow Left.svg");
-    write(source, "<svg/>");
-    write(folder.filePath("taken.svg"), "old");
-    const QString outside = elsewhere.filePath("target.svg");
-    ASSERT_TRUE(QFile::link(outside, folder.filePath("dangling.svg")));
-    write(elsewhere.filePath("existing.svg"), "outside");
-    ASSERT_TRUE(QFile::link(elsewhere.filePath("existing.svg"), folder.filePath("linked.svg")));
+    for (const bool counting : {false, true}) {
+        SCOPED_TRACE(counting ? "with a namer" : "without a namer");
+        QTemporaryDir sources;
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        PTFileNamer namer;
+        const QString source = sources.filePath("Arrow Left.svg");
+        write(source, "<svg/>");
+        write(folder.filePath("taken.svg"), "old");
+        const QString outside = elsewhere.filePath("target.svg");
+        ASSERT_TRUE(QFile::link(outside, folder.filePath("dangling.svg")));
+        write(elsewhere.filePath("existing.svg"), "outside");
+        ASSERT_TRUE(QFile::link(elsewhere.filePath("existing.svg"), folder.filePath("linked.svg")));
 
-    const struct {
-        QString name;
-        QString expected;
-    } cases[]{
-        {"Arrow Left.svg", "arrow-left.svg"},
-        {"Arrow Left.svg", "arrow-left.1.svg"},
-        {"Taken.svg", "taken.1.svg"},
-        {"dangling.svg", "dangling.1.svg"},
-        {"linked.svg", "linked.1.svg"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name.toStdString());
-        QString error;
-        EXPECT_EQ(PTBundleFileCopy::copyIntoFolder(source, c.name, folder.path(), &error), c.expected);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-        EXPECT_EQ(read(folder.filePath(c.expected)), "<svg/>");
+        const struct {
+            QString name;
+            QString expected;
+            // Made by someone else just before the copy.
+            QString takenMeanwhile;
+        } cases[]{
+            {"Arrow Left.svg", "arrow-left.svg", {}},
+            {"Arrow Left.svg", "arrow-left.1.svg", {}},
+            {"Arrow Left.svg", "arrow-left.3.svg", "arrow-left.2.svg"},
+            {"Taken.svg", "taken.1.svg", {}},
+            {"dangling.svg", "dangling.1.svg", {}},
+            {"linked.svg", "linked.1.svg", {}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.expected.toStdString());
+            if (!c.takenMeanwhile.isEmpty())
+                write(folder.filePath(c.takenMeanwhile), "theirs");
+            QString error;
+            EXPECT_EQ(PTBundleFileCopy::copyIntoFolder(source, c.name, folder.path(), &error, counting ? &namer : nullptr),
+                      c.expected);
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_EQ(read(folder.filePath(c.expected)), "<svg/>");
+        }
+        EXPECT_EQ(read(folder.filePath("taken.svg")), "old");
+        EXPECT_EQ(read(folder.filePath("arrow-left.2.svg")), "theirs");
+        EXPECT_FALSE(QFileInfo::exists(outside));
+        EXPECT_EQ(read(elsewhere.filePath("existing.svg")), "outside");
     }
-    EXPECT_EQ(read(folder.filePath("taken.svg")), "old");
-    EXPECT_FALSE(QFileInfo::exists(outside));
-    EXPECT_EQ(read(elsewhere.filePath("existing.svg")), "outside");
 }
 
 TEST(BundleFileCopy, FailuresLeaveNothingAndSayWhy)
