@@ -55,12 +55,12 @@ std::optional<QString> decoded(const QByteArray& data, QString* errorMessage)
 qsizetype entityReferenceCount(QStringView text)
 {
     static constexpr QStringView predefined[]{u"lt", u"gt", u"amp", u"apos", u"quot"};
-    // Every character beyond ASCII is taken for a name character: counting one too many is harmless.
-    const auto isNameStart = [](char16_t c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':' || c >= 0x80;
-    };
-    const auto isNameCharacter = [&](char16_t c) {
-        return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+    // The reader takes names that XML does not ("a@b", "~a", a no-break space inside): anything up to a character
+    // the reader never takes in a name counts as one here, as counting a reference too many is harmless and one too
+    // few is not. A '#' starts a character reference.
+    const auto isNameCharacter = [](char16_t c) {
+        return c != u';' && c != u'&' && c != u'%' && c != u'<' && c != u'>' && c != u'"' && c != u'\'' && c != u'=' &&
+               c != u' ' && c != u'\t' && c != u'\r' && c != u'\n';
     };
     qsizetype count = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -68,7 +68,7 @@ qsizetype entityReferenceCount(QStringView text)
         if (c != u'&' && c != u'%')
             continue;
         qsizetype end = i + 1;
-        if (end == text.size() || !isNameStart(text[end].unicode()))
+        if (end == text.size() || text[end] == u'#' || !isNameCharacter(text[end].unicode()))
             continue;
         while (end < text.size() && isNameCharacter(text[end].unicode()))
             ++end;
@@ -76,7 +76,7 @@ qsizetype entityReferenceCount(QStringView text)
         if (end < text.size() && text[end] == u';' &&
             (c == u'%' || std::find(std::begin(predefined), std::end(predefined), name) == std::end(predefined)))
             ++count;
-        // A name ends before a character that is not a name's: the next reference starts there at the earliest.
+        // A name ends at a delimiter: the next reference starts there at the earliest.
         i = end - 1;
     }
     return count;

@@ -463,6 +463,9 @@ TEST(SvgXml, EntityReferencesAreBoundedInTheirSum)
         {"in text", declared + "<svg><desc>" + references + "</desc></svg>"},
         {"in the document type declaration",
          "<!DOCTYPE svg [<!ENTITY % p \"<!--" + large + "-->\">" + QByteArray("%p;").repeated(10'000) + "]><svg/>"},
+        {"under a name with characters XML names leave out",
+         "<!DOCTYPE svg [<!ENTITY e@~ \"" + large + "\">]><svg><g class='" + QByteArray("&e@~;").repeated(10'000) +
+             "'/></svg>"},
         {"in UTF-16", utf16(QString::fromLatin1(inAttribute))},
         {"after a declaration of another encoding",
          "<?xml version='1.0' encoding='IBM037'?>" + QByteArray(ebcdic(QString::fromLatin1(inAttribute)))},
