@@ -196,6 +196,34 @@ TEST_F(ExporterTest, EveryFormatFromEverySource)
     EXPECT_GT(qGreen(jpg.pixel(16, 2)), 240);
 }
 
+// An EPS is of the output's whole frame, whatever the source and however little of it is inked.
+TEST_F(ExporterTest, AnEPSIsBoundedByItsWholeFrame)
+{
+    QImage square(100, 100, QImage::Format_ARGB32);
+    square.fill(Qt::transparent);
+    for (int y = 40; y < 60; ++y)
+        for (int x = 40; x < 60; ++x)
+            square.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(square.save(dir.filePath("square.png")));
+    pt::test::writeFile(dir.filePath("square.svg"),
+                        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>"
+                        "<rect x='40' y='40' width='20' height='20'/></svg>");
+    const QList<PTExporter::Item> items = {
+        {pt::test::writeMarginedPDF(dir.filePath("square.pdf")), "pdf", {}, PTItem::PDF},
+        {dir.filePath("square.png"), "png", {}, PTItem::PNG},
+        {dir.filePath("square.svg"), "svg", {}, PTItem::SVG}};
+    const PTExporter::Result result = exportItems(items, {output(PTExportFormatEPS, "100x100")});
+    EXPECT_EQ(result.failures, 0);
+    for (const PTExporter::Item& item : items) {
+        SCOPED_TRACE(item.name.toStdString());
+        QFile eps(QDir(out()).filePath(item.name + ".eps"));
+        ASSERT_TRUE(eps.open(QIODevice::ReadOnly));
+        const QByteArray data = eps.readAll();
+        EXPECT_TRUE(data.contains("\n%%BoundingBox: 0 0 100 100\n")) << data.left(400).constData();
+        EXPECT_FALSE(data.contains("BoundingBox: 40 40")) << data.left(400).constData();
+    }
+}
+
 TEST_F(ExporterTest, MultiImageSourcesUseTheSmallestCoveringImage)
 {
     const QString small = pt::test::writePNG(dir.filePath("16.png"), {16, 16}, Qt::red);
