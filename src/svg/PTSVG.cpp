@@ -2,6 +2,7 @@
 
 #include "svg/write/PTSVGExporter.h"
 
+#include "platform/graphics/EPSPageBoundingBox.h"
 #include "platform/graphics/ImageSurface.h"
 #include "platform/runtime/Logging.h"
 #include "svg/render/PTSVGCATransaction.h"
@@ -48,19 +49,6 @@ PTSVGParser::FoundSubSVG forwardingTo(PTSVG& svg, PTSVGDelegate* delegate)
     return [&svg, delegate](const PTSVGParser&, const std::shared_ptr<PTSVGParser>& nested, const QString& text) {
         delegate->foundSubSVG(svg, nested, text);
     };
-}
-
-// cairo bounds an EPS by its ink; an exported EPS keeps the whole page, as its PDF does.
-QByteArray withPageBoundingBox(const QByteArray& eps, const QSizeF& page)
-{
-    const QByteArray box = "0 0 " + QByteArray::number(int(std::ceil(page.width()))) + ' '
-        + QByteArray::number(int(std::ceil(page.height())));
-    QList<QByteArray> lines = eps.split('\n');
-    for (QByteArray& line : lines) {
-        if (line.startsWith("%%BoundingBox:") || line.startsWith("%%PageBoundingBox:"))
-            line = line.left(line.indexOf(':') + 1) + ' ' + box;
-    }
-    return lines.join('\n');
 }
 
 bool isMaskContainer(const pt::Layer* layer)
@@ -442,7 +430,7 @@ QByteArray PTSVG::vectorData(VectorFormat format, const QRectF& rect, pt::Error*
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
     if (format == VectorFormat::EPS)
-        data = withPageBoundingBox(data, rect.size());
+        data = pt::epsWithPageBoundingBox(data, rect.size());
     return data;
 }
 

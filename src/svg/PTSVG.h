@@ -97,6 +97,7 @@ public:
     int renderingEngine() const { return renderingEngine_; }
     void setRenderingEngine(int engine) { renderingEngine_ = engine; }
     // Asked for the backing scale of raster parts at each drawing; answers 1 by default.
+    const BackingScaleHelper& renderingBackingScaleHelper() const { return backingScaleHelper_; }
     void setRenderingBackingScaleHelper(BackingScaleHelper helper) { backingScaleHelper_ = std::move(helper); }
     // Follows the widget's screen for the backing scale (1 while it has none); null removes the helper.
     void prepForDrawingInView(QWidget* view);

@@ -5,10 +5,14 @@
 #include "foundation/SSZipArchive.h"
 #include "foundation/SSZipArchiveDelegate.h"
 #include "library/ImportNaming.h"
+#include "library/ImportTyping.h"
+#include "library/PTLibraryController.h"
+#include "library/bundle/PTTernExporter.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/WebAccess.h"
 #include "platform/runtime/WebReply.h"
 #include "transfer/UnpackFailure.h"
+#include "transfer/export/PTExportPresetController.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -94,7 +98,8 @@ private:
     std::shared_ptr<std::atomic<bool>> m_stop;
 };
 
-// The types a download named without an extension is taken as, by the names servers give them.
+// The types a download is taken as, by the names servers give them, when its own name has no extension Pictern
+// opens.
 constexpr std::pair<const char*, const char*> kTypeExtensions[] = {
     {"application/zip", "zip"},      {"application/x-zip-compressed", "zip"}, {"application/x-zip", "zip"},
     {"image/svg+xml", "svg"},        {"image/png", "png"},                    {"image/gif", "gif"},
@@ -118,6 +123,18 @@ bool isZipArchive(const QString& path)
 {
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     return type.inherits(QStringLiteral("application/zip"));
+}
+
+// Whether the name says what Pictern opens: an icon, an archive unpacked here, a bundle, a preset or a library. A
+// script's name ("get.php") or a version ("v1.2") does not.
+bool namesAnOpenedType(const QString& name)
+{
+    const QString extension = QFileInfo(name).suffix();
+    return !extension.isEmpty()
+           && (PTImportFileTypeForExtension(extension) != PTImportFileType::Other || isZipArchive(name)
+               || extension.compare(PTExportPresetController::extension(), Qt::CaseInsensitive) == 0
+               || extension.compare(PTTernExporter::Extension, Qt::CaseInsensitive) == 0
+               || extension.compare(PTLibraryController::Extension, Qt::CaseInsensitive) == 0);
 }
 
 } // namespace
@@ -338,8 +355,9 @@ void PTURLDownloader::takeResponse(pt::WebReply* reply)
     if (name.isEmpty())
         name = reply->url().fileName();
     m_suggestedFilename = safeFileName(name);
-    // Many download links name no type: the type the server names tells it then, and only then.
-    if (QFileInfo(m_suggestedFilename).suffix().isEmpty()) {
+    // Many download links name no type, or name the script that serves them: the type the server names tells it
+    // then, and only then.
+    if (!namesAnOpenedType(m_suggestedFilename)) {
         if (const QString extension = extensionForContentType(reply->rawHeader("Content-Type")); !extension.isEmpty()) {
             QString stem = m_suggestedFilename;
             while (stem.endsWith(QLatin1Char('.')))

@@ -83,11 +83,17 @@ public:
     qint64 expectedContentLength() const { return m_expectedLength; }
     qint64 receivedLength() const { return m_receivedLength; }
 
+    const InitialResponseHandler& initialResponseHandler() const { return m_initialResponse; }
     void setInitialResponseHandler(InitialResponseHandler handler) { m_initialResponse = std::move(handler); }
+    const ProgressHandler& progressHandler() const { return m_progressHandler; }
     void setProgressHandler(ProgressHandler handler) { m_progressHandler = std::move(handler); }
+    const Handler& willDecompressHandler() const { return m_willDecompress; }
     void setWillDecompressHandler(Handler handler) { m_willDecompress = std::move(handler); }
+    const ProgressHandler& decompressProgressHandler() const { return m_decompressProgress; }
     void setDecompressProgressHandler(ProgressHandler handler) { m_decompressProgress = std::move(handler); }
+    const FileReadyHandler& fileReadyHandler() const { return m_fileReady; }
     void setFileReadyHandler(FileReadyHandler handler) { m_fileReady = std::move(handler); }
+    const CompleteHandler& completeHandler() const { return m_complete; }
     // Called once at the end, with a null error on success. Every failure, a file that could not be written
     // included, ends here.
     void setCompleteHandler(CompleteHandler handler) { m_complete = std::move(handler); }

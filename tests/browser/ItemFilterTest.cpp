@@ -94,7 +94,11 @@ TEST_F(ItemFilterTest, ControlStoresChoicesAndReportsEachChangeOnce)
     saveAndWait();
     PTToolbarFilterControl control;
     int changes = 0;
+    EXPECT_FALSE(control.changeHandler());
     control.setChangeHandler([&] { ++changes; });
+    control.changeHandler()();
+    EXPECT_EQ(changes, 1) << "the handler read back is not the one set";
+    changes = 0;
     EXPECT_EQ(control.type(), itemFilter::AllTypes);
     EXPECT_EQ(control.license(), nullptr);
     EXPECT_FALSE(control.hasActiveFilter());

@@ -148,9 +148,9 @@ TEST_F(DownloadScenario, DownloadSheetsAnswerTheKeysAndLaterLinksWaitTheirTurn)
     EXPECT_TRUE(waitFor([&] { return !controller.isBusy(); })) << "Return does not press OK";
 }
 
-// A link to a zip of icons whose address names no type, as many download links are: the type the server names
-// makes it a zip, whose icons come into a new set once the user opens it; the download leaves nothing behind in the
-// downloads folder once the import has ended.
+// A link to a zip of icons whose address names no type, or names the script that serves it, as many download links
+// do: the type the server names makes it a zip, whose icons come into a new set once the user opens it; the download
+// leaves nothing behind in the downloads folder once the import has ended.
 TEST_F(DownloadScenario, ALinkWithoutAnExtensionDownloadsByItsTypeAndLeavesNothingBehind)
 {
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"><path d=\"M0 0h8v8z\"/></svg>";
@@ -160,14 +160,23 @@ TEST_F(DownloadScenario, ALinkWithoutAnExtensionDownloadsByItsTypeAndLeavesNothi
         socket->disconnectFromHost();
     });
     PTDownloadController& controller = PTDownloadController::sharedController();
-    openItems({downloadRequest(server.url(QStringLiteral("/packs/get?id=7")))});
-    ASSERT_TRUE(waitFor([&] { return controller.sheet() && controller.openControl()->isEnabled(); }));
-    ASSERT_EQ(controller.sheet()->title(), PTDownloadController::CompleteTitle) << controller.sheet()->subTitle().toStdString();
-    QTest::mouseClick(controller.openControl(), Qt::LeftButton);
-    confirmAddIconsSheet(QStringLiteral("Downloaded"));
-    EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Downloaded"), {QStringLiteral("Arrow"), QStringLiteral("Badge")}));
-    EXPECT_TRUE(waitFor([] { return pt::test::downloadFolders().isEmpty(); }))
-        << "left: " << pt::test::downloadFolders().join(u' ').toStdString();
+    const struct {
+        const char* path;
+        const char* set;
+    } cases[] = {{"/packs/get?id=7", "Downloaded"}, {"/packs/download.php?id=7", "Served By A Script"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        openItems({downloadRequest(server.url(QString::fromLatin1(c.path)))});
+        ASSERT_TRUE(waitFor([&] { return controller.sheet() && controller.openControl()->isEnabled(); }));
+        ASSERT_EQ(controller.sheet()->title(), PTDownloadController::CompleteTitle)
+            << controller.sheet()->subTitle().toStdString();
+        QTest::mouseClick(controller.openControl(), Qt::LeftButton);
+        confirmAddIconsSheet(QString::fromLatin1(c.set));
+        EXPECT_TRUE(setHoldsOnDisk(QString::fromLatin1(c.set), {QStringLiteral("Arrow"), QStringLiteral("Badge")}));
+        EXPECT_TRUE(waitFor([] { return pt::test::downloadFolders().isEmpty(); }))
+            << "left: " << pt::test::downloadFolders().join(u' ').toStdString();
+        ASSERT_TRUE(waitFor([&] { return !controller.isBusy(); }));
+    }
 }
 
 } // namespace

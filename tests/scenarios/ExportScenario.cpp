@@ -98,6 +98,32 @@ protected:
         click(QStringLiteral("Save preset"));
     }
 
+    // Answers the next folder panel with the folder.
+    void answerFolderPanel(const QString& folder)
+    {
+        answerNextModal([folder](QWidget* window) {
+            auto* panel = qobject_cast<QFileDialog*>(window);
+            ASSERT_NE(panel, nullptr) << "no folder panel";
+            auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(field, nullptr);
+            field->setText(folder);
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+    }
+
+    // Starts the sheet's export with `start`, answers the folder panel with the folder and waits until the export
+    // has ended and the sheet has gone; answers the names of the files written.
+    QStringList exportInto(const QPointer<QWidget>& sheet, const QString& folder, const std::function<void()>& start)
+    {
+        answerFolderPanel(folder);
+        start();
+        EXPECT_TRUE(waitFor([&] { return !QDir(folder).isEmpty(QDir::Files); })) << "nothing exported";
+        // The sheet goes once the export has ended.
+        EXPECT_TRUE(waitForSheetToGo(sheet)) << "the sheet stays after the export";
+        EXPECT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }));
+        return QDir(folder).entryList(QDir::Files);
+    }
+
     static void closeSheet(QWidget* sheet)
     {
         clickButton(sheet, QStringLiteral("Cancel"));
@@ -122,14 +148,7 @@ TEST_F(ExportScenario, AnExportOntoAFullDiskSaysWhatWasLost)
     const QPointer<QWidget> sheet = openExportSheet();
     ASSERT_NE(sheet, nullptr);
 
-    answerNextModal([folder](QWidget* window) {
-        auto* panel = qobject_cast<QFileDialog*>(window);
-        ASSERT_NE(panel, nullptr) << "no folder panel";
-        auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(field, nullptr);
-        field->setText(folder);
-        QTest::keyClick(field, Qt::Key_Return);
-    });
+    answerFolderPanel(folder);
     QString said;
     answerNextModal([&said](QWidget* window) {
         auto* alert = qobject_cast<QMessageBox*>(window);
@@ -345,7 +364,8 @@ TEST_F(ExportScenario, TheFolderPanelIsTitledAndStartsInTheLastExportFolder)
 }
 
 // A size the export cannot read ("abc", or a folder's path typed into the wrong field) is marked in its field and
-// holds Export back, its button and Return alike; fixed, Export is offered again and writes the size typed.
+// holds Export back, its button and Return alike; fixed, with any way of writing a size the export reads, Export is
+// offered again and writes the size typed.
 TEST_F(ExportScenario, AnUnreadableSizeHoldsExportBackUntilFixed)
 {
     QTemporaryDir exports;
@@ -367,26 +387,18 @@ TEST_F(ExportScenario, AnUnreadableSizeHoldsExportBackUntilFixed)
     QTest::qWait(200);
     EXPECT_TRUE(modals.isEmpty()) << "Return exported: " << modals.join(", ").toStdString();
 
-    size->selectAll();
-    QTest::keyClicks(size, QStringLiteral("40px"));
-    EXPECT_TRUE(exportButton->isEnabled()) << "Export stays refused once the size is fixed";
-    EXPECT_TRUE(size->accessibleDescription().isEmpty());
-    answerNextModal([&](QWidget* window) {
-        auto* panel = qobject_cast<QFileDialog*>(window);
-        ASSERT_NE(panel, nullptr) << "no folder panel";
-        auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(field, nullptr);
-        field->setText(exports.path());
-        QTest::keyClick(field, Qt::Key_Return);
-    });
-    press(QKeySequence(Qt::Key_Return));
-    EXPECT_TRUE(waitFor([&] { return !QDir(exports.path()).isEmpty(QDir::Files); })) << "nothing exported";
-    // The sheet goes once the export has ended.
-    ASSERT_TRUE(waitForSheetToGo(sheet)) << "the sheet stays after the export";
-    ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }));
-    const QStringList written = QDir(exports.path()).entryList(QDir::Files);
+    // Sizes read as typed: a unit, a unit after both sides, a multiplication sign.
+    for (const QString& text : {QStringLiteral("40px"), QStringLiteral("32\u00d732"), QStringLiteral("40x24px")}) {
+        SCOPED_TRACE(text.toStdString());
+        size->selectAll();
+        QTest::keyClicks(size, text);
+        EXPECT_EQ(size->text(), text);
+        EXPECT_TRUE(exportButton->isEnabled()) << "Export stays refused once the size is fixed";
+        EXPECT_TRUE(size->accessibleDescription().isEmpty()) << size->accessibleDescription().toStdString();
+    }
+    const QStringList written = exportInto(sheet, exports.path(), [this] { press(QKeySequence(Qt::Key_Return)); });
     ASSERT_EQ(written.size(), 1);
-    EXPECT_EQ(QImageReader(QDir(exports.path()).filePath(written.first())).size(), QSize(40, 40));
+    EXPECT_EQ(QImageReader(QDir(exports.path()).filePath(written.first())).size(), QSize(40, 24));
 }
 
 } // namespace

@@ -245,6 +245,8 @@ TEST(InspectorTabControlTest, TabsShareTheStripEvenly)
     three.load();
     PTSideBarTabControl tabs;
     tabs.setControllers({&one, &two, &three});
+    ASSERT_EQ(tabs.controllers().size(), 3);
+    EXPECT_EQ(tabs.controllers().at(2), &three);
     tabs.resize(100, 38);
     EXPECT_EQ(tabs.rectForControllerAtIndex(0), QRect(0, 0, 33, 38));
     EXPECT_EQ(tabs.rectForControllerAtIndex(1).x(), 33);

@@ -64,6 +64,8 @@ TEST_F(InspectorSectionTest, StateIsReadWithoutWritingAndToggledByTheUserOnly)
 TEST_F(InspectorSectionTest, ADoubleClickTogglesOnceAndHoverShowsTheToggle)
 {
     PTSideBarSegmentController section("sidebar.icon.input");
+    section.setBackgroundColor(QColor(0x20, 0x40, 0x60));
+    EXPECT_EQ(section.backgroundColor(), QColor(0x20, 0x40, 0x60));
     section.view()->resize(200, 80);
     section.view()->show();
     EXPECT_FALSE(section.toggleButton()->isVisible());

@@ -161,6 +161,18 @@ TEST(SvgDocument, OverridesAfterAFirstDrawingChangeTheNextOne)
     EXPECT_EQ(qBlue(pixel(svg->imageWithSize({40, 20}), 5, 5)), 255);
 }
 
+// The backing-scale helper answers 1 until one is set; the one set reads back; drawing for no view removes it.
+TEST(SvgDocument, TheBackingScaleHelperReadsBackAsSet)
+{
+    auto svg = document(Asymmetric);
+    ASSERT_TRUE(svg->renderingBackingScaleHelper());
+    EXPECT_EQ(svg->renderingBackingScaleHelper()(), 1.0);
+    svg->setRenderingBackingScaleHelper([] { return 3.0; });
+    EXPECT_EQ(svg->renderingBackingScaleHelper()(), 3.0);
+    svg->prepForDrawingInView(nullptr);
+    EXPECT_FALSE(svg->renderingBackingScaleHelper());
+}
+
 TEST(SvgDocument, VisibleColoursListPaintedColoursOnce)
 {
     auto transparent = sized(QStringLiteral("width='10' height='10'"), QStringLiteral("0 0 10 10"),

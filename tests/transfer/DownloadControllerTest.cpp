@@ -222,10 +222,11 @@ TEST_F(DownloadControllerTest, AFileNothingOpensEndsInAnErrorThatOnlyCloses)
 }
 
 // What a download is taken as, by its address, its Content-Disposition name and its Content-Type: an extension in
-// the address or in the name decides, and only without one the type the server names does (a zip, an SVG or an
-// image type the import takes). Whatever the server names, the file stays in its download's folder. A refused
-// download's folder goes at once, a finished one's when it is cancelled.
-TEST_F(DownloadControllerTest, AnAddressWithoutAnExtensionIsTakenByTheTypeTheServerNames)
+// the address or in the name that Pictern opens decides, and without one (no extension, a script's, a version's,
+// any other) the type the server names does (a zip, an SVG or an image type the import takes). Whatever the server
+// names, the file stays in its download's folder. A refused download's folder goes at once, a finished one's when
+// it is cancelled.
+TEST_F(DownloadControllerTest, AnAddressWithoutAnExtensionPicternOpensIsTakenByTheTypeTheServerNames)
 {
     const QString refused;
     const struct {
@@ -245,8 +246,15 @@ TEST_F(DownloadControllerTest, AnAddressWithoutAnExtensionIsTakenByTheTypeTheSer
         {"/8/download", {}, "text/html", refused},
         {"/9/download", {}, {}, refused},
         {"/10/download", {}, "application/vnd.openxmlformats-officedocument.wordprocessingml.document", refused},
-        {"/11/notes.txt", {}, "image/svg+xml", refused},
-        {"/12/get", "attachment; filename=notes.txt", "image/svg+xml", refused},
+        {"/11/notes.txt", {}, "image/svg+xml", "notes.txt.svg"},
+        {"/12/get", "attachment; filename=notes.txt", "image/svg+xml", "notes.txt.svg"},
+        {"/13/get.php?id=7", {}, "application/zip", "get.php/star.svg"},
+        {"/14/pack/v1.2", {}, "application/zip", "v1.2/star.svg"},
+        {"/15/icons.zip.download", {}, "application/zip", "icons.zip.download/star.svg"},
+        {"/16/download.php", "attachment; filename=\"star.v2\"", "image/svg+xml", "star.v2.svg"},
+        {"/17/get.php", {}, "text/html", refused},
+        {"/18/pack/v1.2", {}, {}, refused},
+        {"/19/star.png.svg", {}, "application/zip", "star.png.svg"},
     };
     const QByteArray zip = pt::test::zipOf({{QStringLiteral("star.svg"), kSVG}});
     LoopbackHTTPServer typed([&](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {

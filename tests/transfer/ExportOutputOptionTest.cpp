@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What the export sheet takes from its size field: the texts the grammar reads as they were meant, with the size
 // each gives a 20 by 10 source, and the texts it refuses (no number, a word, a folder's path, a decimal comma, the
-// scale that "64PX" reads as, sizes no file can have, more than two numbers).
+// scale that "64PX" reads as, sizes no file can have, more than two numbers, a letter after two numbers that says
+// other than their size).
 TEST(ExportOutputOptionTest, ReadableSizeTextsAndTheSizeTheyGive)
 {
     const struct {
@@ -68,6 +69,8 @@ TEST(ExportOutputOptionTest, ReadableSizeTextsAndTheSizeTheyGive)
         {"48h", true, {96, 48}},       {"48W", true, {48, 24}},       {"16s", true, {16, 16}},
         {"22pt", true, {22, 22}},      {"48", true, {48, 48}},        {"32x16", true, {32, 16}},
         {"32 X 16", true, {32, 16}},   {"16384px", true, {16384, 16384}},
+        {"32x32px", true, {32, 32}},   {"32\u00d732", true, {32, 32}}, {"32 \u00d7 16 PX", true, {32, 16}},
+        {"24x16pt", true, {24, 16}},   {"32x32s", false, {}},         {"32x32h", false, {}},
         {"abc", false, {}},            {"s", false, {}},              {"/home/me/Exports 1", false, {}},
         {"~/icons", false, {}},        {"1,5x", false, {}},           {"64PX", false, {}},
         {"0x", false, {}},             {"0px", false, {}},            {"-2x", false, {}},

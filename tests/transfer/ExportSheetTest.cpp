@@ -401,6 +401,18 @@ TEST_F(ExportSheetTest, AnUnreadableSizeIsMarkedAndHoldsExportBackUntilFixed)
     sheet.presetNameInput()->setText(QStringLiteral("Mine"));
     EXPECT_TRUE(sheet.savePresetButton()->isEnabled());
     EXPECT_EQ(row->option().sizeFormat, QStringLiteral("32px"));
+
+    // Two sides with a unit after them, or a multiplication sign between them, are read as typed.
+    for (const QString& text : {QStringLiteral("32x32px"), QStringLiteral("32\u00d732")}) {
+        SCOPED_TRACE(text.toStdString());
+        size->selectAll();
+        QTest::keyClicks(size, text);
+        EXPECT_EQ(size->text(), text);
+        EXPECT_FALSE(size->isMarked());
+        EXPECT_TRUE(sheet.exportButton()->isEnabled());
+        sheet.presetNameInput()->setText(QStringLiteral("Mine"));
+        EXPECT_TRUE(sheet.savePresetButton()->isEnabled());
+    }
     PTLibraryShell::install(nullptr);
 }
 

@@ -50,6 +50,18 @@ QString writeTwoPagePDF(const QString& path)
     return path;
 }
 
+QString writeMarginedPDF(const QString& path)
+{
+    cairo_surface_t* surface = cairo_pdf_surface_create(QFile::encodeName(path).constData(), 100, 100);
+    cairo_t* cr = cairo_create(surface);
+    cairo_rectangle(cr, 40, 40, 20, 20);
+    cairo_fill(cr);
+    cairo_show_page(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return path;
+}
+
 namespace {
 
 QByteArray bigEndian(quint32 value)

@@ -196,6 +196,34 @@ TEST_F(ExporterTest, EveryFormatFromEverySource)
     EXPECT_GT(qGreen(jpg.pixel(16, 2)), 240);
 }
 
+// An EPS is of the output's whole frame, whatever the source and however little of it is inked.
+TEST_F(ExporterTest, AnEPSIsBoundedByItsWholeFrame)
+{
+    QImage square(100, 100, QImage::Format_ARGB32);
+    square.fill(Qt::transparent);
+    for (int y = 40; y < 60; ++y)
+        for (int x = 40; x < 60; ++x)
+            square.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(square.save(dir.filePath("square.png")));
+    pt::test::writeFile(dir.filePath("square.svg"),
+                        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>"
+                        "<rect x='40' y='40' width='20' height='20'/></svg>");
+    const QList<PTExporter::Item> items = {
+        {pt::test::writeMarginedPDF(dir.filePath("square.pdf")), "pdf", {}, PTItem::PDF},
+        {dir.filePath("square.png"), "png", {}, PTItem::PNG},
+        {dir.filePath("square.svg"), "svg", {}, PTItem::SVG}};
+    const PTExporter::Result result = exportItems(items, {output(PTExportFormatEPS, "100x100")});
+    EXPECT_EQ(result.failures, 0);
+    for (const PTExporter::Item& item : items) {
+        SCOPED_TRACE(item.name.toStdString());
+        QFile eps(QDir(out()).filePath(item.name + ".eps"));
+        ASSERT_TRUE(eps.open(QIODevice::ReadOnly));
+        const QByteArray data = eps.readAll();
+        EXPECT_TRUE(data.contains("\n%%BoundingBox: 0 0 100 100\n")) << data.left(400).constData();
+        EXPECT_FALSE(data.contains("BoundingBox: 40 40")) << data.left(400).constData();
+    }
+}
+
 TEST_F(ExporterTest, MultiImageSourcesUseTheSmallestCoveringImage)
 {
     const QString small = pt::test::writePNG(dir.filePath("16.png"), {16, 16}, Qt::red);
@@ -242,12 +270,50 @@ TEST_F(ExporterTest, PixelsAreFittedCentredAndTinted)
     EXPECT_NEAR(tint.pixelColor(16, 16).alpha(), 128, 1);
     EXPECT_EQ(qAlpha(tint.pixel(16, 2)), 0);
     EXPECT_EQ(decoded(QDir(out()).filePath("square-replaced.png")).pixel(8, 8), qRgb(0, 255, 0));
-    // 100x50 into 32x21 is 32x16: five rows left over, three of them below.
+    // 100x50 into 32x21 is 32x16: five rows left over, three of them above.
     const QImage oddImage = decoded(QDir(out()).filePath("wide-odd.png"));
-    EXPECT_EQ(qAlpha(oddImage.pixel(16, 1)), 0);
-    EXPECT_EQ(qAlpha(oddImage.pixel(16, 2)), 255);
-    EXPECT_EQ(qAlpha(oddImage.pixel(16, 17)), 255);
-    EXPECT_EQ(qAlpha(oddImage.pixel(16, 18)), 0);
+    EXPECT_EQ(qAlpha(oddImage.pixel(16, 2)), 0);
+    EXPECT_EQ(qAlpha(oddImage.pixel(16, 3)), 255);
+    EXPECT_EQ(qAlpha(oddImage.pixel(16, 18)), 255);
+    EXPECT_EQ(qAlpha(oddImage.pixel(16, 19)), 0);
+}
+
+// Half the canvas less half the picture, halves rounded down, from the left and from the bottom: which side an
+// odd leftover pixel goes to depends on both sides' parity. The picture's red top-left quarter stays top left.
+TEST_F(ExporterTest, APictureIsCentredByHalvesRoundedDown)
+{
+    const struct {
+        QSize source;
+        const char* size;
+        QRect placed;
+    } cases[] = {
+        {{40, 60}, "33x33", {5, 0, 22, 33}},  // odd canvas, even picture: the extra column on the right
+        {{60, 40}, "33x33", {0, 6, 33, 22}},  // and the extra row above
+        {{64, 42}, "32x32", {0, 5, 32, 21}},  // even canvas, odd picture: the extra row below
+        {{42, 64}, "32x32", {6, 0, 21, 32}},  // and the extra column on the left
+    };
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("%1x%2").arg(c.source.width()).arg(c.source.height());
+        SCOPED_TRACE(name.toStdString() + " at " + c.size);
+        QImage source(c.source, QImage::Format_ARGB32);
+        source.fill(Qt::blue);
+        for (int y = 0; y < c.source.height() / 2; ++y)
+            for (int x = 0; x < c.source.width() / 2; ++x)
+                source.setPixel(x, y, qRgb(255, 0, 0));
+        ASSERT_TRUE(source.save(dir.filePath(name + ".png")));
+        const PTExporter::Result result = exportItems({{dir.filePath(name + ".png"), name, {}, PTItem::PNG}},
+                                                      {output(PTExportFormatPNG, c.size)});
+        ASSERT_EQ(result.failures, 0);
+        const QImage image = decoded(QDir(out()).filePath(name + ".png"));
+        QRect opaque;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255)
+                    opaque |= QRect(x, y, 1, 1);
+        EXPECT_EQ(opaque, c.placed);
+        EXPECT_EQ(image.pixel(c.placed.topLeft() + QPoint(1, 1)), qRgb(255, 0, 0));
+        EXPECT_EQ(image.pixel(c.placed.bottomRight() - QPoint(1, 1)), qRgb(0, 0, 255));
+    }
 }
 
 TEST_F(ExporterTest, FailuresAreCountedAndNothingIsWritten)

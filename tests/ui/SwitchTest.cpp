@@ -61,10 +61,12 @@ TEST(SwitchTest, DragsDecideByTheHalfTheyEndIn)
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&f.control, &move);
         EXPECT_TRUE(f.control.hasDragged()) << c.name;
+        EXPECT_EQ(f.control.isDraggingTowardsOn(), c.expected) << c.name;
         QTest::mouseRelease(&f.control, Qt::LeftButton, {}, QPoint(c.endX, 11));
         EXPECT_EQ(f.control.isChecked(), c.expected) << c.name;
         EXPECT_EQ(f.toggles.count(), c.userToggles) << c.name;
         EXPECT_FALSE(f.control.hasDragged()) << c.name;
+        EXPECT_FALSE(f.control.isDraggingTowardsOn()) << c.name;
     }
 }
 

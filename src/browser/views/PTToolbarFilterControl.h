@@ -37,6 +37,7 @@ public:
     void changeLicenseFilter(QAction* entry);
     void manageLicences();
 
+    const std::function<void()>& changeHandler() const { return changeHandler_; }
     void setChangeHandler(std::function<void()> handler) { changeHandler_ = std::move(handler); }
     QMenu* typeMenu() const { return typeMenu_; }
     QMenu* licenceMenu() const { return licenceMenu_; }

@@ -24,6 +24,11 @@ PTSideBarSegmentController::PTSideBarSegmentController(const QString& identifier
     toggleButton()->setVisible(false);
 }
 
+QColor PTSideBarSegmentController::backgroundColor() const
+{
+    return mainStackView_->backgroundColor();
+}
+
 void PTSideBarSegmentController::setBackgroundColor(const QColor& color)
 {
     mainStackView_->setBackgroundColor(color);

@@ -14,6 +14,7 @@ public:
 
     explicit PTSideBarSegmentController(const QString& identifier, bool autoExpand = true, QObject* parent = nullptr);
 
+    QColor backgroundColor() const;
     void setBackgroundColor(const QColor& color);
     // Forwarded by the section's view.
     void mouseEntered();

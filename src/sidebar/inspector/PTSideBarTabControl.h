@@ -15,6 +15,7 @@ class PTSideBarTabControl : public QWidget {
 public:
     explicit PTSideBarTabControl(QWidget* parent = nullptr);
 
+    const QVector<QPointer<PTSideBarViewController>>& controllers() const { return controllers_; }
     void setControllers(const QVector<PTSideBarViewController*>& controllers);
     int selectedIndex() const { return selectedIndex_; }
     // Stores and repaints, without emitting.

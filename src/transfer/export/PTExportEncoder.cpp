@@ -1,6 +1,7 @@
 #include "transfer/export/PTExportEncoder.h"
 
 #include "foundation/WebP.h"
+#include "platform/graphics/EPSPageBoundingBox.h"
 #include "platform/graphics/ImageSurface.h"
 #include "svg/PTSVG.h"
 #include "svg/write/PTSVGExporter.h"
@@ -48,7 +49,9 @@ QByteArray vectorData(Vector kind, QSizeF size, const std::function<void(cairo_t
     cairo_surface_finish(surface);
     const bool finishFailed = cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
-    return failed || finishFailed ? QByteArray() : data;
+    if (failed || finishFailed)
+        return {};
+    return kind == Vector::EPS ? pt::epsWithPageBoundingBox(data, size) : data;
 }
 
 void drawImage(cairo_t* cr, const QImage& image, QSizeF size)

@@ -134,9 +134,10 @@ bool PTExportOutputOption::isWritableSize(QSizeF size)
 
 bool PTExportOutputOption::isReadableSizeFormat(const QString& text)
 {
-    // A number, then a unit ("px" only in small letters: the grammar takes "PX" for a scale); or two numbers by an x.
-    static const QRegularExpression form(
-        QStringLiteral(R"(^(\d+(?:\.\d*)?|\.\d+)\s*(?:(px|[xXhHwWsS]|[pP][tT])|[xX]\s*(\d+(?:\.\d*)?|\.\d+))?$)"));
+    // A number, then a unit ("px" only in small letters: the grammar takes "PX" for a scale); or two numbers by an x
+    // or a multiplication sign, then perhaps pixels or points (two numbers are the size, whatever unit follows).
+    static const QRegularExpression form(QStringLiteral(
+        R"(^(\d+(?:\.\d*)?|\.\d+)\s*(?:(px|[xXhHwWsS]|[pP][tT])|[xX\x{D7}]\s*(\d+(?:\.\d*)?|\.\d+)\s*(?:[pP][xXtT])?)?$)"));
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return true;

@@ -156,9 +156,12 @@ QImage PTExportSource::centred(const QImage& image, QSize canvas)
     if (result.isNull())
         return result;
     result.fill(Qt::transparent);
-    // Whole pixels: an odd leftover's extra pixel lands on the left and at the bottom.
-    const int x = (canvas.width() - image.width() + 1) / 2;
-    const int y = (canvas.height() - image.height()) / 2;
+    // Whole pixels, the centres' halves rounded down: counted from the left and from the bottom, the margin is
+    // half the canvas less half the picture, so an odd canvas's extra pixel goes right of or above an even picture
+    // and an odd picture's left of or below an even canvas.
+    const int x = canvas.width() / 2 - image.width() / 2;
+    const int bottom = canvas.height() / 2 - image.height() / 2;
+    const int y = canvas.height() - image.height() - bottom;
     QPainter painter(&result);
     painter.drawImage(x, y, image);
     return result;

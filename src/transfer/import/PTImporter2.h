@@ -90,6 +90,7 @@ public:
     // The target is a set or a group of the main context.
     static std::shared_ptr<PTImporter2> create(pt::store::ManagedObject* target, const QStringList& paths,
                                                PTImportOptions options);
+    const Completion& completionHandler() const { return completion_; }
     void setCompletionHandler(Completion completion) { completion_ = std::move(completion); }
     // Told on the main queue, after each batch saved, how many items were made so far.
     void setProgressHandler(std::function<void(qint64 imported)> handler) { progress_ = std::move(handler); }

@@ -26,8 +26,10 @@ public:
     QStringList allowedFileTypes() const { return allowedFileTypes_; }
     // The options drops are validated with.
     void setOptionsProvider(std::function<PTImportOptions()> provider) { optionsProvider_ = std::move(provider); }
+    const std::function<void(const QList<QUrl>&)>& urlHandler() const { return urlHandler_; }
     void setUrlHandler(std::function<void(const QList<QUrl>& urls)> handler) { urlHandler_ = std::move(handler); }
     // On: the panel picks one file and drops give their first file; folders and bundles are refused.
+    bool acceptsOneFileOnly() const { return oneFileOnly_; }
     void setAcceptsOneFileOnly(bool on) { oneFileOnly_ = on; }
 
     QList<QUrl> paths() const { return paths_; }

@@ -30,7 +30,9 @@ public:
     // Adds the colour (as device RGB) unless present, then writes the file.
     void addColor(const QColor& color);
     void removeColor(const QColor& color);
+    const ClickHandler& clickHandler() const { return m_clickHandler; }
     void setClickHandler(ClickHandler handler) { m_clickHandler = std::move(handler); }
+    const NewColorHandler& newColorHandler() const { return m_newColorHandler; }
     void setNewColorHandler(NewColorHandler handler) { m_newColorHandler = std::move(handler); }
     QString archiveIdentifier() const { return m_archiveIdentifier; }
     // Writes the colours under the identifier set before, then shows those of the new one.

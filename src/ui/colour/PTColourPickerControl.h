@@ -28,6 +28,7 @@ public:
     // Shows the colour and reports it.
     void setColor(const QColor& color);
     void setColorWithoutInformingHandlers(const QColor& color);
+    const ColorDidChangeHandler& colorDidChangeHandler() const { return m_colorDidChangeHandler; }
     // A handler set on a control that has a colour runs at once.
     void setColorDidChangeHandler(ColorDidChangeHandler handler);
     bool drawsLabels() const { return m_drawsLabels; }

@@ -48,8 +48,11 @@ public:
     void setReplacementColors(const std::vector<QColor>& colors);
     const ReplacedColors& replacedColors() const { return m_replacedColors; }
     void setReplacedColors(const ReplacedColors& colors);
+    const ColorDidChangeHandler& colorDidChangeHandler() const { return m_colorDidChangeHandler; }
     void setColorDidChangeHandler(ColorDidChangeHandler handler) { m_colorDidChangeHandler = std::move(handler); }
+    const PickerHandler& pickerDidShowHandler() const { return m_pickerDidShowHandler; }
     void setPickerDidShowHandler(PickerHandler handler) { m_pickerDidShowHandler = std::move(handler); }
+    const PickerHandler& pickerDidCloseHandler() const { return m_pickerDidCloseHandler; }
     void setPickerDidCloseHandler(PickerHandler handler) { m_pickerDidCloseHandler = std::move(handler); }
 
     // The popover, made on first use and let go when it has closed.

@@ -24,6 +24,8 @@ public:
 
     bool isActive() const { return active_; }
     bool hasDragged() const { return dragged_; }
+    // While dragged: whether the pointer is in the half that means on.
+    bool isDraggingTowardsOn() const { return draggingTowardsOn_; }
     // Where the knob rests in the current state (the drawn knob may still be moving there).
     QRectF rectForKnob() const;
     static qreal knobHeightForSize(const QSizeF& size) { return size.height() - 2; }

@@ -21,7 +21,7 @@ PTSheetFieldLook::PTSheetFieldLook() : strokeColor(PTStyles::defaultControlField
 
 void PTSheetFieldLook::setBorderRadius(qreal radius)
 {
-    topLeftBorderRadius = topRightBorderRadius = bottomLeftBorderRadius = bottomRightBorderRadius = radius;
+    borderRadius = topLeftBorderRadius = topRightBorderRadius = bottomLeftBorderRadius = bottomRightBorderRadius = radius;
 }
 
 void PTSheetFieldLook::updateAppearance(QPalette& palette)

@@ -12,6 +12,8 @@ class PTSheetFieldLook {
 public:
     PTSheetFieldLook();
 
+    // What setBorderRadius gave all four corners.
+    qreal borderRadius = 0;
     qreal topLeftBorderRadius = 0;
     qreal topRightBorderRadius = 0;
     qreal bottomLeftBorderRadius = 0;

@@ -12,8 +12,14 @@ class PTSheetTextField : public QLineEdit {
 public:
     explicit PTSheetTextField(QWidget* parent = nullptr);
 
+    // The radius last given to all four corners; a corner set on its own since keeps its own.
+    qreal borderRadius() const { return look_.borderRadius; }
     // Sets all four corners.
     void setBorderRadius(qreal radius);
+    qreal topLeftBorderRadius() const { return look_.topLeftBorderRadius; }
+    qreal topRightBorderRadius() const { return look_.topRightBorderRadius; }
+    qreal bottomLeftBorderRadius() const { return look_.bottomLeftBorderRadius; }
+    qreal bottomRightBorderRadius() const { return look_.bottomRightBorderRadius; }
     // A single corner; seen at the next repaint.
     void setTopLeftBorderRadius(qreal radius) { look_.topLeftBorderRadius = radius; }
     void setTopRightBorderRadius(qreal radius) { look_.topRightBorderRadius = radius; }

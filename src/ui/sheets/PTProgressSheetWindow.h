@@ -52,6 +52,8 @@ public:
     void beginSessionForWindow(QWidget* window);
     // Replaces the accessory view below the button row; the sheet keeps it.
     void setAccessoryView(QWidget* view);
+    QWidget* accessoryView() const { return accessoryView_; }
+    const std::function<void()>& cancelHandler() const { return cancelHandler_; }
     // The sheet window, to place panels over it.
     QWidget* window() const;
 

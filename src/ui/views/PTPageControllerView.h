@@ -48,6 +48,7 @@ public:
     void navigateBack();
     bool isAnimating() const;
     // Seconds, before the interface's animation scale.
+    double transitionDuration() const { return transitionDuration_; }
     void setTransitionDuration(double seconds) { transitionDuration_ = seconds; }
     // The transition of the latest page change.
     const Transition& transition() const { return transition_; }

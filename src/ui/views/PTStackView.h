@@ -49,6 +49,7 @@ public:
     // The separator prototype (a PTViewCopying widget the stack keeps), or null for none.
     QWidget* spacerView() const { return spacerView_; }
     void setSpacerView(QWidget* prototype);
+    const SpacerViewHandler& spacerViewHandler() const { return spacerViewHandler_; }
     void setSpacerViewHandler(SpacerViewHandler handler) { spacerViewHandler_ = std::move(handler); }
 
     QMarginsF contentInsets() const { return contentInsets_; }
@@ -68,11 +69,17 @@ public:
     // The content insets plus the room the gutter views take.
     QMarginsF computeContentEdgeInsets() const;
 
+    bool autoresizesSuperview() const { return autoresizesSuperview_; }
     void setAutoresizesSuperview(bool resizes) { autoresizesSuperview_ = resizes; }
+    bool autoresizesWindow() const { return autoresizesWindow_; }
     // The window takes the stack's size and cannot be resized by hand; its top edge stays.
     void setAutoresizesWindow(bool resizes) { autoresizesWindow_ = resizes; }
+    // Invalid (the default) draws no background.
+    QColor backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(const QColor& color);
+    const DidLayoutHandler& didLayoutHandler() const { return didLayoutHandler_; }
     void setDidLayoutHandler(DidLayoutHandler handler) { didLayoutHandler_ = std::move(handler); }
+    const EventHandler& eventHandler() const { return eventHandler_; }
     // Mouse presses and releases go to the handler first; answering true consumes them.
     void setEventHandler(EventHandler handler) { eventHandler_ = std::move(handler); }
 
