@@ -43,6 +43,32 @@ TEST_F(ImportScenario, AFolderOfSwitchedOffTypesMakesNoSetAndSaysWhy)
         << "the store keeps the empty set";
 }
 
+// A dropped folder holding, beside an ordinary icon, an SVG of 90 KB that refers a thousand times to one large
+// entity: the ordinary icon comes in, and File Issues lists the other, which is not read as the hundred megabytes
+// it swells into.
+TEST_F(ImportScenario, AnSVGWhoseEntitiesSwellIsListedAsNotImported)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Swelling"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(pt::test::fixturePath(QStringLiteral("shapes/circle.svg")), QDir(folder).filePath("circle.svg")));
+    QFile swollen(QDir(folder).filePath(QStringLiteral("swollen.svg")));
+    ASSERT_TRUE(swollen.open(QIODevice::WriteOnly));
+    swollen.write("<!DOCTYPE svg [<!ENTITY e \"" + QByteArray(60'000, 'x') +
+                  "\">]><svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M0 0h24v24z\"/><desc>" +
+                  QByteArray("&e;").repeated(1000) + "</desc></svg>");
+    swollen.close();
+    QStringList listed;
+    answerFileIssues(listed);
+    dropOnGrid({folder});
+    confirmAddIconsSheet(QStringLiteral("Swelling"));
+    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
+        << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(listed.size(), 1) << listed.join(u'\n').toStdString();
+    EXPECT_TRUE(listed.join(u'\n').contains(QStringLiteral("swollen.svg"))) << listed.join(u'\n').toStdString();
+    EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Swelling"), {"Circle"}));
+}
+
 // A folder dropped together with one of its own files brings each icon once.
 TEST_F(ImportScenario, AFolderDroppedWithAFileInsideItBringsEachIconOnce)
 {
