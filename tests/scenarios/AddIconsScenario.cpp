@@ -1,13 +1,19 @@
 #include "ScenarioTest.h"
 
 #include "app/PTWindow.h"
+#include "browser/grid/PTGridView.h"
+#include "foundation/WebP.h"
 #include "ui/controls/PTToolbarSegmentedControl.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDBusMessage>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -239,6 +245,129 @@ TEST_F(AddIconsScenario, BrowseIconsOffersTheImportTypesAndStartsWhereTheUserLas
         panel->reject();
     });
     EXPECT_EQ(second, QDir::cleanPath(fixture(QString())));
+}
+
+// Files of the types the preferences leave out of folders (OTF and WebP by default) are offered by the Browse Icons
+// panel, and one chosen there is imported, as one dropped on the window is.
+TEST_F(AddIconsScenario, BrowseIconsTakesEveryTypeTheImportTakes)
+{
+    const QString folder = QDir::home().filePath(QStringLiteral("Pictures"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage picture(24, 24, QImage::Format_ARGB32);
+    picture.fill(Qt::darkGreen);
+    const QString webp = QDir(folder).filePath(QStringLiteral("leaf.webp"));
+    QFile file(webp);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_GT(file.write(WebP::webPRepresentation(picture)), 0);
+    file.close();
+
+    choose(QStringLiteral("File"), QStringLiteral("New Set…"));
+    QWidget* sheet = addIconsSheet();
+    ASSERT_NE(sheet, nullptr) << "no add-icons sheet";
+    QStringList types;
+    answerNextModal([&](QWidget* window) {
+        auto* panel = qobject_cast<QFileDialog*>(window);
+        ASSERT_NE(panel, nullptr) << "no open panel";
+        auto* combo = panel->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        types = combo ? combo->currentText().split(u' ') : QStringList();
+        typePathWhenListed(panel, folder, {QStringLiteral("leaf.webp")}, webp);
+    });
+    QTest::mouseClick(browseWell(sheet), Qt::LeftButton);
+    for (const char* type : {"*.svg", "*.png", "*.gif", "*.otf", "*.ttf", "*.icns", "*.pdf", "*.webp", "*.ico", "*.pictern"})
+        EXPECT_TRUE(types.contains(QLatin1String(type))) << type << " not in " << types.join(u' ').toStdString();
+    ASSERT_TRUE(waitFor([sheet] { return QApplication::activeWindow() == sheet; }));
+    auto* name = qobject_cast<QLineEdit*>(sheetWidget(sheet, QStringLiteral("New set name")));
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, QStringLiteral("Leaves"));
+    QWidget* add = sheetWidget(sheet, QStringLiteral("Import to a New Set"));
+    ASSERT_NE(add, nullptr) << "the chosen file did not come into the sheet";
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([this] { return gridItemNames() == QStringList{QStringLiteral("Leaf")}; }))
+        << "the grid shows " << gridItemNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Leaves"), {"Leaf"}));
+}
+
+// A script that names one file five ways (its path, a file: URI, a path through "..", a path with a doubled slash
+// and a link to it) is told of the one icon it will get, and gets it once.
+TEST_F(AddIconsScenario, AScriptNamingOneFileFiveWaysIsToldOfOneIcon)
+{
+    const QString folder = QDir::home().filePath(QStringLiteral("Drawings"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString circle = QDir(folder).filePath(QStringLiteral("circle.svg"));
+    ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("shapes/circle.svg")), circle));
+    const QString link = QDir(folder).filePath(QStringLiteral("link.svg"));
+    ASSERT_TRUE(QFile::link(circle, link));
+    const QStringList ways{circle, QUrl::fromLocalFile(circle).toString(),
+                           folder + QStringLiteral("/../Drawings/circle.svg"), folder + QStringLiteral("//circle.svg"),
+                           link};
+    const QDBusMessage reply = scriptedImport(ways, QStringLiteral("Script"));
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+
+    QWidget* sheet = addIconsSheet();
+    ASSERT_NE(sheet, nullptr) << "no add-icons sheet";
+    auto* information = qobject_cast<QLabel*>(sheetWidget(sheet, QStringLiteral("Information")));
+    ASSERT_NE(information, nullptr);
+    EXPECT_EQ(information->text(), QStringLiteral("You have selected 1 icon to be imported from Script."));
+    QWidget* add = sheetWidget(sheet, QStringLiteral("Import to a New Set"));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([this] { return gridItemNames().size() == 1; }))
+        << "the grid shows " << gridItemNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Import From Script"), {"Circle"}));
+}
+
+// An import whose File Issues sheet comes up shows what it brought in beneath the sheet: the grid, and the count of
+// its icons, are those of the set as the import left it, into a new set as into the set in view.
+TEST_F(AddIconsScenario, TheGridShowsTheImportBeneathItsFileIssues)
+{
+    const QString folder = QDir::home().filePath(QStringLiteral("Mixed"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& shape : {QStringLiteral("circle.svg"), QStringLiteral("square.svg"), QStringLiteral("triangle.svg")})
+        ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("shapes/") + shape), QDir(folder).filePath(shape)));
+    QFile broken(QDir(folder).filePath(QStringLiteral("broken.svg")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("no picture at all");
+    broken.close();
+
+    const struct {
+        const char* way;
+        std::function<void()> confirm;
+        qsizetype shown;
+    } ways[] = {
+        {"into a new set", [this] { confirmAddIconsSheet(QStringLiteral("Mixed")); }, 3},
+        {"into the set in view",
+         [] {
+             QWidget* sheet = addIconsSheet();
+             ASSERT_NE(sheet, nullptr) << "no add-icons sheet";
+             QWidget* add = sheetWidget(sheet, QStringLiteral("Import to an Existing Set"));
+             ASSERT_NE(add, nullptr) << "the set in view is not the target";
+             QTest::mouseClick(add, Qt::LeftButton);
+         },
+         6},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        QStringList underIssues;
+        qint64 drawn = -1;
+        answerNextModal([&](QWidget* issues) {
+            EXPECT_TRUE(waitFor([&] { return gridItemNames().size() == way.shown; }))
+                << "beneath File Issues the grid shows " << gridItemNames().join(QStringLiteral(", ")).toStdString();
+            underIssues = gridItemNames();
+            drawn = grid()->geometry().numberOfItems();
+            clickButton(issues, QStringLiteral("Close"));
+        });
+        dropOnGrid({folder});
+        way.confirm();
+        ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
+            << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(underIssues.size(), way.shown);
+        EXPECT_EQ(drawn, way.shown) << "the grid draws another count";
+        ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }));
+        modals.clear();
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window(), pt::test::HangMs));
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "sidebar/inspector/PTIconSideBarController.h"
 #include "sidebar/inspector/PTIconSideBarPreviewImageView.h"
 #include "sidebar/inspector/PTIconSideBarPreviewViewController.h"
+#include "ui/colour/PTColorBlockView.h"
 #include "ui/colour/PTColourPickerController.h"
 #include "ui/colour/PTSaturationAndBrightnessView.h"
 #include "ui/views/PTPopover.h"
@@ -215,4 +216,66 @@ TEST_F(InspectorEditScenario, AColourChosenInTheWellRecoloursThePreviewAtOnce)
             << "the preview kept " << before.name().toStdString() << " for "
             << preview->colorWell()->color().name().toStdString();
     }
+}
+
+// The first colour chosen for an icon of many colours, one of them black (the default fill of its shadows),
+// recolours the whole preview: a well with no colour opens its picker on all of the icon's colours, not on the
+// black that stands for none. As a user meets it: the icon clicked in the grid, a green swatch clicked in the
+// well's popover.
+TEST_F(InspectorEditScenario, TheFirstColourChosenRecoloursAnIconOfManyColours)
+{
+    QTemporaryDir source;
+    for (const char* name : {"010editor.svg", "0ad.svg", "1password.svg"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/icons/Papirus/64x64/apps/") + QLatin1String(name),
+                                QDir(source.path()).filePath(QLatin1String(name))));
+    importFolder(source.path(), QStringLiteral("Apps"));
+    clickGridItem(QStringLiteral("010editor"));
+    PTIconSideBarPreviewViewController* preview = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        preview = inspector()->findChild<PTIconSideBarPreviewViewController*>();
+        return preview && preview->isVisible() && !preview->imageView()->image().isNull()
+               && preview->colorWell()->mode() == 1;
+    })) << "no preview of the icon offering its colours";
+    ASSERT_FALSE(preview->colorWell()->color().isValid()) << "the well has a colour before one was chosen";
+    const std::vector<QColor>& palette = preview->colorWell()->replacementColors();
+    ASSERT_NE(std::find(palette.begin(), palette.end(), QColor(Qt::black)), palette.end())
+        << "the icon draws no black: the fixture no longer shows the fault";
+    // How much of the preview, as the window last drew it, is plainly green: none of the orange icon is.
+    const auto greenShare = [preview] {
+        QWidget* top = preview->window();
+        const QImage screen = top->screen()->grabWindow(top->winId()).toImage();
+        const QRect area(preview->imageView()->mapTo(top, QPoint(0, 0)) * screen.devicePixelRatio(),
+                         preview->imageView()->size() * screen.devicePixelRatio());
+        int green = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel = screen.pixelColor(x, y);
+                green += pixel.green() > pixel.red() + 40 && pixel.green() > pixel.blue() + 40;
+            }
+        }
+        return double(green) / double(std::max(1LL, qint64(area.width()) * area.height()));
+    };
+    ASSERT_LT(greenShare(), 0.01);
+
+    QTest::mouseClick(preview->colorWell(), Qt::LeftButton);
+    PTColourPickerController* picker = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (picker = preview->colorWell()->colorController()) != nullptr; }))
+        << "the well opened no picker";
+    PTColorBlockView* swatches = picker->colorBlockView();
+    ASSERT_TRUE(waitFor([&] { return swatches->isVisible() && swatches->width() > 100; }));
+    // A green of the built-in swatches, which come after the swatch for none.
+    const auto green = std::find_if(swatches->colors().begin(), swatches->colors().end(), [](const QColor& color) {
+        return color.hsvHue() >= 75 && color.hsvHue() <= 160 && color.hsvSaturationF() > 0.6F && color.valueF() > 0.4F;
+    });
+    ASSERT_NE(green, swatches->colors().end()) << "no green swatch";
+    const int index = int(green - swatches->colors().begin()) + 1;
+    QTest::mouseClick(swatches, Qt::LeftButton, {},
+                      PTColorBlockView::rectForIndex(index, PTColorBlockView::numberOfColumns(swatches->width())).center());
+    ASSERT_EQ(preview->colorWell()->color(), *green) << "the well did not take the swatch";
+    picker->popover()->hide();
+    ASSERT_TRUE(waitFor([&] { return !preview->colorWell()->colorController(); }));
+    double share = 0;
+    EXPECT_TRUE(waitFor([&] { return (share = greenShare()) > 0.1; }))
+        << "the preview stays in its own colours (" << share * 100 << "% green) under a well of "
+        << green->name().toStdString();
 }

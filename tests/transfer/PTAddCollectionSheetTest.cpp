@@ -23,6 +23,8 @@
 #include "ui/theme/PTChevron.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -183,22 +185,44 @@ TEST_F(AddCollectionSheet, BundleOnlyForm)
     EXPECT_FALSE(sheet->collectionDrop()->isHidden());
 }
 
-// Browse Icons... opens a panel that offers the types the import takes (and bundles), and lets folders and bundles be
-// chosen; what it answers fills the well.
+// Browse Icons... opens a panel that offers every type the import takes (and bundles), also those the stored
+// options leave out of folders, and lets folders and bundles be chosen; a file it answers fills the well and is
+// taken by the import whatever its type.
 TEST_F(AddCollectionSheet, BrowseIconsOffersTheImportTypes)
 {
-    source("a.svg");
+    const PTImportOptions stored = PTImportOptions(Prefs::persistedImportOptions(false));
+    ASSERT_FALSE(PTImportOptionsContain(stored, PTImportOption::AcceptWebP));
+    ASSERT_FALSE(PTImportOptionsContain(stored, PTImportOption::AcceptOTF));
+    const QString webp = source("leaf.webp", "RIFF....WEBP");
     open({});
-    shell->panelAnswer = sourcePath("a.svg");
+    shell->panelAnswer = webp;
     sheet->browseView()->presentOpenDialog();
     EXPECT_EQ(shell->lastRequest.title, "Browse Icons");
-    const QStringList offered = shell->lastRequest.allowedExtensions;
-    EXPECT_EQ(offered, sheet->browseView()->allowedFileTypes());
-    for (const char* type : {"svg", "png", "pdf", "ico", "pictern"})
-        EXPECT_TRUE(offered.contains(QLatin1String(type))) << type;
+    EXPECT_EQ(shell->lastRequest.allowedExtensions, PTImportExtensions() << "pictern");
+    EXPECT_EQ(sheet->browseView()->allowedFileTypes(), shell->lastRequest.allowedExtensions);
+    ASSERT_TRUE(shell->lastRequest.shouldShowFilename);
+    EXPECT_TRUE(shell->lastRequest.shouldShowFilename(webp));
     EXPECT_TRUE(shell->lastRequest.canChooseDirectories);
     EXPECT_EQ(shell->lastRequest.packageExtensions, QStringList{"pictern"});
-    EXPECT_EQ(sheet->browseView()->paths(), urls({sourcePath("a.svg")}));
+    EXPECT_EQ(sheet->browseView()->paths(), urls({webp}));
+    EXPECT_TRUE(PTImportOptionsContain(PTAddCollectionSheetController::importOptions(), PTImportOption::AcceptWebP));
+    sheet->cancel();
+    EXPECT_EQ(Prefs::persistedImportOptions(), qint64(stored)) << "the stored options changed";
+}
+
+// The well holds each file once however it was named: the count the sheet shows is what the import takes.
+TEST_F(AddCollectionSheet, TheWellHoldsEachFileOnce)
+{
+    const QString file = source("a.svg");
+    const QString other = source("b.svg");
+    const QString link = sourcePath("link.svg");
+    ASSERT_TRUE(QFile::link(file, link));
+    const QString folder = QFileInfo(file).absolutePath();
+    open({QUrl::fromLocalFile(file), QUrl::fromLocalFile(folder + "/../" + QFileInfo(folder).fileName() + "/a.svg"),
+          QUrl::fromLocalFile(folder + "//a.svg"), QUrl::fromLocalFile(link), QUrl::fromLocalFile(other)},
+         nullptr, "Script");
+    EXPECT_EQ(sheet->browseView()->paths(), urls({file, other}));
+    EXPECT_EQ(sheet->informativeTextField()->text(), "You have selected 2 icons to be imported from Script.");
 }
 
 TEST_F(AddCollectionSheet, SetInsideAGroupShowsItsPath)

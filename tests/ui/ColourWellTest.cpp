@@ -5,6 +5,7 @@
 #include "ui/colour/PTSaturationAndBrightnessView.h"
 #include "ui/colour/PTToolbarColorWellControl.h"
 #include "ui/colour/PTToolbarColourWellControlCell.h"
+#include "ui/controls/PTSheetViewPopupButton.h"
 #include "ui/views/PTPopover.h"
 
 #include "TestSupport.h"
@@ -137,6 +138,28 @@ TEST(ColourWellTest, ReplacementsRecordedByThePickerAreReusedAndDroppedInModeZer
 
     control.setMode(0);
     EXPECT_TRUE(control.replacedColors().empty());
+}
+
+// A control with no colour opens its picker on all of the icon's colours, though it shows black and black is one
+// of them: the first colour picked recolours the whole icon instead of replacing its black alone.
+TEST(ColourWellTest, NoColourStartsOnAllColoursWhereTheIconDrawsBlack)
+{
+    PTColourPickerControl control;
+    control.setMode(1);
+    control.setReplacementColors({QColor(Qt::black), QColor(0xFA, 0x89, 0x00)});
+    std::vector<Report> reports;
+    control.setColorDidChangeHandler([&](const QColor& c, const QColor& o) { reports.push_back({c, o}); });
+    control.showColorPicker();
+    PTColourPickerController* picker = control.colorController();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->color(), QColor(Qt::black));
+    EXPECT_EQ(picker->colorDropdownControl()->selectedItem()->text(), PTColourPickerController::kAllColorsTitle);
+    PTSaturationAndBrightnessView* square = picker->saturationAndBrightnessView();
+    QTest::mousePress(square, Qt::LeftButton, {}, QPoint(square->width() / 2, square->height() / 2));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(reports[0].original.isValid()) << "replaced " << reports[0].original.name().toStdString();
+    EXPECT_TRUE(control.replacedColors().empty());
+    picker->popover()->hide();
 }
 
 TEST(ColourWellTest, WellRectanglesWidenInAToolbar)

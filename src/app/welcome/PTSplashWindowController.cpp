@@ -128,6 +128,8 @@ void PTSplashWindowController::setContent(const QString& title, const QString& t
     body->setFont(PTStyles::systemFont(13));
     PTSegmentedControl* control = PTPreferencesPane::makeButton(button, action);
     control->setObjectName(buttonName);
+    // The window's one button is its default button: Return presses it, as on any dialog of the desktop.
+    control->setKeyEquivalent(QStringLiteral("\r"));
     content_->addWidget(heading);
     content_->addWidget(body);
     content_->addStretch(1);

@@ -102,7 +102,10 @@ PTAddCollectionSheetController::PTAddCollectionSheetController(QObject* parent) 
     browseView_ = new PTSheetBrowseView;
     browseView_->setAllowedFileTypes(allowedFileTypes());
     browseView_->setOptionsProvider(&PTAddCollectionSheetController::importOptions);
-    browseView_->setUrlHandler([this](const QList<QUrl>& urls) { browseViewUrlsDidChange(urls); });
+    browseView_->setUrlHandler([this](const QList<QUrl>& urls) {
+        widenOptionsFor(urls);
+        browseViewUrlsDidChange(urls);
+    });
     informativeTextField_ = new QLabel;
     informativeTextField_->setAccessibleName(QStringLiteral("Information"));
     informativeTextField_->setWordWrap(true);
@@ -139,7 +142,6 @@ PTAddCollectionSheetController::PTAddCollectionSheetController(QObject* parent) 
             // after.
             if (confirmed_)
                 return;
-            browseView_->setAllowedFileTypes(allowedFileTypes());
             updateSwitches();
         });
     // A set in the menu may go while the sheet waits its turn or is up (a delete that ran before it came up).
@@ -226,15 +228,8 @@ PTImportOptions PTAddCollectionSheetController::importOptions()
 
 QStringList PTAddCollectionSheetController::allowedFileTypes()
 {
-    const PTImportOptions options = importOptions();
-    QStringList types;
-    for (const auto& [extension, bit] : std::initializer_list<std::pair<const char*, PTImportOptions>>{
-             {"svg", 0x8}, {"ttf", 0x40}, {"otf", 0x20}, {"icns", 0x100}, {"png", 0x80}, {"gif", 0x10},
-             {"pdf", 0x200}, {"webp", 0x1000}, {"ico", 0x4000}}) {
-        if (PTImportOptionsContain(options, bit))
-            types << QLatin1String(extension);
-    }
-    return types << PTSheetBrowseView::BundleExtension;
+    // A file chosen by name is taken whatever type the preferences leave out of folders, as a dropped one is.
+    return PTImportExtensions() << PTSheetBrowseView::BundleExtension;
 }
 
 void PTAddCollectionSheetController::presentSheetFromWindow(QWidget* window, Type type, const QList<QUrl>& urls,
@@ -247,7 +242,6 @@ void PTAddCollectionSheetController::presentSheetFromWindow(QWidget* window, Typ
         selectCollectionInDropDown(collection);
     collectionDidChange();
     if (!urls.isEmpty()) {
-        widenOptionsFor(urls);
         browseView_->setPathURLs(urls);
     }
     updateSwitches();
@@ -274,7 +268,6 @@ bool PTAddCollectionSheetController::joinURLs(const QList<QUrl>& urls)
         }
     }
     if (joined.size() != browseView_->paths().size()) {
-        widenOptionsFor(joined);
         browseView_->setPathURLs(joined);
         updateSwitches();
         setsView_->relayout();

@@ -75,7 +75,7 @@ public:
 
     // The effective import options (the pushed set while one is pushed).
     static PTImportOptions importOptions();
-    // The extensions the browse well offers under the effective options, "pictern" last.
+    // The extensions the browse well offers: every type the import takes, "pictern" last.
     static QStringList allowedFileTypes();
     bool browseViewIsPicternOnly() const;
 

@@ -45,11 +45,12 @@ void PTPasteBoard::importIcons(const QList<QUrl>& urls, PTImportOptions options,
     auto importer = PTImporter2::create(target, paths, options);
     // The window the issues go on may have closed while the import ran.
     importer->setCompletionHandler([sheet, window = QPointer(window), completion](const PTImporter2::Result& result) {
+        // The window shows what came in before the issues sheet goes over it, and while it stays.
+        purgeAndNotify();
         if (!result.rejected.isEmpty()) {
             PTCorruptImagesSheetController issues(result.rejected);
             issues.presentSheetFromWindow(window);
         }
-        purgeAndNotify();
         pt::DispatchQueue::main().async([sheet, completion] {
             if (sheet)
                 sheet->setTitle(ImportCompleteTitle);

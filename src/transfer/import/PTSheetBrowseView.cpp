@@ -25,7 +25,15 @@ void PTSheetBrowseView::setPathURLs(const QList<QUrl>& urls)
     const auto bundle = std::find_if(urls.begin(), urls.end(), [](const QUrl& url) {
         return QFileInfo(url.toLocalFile()).suffix().compare(BundleExtension, Qt::CaseInsensitive) == 0;
     });
-    paths_ = bundle != urls.end() ? QList<QUrl>{*bundle} : urls;
+    if (bundle != urls.end()) {
+        paths_ = {*bundle};
+    } else {
+        // A file given twice (spelt another way, or through a link) is one item, as the import takes it once.
+        QStringList paths;
+        for (const QUrl& url : urls)
+            paths << url.toLocalFile();
+        paths_ = PTPasteBoard::urlsForPathStrings(PTImportPathsTakenOnce(paths, 0));
+    }
     recalcSublabel();
     if (urlHandler_)
         urlHandler_(paths_);
@@ -83,7 +91,9 @@ QStringList PTSheetBrowseView::droppedPaths(const QMimeData* data)
 
 QStringList PTSheetBrowseView::acceptedPaths(const QStringList& paths) const
 {
-    const PTImportOptions options = optionsProvider_ ? optionsProvider_() : PTDefaultImportOptions();
+    // Files named one by one are taken whatever their type, as in a drop on the window.
+    const PTImportOptions options =
+        PTImportOptionsForURLs(optionsProvider_ ? optionsProvider_() : PTDefaultImportOptions(), paths);
     QStringList accepted = PTPasteBoard().validateURLStrings(paths, options);
     if (oneFileOnly_) {
         const auto file = std::find_if(accepted.cbegin(), accepted.cend(), [](const QString& path) {

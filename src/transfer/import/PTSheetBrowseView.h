@@ -33,7 +33,7 @@ public:
     void setAcceptsOneFileOnly(bool on) { oneFileOnly_ = on; }
 
     QList<QUrl> paths() const { return paths_; }
-    // A bundle among the URLs becomes the only content; otherwise all of them.
+    // A bundle among the URLs becomes the only content; otherwise all of them, each file once.
     void setPathURLs(const QList<QUrl>& urls);
     void presentOpenDialog();
     void recalcSublabel();

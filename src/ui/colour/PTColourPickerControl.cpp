@@ -4,8 +4,6 @@
 #include "ui/theme/PTStyles.h"
 #include "ui/theme/PTThemeController.h"
 
-#include "foundation/ColorPrivate.h"
-
 #include <QMenu>
 #include <QPainter>
 
@@ -116,7 +114,9 @@ void PTColourPickerControl::showColorPicker()
 {
     if (m_colorController)
         return;
-    auto* picker = new PTColourPickerController(m_color.isValid() ? m_color : PTColorFromHEX(0x000000, 1.0), this);
+    // Without a colour the picker shows black but starts from none: an icon's own black (the default fill of its
+    // shadows, say) must not be taken for the colour to replace, which would leave the rest of the icon as it was.
+    auto* picker = new PTColourPickerController(m_color, this);
     picker->setMode(m_mode);
     picker->setReplacementColors(m_replacementColors);
     picker->setReplacedColors(m_replacedColors);

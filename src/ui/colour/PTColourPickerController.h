@@ -36,6 +36,7 @@ public:
 
     static const QString kAllColorsTitle;
 
+    // Starts from the colour; from none it shows black, and the drop-down of mode 1 starts at "All Colors".
     explicit PTColourPickerController(const QColor& color, QObject* parent = nullptr);
     ~PTColourPickerController() override;
 
