@@ -10,6 +10,7 @@
 #include "library/upkeep/PTLibraryIndexer.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "library/upkeep/PTMigrationController.h"
+#include "library/upkeep/PTQuitHold.h"
 #include "library/upkeep/PackageWriter.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
@@ -418,8 +419,9 @@ void PTLibraryController::checkAutoBackup()
     const auto shell = PTLibraryShell::installed();
     if (shell)
         shell->saveTerminationState();
-    // After the final save, so that the copy holds the last changes.
-    PTSaveManagedObjectContextWithCompletion([this, shell](const pt::Error&) {
+    // Once the imports and removals the quit waits for have ended, so that the copy holds all they made; the
+    // backup saves the last changes before it copies.
+    PTQuitHold::afterWork([this, shell] {
         backupLibraryWithMode(PTLibraryBackupController::DefaultLocation,
                               PTLibraryBackupController::SelfClosingSheet, false);
         if (shell)

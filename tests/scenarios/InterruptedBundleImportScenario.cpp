@@ -2,15 +2,12 @@
 // whole icons in their set, or nothing, and no file or set besides; the window says what was kept.
 #include "ScenarioTest.h"
 
+#include "BundleFixture.h"
 #include "TestSupport.h"
-#include "foundation/DataAdditions.h"
 #include "library/PTLibraryController.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,25 +25,9 @@ protected:
         const QString library =
             QDir(PTLibraryController::defaultBaseDirectory()).filePath(PTLibraryController::defaultName());
         ASSERT_TRUE(QDir().mkpath(library));
-        const QString bundle = QDir(source.path()).filePath(QStringLiteral("many.pictern"));
-        ASSERT_TRUE(QDir().mkpath(QDir(bundle).filePath(QStringLiteral("icons"))));
-        QJsonObject items;
-        for (int i = 0; i < BundleIcons; ++i) {
-            const QString file = QStringLiteral("icon-%1.svg").arg(i);
-            ASSERT_TRUE(QFile::copy(pt::test::fixturePath(QStringLiteral("shapes/circle.svg")),
-                                    QDir(bundle).filePath(QStringLiteral("icons/") + file)));
-            items.insert(QString::number(i), QJsonObject{{QStringLiteral("identifier"), QString::number(i)},
-                                                         {QStringLiteral("name"), QStringLiteral("Icon %1").arg(i)},
-                                                         {QStringLiteral("file"), file},
-                                                         {QStringLiteral("parent"), QStringLiteral("S")}});
-        }
-        const QJsonObject sets{{QStringLiteral("S"), QJsonObject{{QStringLiteral("identifier"), QStringLiteral("S")},
-                                                                {QStringLiteral("name"), QStringLiteral("Many")}}}};
-        QFile meta(QDir(bundle).filePath(QStringLiteral("META")));
-        ASSERT_TRUE(meta.open(QIODevice::WriteOnly));
-        const QJsonObject records{{QStringLiteral("sets"), sets}, {QStringLiteral("items"), items}};
-        meta.write(dataAdditions::gzippedData(QJsonDocument(records).toJson()).valueOr({}));
-        meta.close();
+        const QString bundle = pt::test::writeIconBundle(source.path(), QStringLiteral("many"), QStringLiteral("Many"),
+                                                         BundleIcons);
+        ASSERT_FALSE(bundle.isEmpty());
 
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -112,13 +112,15 @@ void pointDesktopFoldersIntoHome()
     }
 }
 
-// Each row the query answers from the store file on disk, read through a connection of its own; the arguments are
-// bound in order.
-QList<QStringList> rowsOnDisk(const QString& sql, const QStringList& arguments = {})
+// Each row the query answers from the store file on disk (the current library's, or that of the library package
+// given), read through a connection of its own; the arguments are bound in order.
+QList<QStringList> rowsOnDisk(const QString& sql, const QStringList& arguments = {}, const QString& library = {})
 {
     QList<QStringList> rows;
     sqlite3* db = nullptr;
-    const QByteArray path = PTAppDelegate::shared()->storePath().toUtf8();
+    const QByteArray path = (library.isEmpty() ? PTAppDelegate::shared()->storePath()
+                                               : QDir(library).filePath(PTLibraryController::StoreFileName))
+                                .toUtf8();
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK) {
@@ -762,23 +764,23 @@ QStringList ScenarioTest::namesOnDisk(const QString& entity)
     return storeColumnOnDisk(QStringLiteral("SELECT name FROM %1 ORDER BY name").arg(entity));
 }
 
-QStringList ScenarioTest::setOnDisk(const QString& setName)
+QStringList ScenarioTest::setOnDisk(const QString& setName, const QString& library)
 {
     const QList<QStringList> sets =
         rowsOnDisk(QStringLiteral("SELECT pk, identifier FROM PTCollection WHERE name = ? ORDER BY pk DESC LIMIT 1"),
-                   {setName});
+                   {setName}, library);
     if (sets.isEmpty())
         return {QStringLiteral("no set ") + setName};
     const QString identifier = sets[0].value(1);
     QStringList files;
     if (!identifier.isEmpty()) {
-        const QString folder = PTLibraryController::currentLibrary()->locationByAppendingPath(
-            PTLibraryController::SetsFolderName + u'/' + identifier, false);
-        files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        const QString package = library.isEmpty() ? PTLibraryController::currentLibrary()->path() : library;
+        files = QDir(QDir(package).filePath(PTLibraryController::SetsFolderName + u'/' + identifier))
+                    .entryList(QDir::Files | QDir::Hidden);
     }
     QStringList described;
     const QString items = QStringLiteral("SELECT name, newFileName FROM PTItem WHERE collection = ?");
-    for (const QStringList& item : rowsOnDisk(items, {sets[0].value(0)}))
+    for (const QStringList& item : rowsOnDisk(items, {sets[0].value(0)}, library))
         described << item.value(0) + (files.removeOne(item.value(1)) ? QString() : QStringLiteral(" (no file)"));
     for (const QString& stray : files)
         described << QStringLiteral("+ ") + stray;

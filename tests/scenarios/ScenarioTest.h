@@ -130,8 +130,9 @@ protected:
     static QStringList namesOnDisk(const QString& entity);
     // The newest set of that name in the store file on disk: the names of its items, each followed by " (no file)"
     // when its file is missing from the set's folder, and "+ FILE" for each file of that folder no item names;
-    // sorted. "no set NAME" when the store file holds none.
-    static QStringList setOnDisk(const QString& setName);
+    // sorted. "no set NAME" when the store file holds none. Of the current library, or of the library package given
+    // (a backup).
+    static QStringList setOnDisk(const QString& setName, const QString& library = {});
     // Waits until the set on disk holds exactly these items (names, in any order) and no other file; says what it
     // holds when it does not.
     static ::testing::AssertionResult setHoldsOnDisk(const QString& setName, QStringList items);

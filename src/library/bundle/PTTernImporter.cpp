@@ -22,6 +22,7 @@
 #include "library/bundle/PTTernExporter.h"
 #include "library/controllers/PTStoredFileMove.h"
 #include "library/upkeep/PTImportJournal.h"
+#include "library/upkeep/PTQuitHold.h"
 #include "library/upkeep/PackageRemover.h"
 #include "platform/runtime/Logging.h"
 
@@ -267,19 +268,28 @@ void PTTernImporter::begin()
 {
     queue_ = std::make_unique<pt::OperationQueue>(QStringLiteral("com.pictern.tern.importer"));
     queue_->setMaxConcurrentOperationCount(MaxConcurrentOperationCount);
-    if (ObjectContext* context = PTMainManagedObjectContext()) {
-        coordinator_ = context->sharedCoordinator();
-        for (PTLicence* licence : PTLicenceController::sharedController().licences()) {
-            if (!licence->name().isEmpty())
-                libraryLicences_.append(licence->objectID());
-        }
-    }
     if (const PTLibraryController* library = PTLibraryController::currentLibrary())
         libraryPath_ = library->path();
     journal_ = std::make_unique<PTImportJournal>();
+    hold_.emplace();
     auto self = shared_from_this();
-    queue_->addOperation([self] { self->readMeta(); });
-    queue_->notifyWhenEmpty([self] { self->finished(); });
+    const auto start = [self] {
+        if (ObjectContext* context = PTMainManagedObjectContext()) {
+            self->coordinator_ = context->sharedCoordinator();
+            for (PTLicence* licence : PTLicenceController::sharedController().licences()) {
+                if (!licence->name().isEmpty())
+                    self->libraryLicences_.append(licence->objectID());
+            }
+        }
+        self->queue_->addOperation([self] { self->readMeta(); });
+        self->queue_->notifyWhenEmpty([self] { self->finished(); });
+    };
+    // The workers read the store file alone: the library's licences are matched there once the main context's
+    // changes (the licences of a first run among them) are stored.
+    if (PTMainManagedObjectContext())
+        PTSaveManagedObjectContextWithCompletion([start](const pt::Error&) { start(); });
+    else
+        start();
 }
 
 void PTTernImporter::readMeta()
@@ -687,7 +697,11 @@ void PTTernImporter::finished()
             const bool brokenOff = self->copyBudget_ < 0;
             // The journal goes once what the import kept, or its roll-back, is stored for good.
             std::shared_ptr<PTImportJournal> journal = std::move(self->journal_);
-            const auto end = [journal](const pt::Error&) { journal->finish(); };
+            // A quit asked meanwhile goes on then too.
+            const auto end = [self, journal](const pt::Error&) {
+                journal->finish();
+                self->hold_.reset();
+            };
             if (ObjectContext* context = PTMainManagedObjectContext(); context && brokenOff) {
                 self->rollBack(*context);
                 PTSaveManagedObjectContextWithCompletion(end);
@@ -711,7 +725,7 @@ void PTTernImporter::finished()
                 if (!files.isEmpty())
                     files.save();
             } else {
-                journal->finish();
+                end(pt::Error());
             }
             if (brokenOff && self->errorHandler_)
                 self->errorHandler_(pt::Error(ErrorDomain, Corrupt));

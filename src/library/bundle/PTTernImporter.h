@@ -2,6 +2,7 @@
 
 #include "library/PTFileNamer.h"
 #include "library/controllers/PTReplacementImport.h"
+#include "library/upkeep/PTQuitHold.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/OperationQueue.h"
 #include "platform/store/ObjectContext.h"
@@ -29,8 +30,8 @@ class PTLicence;
 // Until it ends, the folder import's journal records the groups, sets and files it made, so that the launch after
 // an interruption keeps the whole items and tidies the rest away. A bundle comes from outside: a broken or hostile
 // one may fail or import less, but never writes outside the library's set folders nor reads outside its own
-// "icons" folder; the icons it could not take are listed with the reason. Made and started on the main thread;
-// keeps itself alive until its completion ran.
+// "icons" folder; the icons it could not take are listed with the reason. A quit asked while it runs waits for it
+// (PTQuitHold). Made and started on the main thread; keeps itself alive until its completion ran.
 class PTTernImporter : public std::enable_shared_from_this<PTTernImporter> {
 public:
     static inline const QString ErrorDomain = QStringLiteral("PTTernImporterErroDomain");
@@ -117,6 +118,8 @@ private:
     std::unique_ptr<PTImportJournal> journal_;
     // Names the copies of all the item batches: many icons of one name cost a lookup each, not one per name taken.
     PTFileNamer namer_;
+    // From begin() until what the import kept, or its roll-back, is stored.
+    std::optional<PTQuitHold> hold_;
 
     struct Created {
         std::mutex mutex;

@@ -27,6 +27,9 @@ public:
     static inline const QString BackupsFolderName = QStringLiteral("Backups");
     static inline const QString MarkerDateKey = QStringLiteral("date");
     static inline const QString UserAborted = QStringLiteral("User Aborted");
+    // What the sheet says while an import or a removal under way keeps the copy from starting.
+    static inline const QString WaitingForWork =
+        QStringLiteral("The backup starts once the work under way on the library has ended.");
 
     explicit PTLibraryBackupController(PTLibraryController* library);
     ~PTLibraryBackupController();
@@ -65,8 +68,11 @@ public:
 private:
     // Snapshots the store, then starts the copy of the rest; the handler hears the copy's reports, and on the
     // Complete report the snapshot has replaced the copied store file (a failure there turns it into Failed).
-    // While the launch's tidying removes files of the package (PTJournalFile), the copy waits for it to end.
+    // The copy waits for the library to settle first (afterLibrarySettles).
     pt::Result<asyncCopy::CancelBlock> startCopy(const QString& destination, asyncCopy::StatusHandler handler);
+    // Runs `then` on the main queue once the launch's tidying (PTJournalFile) and the work holding the quit
+    // (PTQuitHold) have ended and the main context is saved.
+    static void afterLibrarySettles(std::function<void()> then);
     static pt::Result<asyncCopy::CancelBlock> copyPackage(PTLibraryController* library, const QString& destination,
                                                           asyncCopy::StatusHandler handler);
     bool backupWithSheet(const QString& destination, int userInterfaceMode);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class PTLibraryShell;
@@ -13,6 +14,12 @@ public:
     ~PTQuitHold();
     PTQuitHold(const PTQuitHold&) = delete;
     PTQuitHold& operator=(const PTQuitHold&) = delete;
+
+    // Whether work holds one now.
+    static bool isHeld();
+    // Runs `then` on the main queue once no hold is left: what must see the library as that work leaves it (a
+    // backup) waits for it so.
+    static void afterWork(std::function<void()> then);
 
 private:
     std::shared_ptr<PTLibraryShell> shell_;

@@ -480,7 +480,7 @@ void PTAddCollectionSheetController::add()
     QList<QUrl> paths = browseView_->paths();
     const PTImportOptions options = importOptions();
     if (browseViewIsPicternOnly()) {
-        confirmed_ = true;
+        confirm();
         PTTernImporter::importRorevAtURLs({paths.first().toLocalFile()}, [guard = QPointer(this)] {
             if (guard)
                 guard->endSheet(1);
@@ -549,7 +549,7 @@ void PTAddCollectionSheetController::add()
                 made_.append(made->objectID());
     }
     selectedManagedObject_ = target;
-    confirmed_ = true;
+    confirm();
     runImports(paths, set, folders, group, options);
     popPushedOptions();
 }
@@ -599,6 +599,13 @@ void PTAddCollectionSheetController::finishImports()
     endSheet(1);
 }
 
+void PTAddCollectionSheetController::confirm()
+{
+    confirmed_ = true;
+    // The imports come one after another, with a moment between them: a quit waits for the last and the clean-up.
+    hold_.emplace();
+}
+
 void PTAddCollectionSheetController::cancel()
 {
     // A confirmed sheet ends with its import.
@@ -631,6 +638,7 @@ void PTAddCollectionSheetController::finished(bool cancelled)
     if (ended_)
         return;
     ended_ = true;
+    hold_.reset();
     if (finishedHandler_)
         finishedHandler_(cancelled ? nullptr : selectedManagedObject_, cancelled);
 }

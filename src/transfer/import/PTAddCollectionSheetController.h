@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/ImportTyping.h"
+#include "library/upkeep/PTQuitHold.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/store/ObjectID.h"
 #include "ui/views/PTSheet.h"
@@ -13,6 +14,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class PTCollection;
 class PTGroup;
@@ -103,6 +105,8 @@ private:
     void setAddLabel(const QString& label);
     QString addLabel() const;
     void popPushedOptions();
+    // The user chose to import: the sheet ends with its imports, and holds the quit until then.
+    void confirm();
     // Pushes the effective options widened by the types of the files.
     void widenOptionsFor(const QList<QUrl>& urls);
     void showRequestedCount(qsizetype count);
@@ -144,6 +148,7 @@ private:
     QVector<pt::store::ObjectID> made_;
     bool ended_ = false;
     bool confirmed_ = false;
+    std::optional<PTQuitHold> hold_;
     bool selectingPlaceholder_ = false;
     pt::ObserverToken optionsObserver_;
     pt::ObserverToken collectionsObserver_;

@@ -3,8 +3,11 @@
 #include "library/entities/PTModel.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
+#include "library/upkeep/PTQuitHold.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/runtime/Defaults.h"
+#include "platform/runtime/DispatchQueue.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/store/ObjectContext.h"
 
 #include "StoreTestSupport.h"
@@ -231,6 +234,56 @@ TEST_F(LibraryUpkeep, BackupAtQuitFollowsTheFinalSaveAndHoldsTheQuit)
     EXPECT_EQ(shell->holdsTaken, 1);
     EXPECT_EQ(backups().size(), 1);
     EXPECT_TRUE(pt::Defaults::standard().objectForKey(PTLibraryController::BackupFrequencyLastCheckKey).toDateTime().isValid());
+}
+
+// An import (or a removal) under way holds the quit: a backup asked meanwhile, at the quit or with Back Up Now, is
+// made once it has ended, and holds what it left in the main context. Back Up Now says so while it waits.
+TEST_F(LibraryUpkeep, BackupWaitsForTheWorkUnderWayAndHoldsWhatItLeft)
+{
+    PTLibraryController* library = makeCurrentLibrary();
+    StackScope stack;
+    ObjectContext* main = PTMainManagedObjectContext();
+    ASSERT_NE(main, nullptr);
+    const struct {
+        const char* way;
+        std::function<void()> backUp;
+        QString firstMessage;
+    } ways[] = {
+        {"at quit",
+         [] {
+             pt::Defaults::standard().set(PTLibraryController::BackupFrequencyKey, PTLibraryController::EveryQuit);
+             pt::NotificationCenter::defaultCenter().post(PTLibraryController::WillTerminateNotification);
+         },
+         QStringLiteral("Calculating...")},
+        {"Back Up Now",
+         [library] {
+             library->backupLibraryWithMode(PTLibraryBackupController::DefaultLocation,
+                                            PTLibraryBackupController::SelfClosingSheet, false);
+         },
+         PTLibraryBackupController::WaitingForWork},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        // Backups made within one second share their name.
+        ASSERT_TRUE(QDir(PTLibraryBackupController::defaultBackupLocation()).removeRecursively());
+        shell->sheets.clear();
+        auto work = std::make_unique<PTQuitHold>();
+        const QString made = QStringLiteral("made %1").arg(way.way);
+        // The work ends on the main queue, once the backup has been asked for, leaving its result unsaved.
+        pt::DispatchQueue::main().async([&] {
+            pt::test::makeObject(*main, "PTItem", made);
+            work.reset();
+        });
+        way.backUp();
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->holds == 0 && !backups().isEmpty(); }));
+        ASSERT_EQ(backups().size(), 1);
+        const QString copy = QDir(PTLibraryBackupController::defaultBackupLocation()).filePath(backups().first());
+        EXPECT_EQ(pt::test::queryStore(QDir(copy).filePath("Rorev.db"),
+                                       QStringLiteral("SELECT count(*) FROM PTItem WHERE name = '%1'").arg(made)),
+                  "1");
+        ASSERT_EQ(shell->sheets.size(), 1);
+        EXPECT_EQ(shell->sheets[0]->messages.first(), way.firstMessage);
+    }
 }
 
 TEST_F(LibraryUpkeep, MovingGivesTheLibraryExtensionAndNeverReplaces)
