@@ -158,6 +158,8 @@ protected:
             current = found->menu();
             if (!current)
                 return nullptr;
+            // As opening it does: a submenu may be filled as it opens.
+            emit current->aboutToShow();
         }
         return nullptr;
     }
@@ -791,6 +793,26 @@ TEST_F(GridViewControllerTest, EmptyGroupIsListedDisabledInSetMenus)
     ASSERT_NE(empty, nullptr);
     EXPECT_FALSE(empty->isEnabled());
     EXPECT_EQ(empty->menu(), nullptr);
+}
+
+// Twenty thousand nested groups: an icon's menu opens at a cost that does not grow with the depth (a group's
+// submenu is filled as it opens), and opening the submenus shows the groups and sets at their places.
+TEST_F(GridViewControllerTest, SetMenusOfADeepGroupTreeCostOnlyWhatIsShown)
+{
+    b->setGroup(makeNestedGroups(20000).at(1));
+    saveAndWait();
+    PTGroupController::sharedController().purge();
+    controller->setCollections({a}, {a}, false);
+    const int result = pt::test::runInBoundedChild(qint64(2) << 30, 10, [&] {
+        QMenu* menu = controller->menuForItemsAtIndexPaths(*controller->view(), {{0, 0}}, {0, 0});
+        for (const char* title : {"Move To Set", "Copy To Set"}) {
+            QAction* inside = entry(menu, QStringLiteral("%1/Level 0/Level 1/B").arg(QLatin1String(title)));
+            if (!inside || !inside->isEnabled() || !entry(menu, QStringLiteral("%1/Level 0/Level 1/Level 2").arg(QLatin1String(title))))
+                return 1;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
 }
 
 // The menu keeps its items' IDs: after a refill that puts other icons at the stored positions, "Move To Set"

@@ -4,6 +4,7 @@
 #include "library/ImportNaming.h"
 #include "library/controllers/PTCollectionController.h"
 #include "library/controllers/PTGroupController.h"
+#include "library/entities/PTGroup.h"
 #include "library/PTLibraryController.h"
 #include "library/controllers/PTLicenceController.h"
 #include "library/store/PTStoreFunctions.h"
@@ -99,6 +100,18 @@ PTCollection* LibraryTest::makeSet(const QString& name)
     set->setName(name);
     PTSetNewObjectDefaults(set);
     return set;
+}
+
+QVector<PTGroup*> LibraryTest::makeNestedGroups(int depth)
+{
+    QVector<PTGroup*> groups;
+    for (int level = 0; level < depth; ++level) {
+        PTGroup* group = PTGroup::insert(context());
+        group->setName(QStringLiteral("Level %1").arg(level));
+        group->setGroup(groups.isEmpty() ? nullptr : groups.back());
+        groups.append(group);
+    }
+    return groups;
 }
 
 PTItem* LibraryTest::makeItem(PTCollection* set, const QString& name, const QString& fileName, const QString& source)

@@ -16,6 +16,8 @@
 #include <deque>
 #include <memory>
 
+class PTGroup;
+
 namespace pt::test {
 
 // Answers every question as told and records the questions.
@@ -41,6 +43,8 @@ protected:
     // Runs the save path and waits for it; fails the test on an error.
     void saveAndWait();
     PTCollection* makeSet(const QString& name);
+    // Groups "Level 0", "Level 1", ... each inside the one before, the first at the top; answers them in that order.
+    QVector<PTGroup*> makeNestedGroups(int depth);
     // An item of the set whose file is a copy of the icon theme's SVG (by default a small one).
     PTItem* makeItem(PTCollection* set, const QString& name, const QString& fileName,
                      const QString& source = QString());

@@ -7,6 +7,7 @@
 #include "library/controllers/PTCollectionController.h"
 #include "library/controllers/PTGroupController.h"
 #include "library/entities/PTCollection.h"
+#include "library/entities/PTGroup.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "transfer/import/PTAddCollectionSheetController.h"
@@ -247,6 +248,43 @@ TEST_F(AddCollectionSheet, SetInsideAGroupShowsItsPath)
     EXPECT_EQ(actions.at(0)->text(), "New Set");
     EXPECT_TRUE(actions.at(1)->isSeparator());
     EXPECT_EQ(addLabel(), "Import to a New Set");
+}
+
+// Beside a tree of twenty thousand nested groups, the sheet opens at a cost that does not grow with the depth (the
+// groups' submenus are filled as they open), and an opened submenu shows its sets and groups at their places.
+TEST_F(AddCollectionSheet, ADeepGroupTreeCostsOnlyWhatIsShown)
+{
+    const QVector<PTGroup*> groups = makeNestedGroups(20000);
+    PTCollection* top = makeSet("Top");
+    makeSet("Inside")->setGroup(groups.front());
+    saveAndWait();
+    PTGroupController::sharedController().purge();
+    PTPasteBoard::purgeAndNotify();
+    const int result = runInBoundedChild(qint64(2) << 30, 10, [&] {
+        open(urls({source("a.svg")}), top);
+        if (sheet->collectionDrop()->selectedItem()->text() != QLatin1String("Top"))
+            return 1;
+        // Down three levels: each submenu lists the next group, then the sets inside.
+        QMenu* menu = sheet->collectionMenu();
+        for (int level = 0; level < 3; ++level) {
+            QMenu* inner = nullptr;
+            for (QAction* action : menu->actions())
+                inner = action->text() == QStringLiteral("Level %1").arg(level) ? action->menu() : inner;
+            if (!inner)
+                return 2;
+            emit inner->aboutToShow();
+            QStringList shown;
+            for (QAction* action : inner->actions())
+                shown << action->text();
+            const QStringList expected = level == 0 ? QStringList{"Level 1", "Inside"}
+                                                    : QStringList{QStringLiteral("Level %1").arg(level + 1)};
+            if (shown != expected)
+                return 3;
+            menu = inner;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
 }
 
 TEST_F(AddCollectionSheet, PushedOptionsArePoppedOnEveryWayOut)

@@ -139,7 +139,16 @@ void PTGridViewContextMenu::fillGroup(QMenu* menu, PTGroup* group, bool move, co
             menu->addAction(menuAdditions::itemTitle(inner->name()))->setEnabled(false);
             continue;
         }
-        fillGroup(menu->addMenu(menuAdditions::itemTitle(inner->name())), inner, move, disabled);
+        // A group's submenu is filled as it opens: a tree thousands of groups deep costs only what is shown.
+        QMenu* submenu = menu->addMenu(menuAdditions::itemTitle(inner->name()));
+        QObject::connect(
+            submenu, &QMenu::aboutToShow, submenu,
+            [this, submenu, move, disabled, id = inner->objectID()] {
+                pt::store::ObjectContext* context = PTMainManagedObjectContext();
+                if (PTGroup* group = context ? PTGroup::from(context->existingObjectWithID(id)) : nullptr)
+                    fillGroup(submenu, group, move, disabled);
+            },
+            Qt::SingleShotConnection);
     }
 }
 

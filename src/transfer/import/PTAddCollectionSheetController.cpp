@@ -238,7 +238,7 @@ void PTAddCollectionSheetController::presentSheetFromWindow(QWidget* window, Typ
     finishedHandler_ = std::move(finishedHandler);
     attachedWindow_ = window;
     buildMenu();
-    if (type == PreselectCollection && collection && !menuItems_.isEmpty())
+    if (type == PreselectCollection && collection)
         selectCollectionInDropDown(collection);
     collectionDidChange();
     if (!urls.isEmpty()) {
@@ -305,11 +305,11 @@ void PTAddCollectionSheetController::buildMenu()
     placeholderSeparator_ = nullptr;
     menu_->addAction(NewSet);
     menu_->addSeparator();
-    recursiveCollectionsIntoMenu(menu_, nullptr);
+    collectionsIntoMenu(menu_, nullptr);
     collectionDrop_->selectItem(menu_->actions().first());
 }
 
-void PTAddCollectionSheetController::recursiveCollectionsIntoMenu(QMenu* menu, PTGroup* group)
+void PTAddCollectionSheetController::collectionsIntoMenu(QMenu* menu, PTGroup* group)
 {
     const auto addSet = [&](QMenu* into, PTCollection* set) {
         QAction* item = into->addAction(menuAdditions::itemTitle(set->name()));
@@ -325,16 +325,47 @@ void PTAddCollectionSheetController::recursiveCollectionsIntoMenu(QMenu* menu, P
         if (PTCollection* set = PTCollection::from(child); set && set != misc) {
             addSet(menu, set);
         } else if (PTGroup* subgroup = PTGroup::from(child)) {
+            // A group's submenu is filled as it opens (or as a set in it is chosen): a tree thousands of groups
+            // deep costs only what is shown.
             QMenu* submenu = menu->addMenu(menuAdditions::itemTitle(subgroup->name()));
-            recursiveCollectionsIntoMenu(submenu, subgroup);
+            submenu->menuAction()->setData(QVariant::fromValue(subgroup->objectID()));
+            connect(submenu, &QMenu::aboutToShow, this, [this, submenu] { fillGroupMenu(submenu); });
         }
     }
+}
+
+void PTAddCollectionSheetController::fillGroupMenu(QMenu* submenu)
+{
+    if (!submenu->isEmpty())
+        return;
+    const auto id = submenu->menuAction()->data().value<pt::store::ObjectID>();
+    pt::store::ObjectContext* context = PTMainManagedObjectContext();
+    if (PTGroup* group = context ? PTGroup::from(context->existingObjectWithID(id)) : nullptr)
+        collectionsIntoMenu(submenu, group);
+}
+
+QAction* PTAddCollectionSheetController::itemForCollection(PTCollection* set)
+{
+    // Down the set's groups, filling each submenu on the way.
+    QMenu* menu = menu_;
+    const QVector<pt::store::ManagedObject*> path = set->path();
+    for (qsizetype level = 0; menu && level < path.size() - 1; ++level) {
+        QMenu* inner = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->menu() && action->data().value<pt::store::ObjectID>() == path[level]->objectID())
+                inner = action->menu();
+        }
+        if (inner)
+            fillGroupMenu(inner);
+        menu = inner;
+    }
+    return menuItems_.value(set->identifier());
 }
 
 void PTAddCollectionSheetController::collectionsDidChange()
 {
     // Once confirmed, the import has its target; a menu not built yet is built from the sets there are then.
-    if (confirmed_ || ended_ || menuItems_.isEmpty())
+    if (confirmed_ || ended_ || menu_->isEmpty())
         return;
     // The chosen set by its identifier: its object may be gone. A set that went gives way to a new set, as when
     // the sheet was asked for with no set in view.
@@ -346,7 +377,9 @@ void PTAddCollectionSheetController::collectionsDidChange()
         }
     }
     buildMenu();
-    if (QAction* item = menuItems_.value(chosen))
+    pt::store::ObjectContext* context = PTMainManagedObjectContext();
+    PTCollection* set = context && !chosen.isEmpty() ? PTCollection::withIdentifier(*context, chosen) : nullptr;
+    if (QAction* item = set && !set->isDeleted() ? itemForCollection(set) : nullptr)
         collectionDrop_->selectItem(item);
     // A sheet for a bundle keeps its own controls.
     if (browseViewIsPicternOnly())
@@ -386,7 +419,7 @@ void PTAddCollectionSheetController::collectionDropItemWasSelected(QAction* item
 
 void PTAddCollectionSheetController::selectCollectionInDropDown(PTCollection* set)
 {
-    QAction* item = menuItems_.value(set->identifier());
+    QAction* item = itemForCollection(set);
     if (!item)
         return;
     collectionDrop_->selectItem(item);

@@ -96,7 +96,12 @@ public:
 
 private:
     void buildMenu();
-    void recursiveCollectionsIntoMenu(QMenu* menu, PTGroup* group);
+    // Lists the group's sets and subgroups in the menu; a subgroup's submenu is filled when it opens.
+    void collectionsIntoMenu(QMenu* menu, PTGroup* group);
+    // Fills a subgroup's submenu that is still empty.
+    void fillGroupMenu(QMenu* submenu);
+    // The set's item, its groups' submenus filled on the way; null when the menu does not list it.
+    QAction* itemForCollection(PTCollection* set);
     void collectionDropItemWasSelected(QAction* item);
     // Builds the menu again from the sets there are now, keeping the chosen one while it is among them.
     void collectionsDidChange();
