@@ -74,7 +74,10 @@ QMimeData* PTIconTransfer::mimeDataForItems(const QVector<PTItem*>& items, const
             providers.push_back(std::move(provider));
         }
     };
-    return new PTPasteboardMimeData(ids, make, use == Use::Clipboard);
+    auto* data = new PTPasteboardMimeData(ids, make, use == Use::Clipboard);
+    if (use == Use::Drag)
+        data->readOnLaterTurns();
+    return data;
 }
 
 bool PTIconTransfer::addCopyFormatEntries(QMenu* menu, const ItemsSource& items)

@@ -134,12 +134,14 @@ TEST_F(PasteboardTest, NothingIsWrittenUntilAskedThenOnceForEveryType)
     EXPECT_FALSE(data->hasFormat(PTPasteboardMimeData::GnomeCopiedFilesType));
     EXPECT_TRUE(exported().isEmpty());
 
-    // The item type asked first still exports the file.
+    // The item type needs no file: asked first, it exports none.
     EXPECT_EQ(PTBrowserTransfer::itemURIs(data->data(PTBrowserTransfer::ItemType)),
               QStringList{vector->objectID().uriString()});
+    EXPECT_TRUE(exported().isEmpty());
+    const QList<QUrl> urls = data->urls();
     const QStringList written = exported();
     ASSERT_EQ(written.size(), 1);
-    EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(written.first())});
+    EXPECT_EQ(urls, QList<QUrl>{QUrl::fromLocalFile(written.first())});
     EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(written.first())});
     EXPECT_EQ(exported(), written);
     // Types it never promised give nothing and export nothing.
@@ -221,10 +223,12 @@ TEST_F(PasteboardTest, AnIconCopiedBeforeItsFirstSaveIsOfferedAfterIt)
     EXPECT_EQ(copy->urls(), QList<QUrl>{fresh->fileURL()});
 }
 
-// A drag of tens of thousands of icons, as the grid hands them over after a launch (unread), reads none of them
-// until the drop asks. The drop's asking then reads them in one pass, linear in their number (held to processor
-// time in a child): every icon once, in order, those deleted since the drag began left out.
-TEST_F(PasteboardTest, ADragOfFiftyThousandIconsReadsThemOnlyWhenTheDropAsks)
+// A drag of tens of thousands of icons, as the grid hands them over after a launch (unread), starts without reading
+// one, and our own windows' asks for the item type read none either. The icons are then read on later turns of the
+// main queue, so that a file manager's ask, which comes as the pointer enters it and is refused when kept waiting,
+// finds every file listed and reads nothing more (held to processor time in a child): every icon once, in order,
+// those deleted since the drag began left out.
+TEST_F(PasteboardTest, ADragOfFiftyThousandIconsIsReadAfterItStartsAndBeforeTheDropAsks)
 {
     constexpr int Sets = 100;
     constexpr int Count = 50000;
@@ -255,15 +259,21 @@ TEST_F(PasteboardTest, ADragOfFiftyThousandIconsReadsThemOnlyWhenTheDropAsks)
     std::unique_ptr<QMimeData> drag(transfer.mimeDataForItems(items, {{}}, PTBrowserTransfer::Use::Drag));
     EXPECT_TRUE(drag->hasUrls());
     EXPECT_TRUE(drag->hasFormat(PTBrowserTransfer::ItemType));
-    EXPECT_EQ(loaded(), 0) << "icons were read before the drop asked";
+    EXPECT_EQ(loaded(), 0) << "icons were read as the drag started";
     context().deleteObject(items[7]);
     uris.removeAt(7);
     files.removeAt(7);
+    // The deletion itself reads the deleted icon.
+    const auto deleted = loaded();
+    EXPECT_EQ(PTBrowserTransfer::itemURIs(drag->data(PTBrowserTransfer::ItemType)), uris);
+    EXPECT_EQ(loaded(), deleted) << "the item type read the icons";
 
+    ASSERT_TRUE(runMainQueueUntil([&] { return loaded() >= Count - 1; })) << loaded() << " icons read before the drop";
+    const auto read = loaded();
     const int result = runInBoundedChild(qint64(2) << 30, 30, [&] {
-        if (PTBrowserTransfer::itemURIs(drag->data(PTBrowserTransfer::ItemType)) != uris)
+        if (drag->urls() != files)
             return 1;
-        return drag->urls() == files ? 0 : 2;
+        return loaded() == read ? 0 : 2;
     });
-    EXPECT_EQ(result, 0) << "1: the icons' URIs, 2: their files were not each once, in order";
+    EXPECT_EQ(result, 0) << "1: the files were not each once, in order, 2: the drop's ask read icons";
 }

@@ -4,8 +4,11 @@
 #include "library/entities/PTItem.h"
 #include "library/store/ContextAdditions.h"
 #include "library/store/PTStoreFunctions.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "transfer/pasteboard/PTPasteboardItemProvider.h"
 
+#include <QDeadlineTimer>
+#include <QPointer>
 #include <QSet>
 
 PTPasteboardMimeData::PTPasteboardMimeData(const QVector<pt::store::ObjectID>& items, MakeProviders make,
@@ -32,40 +35,71 @@ bool PTPasteboardMimeData::hasFormat(const QString& type) const
 
 void PTPasteboardMimeData::makeProviders() const
 {
-    if (made_)
-        return;
-    made_ = true;
-    for (qsizetype first = 0; first < items_.size(); first += ItemsPerFetch) {
-        // The library may have gone since the copy; its items went with it.
-        pt::store::ObjectContext* context = PTMainManagedObjectContext();
-        if (!context)
-            return;
-        const QVector<pt::store::ObjectID> batch = items_.mid(first, ItemsPerFetch);
-        contextAdditions::loadObjectsWithIDs(*context, batch);
-        for (const pt::store::ObjectID& id : batch) {
-            if (PTItem* item = PTItem::from(context->existingObjectWithID(id)))
-                make_(item, providers_);
-        }
+    while (makeNextProviders()) {
     }
+}
+
+bool PTPasteboardMimeData::makeNextProviders() const
+{
+    if (isRead())
+        return false;
+    // The library may have gone since the copy; its items went with it.
+    pt::store::ObjectContext* context = PTMainManagedObjectContext();
+    if (!context) {
+        next_ = items_.size();
+        return false;
+    }
+    const QVector<pt::store::ObjectID> batch = items_.mid(next_, ItemsPerFetch);
+    next_ += batch.size();
+    contextAdditions::loadObjectsWithIDs(*context, batch);
+    for (const pt::store::ObjectID& id : batch) {
+        if (PTItem* item = PTItem::from(context->existingObjectWithID(id)))
+            make_(item, providers_);
+    }
+    return true;
+}
+
+void PTPasteboardMimeData::readOnLaterTurns()
+{
+    pt::DispatchQueue::main().async([guard = QPointer(this)] {
+        if (!guard || guard->isRead())
+            return;
+        const QDeadlineTimer turn(MillisecondsPerTurn);
+        while (guard->makeNextProviders() && !turn.hasExpired()) {
+        }
+        if (!guard->isRead())
+            guard->readOnLaterTurns();
+    });
+}
+
+QStringList PTPasteboardMimeData::itemURIs() const
+{
+    // Our own windows take the item type, and its receivers read the items they take: answered while a drag
+    // passes over them, it reads none. An icon deleted since the copy is left out by what the context holds of it.
+    const pt::store::ObjectContext* context = PTMainManagedObjectContext();
+    QStringList uris;
+    QSet<pt::store::ObjectID> seen;
+    for (const pt::store::ObjectID& copied : items_) {
+        const pt::store::ManagedObject* object = context ? context->registeredObject(copied) : nullptr;
+        if (object && object->isDeleted())
+            continue;
+        // An icon copied before its first save is offered by the ID the save gave it.
+        const pt::store::ObjectID id = object ? object->objectID() : copied;
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        uris << id.uriString();
+    }
+    return uris;
 }
 
 QVariant PTPasteboardMimeData::retrieveData(const QString& type, QMetaType /*preferredType*/) const
 {
     if (!formats_.contains(type))
         return {};
+    if (type == PTBrowserTransfer::ItemType)
+        return PTBrowserTransfer::itemPayload(itemURIs());
     makeProviders();
-    if (type == PTBrowserTransfer::ItemType) {
-        QStringList uris;
-        QSet<QString> seen;
-        for (const auto& provider : providers_) {
-            const QString uri = QString::fromUtf8(provider->dataForType(type));
-            if (!seen.contains(uri)) {
-                seen.insert(uri);
-                uris << uri;
-            }
-        }
-        return PTBrowserTransfer::itemPayload(uris);
-    }
     // A copy that could not be made offers no file.
     QByteArrayList urls;
     for (const auto& provider : providers_)

@@ -15,14 +15,16 @@ class PTPasteboardItemProvider;
 
 // The icons of one copy or drag: text/uri-list with one file per provider and the item type with the object URIs
 // (each item once), plus, for the clipboard, x-special/gnome-copied-files so that file managers paste the files.
-// A promise: it holds the items' IDs alone, so that a drag of tens of thousands of icons starts at once. When a
-// receiver first asks for one of these types, the items are read a fetch at a time, those gone by then left out,
-// and each gets its providers; each provider exports when first asked, once.
+// A promise: it holds the items' IDs alone, so that a drag of tens of thousands of icons starts at once. The item
+// type is answered from the IDs, without reading an item. For the files, the items are read a fetch at a time,
+// those gone by then left out, and each gets its providers; each provider exports when first asked, once.
 class PTPasteboardMimeData : public QMimeData {
 public:
     static inline const QString GnomeCopiedFilesType = QStringLiteral("x-special/gnome-copied-files");
     // Items read in one fetch.
     static constexpr qsizetype ItemsPerFetch = 256;
+    // A turn of the main queue reads fetches until this much time has passed (at least one fetch).
+    static constexpr int MillisecondsPerTurn = 8;
     using Providers = std::vector<std::unique_ptr<PTPasteboardItemProvider>>;
     // Appends the providers of one item, in their order.
     using MakeProviders = std::function<void(PTItem* item, Providers& into)>;
@@ -34,16 +36,28 @@ public:
     QStringList formats() const override;
     bool hasFormat(const QString& type) const override;
 
+    // Reads the items a few fetches per turn of the main queue from now on, so that the window keeps answering and
+    // a receiver's first ask finds the files listed: a file manager asks as the pointer enters it, and one that is
+    // kept waiting refuses the drop, or takes none from us again. A drag calls it as it starts.
+    void readOnLaterTurns();
+
 protected:
     QVariant retrieveData(const QString& type, QMetaType preferredType) const override;
 
 private:
-    // Reads the items and makes their providers, the first time only.
+    // Whether every item has been read and given its providers.
+    bool isRead() const { return next_ == items_.size(); }
+    // Reads the items not yet read and makes their providers.
     void makeProviders() const;
+    // Reads the next fetch of items and makes their providers; false when none is left, or the library has gone.
+    bool makeNextProviders() const;
+    // The items' object URIs, each once, less those deleted since; reads no item.
+    QStringList itemURIs() const;
 
     QVector<pt::store::ObjectID> items_;
     MakeProviders make_;
     QStringList formats_;
     mutable Providers providers_;
-    mutable bool made_ = false;
+    // The first item not yet read.
+    mutable qsizetype next_ = 0;
 };
