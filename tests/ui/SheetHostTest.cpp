@@ -128,6 +128,34 @@ TEST(SheetHostTest, SheetsAskedForDuringAnAlertComeAfterIt)
     delete progress;
 }
 
+// A sheet that comes back from under the sheet on it (an export's sheet once its progress has ended) while an alert
+// awaits its answer (what the export lost) would block the alert: it stays out of sight until the alert has gone.
+TEST(SheetHostTest, ASheetUncoveredDuringAnAlertComesBackAfterIt)
+{
+    QWidget window;
+    window.show();
+    auto* below = new QWidget;
+    auto* progress = new QWidget;
+    pt::SheetHost::begin(&window, below);
+    pt::SheetHost::beginOnTop(&window, progress);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return progress->isVisible() && below->isHidden(); }));
+    pt::SheetHost::end(progress, 1);
+    QDialog alert;
+    bool shownDuringAlert = true;
+    pt::ModalRunner::setHook([&](QWidget* modal) {
+        QCoreApplication::processEvents();
+        shownDuringAlert = below->isVisible();
+        static_cast<QDialog*>(modal)->accept();
+    });
+    pt::ModalRunner::run(&alert);
+    pt::ModalRunner::setHook({});
+    EXPECT_FALSE(shownDuringAlert) << "the sheet came back over the alert";
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return below->isVisible(); })) << "the sheet never came back";
+    pt::SheetHost::end(below, 0);
+    delete progress;
+    delete below;
+}
+
 // Work going on shows its progress over the sheet up. When the sheet beneath ends first (its owner deletes it
 // with all it holds), the one on it stays up on the window, and the window's turn passes on only when it ends.
 TEST(SheetHostTest, ASheetOutlivesTheSheetItSatOn)
