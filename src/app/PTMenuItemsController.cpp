@@ -56,6 +56,9 @@ const QString DeleteCommand = QStringLiteral("delete:");
 const QString RenameCommand = QStringLiteral("rename:");
 const QString SelectAllCommand = QStringLiteral("selectAll:");
 
+// What the application handles itself, whatever window is in front: offered with a sheet up too.
+const QStringList ApplicationCommands = {Quit, ShowPreferences, ShowAbout, ToggleAppearance, ShowHelp, EmailUs};
+
 const QStringList Commands = {NewCollection, NewGroup,     ImportTern,   Save,         Quit,         Find,
                               ToggleLabels,  ToggleCells,  ToggleSearchGrouping,        IncreaseSize,
                               DecreaseSize,  ToggleAppearance, ShowHelp, EmailUs,     ShowAbout,
@@ -75,9 +78,11 @@ QWidget* asSheet(QWidget* widget)
     return widget && widget->isWindow() && pt::SheetHost::parentOfSheet(widget) ? widget : nullptr;
 }
 
-bool sheetHasTheKeys()
+// Whether the window the menus act on is under a sheet, or a sheet has the keys.
+bool underSheet()
 {
-    return asSheet(QApplication::activeWindow()) != nullptr;
+    const QWidget* window = PTMainWindow();
+    return asSheet(QApplication::activeWindow()) || (window && pt::SheetHost::attachedSheet(window));
 }
 
 // Whether an item of the menus, or of their submenus, has the keys for its shortcut.
@@ -143,7 +148,8 @@ void PTMenuItemsController::buildMenus()
     edit->addSeparator();
     findMenuItem_ = addItem(edit, tr("Find"), Find, QKeySequence::Find);
     edit->addSeparator();
-    addItem(edit, tr("Preferences…"), ShowPreferences, QKeySequence(QStringLiteral("Ctrl+,")));
+    applicationItems_.insert(addItem(edit, tr("Preferences…"), ShowPreferences, QKeySequence(QStringLiteral("Ctrl+,"))),
+                             ShowPreferences);
 
     QMenu* view = menuBar_->addMenu(tr("&View"));
     // Titled and performed by the inspector.
@@ -158,19 +164,22 @@ void PTMenuItemsController::buildMenus()
     // Titled, checked and performed by the grid controller.
     hoverLabelsMenuItem_ = view->addAction(tr("Show Names on Hover"));
     darkModeMenuItem_ = view->addAction(tr("Enable Dark Grid"));
+    lentItems_ = {collectionsMenuItem_, inspectorMenuItem_, hoverLabelsMenuItem_, darkModeMenuItem_};
     view->addSeparator();
     // "+" needs Shift on many keyboards, and Shift makes the step the small one: Ctrl+= is the large step up.
     QAction* increase = addItem(view, tr("Increase Size"), IncreaseSize, QKeySequence::ZoomIn);
     increase->setShortcuts(QKeySequence::keyBindings(QKeySequence::ZoomIn) << QKeySequence(Qt::CTRL | Qt::Key_Equal));
     addItem(view, tr("Decrease Size"), DecreaseSize, QKeySequence::ZoomOut);
     view->addSeparator();
-    addItem(view, tr("Dark Appearance"), ToggleAppearance, QKeySequence(QStringLiteral("Ctrl+Shift+D")));
+    applicationItems_.insert(
+        addItem(view, tr("Dark Appearance"), ToggleAppearance, QKeySequence(QStringLiteral("Ctrl+Shift+D"))),
+        ToggleAppearance);
 
     QMenu* help = menuBar_->addMenu(tr("&Help"));
     // The update and feedback items join it by this name.
     help->setObjectName(QStringLiteral("helpMenu"));
     if (!helpURL_.isEmpty())
-        addItem(help, tr("Pictern Help"), ShowHelp, QKeySequence::HelpContents);
+        applicationItems_.insert(addItem(help, tr("Pictern Help"), ShowHelp, QKeySequence::HelpContents), ShowHelp);
     if (!supportEmail_.isEmpty())
         addItem(help, tr("Email Support…"), EmailUs);
     if (!help->isEmpty())
@@ -188,8 +197,8 @@ bool PTMenuItemsController::respondsTo(const QString& command) const
 
 bool PTMenuItemsController::validate(const QString& command, pt::CommandState& state)
 {
-    // While a sheet has the keys, the window the commands act on is under it: only Quit runs.
-    if (command != Quit && sheetHasTheKeys())
+    // Under a sheet, what acts on the window or its contents waits for it; the application's own commands run.
+    if (!ApplicationCommands.contains(command) && underSheet())
         return false;
     const pt::Defaults& defaults = pt::Defaults::standard();
     if (command == ToggleLabels || command == ToggleCells) {
@@ -266,9 +275,11 @@ void PTMenuItemsController::perform(const QString& command)
 
 bool PTMenuItemsController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (auto* menu = qobject_cast<QMenu*>(watched); menu && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        holdLentItems(menu, event->type() == QEvent::Show);
     // A key that no widget of a sheet took reaches the sheet's window, where the menus' shortcuts do not: the window
-    // they act on is under the sheet. The quit key quits, as the menu's Quit does; the menus' other keys are refused
-    // with the bell rather than dropped unsaid.
+    // they act on is under the sheet. The quit key quits, as the menu's Quit does, and the keys of the application's
+    // own items run them; the menus' other keys are refused with the bell rather than dropped unsaid.
     QWidget* sheet = event->type() == QEvent::KeyPress && watched->isWidgetType()
                          ? asSheet(static_cast<QWidget*>(watched))
                          : nullptr;
@@ -278,6 +289,12 @@ bool PTMenuItemsController::eventFilter(QObject* watched, QEvent* event)
     if (keys == PTQuitShortcut::key() || quitMenuItem_->shortcuts().contains(keys)) {
         perform(Quit);
         return true;
+    }
+    for (auto item = applicationItems_.cbegin(); item != applicationItems_.cend(); ++item) {
+        if (item.key()->shortcuts().contains(keys)) {
+            pt::ActionRouter::shared().perform(item.value());
+            return true;
+        }
     }
     if (!menuBar_ || !isMenuShortcut(menuBar_->actions(), keys))
         return false;
@@ -291,8 +308,23 @@ void PTMenuItemsController::flip(const QString& key)
     defaults.set(key, !defaults.boolForKey(key));
 }
 
+void PTMenuItemsController::holdLentItems(const QMenu* menu, bool hold)
+{
+    for (const QPointer<QAction>& item : std::as_const(lentItems_)) {
+        if (!item || !menu->actions().contains(item))
+            continue;
+        if (hold && underSheet() && item->isEnabled()) {
+            item->setEnabled(false);
+            heldItems_.append(item);
+        } else if (!hold && heldItems_.removeAll(item) > 0) {
+            item->setEnabled(true);
+        }
+    }
+}
+
 void PTMenuItemsController::addActionAfterFind(QAction* action)
 {
+    lentItems_.append(action);
     const QList<QAction*> items = editMenu_->actions();
     const int find = int(items.indexOf(findMenuItem_));
     editMenu_->insertAction(items.value(find + 1), action);
@@ -301,8 +333,8 @@ void PTMenuItemsController::addActionAfterFind(QAction* action)
 void PTMenuItemsController::showAboutWindow()
 {
     if (!aboutPanel_) {
-        aboutPanel_ = new PTAboutPanel(PTBuildInfo::version(), PTBuildInfo::buildNumber(), PTBuildInfo::distribution(),
-                                       PTMainWindow());
+        // A window of its own: one of the main window's would wait behind its sheets.
+        aboutPanel_ = new PTAboutPanel(PTBuildInfo::version(), PTBuildInfo::buildNumber(), PTBuildInfo::distribution());
         // A frameless window is not placed by the window manager: it opens in the middle of its screen.
         const QWidget* over = PTMainWindow();
         if (const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen())

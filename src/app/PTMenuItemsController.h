@@ -4,6 +4,8 @@
 #include "app/PTBuildInfo.h"
 #include "platform/ui/CommandHandler.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QMenuBar>
 #include <QPointer>
@@ -14,8 +16,10 @@
 // support mail and About. Every item is a command of the action router, so items of the grid and inspector reach
 // them when they have focus, and this controller answers the rest as the application's handler; the Edit menu's
 // copy, delete, rename and select all only the focused grid or source list answers. One instance; it exists
-// before the main window's columns. While a sheet has the keys, the menus offer Quit alone, and their keys typed on
-// the sheet quit (the quit key) or ring the bell (the others).
+// before the main window's columns. While the main window is under a sheet, the menus offer what the application
+// handles itself (Quit, Preferences, About, the appearance, help and support) and hold back every item that acts on
+// the window or its contents, those the grid, inspector and search lend it too; their keys typed on the sheet run
+// the first (the quit key quits) and ring the bell for the others.
 class PTMenuItemsController : public QObject, public pt::CommandHandler {
     Q_OBJECT
 public:
@@ -53,6 +57,8 @@ private:
     void buildMenus();
     static void flip(const QString& key);
     void showAboutWindow();
+    // Disables the lent items of the menu while it shows under a sheet (hold), and enables them again as it hides.
+    void holdLentItems(const QMenu* menu, bool hold);
 
     // The window owns it once it shows it.
     QPointer<QMenuBar> menuBar_;
@@ -64,6 +70,11 @@ private:
     QAction* hoverLabelsMenuItem_ = nullptr;
     QAction* inspectorMenuItem_ = nullptr;
     QAction* collectionsMenuItem_ = nullptr;
+    // The items whose commands the application handles itself, with those commands.
+    QHash<QAction*, QString> applicationItems_;
+    // The items others title, check and perform, and those of them held back while their menu shows.
+    QList<QPointer<QAction>> lentItems_;
+    QList<QPointer<QAction>> heldItems_;
     QString helpURL_;
     QString supportEmail_;
 };

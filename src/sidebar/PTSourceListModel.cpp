@@ -7,6 +7,7 @@
 #include "library/store/PTCDAdditions.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/upkeep/PTLibraryShell.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "browser/PTBrowserTransfer.h"
 #include "sidebar/NameRefusal.h"
 #include "sidebar/PTSourceListDrops.h"
@@ -107,9 +108,13 @@ bool PTSourceListModel::renameObject(PTSourceListItem* item, const QString& type
     if (name.isEmpty() || name == item->title() || !PTLibraryAcceptsChanges())
         return false;
     if (const QString refusal = nameRefusal(name); !refusal.isEmpty()) {
-        if (const auto shell = PTLibraryShell::installed())
-            shell->presentAlert(QCoreApplication::translate("PTSourceListController", "The name was not changed."),
-                                refusal);
+        // Said once the name field has closed: the view commits a name with the field held, and an alert's wait
+        // here would run whatever else comes meanwhile (a sheet, an import that reloads the list and its field).
+        pt::DispatchQueue::main().async([refusal] {
+            if (const auto shell = PTLibraryShell::installed())
+                shell->presentAlert(QCoreApplication::translate("PTSourceListController", "The name was not changed."),
+                                    refusal);
+        });
         return false;
     }
     ManagedObject* object = item->underlyingObject();

@@ -88,10 +88,10 @@ TEST_F(MenuTest, TogglesFlipTheirSettingAndShowIt)
     EXPECT_FALSE(newSet->isEnabled());
 }
 
-// While a sheet has the keys, the menus act for the window under it only to quit: the quit key quits from the
-// sheet, the menus' other keys ring the bell there, keys the sheet's own widgets take stay theirs, and the menu
-// offers Quit alone until the sheet has gone.
-TEST_F(MenuTest, UnderASheetTheMenusOnlyQuit)
+// While a sheet has the keys, the menus offer only what the application handles itself: the quit key quits from
+// the sheet, the keys of items acting on the window ring the bell there, keys the sheet's own widgets take stay
+// theirs, and the items acting on the window wait until the sheet has gone.
+TEST_F(MenuTest, UnderASheetTheMenusOfferOnlyTheApplicationsOwnItems)
 {
     PTMenuItemsController menus{QString(), QString()};
     int quits = 0;
@@ -115,7 +115,10 @@ TEST_F(MenuTest, UnderASheetTheMenusOnlyQuit)
 
     pt::ActionRouter::shared().invalidate();
     EXPECT_FALSE(item(menus, QStringLiteral("Show Labels"))->isEnabled());
-    EXPECT_TRUE(item(menus, QStringLiteral("Quit"))->isEnabled());
+    EXPECT_FALSE(item(menus, QStringLiteral("Find"))->isEnabled());
+    for (const QString& offered : {QStringLiteral("Quit"), QStringLiteral("Preferences…"),
+                                   QStringLiteral("Dark Appearance"), QStringLiteral("About Pictern")})
+        EXPECT_TRUE(item(menus, offered)->isEnabled()) << offered.toStdString();
     struct Case {
         QKeySequence keys;
         int bells;
@@ -123,7 +126,7 @@ TEST_F(MenuTest, UnderASheetTheMenusOnlyQuit)
     };
     const Case cases[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_N), 1, 0},
-        {QKeySequence(QStringLiteral("Ctrl+Shift+D")), 1, 0},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), 1, 0},
         {QKeySequence(Qt::CTRL | Qt::Key_A), 0, 0}, // the field's own
         {QKeySequence(Qt::Key_X), 0, 0},
         {QKeySequence(Qt::CTRL | Qt::Key_Q), 0, 1},

@@ -133,16 +133,26 @@ protected:
 
 using PresetScenario = ExportScenario;
 
-// An export onto a full disk says in the window how many files could not be written and why, and does not reveal
-// the folder as after an export that went well.
-TEST_F(ExportScenario, AnExportOntoAFullDiskSaysWhatWasLost)
-{
+// Exports into a folder on a small disk of its own that is full.
+class FullDiskExportScenario : public ExportScenario {
+protected:
+    void SetUp() override
+    {
+        ExportScenario::SetUp();
+        if (!disk.ok())
+            GTEST_SKIP() << disk.error().toStdString();
+        disk.fillUp();
+    }
+
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("full"));
     const pt::test::ScratchMount disk = pt::test::ScratchMount::smallDisk(folder, 16 * 1024);
-    if (!disk.ok())
-        GTEST_SKIP() << disk.error().toStdString();
-    disk.fillUp();
+};
+
+// An export onto a full disk says in the window how many files could not be written and why, and does not reveal
+// the folder as after an export that went well.
+TEST_F(FullDiskExportScenario, AnExportOntoAFullDiskSaysWhatWasLost)
+{
     FakeFileManager fileManager(QStringLiteral("scenario-export-file-manager"));
     // Held weakly: the sheet goes as the export fails.
     const QPointer<QWidget> sheet = openExportSheet();

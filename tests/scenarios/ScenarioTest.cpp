@@ -58,6 +58,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <sqlite3.h>
 
@@ -737,6 +738,18 @@ void ScenarioTest::clickButton(QWidget* window, const QString& text)
         }
     }
     ADD_FAILURE() << "no button " << text.toStdString() << " in " << window->accessibleName().toStdString();
+}
+
+void ScenarioTest::clickAsTheDesktopDoes(QWidget* widget, QPoint at)
+{
+    QWidget* window = widget->window();
+    const QPoint point = widget->mapTo(window, at.isNull() ? widget->rect().center() : at);
+    const QPoint global = window->mapToGlobal(point);
+    QWindowSystemInterface::handleMouseEvent(window->windowHandle(), point, global, Qt::LeftButton, Qt::LeftButton,
+                                             QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent(window->windowHandle(), point, global, Qt::NoButton, Qt::LeftButton,
+                                             QEvent::MouseButtonRelease);
+    QCoreApplication::processEvents();
 }
 
 QWidget* ScenarioTest::visibleWidget(const QString& accessibleName)

@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QKeySequence>
 #include <QModelIndex>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -116,6 +117,8 @@ protected:
     // cancelled. Their accessible names are kept in `modals`, in order.
     void answerNextModal(std::function<void(QWidget* window)> answer);
     static void clickButton(QWidget* window, const QString& text);
+    // Clicks the middle of the widget as the window system delivers a click: a window under a modal one gets none.
+    static void clickAsTheDesktopDoes(QWidget* widget, QPoint at = {});
     // Answers the next modal window as the File Issues sheet: the lines it lists are put into `listed` (which must
     // outlive the answer), then it is closed.
     void answerFileIssues(QStringList& listed);

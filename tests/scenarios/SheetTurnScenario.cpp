@@ -6,6 +6,7 @@
 #include "browser/views/PTToolbarSearchField.h"
 #include "library/controllers/PTIconRemover2.h"
 #include "platform/ui/SheetHost.h"
+#include "transfer/import/PTFileOpenHandler.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -107,8 +108,8 @@ TEST_F(SheetTurnScenario, IconsOpenedDuringADeleteAreImportedOnceItEnds)
     }
 }
 
-// A file opened while the delete of the set in view is asked about: its sheet comes up offering that set, and the
-// delete's progress covers it. Once the set has gone, the sheet offers a new set, as with no set in view, and Return
+// A file opened while the delete of the set in view is asked about: it waits for the answer, and its sheet for the
+// delete's progress. Once the set has gone, the sheet offers a new set, as with no set in view, and Return
 // imports the file into it; nothing says the file could not be imported.
 TEST_F(SheetTurnScenario, ASheetWhoseSetWasDeletedOffersANewSet)
 {
@@ -126,10 +127,12 @@ TEST_F(SheetTurnScenario, ASheetWhoseSetWasDeletedOffersANewSet)
         };
     };
     answerNextModal([&](QWidget* alert) {
-        // The file comes while the question is up; the sheet it brings offers the set in view.
+        // The file comes while the question is up, and waits for its answer.
         openFromOutside({pt::test::fixturePath(QStringLiteral("shapes/circle.svg"))});
-        EXPECT_TRUE(waitFor(offers(QStringLiteral("Import to an Existing Set"))))
-            << "the sheet did not come up with the set in view";
+        const PTFileOpenHandler& opens = PTFileOpenHandler::sharedController();
+        EXPECT_TRUE(waitFor([&opens] { return opens.pendingCount() > 0 && !opens.isSuspended(); }))
+            << "the open never reached the window";
+        EXPECT_FALSE(addIconsSheetAskedFor()) << "the sheet came up over the question";
         clickButton(alert, QStringLiteral("OK"));
     });
     press(QKeySequence::Delete);

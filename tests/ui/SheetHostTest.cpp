@@ -2,9 +2,11 @@
 
 #include "TestSupport.h"
 
+#include "platform/ui/ModalRunner.h"
 #include "ui/views/PTSheet.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -93,6 +95,65 @@ TEST(SheetHostTest, ASheetAskedForWhileOneIsUpWaitsItsTurn)
     EXPECT_FALSE(second->isVisible());
     pt::SheetHost::end(third, 0);
     delete second;
+}
+
+// A sheet asked for, or asked for on top, while an alert awaits its answer would block the alert: both wait until
+// it has been answered, and come up then, the one asked for on top first and on top.
+TEST(SheetHostTest, SheetsAskedForDuringAnAlertComeAfterIt)
+{
+    QWidget window;
+    window.show();
+    auto* sheet = new QWidget;
+    auto* progress = new QWidget;
+    QDialog alert;
+    bool shownDuringAlert = true;
+    pt::ModalRunner::setHook([&](QWidget* modal) {
+        pt::SheetHost::begin(&window, sheet);
+        pt::SheetHost::beginOnTop(&window, progress);
+        QCoreApplication::processEvents();
+        shownDuringAlert = sheet->isVisible() || progress->isVisible();
+        static_cast<QDialog*>(modal)->accept();
+    });
+    pt::ModalRunner::run(&alert);
+    pt::ModalRunner::setHook({});
+    EXPECT_FALSE(shownDuringAlert) << "a sheet came up over the alert";
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return progress->isVisible(); }));
+    EXPECT_EQ(pt::SheetHost::attachedSheet(&window), progress);
+    EXPECT_FALSE(sheet->isVisible());
+    pt::SheetHost::end(progress, 0);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return sheet->isVisible(); }));
+    EXPECT_EQ(pt::SheetHost::attachedSheet(&window), sheet);
+    pt::SheetHost::end(sheet, 0);
+    delete sheet;
+    delete progress;
+}
+
+// A sheet that comes back from under the sheet on it (an export's sheet once its progress has ended) while an alert
+// awaits its answer (what the export lost) would block the alert: it stays out of sight until the alert has gone.
+TEST(SheetHostTest, ASheetUncoveredDuringAnAlertComesBackAfterIt)
+{
+    QWidget window;
+    window.show();
+    auto* below = new QWidget;
+    auto* progress = new QWidget;
+    pt::SheetHost::begin(&window, below);
+    pt::SheetHost::beginOnTop(&window, progress);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return progress->isVisible() && below->isHidden(); }));
+    pt::SheetHost::end(progress, 1);
+    QDialog alert;
+    bool shownDuringAlert = true;
+    pt::ModalRunner::setHook([&](QWidget* modal) {
+        QCoreApplication::processEvents();
+        shownDuringAlert = below->isVisible();
+        static_cast<QDialog*>(modal)->accept();
+    });
+    pt::ModalRunner::run(&alert);
+    pt::ModalRunner::setHook({});
+    EXPECT_FALSE(shownDuringAlert) << "the sheet came back over the alert";
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return below->isVisible(); })) << "the sheet never came back";
+    pt::SheetHost::end(below, 0);
+    delete progress;
+    delete below;
 }
 
 // Work going on shows its progress over the sheet up. When the sheet beneath ends first (its owner deletes it

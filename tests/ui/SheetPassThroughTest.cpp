@@ -1,5 +1,6 @@
 #include "platform/ui/SheetPassThrough.h"
 
+#include "BellWatch.h"
 #include "TestSupport.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SheetHost.h"
@@ -89,6 +90,29 @@ TEST(SheetPassThroughTest, TheCloseAndTheMenuBarOfAGivenWindowGetThroughItsSheet
     given.askToClose();
     QCoreApplication::processEvents();
     EXPECT_EQ(given.closes, 2);
+}
+
+// A window under a sheet that the desktop makes active (a click on it) would drop the keys: the sheet has them,
+// and the click on the window rings the sheet's bell.
+TEST(SheetPassThroughTest, AWindowUnderASheetHandsTheKeysToIt)
+{
+    Window window;
+    pt::SheetPassThrough::letThrough(&window);
+    auto* sheet = new QWidget;
+    sheet->resize(200, 80);
+    pt::SheetHost::begin(&window, sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    pt::test::BellWatch bell;
+    const QPoint at(200, 250);
+    QWindowSystemInterface::handleMouseEvent(window.windowHandle(), at, window.mapToGlobal(at), Qt::LeftButton,
+                                             Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleWindowActivated(window.windowHandle(), Qt::MouseFocusReason);
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] {
+        return QGuiApplication::focusWindow() == sheet->windowHandle() && bell.rungFor.size() == 1;
+    })) << "the keys stay with the window under the sheet";
+    EXPECT_EQ(bell.rungFor.value(0), sheet);
+    pt::SheetHost::end(sheet, 0);
+    delete sheet;
 }
 
 } // namespace

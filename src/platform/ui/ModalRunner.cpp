@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -26,6 +27,7 @@ struct State {
     std::mutex mutex;
     std::vector<Session*> sessions; // innermost last
     std::optional<int> pendingStop;
+    std::vector<std::function<void()>> idleCalls;
     ModalRunner::Hook hook;
     int deadline = 0;
 };
@@ -60,6 +62,21 @@ void stopSession(Session* session, int code)
         session->code = code;
     }
     wakeInnermost();
+}
+
+// Hands the calls waiting for the runs to end to the main queue, if no run is in progress.
+void callWhenIdle()
+{
+    State& s = state();
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.sessions.empty())
+            return;
+        calls.swap(s.idleCalls);
+    }
+    for (std::function<void()>& call : calls)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
 }
 
 } // namespace
@@ -125,6 +142,7 @@ int ModalRunner::run(QWidget* window, Qt::WindowModality modality)
         guard->setWindowModality(Qt::NonModal);
     if (previous && previous != window && previous->isVisible() && (!guard || guard->isHidden()))
         previous->activateWindow();
+    callWhenIdle();
     return code;
 }
 
@@ -150,6 +168,16 @@ bool ModalRunner::isRunning()
     State& s = state();
     std::lock_guard lock(s.mutex);
     return !s.sessions.empty();
+}
+
+void ModalRunner::whenIdle(std::function<void()> call)
+{
+    State& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        s.idleCalls.push_back(std::move(call));
+    }
+    callWhenIdle();
 }
 
 void ModalRunner::setHook(Hook hook)

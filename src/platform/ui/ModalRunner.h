@@ -23,6 +23,9 @@ public:
     static void stop(int code);
     // True while a run is in progress.
     static bool isRunning();
+    // Calls the function on the main thread once no run is in progress: on a later turn of the event loop after the
+    // outermost run has ended, or on the next turn when none is in progress.
+    static void whenIdle(std::function<void()> call);
 
     // Tests: the hook gets each modal window once its loop runs (to press its buttons); a run that lasts longer
     // than the deadline (ms, 0 = none) ends with TimedOut and a warning rather than hanging.

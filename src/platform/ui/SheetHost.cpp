@@ -1,5 +1,7 @@
 #include "platform/ui/SheetHost.h"
 
+#include "platform/ui/ModalRunner.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QPointer>
@@ -17,10 +19,12 @@ namespace {
 // Keeps a sheet under its parent while the parent moves or resizes, and detaches it when either goes away.
 class Attachment;
 
-// A sheet asked for while its window showed one, in the order asked.
+// A sheet asked for while an alert awaited its answer, or its window showed one, in the order asked. One asked for
+// on top (work going on now) comes first, and on the deepest sheet.
 struct WaitingSheet {
     QPointer<QWidget> sheet;
     SheetHost::Completion completion;
+    bool onTop = false;
 };
 
 QHash<const QWidget*, QPointer<QWidget>>& sheetsByWindow()
@@ -49,6 +53,7 @@ QHash<const QWidget*, QPointer<QWidget>>& keysByWindow()
 }
 
 void presentNextWaiting(QWidget* window);
+void showAgain(QWidget* sheet, bool withKeys);
 
 class Attachment : public QObject {
 public:
@@ -100,9 +105,7 @@ public:
         sheet_->setParent(parent, sheet_->windowFlags());
         SheetHost::place(parent, sheet_);
         if (visible)
-            sheet_->show();
-        if (visible && hadKeys)
-            sheet_->activateWindow();
+            showAgain(sheet_, hadKeys);
     }
 
 protected:
@@ -124,6 +127,24 @@ private:
 Attachment* attachmentOf(const QWidget* sheet)
 {
     return attachmentsBySheet().value(sheet);
+}
+
+// Shows an attached sheet again that was out of sight. A modal window shown blocks every window shown before it:
+// while an alert awaits its answer, the sheet comes back once it has been answered, or the two would block each
+// other and the window take nothing.
+void showAgain(QWidget* sheet, bool withKeys)
+{
+    if (ModalRunner::isRunning()) {
+        ModalRunner::whenIdle([sheet = QPointer<QWidget>(sheet), withKeys] {
+            if (sheet && attachmentOf(sheet) && !SheetHost::attachedSheet(sheet))
+                showAgain(sheet, withKeys);
+        });
+        return;
+    }
+    sheet->show();
+    sheet->raise();
+    if (withKeys)
+        sheet->activateWindow();
 }
 
 bool compositorPlacesWindows()
@@ -177,6 +198,10 @@ void uncover(QWidget* sheet, QWidget* window)
 {
     if (!sheet || !attachmentOf(sheet) || SheetHost::attachedSheet(sheet) || !sheet->isHidden())
         return;
+    if (ModalRunner::isRunning()) {
+        showAgain(sheet, true);
+        return;
+    }
     sheet->show();
     sheet->raise();
     handKeys(window, sheet);
@@ -250,20 +275,39 @@ void attach(QWidget* parent, QWidget* sheet, SheetHost::Completion completion)
 
 void presentNextWaiting(QWidget* window)
 {
-    if (!window || SheetHost::attachedSheet(window))
+    if (!window)
         return;
+    // An alert awaiting its answer keeps the keys: the sheets come once it has gone.
+    if (ModalRunner::isRunning()) {
+        ModalRunner::whenIdle([window = QPointer<QWidget>(window)] { presentNextWaiting(window); });
+        return;
+    }
     auto found = waitingByWindow().find(window);
     while (found != waitingByWindow().end() && !found->empty()) {
+        if (!found->front().onTop && SheetHost::attachedSheet(window))
+            return;
         WaitingSheet next = std::move(found->front());
         found->pop_front();
         if (found->empty())
             waitingByWindow().erase(found);
         if (next.sheet) {
             attach(window, next.sheet, std::move(next.completion));
-            return;
+            if (!next.onTop)
+                return;
         }
         found = waitingByWindow().find(window);
     }
+}
+
+// Keeps the sheet waiting until the alert up has been answered.
+void waitForAlert(QWidget* window, QWidget* sheet, SheetHost::Completion completion, bool onTop)
+{
+    std::deque<WaitingSheet>& waiting = waitingByWindow()[window];
+    const auto place = onTop ? std::find_if(waiting.begin(), waiting.end(),
+                                            [](const WaitingSheet& next) { return !next.onTop; })
+                             : waiting.end();
+    waiting.insert(place, {sheet, std::move(completion), onTop});
+    presentNextWaiting(window);
 }
 
 // Takes the sheet from its turn; its completion, or nothing when it was not waiting.
@@ -290,6 +334,11 @@ void SheetHost::begin(QWidget* parent, QWidget* sheet, Completion completion)
     Q_ASSERT(parent && sheet);
     end(sheet, 0);
     QWidget* window = parent->window();
+    if (ModalRunner::isRunning()) {
+        // Asked for on a sheet, it comes on the deepest one, as it would now.
+        waitForAlert(rootWindow(window), sheet, std::move(completion), attachmentOf(window) != nullptr);
+        return;
+    }
     if (!attachmentOf(window) && attachedSheet(window)) {
         waitingByWindow()[window].push_back({sheet, std::move(completion)});
         return;
@@ -301,6 +350,10 @@ void SheetHost::beginOnTop(QWidget* parent, QWidget* sheet, Completion completio
 {
     Q_ASSERT(parent && sheet);
     end(sheet, 0);
+    if (ModalRunner::isRunning()) {
+        waitForAlert(rootWindow(parent->window()), sheet, std::move(completion), true);
+        return;
+    }
     attach(parent, sheet, std::move(completion));
 }
 

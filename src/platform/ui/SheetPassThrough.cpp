@@ -1,10 +1,11 @@
 #include "platform/ui/SheetPassThrough.h"
 
+#include "platform/ui/Bell.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SheetHost.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMenuBar>
 #include <QPointer>
 #include <QVector>
@@ -41,11 +42,52 @@ public:
             if (mouse->buttonType == QEvent::MouseButtonPress && mouse->button == Qt::LeftButton &&
                 openMenu(mouse->window, mouse->localPos.toPoint()))
                 return true;
+            if (mouse->buttonType == QEvent::MouseButtonPress)
+                refuseClick(mouse->window);
+        } else if (event->type == Event::ActivatedWindow) {
+            const QPointer<QWindow> activated = static_cast<Event::ActivatedWindowEvent*>(event)->activated;
+            const bool handled = QWindowSystemEventHandler::sendEvent(event);
+            handKeysToBlocker(activated);
+            return handled;
         }
         return QWindowSystemEventHandler::sendEvent(event);
     }
 
 private:
+    // The modal window shown last, when it blocks the window and nothing blocks it; else null. (What Qt names as
+    // blocking a window under a sheet is the window itself: the sheet's parent.)
+    static QWindow* blocker(QWindow* window)
+    {
+        const QGuiApplicationPrivate* application = QGuiApplicationPrivate::instance();
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (!window || !modal || modal == window || !modal->isVisible() || !application->isWindowBlocked(window) ||
+            application->isWindowBlocked(modal))
+            return nullptr;
+        return modal;
+    }
+
+    // A window under a sheet or an alert that the desktop made active (a click on it, a switch of windows, a
+    // request of ours) would take keys it drops: the window that blocks it has them instead.
+    static void handKeysToBlocker(QWindow* activated)
+    {
+        if (QWindow* blocking = blocker(activated))
+            blocking->requestActivate();
+    }
+
+    // A click on a blocked window goes nowhere: the window that blocks it rings the bell.
+    static void refuseClick(QWindow* clicked)
+    {
+        QWindow* blocking = blocker(clicked);
+        if (!blocking)
+            return;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->windowHandle() == blocking) {
+                Bell::shared().ring(widget);
+                return;
+            }
+        }
+    }
+
     // The window given here of that window, when it is under a sheet of its own and no modal run; else null.
     QWidget* blockedBySheet(QWindow* window) const
     {

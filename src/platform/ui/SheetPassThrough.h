@@ -8,7 +8,9 @@ namespace pt {
 // and every click on it, so the window's close button and its menu bar would do nothing, then or later. A window
 // handed here hears that close all the same, as a close event it may refuse (the main window's close is a quit),
 // and a click on its menu bar opens that menu, whose items say themselves whether they can run now; while a modal
-// run is up (an alert awaiting its answer), both are still held back. Main thread.
+// run is up (an alert awaiting its answer), both are still held back. Any window that a sheet or an alert blocks
+// never keeps the keys, which it would drop: once the desktop makes it active, the window that blocks it has them,
+// and a click on it rings that window's bell. Main thread.
 class SheetPassThrough {
 public:
     static void letThrough(QWidget* window);

@@ -4,6 +4,7 @@
 #include "library/PTLibraryController.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "platform/runtime/DispatchQueue.h"
+#include "platform/ui/ModalRunner.h"
 #include "transfer/export/PTFileOpenPresetHandlerOperation.h"
 #include "transfer/import/PTFileOpenIconHandlerOperation.h"
 #include "transfer/import/PTFileOpenLibraryHandlerOperation.h"
@@ -129,6 +130,14 @@ void PTFileOpenHandler::runNext()
 {
     if (suspended_ || running_.operation || queue_.empty())
         return;
+    // An alert awaiting its answer keeps the keys: what was opened waits until it has been answered.
+    if (pt::ModalRunner::isRunning()) {
+        pt::ModalRunner::whenIdle([this, alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.lock())
+                runNext();
+        });
+        return;
+    }
     running_ = std::move(queue_.front());
     queue_.pop_front();
     std::weak_ptr<bool> alive = alive_;

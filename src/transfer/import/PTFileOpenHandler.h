@@ -16,7 +16,7 @@
 // dropped on the grid, pictern: URLs, downloaded files. Each URL is offered to every registered operation class;
 // the operations built run one at a time, in ascending sort order, on the main thread: each starts when the one
 // before has called its `done`. The queue waits until shortly after launch has finished; a quit drops what waits in
-// it. What no class takes is named in one notice.
+// it, and an operation waits for an alert up to be answered. What no class takes is named in one notice.
 class PTFileOpenHandler {
 public:
     // An operation class: where it stands in the family, whether it takes a URL, and a new operation of it. What
