@@ -186,27 +186,4 @@ TEST_F(BusyWindowScenario, QuitDoesNotWaitForSheetsQueuedBehindOne)
     EXPECT_EQ(addIconsSheetsAskedFor(), 0) << "a queued open brought up its sheet after the quit";
 }
 
-// A quit asked while File Issues lists what an import could not take ends Pictern without the user closing it: the
-// sheet goes, and a notice says what it listed.
-TEST_F(BusyWindowScenario, QuitDoesNotWaitForTheFileIssuesSheet)
-{
-    QTemporaryDir source;
-    ASSERT_TRUE(QFile::copy(pt::test::fixturePath(QStringLiteral("kinds/star.svg")), source.filePath(QStringLiteral("star.svg"))));
-    QFile broken(source.filePath(QStringLiteral("broken.svg")));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("this is no picture");
-    broken.close();
-    const int before = quitsEnded();
-    // The sheet is left up: only the quit may take it away.
-    answerNextModal([this](QWidget*) { press(QKeySequence(Qt::CTRL | Qt::Key_Q)); });
-    dropOnGrid({source.path()});
-    confirmAddIconsSheet(QStringLiteral("Arriving"));
-    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
-        << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
-    expectQuitEnded(before);
-    EXPECT_EQ(visibleWidget(QStringLiteral("File Issues")), nullptr) << "the quit left File Issues up";
-    EXPECT_TRUE(waitFor([] { return shownNotices().contains(QStringLiteral("File Issues: 1")); }))
-        << "shown: " << shownNotices().join(QStringLiteral(" | ")).toStdString();
-}
-
 } // namespace

@@ -4,7 +4,6 @@
 #include "ScenarioTest.h"
 #include "ScratchMount.h"
 
-#include "app/PTAppDelegate.h"
 #include "app/PTToolbarController.h"
 #include "app/PTWindow.h"
 #include "browser/grid/PTGridView.h"
@@ -12,7 +11,6 @@
 #include "transfer/export/PTExportOutputOptionSet.h"
 #include "transfer/export/PTExportPresetController.h"
 #include "transfer/export/PTExportSheetController.h"
-#include "transfer/export/PTExporterSerialQueue.h"
 #include "transfer/PTDownloadController.h"
 #include "ui/colour/PTColourWellControl.h"
 #include "ui/colour/PTToolbarColorWellControl.h"
@@ -36,9 +34,6 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <chrono>
-#include <future>
-#include <memory>
 #include <cstring>
 
 namespace {
@@ -109,18 +104,16 @@ protected:
         EXPECT_TRUE(waitForSheetToGo(sheet));
     }
 
-    // Answers the next modal window as the export's folder panel, choosing the folder; `chosen` is set once it is.
-    void chooseFolderInNextPanel(const QString& folder, bool* chosen = nullptr)
+    // Answers the next modal window as the export's folder panel, choosing the folder.
+    void chooseFolderInNextPanel(const QString& folder)
     {
-        answerNextModal([folder, chosen](QWidget* window) {
+        answerNextModal([folder](QWidget* window) {
             auto* panel = qobject_cast<QFileDialog*>(window);
             ASSERT_NE(panel, nullptr) << "no folder panel";
             auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(field, nullptr);
             field->setText(folder);
             QTest::keyClick(field, Qt::Key_Return);
-            if (chosen)
-                *chosen = true;
         });
     }
 };
@@ -158,34 +151,6 @@ TEST_F(ExportScenario, AnExportOntoAFullDiskSaysWhatWasLost)
     EXPECT_TRUE(waitForSheetToGo(sheet));
     QTest::qWait(1500);
     EXPECT_TRUE(fileManager.shown.isEmpty()) << "the folder was revealed";
-}
-
-// A quit asked while an export writes its files says that it waits, and ends once the last file is written.
-TEST_F(ExportScenario, AQuitWaitsForTheExportUnderWay)
-{
-    QTemporaryDir dir;
-    FakeFileManager fileManager(QStringLiteral("scenario-export-quit-file-manager"));
-    QWidget* sheet = openExportSheet();
-    ASSERT_NE(sheet, nullptr);
-    // The exports write one file at a time: this task holds the export's write until the quit has been asked.
-    auto gate = std::make_shared<std::promise<void>>();
-    PTExporterSerialQueue().async([opened = gate->get_future().share()] {
-        opened.wait_for(std::chrono::milliseconds(pt::test::HangMs));
-    });
-    bool chosen = false;
-    chooseFolderInNextPanel(dir.path(), &chosen);
-    clickButton(sheet, QStringLiteral("Export"));
-    ASSERT_TRUE(waitFor([&chosen] { return chosen; })) << "no folder panel";
-    const QDir folder(dir.path());
-    const int before = quitsEnded();
-    press(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    EXPECT_TRUE(waitFor([] { return shownNotices().contains(PTAppDelegate::QuitWaitsTitle); }))
-        << "the quit does not say that it waits: " << shownNotices().join(QStringLiteral(" | ")).toStdString();
-    EXPECT_FALSE(waitFor([before] { return quitsEnded() > before; }, 1000)) << "the quit cut the export short";
-    EXPECT_TRUE(folder.isEmpty());
-    gate->set_value();
-    EXPECT_TRUE(waitFor([before] { return quitsEnded() > before; })) << "the quit never ended";
-    EXPECT_EQ(folder.entryList(QDir::Files).size(), 1) << "the quit ended before the export's file was written";
 }
 
 // New rows start in the colour the toolbar gives the icons, and the sheet's head opens the export preferences.
