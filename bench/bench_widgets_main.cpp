@@ -1,6 +1,7 @@
 // The main of the widget benchmarks: an offscreen QApplication in the Fusion style with the interface kit
 // registered, the manual appearance preference, and settings of its own so that a run never touches the user's.
 #include "platform/runtime/Defaults.h"
+#include "platform/runtime/ProcessEnd.h"
 #include "ui/PTInterfaceKit.h"
 #include "ui/theme/PTThemeController.h"
 
@@ -21,5 +22,8 @@ int main(int argc, char** argv)
     pt::Defaults::useStorageFile(settingsDir.filePath(QStringLiteral("Pictern.ini")));
     PTInterfaceKit::registerAll();
     pt::Defaults::standard().set(PTThemeController::AppearancePreferenceKey, int(PTAppearancePreferenceManual));
-    return runBenchmarks(argc, argv);
+    const int result = runBenchmarks(argc, argv);
+    // What the benchmarks left on the queues ends while the application stands, as at Pictern's end.
+    pt::ProcessEnd::finish();
+    return result;
 }

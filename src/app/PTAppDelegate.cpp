@@ -25,6 +25,7 @@
 #include "library/upkeep/PTInterruptedRemovals.h"
 #include "library/upkeep/PTLibraryBackupController.h"
 #include "library/upkeep/PTMigrationController.h"
+#include "library/upkeep/PTQuitRequest.h"
 #include "platform/runtime/Logging.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/store/Predicate.h"
@@ -164,6 +165,7 @@ PTAppDelegate::~PTAppDelegate()
 {
     if (sharedDelegate == this)
         sharedDelegate = nullptr;
+    PTQuitRequest::setPending(false);
     if (signalPipe_[0] >= 0) {
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGINT, SIG_DFL);
@@ -284,6 +286,7 @@ void PTAppDelegate::tearDown()
 void PTAppDelegate::setQuitState(QuitState state)
 {
     quitState_ = state;
+    PTQuitRequest::setPending(state != QuitState::Running);
 }
 
 void PTAppDelegate::terminate()

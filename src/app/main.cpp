@@ -9,6 +9,7 @@
 #include "app/issues/IssueReporter.h"
 #include "app/scripting/PTScriptingAdaptor.h"
 #include "platform/runtime/DispatchQueue.h"
+#include "platform/runtime/ProcessEnd.h"
 #include "platform/ui/MapRequestRenewal.h"
 #include "ui/PTApplicationIcon.h"
 
@@ -30,9 +31,6 @@ const char* const ReportFirstPaintVariable = "PICTERN_REPORT_FIRST_PAINT";
 // Set by the test of the quit: as the event loop ends, leaves a task on the main queue that holds a window once shown,
 // as a sheet's last update may, for the process to end all the same.
 const char* const LeaveWindowTaskAtQuitVariable = "PICTERN_LEAVE_WINDOW_TASK_AT_QUIT";
-
-// How long the end of the process waits at most for the tasks still on the worker threads.
-constexpr int WorkerTasksAtExitMs = 5000;
 
 } // namespace
 
@@ -121,8 +119,7 @@ int main(int argc, char** argv)
     }
     const int code = QApplication::exec();
     AppStartUp::tearDown(*delegate);
-    pt::DispatchQueue::discardPendingMainTasks();
     // With the windows gone: what the workers still do (a cancelled download's folder going) ends first.
-    pt::DispatchQueue::finishWorkerTasks(WorkerTasksAtExitMs);
+    pt::ProcessEnd::finish();
     return code;
 }

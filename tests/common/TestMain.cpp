@@ -2,7 +2,7 @@
 // display, with the settings of a clean profile.
 #include "platform/graphics/Jpeg2000ImagePlugin.h"
 #include "platform/runtime/Defaults.h"
-#include "platform/runtime/DispatchQueue.h"
+#include "platform/runtime/ProcessEnd.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,10 +47,7 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    // What tests left to deleteLater() goes now, while the application and its threads still stand.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    pt::DispatchQueue::discardPendingMainTasks();
-    // Tasks the tests left on the workers end before the statics they use go.
-    pt::DispatchQueue::finishWorkerTasks(5000);
+    // What tests left behind (to deleteLater(), on the queues) goes while the application and its threads stand.
+    pt::ProcessEnd::finish();
     return result;
 }

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include <unistd.h>
+#include <sys/resource.h>
 
 using pt::DispatchQueue;
 using pt::test::runMainQueueUntil;
@@ -436,60 +438,48 @@ TEST(DispatchQueue, WorkerThreadsHaveAnAlternateSignalStack)
     EXPECT_EQ(withStack.load(), 16);
 }
 
-// Tasks left on the main queue at the end of the process are dropped before the application object goes. A task
-// that holds a window would otherwise be dropped inside the application's destructor, under Qt's event lock, and
-// the window's own removal of its events would wait on that lock for ever (a process that never ends after Quit).
-TEST(DispatchQueue, TasksLeftAtTheEndAreDroppedBeforeTheApplicationGoes)
+// Runs the exit probe with the kind of work it leaves at its end, bounded in processor time; answers its exit code,
+// -1 when it hung (a wall bound far above any busy machine's time), -2 when it crashed.
+int runExitProbe(const QString& kind)
 {
-    const int result = pt::test::runInBoundedChild(qint64(512) << 20, 10, [] {
-        // Stands for a window: its end removes its posted events, as a widget's does.
-        struct Window {
-            QObject object;
-            ~Window() { QCoreApplication::removePostedEvents(&object); }
-        };
-        auto window = std::make_shared<Window>();
-        std::weak_ptr<Window> watched = window;
-        DispatchQueue::main().async([window = std::move(window)] {});
-        DispatchQueue::discardPendingMainTasks();
-        if (!watched.expired())
-            return 1;
-        // The application is main's; this child never returns there.
-        qApp->~QCoreApplication();
-        return 0;
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedChannels);
+    probe.setChildProcessModifier([] {
+        const rlimit cpu{20, 22};
+        ::setrlimit(RLIMIT_CPU, &cpu);
     });
-    EXPECT_EQ(result, 0) << "142: the child hung as the application went, until its wall bound";
+    probe.start(QStringLiteral(PICTERN_EXIT_PROBE), {kind});
+    if (!probe.waitForStarted())
+        return -3;
+    if (!probe.waitForFinished(pt::test::HangMs)) {
+        probe.kill();
+        probe.waitForFinished();
+        return -1;
+    }
+    return probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -2;
+}
+
+// A worker that posts to the main queue while the end of the process waits for it, a task that holds a window: the
+// task goes while the application stands. Left to the application's destructor, the window's own removal of its
+// events would wait for ever on the event lock the destructor holds (a process that never ends after Quit).
+TEST(DispatchQueue, TasksAWorkerPostsAtTheEndGoBeforeTheApplication)
+{
+    EXPECT_EQ(runExitProbe(QStringLiteral("worker-posts")), 0) << "-1: the process hung at its end";
+}
+
+// Tasks waiting for a delay at the end of the process go then, on the main thread; left to their timer, they would
+// be posted to a main queue that no longer runs, and dropped on another thread as the process's statics go.
+TEST(DispatchQueue, TasksWaitingForADelayGoAtTheEnd)
+{
+    EXPECT_EQ(runExitProbe(QStringLiteral("delayed")), 0);
 }
 
 // The end of the process waits for what the workers do, those running and those still queued behind them on a
 // serial queue, before the statics those tasks use go; a task that never ends holds it only until the bound.
 TEST(DispatchQueue, TheEndOfTheProcessWaitsForWorkerTasks)
 {
-    struct Gate {
-        std::mutex mutex;
-        std::condition_variable opened;
-        bool open = false;
-        void pass()
-        {
-            std::unique_lock lock(mutex);
-            opened.wait_for(lock, std::chrono::milliseconds(pt::test::HangMs), [this] { return open; });
-        }
-    };
-    const auto gate = std::make_shared<Gate>();
-    const auto ended = std::make_shared<std::atomic<int>>(0);
-    const auto serial = DispatchQueue::serial(QStringLiteral("test.end-of-process"));
-    DispatchQueue::global().async([gate, ended] {
-        gate->pass();
-        ended->fetch_add(1);
-    });
-    serial.async([gate] { gate->pass(); });
-    serial.async([ended] { ended->fetch_add(1); });
-    EXPECT_FALSE(DispatchQueue::finishWorkerTasks(10)) << "tasks held at the gate counted as ended";
-    EXPECT_EQ(ended->load(), 0);
-    {
-        const std::lock_guard lock(gate->mutex);
-        gate->open = true;
+    for (const char* kind : {"workers", "stuck"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(runExitProbe(QLatin1String(kind)), 0);
     }
-    gate->opened.notify_all();
-    EXPECT_TRUE(DispatchQueue::finishWorkerTasks(pt::test::HangMs));
-    EXPECT_EQ(ended->load(), 2) << "the wait ended before a worker's task";
 }

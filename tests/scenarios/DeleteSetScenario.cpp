@@ -81,6 +81,24 @@ TEST_P(DeleteSetScenario, DeleteRemovesTheSetChosenInTheSetsList)
     EXPECT_EQ(modals.join(QStringLiteral(", ")), QStringLiteral("Are you sure?, Are you sure?"));
 }
 
+// A quit asked right after a set's delete was confirmed, before its removal has begun, waits for it: the store the
+// quit leaves holds the set no more, and the next launch does not bring it back.
+TEST_F(ScenarioTest, AQuitRightAfterASetsDeleteWaitsForIt)
+{
+    const QString doomed = QStringLiteral("Doomed at Quit");
+    importFolder(QStringLiteral("shapes"), doomed);
+    clickSourceListRow(doomed);
+    QAbstractItemView* sets = sourceListView();
+    ASSERT_TRUE(waitFor([sets] { return sets->hasFocus(); }));
+    answerNextModal([](QWidget* alert) { ScenarioTest::clickButton(alert, QStringLiteral("OK")); });
+    press(QKeySequence::Delete);
+    ASSERT_EQ(modals, QStringList{QStringLiteral("Are you sure?")});
+    const int before = quitsEnded();
+    press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    ASSERT_TRUE(waitFor([before] { return quitsEnded() > before; })) << "the quit never ended";
+    EXPECT_FALSE(namesOnDisk(QStringLiteral("PTCollection")).contains(doomed)) << "the quit left the set behind";
+}
+
 // While a large set goes, every icon the store on disk still names keeps its file: a kill at any moment leaves the
 // icons whole or gone, never items without a file. Once the removal has ended, nothing of the set is left.
 TEST_F(ScenarioTest, EveryIconTheStoreStillNamesKeepsItsFileWhileItsSetGoes)

@@ -129,6 +129,7 @@ protected:
         clickButton(sheet, QStringLiteral("Cancel"));
         EXPECT_TRUE(waitForSheetToGo(sheet));
     }
+
 };
 
 using PresetScenario = ExportScenario;

@@ -1,6 +1,9 @@
 #include "ImportTestSupport.h"
 
 #include "TestSupport.h"
+#include "library/PTLibraryController.h"
+#include "library/upkeep/PTQuitRequest.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/ModalRunner.h"
 #include "transfer/import/PTCorruptImagesSheetController.h"
 #include "transfer/import/PTPasteBoard.h"
@@ -56,6 +59,35 @@ TEST_F(CorruptImagesSheet, ListsRevealsOnceAndCloses)
     EXPECT_NE(list, body);
     EXPECT_GT(button.blue(), button.red() + 60) << button.name().toStdString();
     EXPECT_GT(screenshot.height(), 250);
+}
+
+// A quit never waits for the user to close the report: asked while it is up, the sheet closes; asked before it
+// comes (the quit waiting for the import it reports on), the sheet is not shown. A notice says what it listed.
+TEST_F(CorruptImagesSheet, AQuitDoesNotWaitForTheSheet)
+{
+    QVector<PTImporter2::Rejected> files;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png"})
+        files.append({QStringLiteral("/tmp/") + QLatin1String(name), QStringLiteral("not an image")});
+    for (const bool quitBefore : {false, true}) {
+        SCOPED_TRACE(quitBefore ? "quit before the sheet" : "quit while it is up");
+        shell->notices.clear();
+        PTQuitRequest::setPending(quitBefore);
+        PTCorruptImagesSheetController sheet(files);
+        int shown = 0;
+        // Only a hang reaches the deadline, which then ends the sheet as if it timed out.
+        pt::ModalRunner::setDeadline(pt::test::HangMs);
+        pt::ModalRunner::setHook([&](QWidget*) {
+            ++shown;
+            PTQuitRequest::setPending(true);
+            pt::NotificationCenter::defaultCenter().post(PTLibraryController::WillTerminateNotification, qApp);
+        });
+        sheet.presentSheetFromWindow(nullptr);
+        EXPECT_EQ(shown, quitBefore ? 0 : 1);
+        EXPECT_FALSE(sheet.window()->isVisible());
+        EXPECT_EQ(shell->notices,
+                  QStringList{"File Issues: 5 | These files could not be imported: a.png, b.png, c.png and 2 more."});
+    }
+    PTQuitRequest::setPending(false);
 }
 
 // While the issues are listed, the import's follow-up (the title "Import Complete", the end) waits.

@@ -13,6 +13,7 @@
 #include "library/entities/PTItem.h"
 #include "library/PTLibraryController.h"
 #include "library/upkeep/PTLibraryShell.h"
+#include "library/upkeep/PTQuitHold.h"
 #include "library/controllers/PTMenuBuilder.h"
 #include "library/upkeep/PTProgressSheet.h"
 #include "library/controllers/PTReplacementImport.h"
@@ -289,8 +290,9 @@ bool PTCollectionController::deleteCollection(PTCollection* set)
     removeCollection(set);
     sheet_ = PTLibraryShell::presentSheet(QCoreApplication::translate("PTCollectionController", "Removing Set..."));
     const pt::store::ObjectID id = set->objectID();
+    // A quit asked before the removal starts (and takes a hold of its own) waits for it: the confirmed delete is done.
     PTDispatchAfter(
-        [this, id] {
+        [this, id, hold = std::make_shared<PTQuitHold>()] {
             pt::store::ObjectContext* context = PTMainManagedObjectContext();
             PTCollection* set = context ? PTCollection::from(context->existingObjectWithID(id)) : nullptr;
             if (!set)

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace pt::detail {
 
@@ -19,6 +20,9 @@ struct DelayedTaskTimer::State {
     // Keyed by (deadline, sequence): the map's order is the firing order.
     std::map<std::pair<Clock::time_point, quint64>, Entry> entries;
     quint64 nextSequence = 0;
+    bool closed = false;
+    // What was scheduled after the close; never destroyed, as it may hold what only the main thread may destroy.
+    std::vector<DispatchQueue::Task>* late = nullptr;
 };
 
 DelayedTaskTimer& DelayedTaskTimer::instance()
@@ -40,10 +44,28 @@ void DelayedTaskTimer::schedule(Clock::time_point deadline, DispatchQueue queue,
 {
     {
         std::lock_guard lock(state_->mutex);
+        if (state_->closed) {
+            if (!state_->late)
+                state_->late = new std::vector<DispatchQueue::Task>;
+            state_->late->push_back(std::move(task));
+            return;
+        }
         state_->entries.emplace(std::make_pair(deadline, state_->nextSequence++),
                                 State::Entry{std::move(queue), std::move(task)});
     }
     state_->wake.notify_one();
+}
+
+void DelayedTaskTimer::close()
+{
+    std::map<std::pair<Clock::time_point, quint64>, State::Entry> dropped;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->closed = true;
+        dropped.swap(state_->entries);
+    }
+    // The tasks go here, outside the lock: what they hold may schedule again as it goes.
+    dropped.clear();
 }
 
 void DelayedTaskTimer::run()

@@ -14,6 +14,9 @@ public:
 
     static DelayedTaskTimer& instance();
     void schedule(Clock::time_point deadline, DispatchQueue queue, DispatchQueue::Task task);
+    // For the end of the process: the tasks still waiting for their deadline are dropped on the calling thread, and
+    // those scheduled later are kept, never run nor destroyed, since no queue may run them any more.
+    void close();
 
 private:
     DelayedTaskTimer();

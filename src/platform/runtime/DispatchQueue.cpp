@@ -12,6 +12,7 @@
 #include <array>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace pt {
 
@@ -82,8 +83,15 @@ public:
 
     void enqueue(DispatchQueue::Task task) override
     {
-        // Once the application object is gone nothing runs the main queue: a late task (a timer firing while the
-        // process ends) is dropped.
+        std::lock_guard lock(receiverMutex_);
+        if (closed_) {
+            // Nothing runs it any more, and what it holds may be destroyed on the main thread alone.
+            if (!late_)
+                late_ = new std::vector<DispatchQueue::Task>;
+            late_->push_back(std::move(task));
+            return;
+        }
+        // Without an application object nothing runs the main queue: the task is dropped.
         if (QObject* target = receiver())
             QCoreApplication::postEvent(target, new TaskEvent(std::move(task)));
     }
@@ -105,7 +113,7 @@ public:
     void runTask(const DispatchQueue::Task& task) const { runMarked(task); }
 
     // Qt deletes the events it removes here after it has let go of its lock.
-    void discardPending()
+    void discardPending() const
     {
         QObject* target = nullptr;
         {
@@ -116,10 +124,20 @@ public:
             QCoreApplication::removePostedEvents(target, TaskEvent::eventType());
     }
 
+    // From now on tasks are kept, never run nor destroyed; those waiting are dropped.
+    void close()
+    {
+        {
+            std::lock_guard lock(receiverMutex_);
+            closed_ = true;
+        }
+        discardPending();
+    }
+
 private:
+    // With the mutex held.
     QObject* receiver()
     {
-        std::lock_guard lock(receiverMutex_);
         QCoreApplication* app = QCoreApplication::instance();
         if (!app)
             return nullptr;
@@ -130,8 +148,11 @@ private:
         return receiver_;
     }
 
-    std::mutex receiverMutex_;
+    mutable std::mutex receiverMutex_;
     QObject* receiver_ = nullptr;
+    bool closed_ = false;
+    // What was posted after the close; never destroyed.
+    std::vector<DispatchQueue::Task>* late_ = nullptr;
 };
 
 bool MainQueueReceiver::event(QEvent* e)
@@ -270,24 +291,34 @@ private:
     bool drainScheduled_ = false;
 };
 
+const std::shared_ptr<QueueImpl>& mainQueue()
+{
+    // Never destroyed: workers may still post to it while the process's statics are torn down.
+    static const auto* queue = new std::shared_ptr<QueueImpl>(std::make_shared<MainQueue>());
+    return *queue;
+}
+
 } // namespace
 } // namespace detail
 
 DispatchQueue DispatchQueue::main()
 {
-    // Never destroyed: workers may still post to it while the process's statics are torn down.
-    static const auto* queue = new std::shared_ptr<detail::QueueImpl>(std::make_shared<detail::MainQueue>());
-    return DispatchQueue(*queue);
+    return DispatchQueue(detail::mainQueue());
 }
 
 void DispatchQueue::discardPendingMainTasks()
 {
-    static_cast<detail::MainQueue&>(*main().d_).discardPending();
+    static_cast<detail::MainQueue&>(*detail::mainQueue()).discardPending();
 }
 
 bool DispatchQueue::finishWorkerTasks(int boundMs)
 {
     return detail::finishWorkerPool(boundMs);
+}
+
+void detail::closeMainQueue()
+{
+    static_cast<MainQueue&>(*mainQueue()).close();
 }
 
 DispatchQueue DispatchQueue::global(QueuePriority priority)

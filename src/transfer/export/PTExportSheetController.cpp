@@ -4,6 +4,8 @@
 #include "foundation/MenuAdditions.h"
 #include "foundation/SystemError.h"
 #include "library/upkeep/PTLibraryShell.h"
+#include "library/upkeep/PTQuitRequest.h"
+#include "library/upkeep/PTQuitHold.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/ui/SheetHost.h"
@@ -29,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -593,7 +596,14 @@ void PTExportSheetController::performExportOfItems(const QList<PTExporter::Item>
     // The exporter lives until its completion has been handed on.
     auto holder = std::make_shared<std::unique_ptr<PTExporter>>(std::make_unique<PTExporter>(items, set, folder));
     PTExporter& exporter = **holder;
-    exporter.completionHandler = [sheet, completion, holder, folder](const PTExporter::Result& result) {
+    // A quit asked meanwhile waits until every file is written, as the user asked for them all.
+    auto hold = std::make_shared<std::optional<PTQuitHold>>(std::in_place);
+    exporter.completionHandler = [sheet, completion, holder, folder, hold](const PTExporter::Result& result) {
+        // What the quit waited for is written; a failure it leaves no time to show is said in a notice.
+        const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed();
+        if (shell && PTQuitRequest::pending() && result.failures > 0)
+            shell->postNotice(failureMessage(result), failureDetail(result, folder));
+        hold->reset();
         pt::dispatchAfter(0.5, pt::DispatchQueue::main(), [sheet, completion, result, holder, folder] {
             const QStringList& paths = result.paths;
             holder->reset();

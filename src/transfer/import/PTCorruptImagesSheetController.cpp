@@ -1,6 +1,9 @@
 #include "transfer/import/PTCorruptImagesSheetController.h"
 
+#include "library/PTLibraryController.h"
 #include "library/upkeep/PTLibraryShell.h"
+#include "library/upkeep/PTQuitRequest.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SheetHost.h"
 #include "ui/controls/PTSheetButton.h"
@@ -18,6 +21,8 @@
 #include <QVBoxLayout>
 
 namespace {
+// The files a notice names; it says how many more there are.
+constexpr int NamesInNotice = 3;
 constexpr int SheetWidth = 480;
 constexpr int ListHeight = 180;
 } // namespace
@@ -95,10 +100,34 @@ QStringList PTCorruptImagesSheetController::filePaths() const
 
 void PTCorruptImagesSheetController::presentSheetFromWindow(QWidget* window)
 {
+    // A report never holds a quit (nor the import under it, which the quit may wait for): at a quit it is said in a
+    // notice instead, which outlives the window.
+    const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed();
+    if (shell && PTQuitRequest::pending()) {
+        postNotice(*shell);
+        return;
+    }
+    const pt::ObserverToken quit = pt::NotificationCenter::defaultCenter().addObserver(
+        PTLibraryController::WillTerminateNotification, nullptr, [this, shell](const pt::Notification&) {
+            if (shell)
+                postNotice(*shell);
+            close();
+        });
     // The outcome of the import under way, whose progress sheet waits for it: shown at once, over it.
     if (window)
         pt::SheetHost::beginOnTop(window, window_);
     pt::ModalRunner::run(window_, window ? Qt::WindowModal : Qt::ApplicationModal);
+}
+
+void PTCorruptImagesSheetController::postNotice(PTLibraryShell& shell) const
+{
+    QStringList names;
+    for (const PTImporter2::Rejected& file : files_.mid(0, NamesInNotice))
+        names << QFileInfo(file.path).fileName();
+    QString named = names.join(QStringLiteral(", "));
+    if (files_.size() > NamesInNotice)
+        named += tr(" and %n more", nullptr, int(files_.size() - NamesInNotice));
+    shell.postNotice(TitleFormat.arg(files_.size()), NoticeMessage.arg(named));
 }
 
 void PTCorruptImagesSheetController::revealInFinder()

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace pt {
+
+// The end of a process that ran the queues: Pictern's, the test executables' and the benchmarks'. Called once, after
+// the event loop and before the application object goes.
+class ProcessEnd {
+public:
+    static constexpr int WorkerBoundMs = 5000;
+
+    // What was left to deleteLater() goes, the tasks waiting for a delay are dropped, and the tasks of the worker
+    // threads (running and queued) end, for at most the bound, while what they post to the main queue is dropped as
+    // it comes; the main queue then takes no more. Every task so goes here, on the main thread while the application
+    // stands: one that holds a window, left to the application's destructor, would wait for ever on the event lock
+    // the destructor holds, and a worker's task still running as the statics are destroyed would use them as they
+    // go. True when every worker task has ended; one that waits on the main queue holds the end until the bound.
+    static bool finish(int workerBoundMs = WorkerBoundMs);
+};
+
+} // namespace pt
