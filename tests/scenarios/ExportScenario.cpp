@@ -129,7 +129,6 @@ protected:
         clickButton(sheet, QStringLiteral("Cancel"));
         EXPECT_TRUE(waitForSheetToGo(sheet));
     }
-
 };
 
 using PresetScenario = ExportScenario;
