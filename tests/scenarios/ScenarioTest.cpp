@@ -66,6 +66,41 @@
 
 namespace {
 
+// One key event as the desktop delivers it, and what it leads to; a window that has gone gets nothing.
+void sendKey(const QPointer<QWindow>& window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+             const QString& text = {})
+{
+    if (!window)
+        return;
+    qt_handleKeyEvent(window, type, key, modifiers, text);
+    QCoreApplication::processEvents();
+}
+
+// A key pressed and released with its modifiers, in QTest's order. QTest sends the releases to the window the
+// press went to even where the press closed it (a quit's Ctrl+Q on a sheet); this stops there as the desktop does.
+void clickKey(const QPointer<QWindow>& window, QKeyCombination combination)
+{
+    const Qt::Key key = combination.key();
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    QTest::keyPress(window, key, modifiers);
+    const char ascii = QTest::keyToAscii(key);
+    sendKey(window, QEvent::KeyRelease, key, modifiers, ascii ? QString(QChar::fromLatin1(ascii)) : QString());
+    const struct {
+        Qt::KeyboardModifier modifier;
+        Qt::Key key;
+        Qt::KeyboardModifiers heldAfter;
+    } releases[] = {
+        {Qt::MetaModifier, Qt::Key_Meta, modifiers},
+        {Qt::AltModifier, Qt::Key_Alt, modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)},
+        {Qt::ControlModifier, Qt::Key_Control, modifiers & (Qt::ShiftModifier | Qt::ControlModifier)},
+        {Qt::ShiftModifier, Qt::Key_Shift, modifiers & Qt::ShiftModifier},
+    };
+    for (const auto& release : releases) {
+        if (modifiers & release.modifier)
+            sendKey(window, QEvent::KeyRelease, release.key, release.heldAfter);
+    }
+}
+
 // A confirmed sheet keeps its set's name while it is on its way out; a fresh one's name field is empty.
 bool confirmed(const QWidget* sheet)
 {
@@ -611,9 +646,10 @@ void ScenarioTest::press(const QKeySequence& keys)
 {
     // As the desktop delivers a key: to the active window, which matches it against the shortcuts and otherwise
     // gives it to its focused widget; a window under a modal one gets nothing.
-    QWindow* active = QGuiApplication::focusWindow();
+    const QPointer<QWindow> active = QGuiApplication::focusWindow();
     ASSERT_NE(active, nullptr) << "no window has the keys";
-    QTest::keySequence(active, keys);
+    for (int i = 0; i < keys.count() && active; ++i)
+        clickKey(active, keys[i]);
 }
 
 QMenu* ScenarioTest::openMenu(const QString& menu)

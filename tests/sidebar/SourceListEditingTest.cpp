@@ -115,6 +115,8 @@ TEST_F(SourceListEditingTest, RenamesTrimmedAndRefusesUnsafeNames)
         model->setData(row, c.typed);
         EXPECT_EQ(set->name(), c.stored);
         EXPECT_EQ(row.data().toString(), c.stored);
+        // The refusal is said once the name field has closed, a turn later.
+        pt::test::runMainQueueUntil([this] { return !shell->alerts.isEmpty(); }, c.alert ? pt::test::HangMs : 200);
         EXPECT_EQ(shell->alerts.size(), c.alert ? 1 : 0);
     }
     EXPECT_EQ(changed.size(), 1);
