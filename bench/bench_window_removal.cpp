@@ -29,6 +29,7 @@
 #include "sidebar/PTSourceListController.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -305,5 +306,40 @@ void WindowRemovalGridSelection(benchmark::State& state)
         });
 }
 BENCHMARK(WindowRemovalGridSelection)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Select All from the Edit menu with the grid focused, and nothing after it: everything the window does in answer
+// (the grid, the inspector fed the selection, the menus' validation) over the following seconds, until it settles.
+// "longest_stall_ms" is the main thread's longest stall over the 3 s after Select All, "longest_stall_cpu_ms" its
+// CPU time in its busiest stall. The group stays (run last).
+void WindowSelectAll(benchmark::State& state)
+{
+    double longest = 0;
+    double longestCpu = 0;
+    for (auto _ : state) {
+        makeGroup(int(state.range(0)));
+        PTGridView* grid = app().gridViewController()->view();
+        grid->setFocus();
+        QAction* selectAll = nullptr;
+        for (QAction* action : app().window()->findChildren<QAction*>())
+            if (action->text() == QLatin1String("Select All"))
+                selectAll = action;
+        if (!selectAll)
+            qFatal("no Select All in the menus");
+        QElapsedTimer clock;
+        clock.start();
+        MainThreadStalls stalls;
+        selectAll->trigger();
+        runFor(3000);
+        stalls.mark();
+        longest = stalls.longestMs();
+        longestCpu = stalls.longestCpuMs();
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        if (grid->selection().count() != ItemCount)
+            state.SkipWithError("not every icon was selected");
+    }
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["longest_stall_cpu_ms"] = longestCpu;
+}
+BENCHMARK(WindowSelectAll)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace

@@ -109,7 +109,11 @@ QString PTItem::filePathIn(const QString& setFolder) const
     const QString fileName = newFileName();
     if (setFolder.isEmpty() || !isPlainFileName(fileName))
         return {};
-    return setFolder + QLatin1Char('/') + fileName;
+    // One allocation a path: a large selection's paths are made by the tens of thousands in one turn.
+    QString path;
+    path.reserve(setFolder.size() + 1 + fileName.size());
+    path.append(setFolder).append(QLatin1Char('/')).append(fileName);
+    return path;
 }
 
 QStringList PTItem::filePaths(const QVector<PTItem*>& items)

@@ -115,7 +115,7 @@ std::shared_ptr<PTIconItegrityController::Check> PTIconItegrityController::start
     auto check = std::make_shared<Check>();
     check->entries.reserve(items_.size());
     for (int i = 0; i < items_.size(); ++i)
-        check->entries.append({items_[i]->type(), paths_[i]});
+        check->entries.append({items_.at(i)->type(), paths_.at(i)});
     check->queue.setSuspended(true);
     // Files go to the workers in batches: one operation per file costs more than checking a known one, and
     // thousands of small batches cost the main thread their making.

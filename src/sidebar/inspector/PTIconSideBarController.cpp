@@ -220,24 +220,31 @@ void PTIconSideBarController::summarize(quint64 selection, int step)
 {
     if (selection != selection_)
         return;
+    // Each step reads every selected item: one a turn keeps the window answering with tens of thousands selected.
     switch (step) {
     case 0:
         pendingFiles_ = PTItem::filePaths(items());
         break;
     case 1:
         refreshDescription();
-        refreshTags();
         break;
     case 2:
-        refreshMetadata(pendingFiles_);
+        refreshTags();
         break;
     case 3:
+        refreshMetadata(pendingFiles_);
+        break;
+    case 4:
         observeLicences();
         refreshLicence();
+        break;
+    case 5:
         refreshOpenIn();
         break;
-    default:
+    case 6:
         previewViewController_->setItems(items(), pendingFiles_);
+        break;
+    default:
         checkInBackground(std::exchange(pendingFiles_, {}));
         return;
     }
