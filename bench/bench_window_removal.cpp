@@ -11,6 +11,7 @@
 #include "MainThreadStalls.h"
 
 #include "BenchLibraryItem.h"
+#include "BenchRun.h"
 #include "app/AppStartUp.h"
 #include "app/PTAppController.h"
 #include "app/PTWindow.h"
@@ -120,6 +121,12 @@ PTAppController& app()
         made->applicationController()->window()->resize(1400, 900);
         made->applicationController()->window()->show();
         pt::ModalRunner::setHook(answerOK);
+        // Ended with the application still standing: a window destroyed among the statics would use what has gone.
+        benchTearDowns().push_back([] {
+            pt::ModalRunner::setHook({});
+            AppStartUp::tearDown(*delegate);
+            delegate.reset();
+        });
         return made;
     }();
     return *delegate->applicationController();
