@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "ThemeScope.h"
 #include "library/upkeep/PTLibraryShell.h"
+#include "library/upkeep/PTQuitHold.h"
 #include "library/PTLibraryController.h"
 #include "platform/runtime/Defaults.h"
 #include "transfer/export/PTExportPresetController.h"
@@ -569,7 +570,10 @@ TEST_F(ExportSheetTest, ExportRunRevealsWhatItWroteOrSaysWhatWasLost)
         bool done = false;
         PTExportSheetController::performExportOfItems({swatch(QStringLiteral("blue"), Qt::blue)}, set,
                                                       dir.filePath(folder), [&](const QStringList&) { done = true; });
+        // A quit asked while the files are written waits for them.
+        EXPECT_TRUE(PTQuitHold::isHeld()) << "an export under way holds no quit";
         ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
+        EXPECT_FALSE(PTQuitHold::isHeld()) << "the export still holds the quit after its end";
     };
     run({ok}, QStringLiteral("out"));
     ASSERT_EQ(shell->sheets.size(), 1);
