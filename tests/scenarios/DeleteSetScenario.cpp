@@ -24,18 +24,6 @@
 
 namespace {
 
-// Writes `count` small icons "icon-N.svg" into the folder; false when one cannot be written.
-bool writeIcons(const QString& folder, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        QFile file(QDir(folder).filePath(QStringLiteral("icon-%1.svg").arg(i)));
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"8\" height=\"8\"/></svg>") < 0)
-            return false;
-    }
-    return true;
-}
-
 // Delete is reached by its key, as users mostly do, or picked from the Edit menu.
 enum class Way { Key, Menu };
 

@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 
 namespace {
 
@@ -175,6 +177,102 @@ TEST_F(FullDiskExportScenario, AnExportOntoAFullDiskSaysWhatWasLost)
     QTest::qWait(1500);
     EXPECT_TRUE(fileManager.shown.isEmpty()) << "the folder was revealed";
 }
+
+// How the user answers an alert: Return, or a click on its OK.
+enum class Answer { Return, Click };
+
+void PrintTo(Answer answer, std::ostream* out)
+{
+    *out << (answer == Answer::Return ? "Return" : "a click on OK");
+}
+
+// Hundreds of icons exported at 256 pixels into a folder on a small disk of its own with room for a few of them.
+class NearlyFullDiskExportScenario : public ExportScenario, public ::testing::WithParamInterface<Answer> {
+protected:
+    void SetUp() override
+    {
+        ExportScenario::SetUp();
+        if (!disk.ok())
+            GTEST_SKIP() << disk.error().toStdString();
+    }
+
+    static constexpr int Icons = 600;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("nearly-full"));
+    const pt::test::ScratchMount disk = pt::test::ScratchMount::smallDisk(folder, 64 * 1024);
+};
+
+// The alert saying what the export lost comes while the export sheet is still on the window: it keeps its keys and
+// clicks, and the sheet stays out of sight beneath it, so that Return or a click on OK answers the alert and nothing
+// runs again; the sheet then goes with the export.
+TEST_P(NearlyFullDiskExportScenario, TheAlertOverTheSheetTakesItsAnswerAndNothingRunsAgain)
+{
+    QTemporaryDir source;
+    ASSERT_TRUE(writeIcons(source.path(), Icons));
+    importFolder(source.path(), QStringLiteral("Hundreds"));
+    const QString first = gridItemNames().value(0);
+    clickGridItem(first);
+    press(QKeySequence::SelectAll);
+    ASSERT_TRUE(waitFor([this] { return selectedItemNames().size() == Icons; }));
+    QMenu* menu = contextMenu(grid()->viewport(), gridItemPoint(first));
+    ASSERT_NE(menu, nullptr) << "the icons have no context menu";
+    QAction* item = itemShownAs(menu, QStringLiteral("Export..."));
+    ASSERT_NE(item, nullptr);
+    clickMenuItem(item);
+    // Held weakly: the sheet goes with the export.
+    QPointer<QWidget> sheet;
+    ASSERT_TRUE(waitFor([&sheet] { return (sheet = visibleWidget(QStringLiteral("Export Icons"))) != nullptr; }));
+    auto* size = qobject_cast<QLineEdit*>(sheetWidget(sheet, QStringLiteral("Size")));
+    ASSERT_NE(size, nullptr);
+    QTest::mouseClick(size, Qt::LeftButton);
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("256"));
+
+    answerFolderPanel(folder);
+    QString said;
+    bool sheetShown = true;
+    bool hadKeys = false;
+    bool answered = false;
+    answerNextModal([&](QWidget* window) {
+        auto* alert = qobject_cast<QMessageBox*>(window);
+        ASSERT_NE(alert, nullptr) << "no alert";
+        said = alert->text() + u'\n' + alert->informativeText();
+        sheetShown = sheet && sheet->isVisible();
+        // A sheet shown after the alert blocks it: the keys would never come.
+        const auto keysAtAlert = [alert] { return QGuiApplication::focusWindow() == alert->windowHandle(); };
+        waitFor([&] { return keysAtAlert() || (sheet && sheet->isVisible()); });
+        hadKeys = keysAtAlert();
+        if (GetParam() == Answer::Return)
+            press(QKeySequence(Qt::Key_Return));
+        else
+            clickAsTheDesktopDoes(alert->button(QMessageBox::Ok));
+        answered = alert->isHidden();
+        // Left up, it would hold the scenario until the deadline.
+        if (!answered)
+            alert->done(QMessageBox::Ok);
+    });
+    clickButton(sheet, QStringLiteral("Export"));
+    ASSERT_TRUE(waitFor([&said] { return !said.isEmpty(); })) << "nothing was said: " << modals.join(", ").toStdString();
+    EXPECT_FALSE(sheetShown) << "the sheet came back over the alert";
+    EXPECT_TRUE(hadKeys) << "the alert has not the keys";
+    EXPECT_TRUE(answered) << "the alert stayed up";
+    EXPECT_TRUE(waitForSheetToGo(sheet)) << "the sheet stays after the export";
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }));
+    EXPECT_EQ(modals.size(), 2) << "more than the folder panel and the alert: " << modals.join(", ").toStdString();
+
+    const QRegularExpressionMatch lost =
+        QRegularExpression(QStringLiteral("^(\\d+) of %1 files could not be exported\\.\n").arg(Icons)).match(said);
+    ASSERT_TRUE(lost.hasMatch()) << said.toStdString();
+    const int failures = lost.captured(1).toInt();
+    EXPECT_LT(failures, Icons) << "the disk took none";
+    EXPECT_TRUE(said.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << said.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), Icons - failures) << "the files said written are not there";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NearlyFullDiskExportScenario, ::testing::Values(Answer::Return, Answer::Click),
+                         [](const ::testing::TestParamInfo<Answer>& info) {
+                             return std::string(info.param == Answer::Return ? "Return" : "ClickOnOK");
+                         });
 
 // New rows start in the colour the toolbar gives the icons, and the sheet's head opens the export preferences.
 TEST_F(ExportScenario, TheSheetTakesTheToolbarColourAndOpensTheExportPreferences)

@@ -44,6 +44,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -763,6 +764,17 @@ void ScenarioTest::answerFileIssues(QStringList& listed)
                 listed << list->item(i)->text();
         clickButton(sheet, QStringLiteral("Close"));
     });
+}
+
+bool ScenarioTest::writeIcons(const QString& folder, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        QFile file(QDir(folder).filePath(QStringLiteral("icon-%1.svg").arg(i)));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"8\" height=\"8\"/></svg>") < 0)
+            return false;
+    }
+    return true;
 }
 
 void ScenarioTest::clickButton(QWidget* window, const QString& text)

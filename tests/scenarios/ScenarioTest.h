@@ -55,6 +55,8 @@ protected:
     // group, for a folder of folders) in the add-icons sheet that opens (choosing "New Set" when the sheet offers the
     // set in view), and waits until its icons show in the grid.
     void importFolder(const QString& fixtureFolder, const QString& setName);
+    // Writes `count` small icons "icon-N.svg" into the folder; false when one cannot be written.
+    static bool writeIcons(const QString& folder, int count);
     // Drops the files or folders on the grid column, as the desktop's drag does.
     void dropOnGrid(const QStringList& paths);
     // Hands the files or folders to the running application, as a second `pictern PATH...` does.
