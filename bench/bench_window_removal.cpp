@@ -314,8 +314,9 @@ void WindowRemovalGridSelection(benchmark::State& state)
 }
 BENCHMARK(WindowRemovalGridSelection)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// Select All from the Edit menu with the grid focused, and nothing after it: everything the window does in answer
-// (the grid, the inspector fed the selection, the menus' validation) over the following seconds, until it settles.
+// Select All from the Edit menu with the grid focused and one icon chosen before (as a user clicks one first), and
+// nothing after it: everything the window does in answer (the grid, the inspector fed the selection, the menus'
+// validation) over the following seconds, until it settles.
 // "longest_stall_ms" is the main thread's longest stall over the 3 s after Select All, "longest_stall_cpu_ms" its
 // CPU time in its busiest stall. The group stays (run last).
 void WindowSelectAll(benchmark::State& state)
@@ -326,6 +327,8 @@ void WindowSelectAll(benchmark::State& state)
         makeGroup(int(state.range(0)));
         PTGridView* grid = app().gridViewController()->view();
         grid->setFocus();
+        grid->selectIndexPaths({grid->geometry().indexPathForIndex(0)});
+        runFor(1500);
         QAction* selectAll = nullptr;
         for (QAction* action : app().window()->findChildren<QAction*>())
             if (action->text() == QLatin1String("Select All"))

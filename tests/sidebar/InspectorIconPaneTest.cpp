@@ -379,6 +379,34 @@ TEST_F(InspectorIconPaneTest, ALargeSelectionsSummaryFillsInLaterAndOnlyTheNewes
     EXPECT_EQ(shown, QStringList({QString(), QStringLiteral("Newer")})) << "the older summary showed";
 }
 
+// A large selection is read a slice of its icons per turn of the main queue, so that no turn reads tens of
+// thousands: its summary takes at least a turn per slice, and is what the icons share across all the slices.
+TEST_F(InspectorIconPaneTest, ALargeSelectionIsSummedUpASliceOfIconsPerTurn)
+{
+    constexpr int Slices = 4;
+    QVector<PTItem*> many;
+    for (int i = 0; i < Slices * PTIconSideBarController::ItemsSummedUpPerTurn; ++i) {
+        many << makeItem(set, QStringLiteral("Icon %1").arg(i), QStringLiteral("icon-%1.svg").arg(i));
+        many.last()->setInformativeText(QStringLiteral(" Shared "));
+        many.last()->setTagsString(QStringLiteral("alpha,beta"));
+    }
+    many.last()->setTagsString(QStringLiteral("Beta"));
+    many.last()->setUnicode(QStringLiteral("e001"));
+
+    show(many);
+    int turns = 0;
+    while (pane->informativeTextControl()->text().isEmpty() && turns <= many.size()) {
+        QCoreApplication::sendPostedEvents();
+        ++turns;
+    }
+    EXPECT_GT(turns, Slices) << "a turn read more than a slice";
+    EXPECT_EQ(pane->informativeTextControl()->text(), "Shared");
+    EXPECT_EQ(pane->shownTags(), QStringList{"Beta"}) << "the last slice's icon lacks alpha, and writes beta";
+    EXPECT_EQ(pane->unicodeControl()->text(), "\\e001");
+    EXPECT_EQ(pane->typeControl()->text(), "SVG");
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return pane->informativeTextControl()->isEnabled(); }));
+}
+
 // While a large selection's files are still being checked it takes no edit: its fields take no keys, and an edit
 // reaching the pane anyway (a licence picked, tags handed over, a save for a search or a new selection) writes
 // nothing. A selection the check finds damaged never takes one; one found whole takes them once it is.

@@ -35,12 +35,13 @@ void PTSelectionLoader::loadOnNextTurn()
         const std::shared_ptr<Pending> pending = weak.lock();
         if (!pending || pending != pending_)
             return;
-        const QDeadlineTimer turn(MillisecondsPerTurn);
-        do {
-            loadBatch(pending->items.mid(pending->next, ItemsPerFetch));
-            pending->next += ItemsPerFetch;
-        } while (pending->next < pending->items.size() && !turn.hasExpired());
         if (pending->next < pending->items.size()) {
+            const QDeadlineTimer turn(MillisecondsPerTurn);
+            do {
+                loadBatch(pending->items.mid(pending->next, ItemsPerFetch));
+                pending->next += ItemsPerFetch;
+            } while (pending->next < pending->items.size() && !turn.hasExpired());
+            // The hand-over takes a turn of its own: whoever takes the items reads them too.
             loadOnNextTurn();
             return;
         }

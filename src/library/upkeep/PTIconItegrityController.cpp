@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -51,17 +52,27 @@ bool isKnownValidOrValid(qint64 type, const QString& path)
     return true;
 }
 
+QVector<qint64> types(const QVector<PTItem*>& items)
+{
+    QVector<qint64> made;
+    made.reserve(items.size());
+    for (const PTItem* item : items)
+        made.append(item->type());
+    return made;
+}
+
 } // namespace
 
 PTIconItegrityController::PTIconItegrityController(const QVector<PTItem*>& items)
-    : PTIconItegrityController(items, PTItem::filePaths(items))
+    : PTIconItegrityController(items, PTItem::filePaths(items), types(items))
 {
 }
 
-PTIconItegrityController::PTIconItegrityController(const QVector<PTItem*>& items, const QStringList& paths)
-    : items_(items), paths_(paths)
+PTIconItegrityController::PTIconItegrityController(const QVector<PTItem*>& items, const QStringList& paths,
+                                                   const QVector<qint64>& types)
+    : items_(items), paths_(paths), types_(types)
 {
-    Q_ASSERT(paths.size() == items.size());
+    Q_ASSERT(paths.size() == items.size() && types.size() == items.size());
     invalidItems_.reserve(items.size());
     invalidURLs_.reserve(items.size());
 }
@@ -93,11 +104,9 @@ bool PTIconItegrityController::isValidFile(qint64 type, const QString& path)
 
 // What the workers share: the files to check, those that failed, and whether the answer is still wanted.
 struct PTIconItegrityController::Check {
-    struct Entry {
-        qint64 type;
-        QString path;
-    };
-    QVector<Entry> entries;
+    // Shared with the controller's lists, not copied: a selection of tens of thousands is checked.
+    QVector<qint64> types;
+    QStringList paths;
     std::mutex mutex;
     QVector<int> failed;
     std::atomic<bool> stopped = false;
@@ -113,20 +122,22 @@ PTIconItegrityController::~PTIconItegrityController()
 std::shared_ptr<PTIconItegrityController::Check> PTIconItegrityController::start()
 {
     auto check = std::make_shared<Check>();
-    check->entries.reserve(items_.size());
-    for (int i = 0; i < items_.size(); ++i)
-        check->entries.append({items_.at(i)->type(), paths_.at(i)});
+    check->types = types_;
+    check->paths = paths_;
     check->queue.setSuspended(true);
+    // No more than the workers can run at once start from here: each start wakes a worker, which costs the main
+    // thread its turn on a busy machine; the workers start the rest as they finish.
+    check->queue.setMaxConcurrentOperationCount(QThread::idealThreadCount());
     // Files go to the workers in batches: one operation per file costs more than checking a known one, and
     // thousands of small batches cost the main thread their making.
-    const int batchSize = std::max<int>(64, int(check->entries.size() / 64));
+    const int batchSize = std::max<int>(64, int(check->paths.size() / 64));
     // The operations hold the check by a plain pointer: its owner keeps it until the queue is empty.
     Check* shared = check.get();
-    for (int first = 0; first < shared->entries.size(); first += batchSize) {
+    for (int first = 0; first < shared->paths.size(); first += batchSize) {
         shared->queue.addOperation([shared, first, batchSize] {
-            const int end = std::min<int>(first + batchSize, shared->entries.size());
+            const int end = std::min<int>(first + batchSize, shared->paths.size());
             for (int i = first; i < end && !shared->stopped; ++i) {
-                if (isKnownValidOrValid(shared->entries[i].type, shared->entries[i].path))
+                if (isKnownValidOrValid(shared->types.at(i), shared->paths.at(i)))
                     continue;
                 std::lock_guard lock(shared->mutex);
                 shared->failed.append(i);
@@ -141,7 +152,7 @@ bool PTIconItegrityController::finish(const Check& check)
 {
     for (int i : check.failed) {
         invalidItems_.append(items_[i]);
-        const QString& path = check.entries[i].path;
+        const QString& path = check.paths.at(i);
         invalidURLs_.append(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
     }
     checked_ = true;

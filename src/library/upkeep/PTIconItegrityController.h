@@ -19,8 +19,9 @@ class PTItem;
 class PTIconItegrityController : public std::enable_shared_from_this<PTIconItegrityController> {
 public:
     explicit PTIconItegrityController(const QVector<PTItem*>& items);
-    // With the items' file paths as PTItem::filePaths gives them, where the caller has them already.
-    PTIconItegrityController(const QVector<PTItem*>& items, const QStringList& paths);
+    // With the items' file paths as PTItem::filePaths gives them and their types, where the caller has them
+    // already.
+    PTIconItegrityController(const QVector<PTItem*>& items, const QStringList& paths, const QVector<qint64>& types);
     // Files not yet begun are left unread.
     ~PTIconItegrityController();
     PTIconItegrityController(const PTIconItegrityController&) = delete;
@@ -46,6 +47,7 @@ private:
 
     QVector<PTItem*> items_;
     QStringList paths_;
+    QVector<qint64> types_;
     QVector<PTItem*> invalidItems_;
     QVector<QUrl> invalidURLs_;
     bool checked_ = false;

@@ -17,6 +17,7 @@
 #include "sidebar/inspector/PTIconSideBarPreviewViewController.h"
 #include "sidebar/inspector/PTLicenceSideBarSegmentController.h"
 #include "sidebar/inspector/PTOpenInControl.h"
+#include "sidebar/inspector/PTSelectionSummary.h"
 #include "sidebar/inspector/PTSideBarFields.h"
 #include "sidebar/inspector/PTSideBarSegmentController.h"
 #include "sidebar/inspector/PTTagTokenField.h"
@@ -52,15 +53,6 @@ QSet<QString> tagKeys(const QStringList& tags)
     for (const QString& tag : tags)
         keys.insert(stringAdditions::normalizedString(tag));
     return keys;
-}
-
-template <typename Value>
-QStringList collect(const QVector<PTItem*>& items, Value value)
-{
-    QStringList texts;
-    for (const PTItem* item : items)
-        texts << value(item);
-    return texts;
 }
 
 QLabel* centredLabel(const QString& text)
@@ -195,79 +187,71 @@ void PTIconSideBarController::didReceiveNewItems(bool clear)
     const quint64 selection = ++selection_;
     if (items().size() > SelectionCheckedAtOnce) {
         // Summing up tens of thousands of icons takes a good part of a second: the pane shows at once with blank
-        // fields, which fill a step per turn of the main queue so the window keeps answering. A newer selection
-        // drops the steps left.
+        // fields, which fill once a slice of the items per turn of the main queue has been read, so the window
+        // keeps answering. A newer selection drops the slices left.
         setChecking(true);
         setView(mainStackView_);
         showPendingSummary();
-        queueSummaryStep(selection, 0);
+        queueSummarySlice(selection);
         return;
     }
-    observeLicences();
-    const QStringList files = PTItem::filePaths(items());
+    const PTSelectionSummary summary = summaryOfItems();
+    observeLicences(summary.sets());
     setChecking(false);
-    PTIconItegrityController check(items(), files);
+    PTIconItegrityController check(items(), summary.files(), summary.types());
     if (!check.checkIntegrity()) {
         showDamaged(check);
         return;
     }
     setView(items().isEmpty() ? noSelectionView_ : mainStackView_);
-    refreshOpenIn();
-    refresh(files);
+    refreshOpenIn(summary);
+    refresh(summary);
 }
 
-void PTIconSideBarController::summarize(quint64 selection, int step)
+PTSelectionSummary PTIconSideBarController::summaryOfItems() const
+{
+    PTSelectionSummary summary;
+    summary.add(items());
+    return summary;
+}
+
+void PTIconSideBarController::summarize(quint64 selection)
 {
     if (selection != selection_)
         return;
-    // Each step reads every selected item: one a turn keeps the window answering with tens of thousands selected.
-    switch (step) {
-    case 0:
-        pendingFiles_ = PTItem::filePaths(items());
-        break;
-    case 1:
-        refreshDescription();
-        break;
-    case 2:
-        refreshTags();
-        break;
-    case 3:
-        refreshMetadata(pendingFiles_);
-        break;
-    case 4:
-        observeLicences();
-        refreshLicence();
-        break;
-    case 5:
-        refreshOpenIn();
-        break;
-    case 6:
-        previewViewController_->setItems(items(), pendingFiles_);
-        break;
-    default:
-        checkInBackground(std::exchange(pendingFiles_, {}));
+    if (const qsizetype read = pendingSummary_.count(); read < items().size()) {
+        pendingSummary_.add(items().mid(read, ItemsSummedUpPerTurn));
+        queueSummarySlice(selection);
         return;
     }
-    queueSummaryStep(selection, step + 1);
+    const PTSelectionSummary summary = std::exchange(pendingSummary_, {});
+    observeLicences(summary.sets());
+    refreshDescription(summary);
+    refreshTags(summary);
+    refreshMetadata(summary);
+    refreshLicence(summary.licence());
+    refreshOpenIn(summary);
+    previewViewController_->setItems(items(), summary.files(), summary.allSVG());
+    checkInBackground(summary);
 }
 
-void PTIconSideBarController::queueSummaryStep(quint64 selection, int step)
+void PTIconSideBarController::queueSummarySlice(quint64 selection)
 {
-    pt::DispatchQueue::main().async([guard = QPointer(this), selection, step] {
+    pt::DispatchQueue::main().async([guard = QPointer(this), selection] {
         if (guard)
-            guard->summarize(selection, step);
+            guard->summarize(selection);
     });
 }
 
 void PTIconSideBarController::showPendingSummary()
 {
-    pendingFiles_.clear();
+    pendingSummary_ = {};
     shownTags_.clear();
     fieldTags_.clear();
     tagsPlaceholder_.clear();
     tagsHaveChanged_ = false;
     descriptionHasChanged_ = false;
-    previewViewController_->setItems({}, {});
+    previewViewController_->setItems({});
     openInSegmentControl_->setFileURLs({});
     refreshName();
     informativeTextControl_->clear();
@@ -285,12 +269,12 @@ void PTIconSideBarController::showPendingSummary()
     sideBarFields::showMessage(messageLabel_, tr("Checking the files of the icons..."));
 }
 
-void PTIconSideBarController::checkInBackground(const QStringList& files)
+void PTIconSideBarController::checkInBackground(const PTSelectionSummary& summary)
 {
     // Thousands of files take seconds to decode the first time: the pane shows them meanwhile, and turns to the
     // error view if the check finds a damaged one. A newer selection drops this check. Until the check has found
     // the selection whole, nothing of it is edited or saved.
-    integrityCheck_ = std::make_shared<PTIconItegrityController>(items(), files);
+    integrityCheck_ = std::make_shared<PTIconItegrityController>(items(), summary.files(), summary.types());
     integrityCheck_->checkIntegrityInBackground([guard = QPointer(this)](bool valid) {
         if (!guard)
             return;
@@ -300,13 +284,9 @@ void PTIconSideBarController::checkInBackground(const QStringList& files)
     });
 }
 
-void PTIconSideBarController::observeLicences()
+void PTIconSideBarController::observeLicences(const QSet<PTCollection*>& sets)
 {
-    QSet<PTCollection*> sets;
-    for (PTItem* item : items())
-        if (PTCollection* set = item->collection())
-            sets.insert(set);
-    for (PTCollection* set : std::as_const(sets))
+    for (PTCollection* set : sets)
         if (set->context())
             licenceObservations_.push_back(set->context()->observe(
                 set, QStringLiteral("licence"), [this](pt::store::ManagedObject*, const QString&) {
@@ -314,19 +294,12 @@ void PTIconSideBarController::observeLicences()
                 }));
 }
 
-void PTIconSideBarController::refreshOpenIn()
+void PTIconSideBarController::refreshOpenIn(const PTSelectionSummary& summary)
 {
     if (items().isEmpty())
         return;
     // One file per type stands for the selection.
-    QList<QUrl> examples;
-    QSet<qint64> types;
-    for (const PTItem* item : items())
-        if (!types.contains(item->type())) {
-            types.insert(item->type());
-            examples << item->fileURL();
-        }
-    openInSegmentControl_->setFileURLs(examples);
+    openInSegmentControl_->setFileURLs(summary.openInExamples());
 }
 
 void PTIconSideBarController::showDamaged(const PTIconItegrityController& check)
@@ -336,15 +309,15 @@ void PTIconSideBarController::showDamaged(const PTIconItegrityController& check)
     replaceButton_->setEnabled(static_cast<bool>(PTBrowserTransfer::installed()));
     setView(errorView_);
 }
-void PTIconSideBarController::refresh(const QStringList& files)
+void PTIconSideBarController::refresh(const PTSelectionSummary& summary)
 {
     sideBarFields::showMessage(messageLabel_, QString());
-    previewViewController_->setItems(items(), files);
+    previewViewController_->setItems(items(), summary.files(), summary.allSVG());
     refreshName();
-    refreshDescription();
-    refreshTags();
-    refreshMetadata(files);
-    refreshLicence();
+    refreshDescription(summary);
+    refreshTags(summary);
+    refreshMetadata(summary);
+    refreshLicence(summary.licence());
     if (checking_)
         sideBarFields::showMessage(messageLabel_, tr("Checking the files of the icons..."));
 }
@@ -369,7 +342,7 @@ void PTIconSideBarController::refreshName()
     nameControl_->setModified(false);
 }
 
-void PTIconSideBarController::refreshDescription()
+void PTIconSideBarController::refreshDescription(const PTSelectionSummary& summary)
 {
     const auto& items = this->items();
     descriptionHasChanged_ = false;
@@ -383,14 +356,12 @@ void PTIconSideBarController::refreshDescription()
         informativeTextControl_->setPlaceholderText(tr("Description"));
         return;
     }
-    const auto description = sideBarFields::describe(collect(items, [](const PTItem* item) {
-        return item->informativeText();
-    }));
+    const auto description = summary.description();
     informativeTextControl_->setText(description.text);
     informativeTextControl_->setPlaceholderText(description.placeholder);
 }
 
-void PTIconSideBarController::refreshTags()
+void PTIconSideBarController::refreshTags(const PTSelectionSummary& summary)
 {
     const auto& items = this->items();
     shownTags_.clear();
@@ -398,45 +369,24 @@ void PTIconSideBarController::refreshTags()
     if (items.isEmpty()) {
         tagsPlaceholder_ = tr("No Item Selected");
     } else {
-        // Tags every item carries, by normal form, written as the last item carrying each writes it.
-        QHash<QString, QString> common = items.first()->tagMap();
-        bool anyTag = !common.isEmpty();
-        for (const PTItem* item : items) {
-            const QHash<QString, QString> tags = item->tagMap();
-            anyTag = anyTag || !tags.isEmpty();
-            for (auto it = common.begin(); it != common.end();) {
-                const auto found = tags.constFind(it.key());
-                if (found == tags.cend()) {
-                    it = common.erase(it);
-                } else {
-                    it.value() = *found;
-                    ++it;
-                }
-            }
-        }
-        shownTags_ = common.values();
+        shownTags_ = summary.commonTags().values();
         std::sort(shownTags_.begin(), shownTags_.end(), [](const QString& a, const QString& b) {
             return stringAdditions::cStringComparison(a, b) < 0;
         });
-        tagsPlaceholder_ = !shownTags_.isEmpty() || items.size() == 1 || !anyTag ? tr("No Tags") : tr("Multiple Tags");
+        tagsPlaceholder_ =
+            !shownTags_.isEmpty() || items.size() == 1 || !summary.anyTag() ? tr("No Tags") : tr("Multiple Tags");
     }
     fieldTags_ = shownTags_;
     tagsControl_->setTokens(shownTags_);
     tagsControl_->setPlaceholderText(tagsPlaceholder_);
 }
 
-void PTIconSideBarController::refreshMetadata(const QStringList& files)
+void PTIconSideBarController::refreshMetadata(const PTSelectionSummary& summary)
 {
     const auto& items = this->items();
-    QVector<PTItem*> dated;
-    for (PTItem* item : items)
-        if (item->date().isValid())
-            dated.append(item);
-    dateControl_->setText(sideBarFields::commonText(
-        dated.size(), [&](qsizetype i) { return dated[i]->date().toSecsSinceEpoch(); },
-        [&](qsizetype i) { return dated[i]->humanDate(); }));
-    const auto type = [&](qsizetype i) { return items[i]->typeString(); };
-    typeControl_->setText(sideBarFields::commonText(items.size(), type, type));
+    const QStringList& files = summary.files();
+    dateControl_->setText(summary.date());
+    typeControl_->setText(summary.type());
     const quint64 request = ++*sizeRequest_;
     if (items.size() <= SelectionCheckedAtOnce) {
         bytesControl_->setText(commonSize(files));
@@ -451,18 +401,8 @@ void PTIconSideBarController::refreshMetadata(const QStringList& files)
             });
         });
     }
-    dimensionsControl_->setText(sideBarFields::commonText(
-        items.size(),
-        [&](qsizetype i) {
-            const bool scalable = items[i]->type() == PTItem::SVG || items[i]->type() == PTItem::PDF;
-            return scalable ? std::pair<qint64, qint64>(-1, -1) : std::pair(items[i]->width(), items[i]->height());
-        },
-        [&](qsizetype i) { return items[i]->dimensionsString(); }));
-
-    QStringList codes;
-    for (const PTItem* item : items)
-        if (!item->unicode().isEmpty() && !codes.contains(item->unicode()))
-            codes << item->unicode();
+    dimensionsControl_->setText(summary.dimensions());
+    const QStringList& codes = summary.unicodes();
     unicodeControl_->setText(codes.isEmpty()     ? QString()
                              : codes.size() == 1 ? QLatin1Char('\\') + codes.first()
                                                  : tr("Multiple"));
@@ -480,12 +420,8 @@ QString PTIconSideBarController::commonSize(const QStringList& files)
     return sideBarFields::commonText(files.size(), bytes, [&](qsizetype i) { return PTItem::fileSizeString(bytes(i)); });
 }
 
-void PTIconSideBarController::refreshLicence()
+void PTIconSideBarController::refreshLicence(const sideBarFields::LicenceChoice& choice)
 {
-    QVector<PTLicence*> licences;
-    for (const PTItem* item : items())
-        licences << effectiveLicence(item);
-    const auto choice = sideBarFields::chooseLicence(licences);
     licenceSegmentController_->setMultiple(choice.multiple);
     licenceSegmentController_->setLicence(choice.licence);
 }
@@ -499,7 +435,10 @@ void PTIconSideBarController::scheduleLicenceRefresh()
         if (!guard)
             return;
         guard->requestingLicenceRefresh_ = false;
-        guard->refreshLicence();
+        sideBarFields::CommonLicence licences;
+        for (const PTItem* item : guard->items())
+            licences.add(effectiveLicence(item));
+        guard->refreshLicence(licences.result());
     });
 }
 
@@ -551,7 +490,7 @@ bool PTIconSideBarController::hasEdits() const
 
 void PTIconSideBarController::discardEdits()
 {
-    refresh(PTItem::filePaths(items()));
+    refresh(summaryOfItems());
 }
 
 std::optional<QString> PTIconSideBarController::typedName() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/ObservationToken.h"
+#include "sidebar/inspector/PTSelectionSummary.h"
 #include "sidebar/inspector/PTSideBarViewController.h"
 
 #include <QSet>
@@ -40,6 +41,8 @@ public:
     // Up to this many icons the files are checked before the pane shows; a larger selection shows at once, its
     // fields fill on later turns of the main queue, and its files are checked meanwhile.
     static constexpr int SelectionCheckedAtOnce = 256;
+    // A large selection's items read in one turn of the main queue while its fields are summed up.
+    static constexpr int ItemsSummedUpPerTurn = 512;
 
     explicit PTIconSideBarController(QObject* parent = nullptr);
     ~PTIconSideBarController() override;
@@ -92,24 +95,25 @@ private:
     void setChecking(bool checking);
     // Items shown whose files were found whole.
     bool mayEdit() const;
-    void refresh(const QStringList& files);
-    // Step `step` of summing up a large selection, then the next one on a later turn; nothing once `selection`
-    // is no longer the newest.
-    void summarize(quint64 selection, int step);
-    void queueSummaryStep(quint64 selection, int step);
+    PTSelectionSummary summaryOfItems() const;
+    void refresh(const PTSelectionSummary& summary);
+    // Reads the next slice of a large selection's items, then the next on a later turn, and shows the summary
+    // once all are read; nothing once `selection` is no longer the newest.
+    void summarize(quint64 selection);
+    void queueSummarySlice(quint64 selection);
     // A large selection's pane before its summary is in: its count, blank fields, and the checking message.
     void showPendingSummary();
-    void checkInBackground(const QStringList& files);
-    void observeLicences();
+    void checkInBackground(const PTSelectionSummary& summary);
+    void observeLicences(const QSet<PTCollection*>& sets);
     // The open-in control's example files.
-    void refreshOpenIn();
+    void refreshOpenIn(const PTSelectionSummary& summary);
     void refreshName();
-    void refreshDescription();
-    void refreshTags();
-    void refreshMetadata(const QStringList& files);
+    void refreshDescription(const PTSelectionSummary& summary);
+    void refreshTags(const PTSelectionSummary& summary);
+    void refreshMetadata(const PTSelectionSummary& summary);
     // The size the files share, or "Multiple". Any thread.
     static QString commonSize(const QStringList& files);
-    void refreshLicence();
+    void refreshLicence(const sideBarFields::LicenceChoice& choice);
     void scheduleLicenceRefresh();
     // The trimmed name typed; nothing when the field names nothing.
     std::optional<QString> typedName() const;
@@ -155,8 +159,8 @@ private:
     std::shared_ptr<std::atomic<quint64>> sizeRequest_ = std::make_shared<std::atomic<quint64>>(0);
     // Counts the selections handed over; a pending summary step runs only for the newest.
     quint64 selection_ = 0;
-    // The large selection's files while its summary is pending.
-    QStringList pendingFiles_;
+    // The large selection's summary while its items are read.
+    PTSelectionSummary pendingSummary_;
     bool ignoreControllerSwap_ = false;
     bool checking_ = false;
     bool requestingLicenceRefresh_ = false;

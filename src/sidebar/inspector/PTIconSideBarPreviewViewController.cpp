@@ -163,13 +163,15 @@ void PTIconSideBarPreviewViewController::setImageSource(ImageSource source)
 
 void PTIconSideBarPreviewViewController::setItems(const QVector<PTItem*>& items)
 {
-    setItems(items, PTItem::filePaths(items));
+    const bool allSVG =
+        std::all_of(items.cbegin(), items.cend(), [](const PTItem* item) { return item->type() == PTItem::SVG; });
+    setItems(items, PTItem::filePaths(items), allSVG);
 }
 
-void PTIconSideBarPreviewViewController::setItems(const QVector<PTItem*>& items, const QStringList& files)
+void PTIconSideBarPreviewViewController::setItems(const QVector<PTItem*>& items, const QStringList& files, bool allSVG)
 {
     items_ = items;
-    itemsDidChange(files);
+    itemsDidChange(files, allSVG);
     updateImage();
 }
 
@@ -263,7 +265,7 @@ void PTIconSideBarPreviewViewController::updateImage()
     // An answer from the cache's memory comes later without a request to cancel: the section may be gone.
     QPointer<PTIconSideBarPreviewViewController> guard(this);
     lastRequest_ = imageSource_.request(
-        items_.first(), options, [guard, generation](const QImage& image, PTImageCache::RequestID, bool) {
+        items_.constFirst(), options, [guard, generation](const QImage& image, PTImageCache::RequestID, bool) {
             // Only the latest request's answer is shown; earlier ones may still arrive after it.
             if (!guard || generation != guard->generation_)
                 return;
@@ -278,13 +280,11 @@ void PTIconSideBarPreviewViewController::updateImageIfRequired()
         updateImage();
 }
 
-void PTIconSideBarPreviewViewController::itemsDidChange(QStringList files)
+void PTIconSideBarPreviewViewController::itemsDidChange(QStringList files, bool allSVG)
 {
     const quint64 request = ++*paletteRequest_;
     if (items_.isEmpty())
         return;
-    const bool allSVG = std::all_of(items_.cbegin(), items_.cend(),
-                                    [](const PTItem* item) { return item->type() == PTItem::SVG; });
     // Tints until the files have been read.
     showPalette({});
     if (!allSVG)

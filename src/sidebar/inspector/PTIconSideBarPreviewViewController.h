@@ -50,8 +50,9 @@ public:
     const QVector<PTItem*>& items() const { return items_; }
     // Keeps the items, sets the colour well up for their colours and renders the first.
     void setItems(const QVector<PTItem*>& items);
-    // The same with the items' file paths as PTItem::filePaths gives them, where the caller has them already.
-    void setItems(const QVector<PTItem*>& items, const QStringList& files);
+    // The same with the items' file paths as PTItem::filePaths gives them and whether all are SVG, where the
+    // caller has them already.
+    void setItems(const QVector<PTItem*>& items, const QStringList& files, bool allSVG);
 
     // The chosen export format number.
     qint64 exportFormat() const;
@@ -75,7 +76,7 @@ public:
     void updateImageIfRequired();
     // Replacement mode when every item is an SVG and together they draw one palette of two or more colours;
     // tint mode otherwise, and while the files are being read (on a worker).
-    void itemsDidChange(QStringList files);
+    void itemsDidChange(QStringList files, bool allSVG);
     // The palette of two or more colours the SVG files share; empty when they do not share one, or when stopped
     // (asked before each file).
     static std::vector<QColor> sharedPalette(const QStringList& files, const std::function<bool()>& stopped);

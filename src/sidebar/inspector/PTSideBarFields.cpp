@@ -73,24 +73,46 @@ QString commonText(const QStringList& texts)
 
 Description describe(const QStringList& descriptions)
 {
-    const QString placeholder = QObject::tr("Description");
-    if (descriptions.isEmpty())
-        return {QString(), placeholder};
-    const QString first = stringAdditions::trim(descriptions.first());
+    CommonDescription common;
     for (const QString& description : descriptions)
-        if (stringAdditions::trim(description) != first)
-            return {QString(), QObject::tr("Multiple Descriptions")};
-    return {first, placeholder};
+        common.add(description);
+    return common.result();
+}
+
+void CommonDescription::add(const QString& description)
+{
+    if (multiple_)
+        return;
+    QString trimmed = stringAdditions::trim(description);
+    if (!first_)
+        first_ = std::move(trimmed);
+    else if (trimmed != *first_)
+        multiple_ = true;
+}
+
+Description CommonDescription::result() const
+{
+    if (multiple_)
+        return {QString(), QObject::tr("Multiple Descriptions")};
+    return {first_.value_or(QString()), QObject::tr("Description")};
 }
 
 LicenceChoice chooseLicence(const QVector<PTLicence*>& licences)
 {
-    if (licences.isEmpty())
-        return {};
+    CommonLicence common;
     for (PTLicence* licence : licences)
-        if (licence != licences.first())
-            return {nullptr, true};
-    return {licences.first(), false};
+        common.add(licence);
+    return common.result();
+}
+
+void CommonLicence::add(PTLicence* licence)
+{
+    if (!any_) {
+        any_ = true;
+        choice_.licence = licence;
+    } else if (licence != choice_.licence) {
+        choice_ = {nullptr, true};
+    }
 }
 
 QString nameProblem(const QString& trimmedName)

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 class PTLicence;
 class PTSheetTextField;
@@ -22,25 +27,42 @@ void showMessage(QLabel* label, const QString& message);
 
 // The one value all the texts share; "Multiple" when they differ; empty when there are none.
 QString commonText(const QStringList& texts);
-// The same for `count` values given by index, for selections of thousands: `text(i)` is written out only where
-// `raw(i)` differs from the raw value before it (the text must follow from the raw value), and the first text
-// that differs ends the walk.
+
+// The same for values that come one at a time, for selections of thousands summed up over several turns:
+// `text()` is written out only where the raw value differs from the one before it (the text must follow from the
+// raw value), and nothing more is written once two texts differ.
+template <typename Raw>
+class CommonText {
+public:
+    template <typename Text>
+    void add(Raw raw, Text text)
+    {
+        if (multiple_ || (last_ && raw == *last_))
+            return;
+        if (!last_) {
+            first_ = text();
+        } else if (text() != first_) {
+            multiple_ = true;
+        }
+        last_ = std::move(raw);
+    }
+    bool isMultiple() const { return multiple_; }
+    QString text() const { return !last_ ? QString() : multiple_ ? QObject::tr("Multiple") : first_; }
+
+private:
+    std::optional<Raw> last_;
+    QString first_;
+    bool multiple_ = false;
+};
+
+// The same for `count` values given by index; the first text that differs ends the walk.
 template <typename Raw, typename Text>
 QString commonText(qsizetype count, Raw raw, Text text)
 {
-    if (count == 0)
-        return {};
-    auto last = raw(0);
-    const QString first = text(0);
-    for (qsizetype i = 1; i < count; ++i) {
-        auto value = raw(i);
-        if (value == last)
-            continue;
-        last = std::move(value);
-        if (QString other = text(i); other != first)
-            return commonText(QStringList{first, other});
-    }
-    return first;
+    CommonText<std::decay_t<decltype(raw(qsizetype(0)))>> common;
+    for (qsizetype i = 0; i < count && !common.isMultiple(); ++i)
+        common.add(raw(i), [&] { return text(i); });
+    return common.text();
 }
 
 // The description shown for several objects and its placeholder: the shared trimmed text when all agree (a
@@ -51,12 +73,34 @@ struct Description {
 };
 Description describe(const QStringList& descriptions);
 
+// describe() for descriptions that come one at a time.
+class CommonDescription {
+public:
+    void add(const QString& description);
+    Description result() const;
+
+private:
+    std::optional<QString> first_;
+    bool multiple_ = false;
+};
+
 // The licence shown for objects whose licences are given (null: none): the one they share, or multiple.
 struct LicenceChoice {
     PTLicence* licence = nullptr;
     bool multiple = false;
 };
 LicenceChoice chooseLicence(const QVector<PTLicence*>& licences);
+
+// chooseLicence() for licences that come one at a time.
+class CommonLicence {
+public:
+    void add(PTLicence* licence);
+    LicenceChoice result() const { return choice_; }
+
+private:
+    LicenceChoice choice_;
+    bool any_ = false;
+};
 
 // Why a typed name is refused (empty, or holding "/", NUL or a control character); empty when it is fine.
 QString nameProblem(const QString& trimmedName);
