@@ -11,6 +11,13 @@ void performActionForItem(QMenu* menu, QAction* item)
         item->trigger();
 }
 
+void fillWhenFirstShown(QMenu* submenu, std::function<void(QMenu* submenu)> fill)
+{
+    QObject::connect(
+        submenu, &QMenu::aboutToShow, submenu, [submenu, fill = std::move(fill)] { fill(submenu); },
+        Qt::SingleShotConnection);
+}
+
 QString itemTitle(const QString& name)
 {
     return QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));

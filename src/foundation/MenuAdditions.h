@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 
@@ -9,6 +11,10 @@ namespace menuAdditions {
 
 // Triggers the item as a click would, when it is one of the menu's own items; otherwise does nothing.
 void performActionForItem(QMenu* menu, QAction* item);
+
+// Calls `fill` with the submenu the first time it is about to show: a submenu of a deep tree costs nothing until it
+// is opened.
+void fillWhenFirstShown(QMenu* submenu, std::function<void(QMenu* submenu)> fill);
 
 // A name the user gave, as an item title: every "&" doubled, so that none of its letters becomes a mnemonic.
 QString itemTitle(const QString& name);

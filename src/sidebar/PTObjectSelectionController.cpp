@@ -237,7 +237,7 @@ void PTObjectSelectionController::addMoveTo(QMenu* menu, const Objects& objects)
     PTQMenuBuilder builder(moveTo, [this, objects](const QString&, ManagedObject* target) {
         moveObjects(objects, PTGroup::from(target));
     });
-    PTGroupsOnlyMenuBuilder groups(&builder);
+    PTGroupsOnlyMenuBuilder groups(builder);
     PTGroupController::sharedController().menuForGroup(nullptr, MoveToAction, groups);
 }
 

@@ -68,6 +68,7 @@ protected:
     {
         search.reset();
         field.reset();
+        header.reset();
         controller.reset();
         PTBrowserShell::install(nullptr);
         PTBrowserTransfer::install(nullptr);
@@ -164,10 +165,20 @@ protected:
         return nullptr;
     }
 
+    // The path header over set A, shown alone; null when the header has no path.
+    PTGridViewSectionPathCell* pathHeaderOfA()
+    {
+        PTGroupController::sharedController().purge();
+        controller->setCollections({a}, {a}, false);
+        header = controller->cellForSection(*controller->view(), 0);
+        return dynamic_cast<PTGridViewSectionPathCell*>(header.get());
+    }
+
     std::shared_ptr<FakeBrowserShell> shell = std::make_shared<FakeBrowserShell>();
     std::shared_ptr<FakeBrowserTransfer> transfer = std::make_shared<FakeBrowserTransfer>();
     std::shared_ptr<FakeBrowserSidebar> sidebar = std::make_shared<FakeBrowserSidebar>();
     std::unique_ptr<PTGridViewController> controller;
+    std::unique_ptr<PTGridViewCell> header;
     std::unique_ptr<PTToolbarSearchField> field;
     std::unique_ptr<PTSearchController> search;
     std::unique_ptr<pt::test::NotificationRecorder> clears;
@@ -891,10 +902,7 @@ TEST_F(GridViewControllerTest, HeaderGroupMenuMarksTheClickedSet)
     a->setGroup(group);
     b->setGroup(group);
     saveAndWait();
-    PTGroupController::sharedController().purge();
-    controller->setCollections({a}, {a}, false);
-    std::unique_ptr<PTGridViewCell> header = controller->cellForSection(*controller->view(), 0);
-    auto* pathCell = dynamic_cast<PTGridViewSectionPathCell*>(header.get());
+    PTGridViewSectionPathCell* pathCell = pathHeaderOfA();
     ASSERT_NE(pathCell, nullptr);
     EXPECT_EQ(pathCell->pathComponents(), (QStringList{"G", "A"}));
     QAction* selected = nullptr;
@@ -905,6 +913,29 @@ TEST_F(GridViewControllerTest, HeaderGroupMenuMarksTheClickedSet)
     EXPECT_TRUE(selected->isChecked());
     entry(menu, "B")->trigger();
     EXPECT_EQ(sidebar->selected, PTBrowserSidebar::Objects{b});
+}
+
+// Beside twenty thousand nested groups, a header's group menu opens at a cost that does not grow with the depth (a
+// group's submenu is filled as it opens), and opening the submenus shows the groups and sets at their places.
+TEST_F(GridViewControllerTest, HeaderGroupMenuOfADeepGroupTreeCostsOnlyWhatIsShown)
+{
+    a->setGroup(makeNestedGroups(20000).at(1));
+    saveAndWait();
+    PTGridViewSectionPathCell* pathCell = pathHeaderOfA();
+    ASSERT_NE(pathCell, nullptr);
+    ASSERT_EQ(pathCell->pathComponents(), (QStringList{"Level 0", "Level 1", "A"}));
+    const int result = pt::test::runInBoundedChild(qint64(2) << 30, 10, [&] {
+        QAction* selected = nullptr;
+        QMenu* menu = pathCell->clickHandler()(0, &selected);
+        if (!menu || !selected || selected->text() != QLatin1String("Level 0"))
+            return 1;
+        QAction* inside = entry(menu, "Level 0/Level 1/A");
+        if (!inside || !inside->isEnabled() || !entry(menu, "Level 0/Level 1/Level 2"))
+            return 2;
+        inside->trigger();
+        return sidebar->selected == PTBrowserSidebar::Objects{a} ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0);
 }
 
 } // namespace

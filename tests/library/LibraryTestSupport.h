@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 
 class PTGroup;
@@ -78,10 +77,12 @@ public:
         *lines_ << indent_ + title + "/" + action;
         objects << object;
     }
-    PTMenuBuilder& addSubmenuItem(const QString& title, const QString& action, store::ManagedObject* object) override
+    void addSubmenuItem(const QString& title, const QString& action, store::ManagedObject* object,
+                        Contents contents) override
     {
         addItem(title, action, object);
-        return submenus_.emplace_back(lines_, indent_ + "  ");
+        RecordingMenu submenu(lines_, indent_ + "  ");
+        contents(submenu);
     }
     void addSeparator() override { *lines_ << indent_ + "---"; }
     QVector<store::ManagedObject*> objects;
@@ -89,7 +90,6 @@ public:
 private:
     QStringList* lines_;
     QString indent_;
-    std::deque<RecordingMenu> submenus_;
 };
 
 // Records the notifications of the given names posted by any object.

@@ -38,6 +38,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
 #include <QDialog>
@@ -84,6 +85,12 @@ void clickKey(const QPointer<QWindow>& window, QKeyCombination combination)
     const Qt::Key key = combination.key();
     const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
     QTest::keyPress(window, key, modifiers);
+    // The X desktop's platform asks the window for the focused widget's context menu after the Menu key's press.
+    if (key == Qt::Key_Menu && window) {
+        QWindowSystemInterface::handleContextMenuEvent(window, false, window->mapFromGlobal(QCursor::pos()),
+                                                       QCursor::pos(), modifiers);
+        QWindowSystemInterface::flushWindowSystemEvents();
+    }
     const char ascii = QTest::keyToAscii(key);
     sendKey(window, QEvent::KeyRelease, key, modifiers, ascii ? QString(QChar::fromLatin1(ascii)) : QString());
     const struct {

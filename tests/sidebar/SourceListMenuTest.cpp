@@ -28,8 +28,11 @@ QStringList entries(const QMenu* menu, const QString& indent = {})
             continue;
         }
         lines << indent + action->text() + (action->isEnabled() ? "" : " (off)");
-        if (action->menu())
+        if (action->menu()) {
+            // As opening it does: a submenu may be filled as it opens.
+            emit action->menu()->aboutToShow();
             lines += entries(action->menu(), indent + "  ");
+        }
     }
     return lines;
 }
@@ -38,6 +41,7 @@ QAction* findAction(const QMenu* menu, const QString& title)
 {
     for (QAction* action : menu->actions()) {
         if (action->menu()) {
+            emit action->menu()->aboutToShow();
             if (QAction* inner = findAction(action->menu(), title))
                 return inner;
         } else if (action->text() == title) {
@@ -124,6 +128,37 @@ TEST_F(SourceListMenuTest, MoveToSkipsWhatCannotMove)
     // The group's own entry at the head of its submenu.
     findAction(menuFor({b}).get(), "Outer")->trigger();
     EXPECT_EQ(PTGroupController::parentOf(b), outer);
+}
+
+// Beside twenty thousand nested groups, a set's menu opens at a cost that does not grow with the depth (Move To
+// fills a group's submenu as it opens), and the opened submenus offer each group at the head of its own.
+TEST_F(SourceListMenuTest, MoveToOfADeepGroupTreeCostsOnlyWhatIsShown)
+{
+    const QVector<PTGroup*> groups = makeNestedGroups(20000);
+    PTCollection* b = makeSet("B");
+    saveAndWait();
+    PTGroupController::sharedController().purge();
+    const int result = pt::test::runInBoundedChild(qint64(2) << 30, 10, [&] {
+        std::unique_ptr<QMenu> menu = menuFor({b});
+        QMenu* current = menu.get();
+        for (const QString title : {"Move To", "Level 0", "Level 1", "Level 2"}) {
+            QAction* found = nullptr;
+            for (QAction* action : current->actions())
+                found = action->text() == title ? action : found;
+            if (!found || !found->menu())
+                return 1;
+            current = found->menu();
+            emit current->aboutToShow();
+        }
+        // The group itself, a separator, then its subgroup.
+        const QList<QAction*> shown = current->actions();
+        if (shown.size() != 3 || shown[0]->text() != QLatin1String("Level 2") ||
+            shown[2]->text() != QLatin1String("Level 3"))
+            return 2;
+        shown[0]->trigger();
+        return PTGroupController::parentOf(b) == groups[2] ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0);
 }
 
 TEST_F(SourceListMenuTest, DeletingAsksAndSelectsTheRowAbove)

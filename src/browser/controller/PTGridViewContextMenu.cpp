@@ -140,15 +140,13 @@ void PTGridViewContextMenu::fillGroup(QMenu* menu, PTGroup* group, bool move, co
             continue;
         }
         // A group's submenu is filled as it opens: a tree thousands of groups deep costs only what is shown.
-        QMenu* submenu = menu->addMenu(menuAdditions::itemTitle(inner->name()));
-        QObject::connect(
-            submenu, &QMenu::aboutToShow, submenu,
-            [this, submenu, move, disabled, id = inner->objectID()] {
+        menuAdditions::fillWhenFirstShown(
+            menu->addMenu(menuAdditions::itemTitle(inner->name())),
+            [this, move, disabled, id = inner->objectID()](QMenu* submenu) {
                 pt::store::ObjectContext* context = PTMainManagedObjectContext();
                 if (PTGroup* group = context ? PTGroup::from(context->existingObjectWithID(id)) : nullptr)
                     fillGroup(submenu, group, move, disabled);
-            },
-            Qt::SingleShotConnection);
+            });
     }
 }
 

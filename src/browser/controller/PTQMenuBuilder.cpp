@@ -22,13 +22,16 @@ void PTQMenuBuilder::addItem(const QString& title, const QString& action, pt::st
     });
 }
 
-PTMenuBuilder& PTQMenuBuilder::addSubmenuItem(const QString& title, const QString& /*action*/,
-                                              pt::store::ManagedObject* object)
+void PTQMenuBuilder::addSubmenuItem(const QString& title, const QString& /*action*/, pt::store::ManagedObject* object,
+                                    Contents contents)
 {
     QMenu* submenu = menu_->addMenu(menuAdditions::itemTitle(title));
     if (object)
         submenu->menuAction()->setData(QVariant::fromValue(object->objectID()));
-    return submenus_.emplace_back(submenu, handler_);
+    menuAdditions::fillWhenFirstShown(submenu, [handler = handler_, contents = std::move(contents)](QMenu* shown) {
+        PTQMenuBuilder builder(shown, handler);
+        contents(builder);
+    });
 }
 
 void PTQMenuBuilder::addSeparator()

@@ -426,9 +426,16 @@ PTGroup* PTGroupController::groupWithURL(const QString& uri)
 void PTGroupController::menuForGroup(PTGroup* group, const QString& action, PTMenuBuilder& menu)
 {
     for (ManagedObject* child : objectsForGroup(group)) {
-        if (auto* inner = PTGroup::from(child))
-            menuForGroup(inner, action, menu.addSubmenuItem(inner->name(), action, inner));
-        else
+        auto* inner = PTGroup::from(child);
+        if (!inner) {
             menu.addItem(nameOf(child), action, child);
+            continue;
+        }
+        // The group is looked up again when its entries are asked for: the tree may have changed since.
+        menu.addSubmenuItem(inner->name(), action, inner,
+                            [this, action, id = inner->objectID(), context = inner->context()](PTMenuBuilder& submenu) {
+                                if (auto* found = PTGroup::from(context->existingObjectWithID(id)))
+                                    menuForGroup(found, action, submenu);
+                            });
     }
 }

@@ -329,7 +329,7 @@ void PTAddCollectionSheetController::collectionsIntoMenu(QMenu* menu, PTGroup* g
             // deep costs only what is shown.
             QMenu* submenu = menu->addMenu(menuAdditions::itemTitle(subgroup->name()));
             submenu->menuAction()->setData(QVariant::fromValue(subgroup->objectID()));
-            connect(submenu, &QMenu::aboutToShow, this, [this, submenu] { fillGroupMenu(submenu); });
+            menuAdditions::fillWhenFirstShown(submenu, [this](QMenu* shown) { fillGroupMenu(shown); });
         }
     }
 }
