@@ -1,14 +1,16 @@
 // Importing icon files into a fresh library: 10,000 papirus SVGs in one folder, the same in 100 folders made into
 // sets (options 0x6), and 5,000 SVGs with 5,000 PNGs drawn from them; items per second next to `cp -r` of the same
-// files in the same run, and the main thread's longest stall while an import runs (counter max_stall_ms). Each
-// import also runs right after a `cp -r` of its sources, untimed: on a shared disk whose speed drifts, the ratio of
-// those pairs (counter cp_ratio) is steadier than the ratio of the separate figures. Naming: 8,000 files of one
-// name from as many folders into one set, and an ICO of 4,000 different pictures of one size expanded into its
-// parts. Sprite sheets: 3,000 symbols written inside the sheet's definitions beside one written at the top of the
-// sheet, expanded into one icon each, and split into their documents alone; the two sheets cost about the same.
-// Sheets shaped to cost a symbol what the whole sheet holds, split alone: 2,000 symbols under 50,000 compound
-// selectors that all share the class every symbol carries (1.6 MB), and 2,000 symbols each using the innermost of
-// 240 definitions nested in one another, each referring to the one around it (140 KB).
+// files in the same run, and the main thread's longest stall while an import runs (counter max_stall_ms) beside the
+// most CPU time it spent in one stall (max_stall_cpu_ms): a stall far longer than that is the main thread kept from
+// running (a busy machine, a fault waiting for the disk), not work it does. Each import also runs right after a
+// `cp -r` of its sources, untimed: on a shared disk whose speed drifts, the ratio of those pairs (counter cp_ratio)
+// is steadier than the ratio of the separate figures. Naming: 8,000 files of one name from as many folders into one
+// set, and an ICO of 4,000 different pictures of one size expanded into its parts. Sprite sheets: 3,000 symbols
+// written inside the sheet's definitions beside one written at the top of the sheet, expanded into one icon each,
+// and split into their documents alone; the two sheets cost about the same. Sheets shaped to cost a symbol what the
+// whole sheet holds, split alone: 2,000 symbols under 50,000 compound selectors that all share the class every
+// symbol carries (1.6 MB), and 2,000 symbols each using the innermost of 240 definitions nested in one another,
+// each referring to the one around it (140 KB).
 // The installed papirus theme whole (about 41,000 files), with a warm page cache and with the cache dropped before
 // the import and before its `cp -r` (root only), states both times in seconds (import_s, cp_s) beside their ratio.
 // Run with --benchmark_filter=Import.
@@ -208,6 +210,7 @@ void importShape(benchmark::State& state, const QString& folder, PTImportOptions
     static int libraries = 0;
     qint64 items = 0;
     double longestStall = 0;
+    double longestStallCpu = 0;
     qint64 importNs = 0;
     qint64 copyNs = 0;
     if (cold && !dropCaches()) {
@@ -254,15 +257,22 @@ void importShape(benchmark::State& state, const QString& folder, PTImportOptions
         waitUntilDone(done);
         importNs += stalls.elapsedNs();
         longestStall = std::max(longestStall, stalls.longestMs());
+        longestStallCpu = std::max(longestStallCpu, stalls.longestCpuMs());
+        state.PauseTiming();
+        // The save that ends the import keeps the library's main context, every icon loaded in it, alive until it
+        // has run on the main queue: waited for here, or the next import's turns may tear this context down.
+        bool saved = false;
+        PTSaveManagedObjectContextWithCompletion([&saved](const pt::Error&) { saved = true; });
+        waitUntilDone(saved);
         // Removed only now: the file system passes over the inodes of files it just deleted when it makes new
         // ones, which would slow the import and not the copy.
-        state.PauseTiming();
         QDir(copy).removeRecursively();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * items);
     state.counters["items"] = double(items);
     state.counters["max_stall_ms"] = longestStall;
+    state.counters["max_stall_cpu_ms"] = longestStallCpu;
     state.counters["cp_ratio"] = copyNs > 0 ? double(importNs) / double(copyNs) : 0.0;
     state.counters["import_s"] = double(importNs) / 1e9 / double(std::max<qint64>(state.iterations(), 1));
     state.counters["cp_s"] = double(copyNs) / 1e9 / double(std::max<qint64>(state.iterations(), 1));
