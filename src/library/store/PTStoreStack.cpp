@@ -235,10 +235,13 @@ void PTStoreStack::save(SaveCompletion completion)
             finish(r.error());
             return;
         }
-        writer->perform([main, writer, finish] {
+        // The main context and the host go back with the answer, so that whatever is last to let go of them does
+        // so on the main thread: a library closed meanwhile leaves this step holding its whole main context.
+        writer->perform([main, writer, finish]() mutable {
             auto r = writer->save();
             const pt::Error error = r ? pt::Error() : r.error();
-            main->perform([finish, error] { finish(error); });
+            ObjectContext* target = main.get();
+            target->perform([main = std::move(main), finish = std::move(finish), error] { finish(error); });
         });
     });
 }

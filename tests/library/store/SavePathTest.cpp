@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -124,6 +125,30 @@ TEST_F(SavePathTest, BuildsTheStackLazilyAndSavesThroughBothContexts)
     EXPECT_EQ(queryStore(path(), "SELECT name FROM PTItem"), "Renamed");
     EXPECT_TRUE(host->presented.isEmpty());
     EXPECT_TRUE(host->saveErrors.isEmpty());
+}
+
+// The next library may open while the last one's save is still under way; the old main context, and every icon
+// loaded in it, belong to the main thread and must be let go of there, not by the thread that wrote the store.
+TEST_F(SavePathTest, ALibraryClosedDuringItsSaveIsLetGoOfOnTheMainThread)
+{
+    struct Witness : FakeHost {
+        using FakeHost::FakeHost;
+        ~Witness() override { *endedOn = QThread::currentThread(); }
+        std::shared_ptr<std::atomic<QThread*>> endedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+    };
+    auto witness = std::make_shared<Witness>(path());
+    const auto endedOn = witness->endedOn;
+    PTStoreStack::setHost(std::move(witness));
+    makeObject(*PTMainManagedObjectContext(), "PTItem", "Item");
+    bool done = false;
+    ASSERT_TRUE(PTSaveManagedObjectContextWithCompletion([&](const pt::Error& error) {
+        EXPECT_TRUE(error.isNull());
+        done = true;
+    }));
+    PTStoreStack::setHost(host);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done && endedOn->load(); }));
+    EXPECT_EQ(endedOn->load(), qApp->thread());
+    EXPECT_EQ(queryStore(path(), "SELECT count(*) FROM PTItem"), "1");
 }
 
 TEST_F(SavePathTest, SavePathsCompleteInTheOrderStarted)
