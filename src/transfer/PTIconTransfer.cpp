@@ -1,6 +1,7 @@
 #include "transfer/PTIconTransfer.h"
 
 #include "library/entities/PTItem.h"
+#include "platform/ui/XcbDragData.h"
 #include "transfer/copy/PTItemCopyProvider.h"
 #include "transfer/export/PTExportPresetController.h"
 #include "transfer/export/PTExportSheetController.h"
@@ -75,8 +76,10 @@ QMimeData* PTIconTransfer::mimeDataForItems(const QVector<PTItem*>& items, const
         }
     };
     auto* data = new PTPasteboardMimeData(ids, make, use == Use::Clipboard);
-    if (use == Use::Drag)
+    if (use == Use::Drag) {
         data->readOnLaterTurns();
+        pt::XcbDragData::serve(data);
+    }
     return data;
 }
 

@@ -1,6 +1,7 @@
 // The window a drag hides, on a real X server with a window manager: the probe (a Qt client on the xcb platform)
 // holds the window; the test reads and moves it through a connection of its own, as the desktop does.
 #include "DesktopWindows.h"
+#include "FileDropReceiver.h"
 #include "ProbeProcess.h"
 #include "TestSupport.h"
 #include "XvfbDisplay.h"
@@ -9,6 +10,9 @@
 #include <QPoint>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -64,4 +68,42 @@ TEST(DraggingOnADesktopTest, TheHiddenWindowComesBackWhereTheDragFoundIt)
     ASSERT_EQ(probe.answer("drag"), "ended");
     ASSERT_TRUE(eventually([&] { return (at = desktop.placeOf(window)).has_value(); })) << "never shown again";
     EXPECT_EQ(text(*at), text(moved)) << "placed first at " << text(placed);
+}
+
+// A drag of thousands of icons onto a file manager whose toolkit asks for the file list from a window of its own,
+// stamped with a clock of its own: it is given the list as the pointer enters, so it takes the drop, and at the drop
+// every file.
+TEST(DraggingOnADesktopTest, AReceiverThatStampsItsRequestsItsOwnWayGetsEveryFile)
+{
+    pt::test::XvfbDisplay server(QSize(1024, 768));
+    ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb came up (scripts/install-deps installs it)";
+    const QRect place(600, 300, 200, 200);
+    pt::test::FileDropReceiver receiver(server.display(), place);
+    ASSERT_TRUE(receiver.connected());
+    QTemporaryDir settings;
+    pt::test::ProbeProcess probe(QStringLiteral(PICTERN_DRAG_HIDE_PROBE), server.display(),
+                                 {settings.filePath(QStringLiteral("settings.ini"))});
+    ASSERT_EQ(probe.answer(), "ready");
+    ASSERT_FALSE(probe.answer("show").empty());
+
+    // The receiver answers the drag as it comes, while the probe's answer is awaited, until it has finished the drop.
+    std::atomic<bool> ended = false;
+    std::atomic<bool> finished = false;
+    std::thread answering([&] {
+        while (!ended && !receiver.dropped()) {
+            receiver.pump();
+            QThread::msleep(5);
+        }
+        finished = true;
+    });
+    constexpr int Files = 3164;
+    const std::string answer = probe.answer("drop " + text(place.center()) + ' ' + std::to_string(Files));
+    if (!answer.empty())
+        eventually([&] { return finished.load(); });
+    ended = true;
+    answering.join();
+    ASSERT_TRUE(receiver.takesTheDrop()) << "the file list was never given as the pointer entered";
+    EXPECT_EQ(answer, "dropped " + std::to_string(int(Qt::CopyAction)));
+    ASSERT_TRUE(receiver.dropped());
+    EXPECT_EQ(receiver.files().size(), Files);
 }

@@ -4,17 +4,27 @@
 //   where   answers its place as the toolkit knows it, "X Y"
 //   drag    drags out of it through the dragging manager far enough to hide it, and ends the drag; answers "ended"
 //           once the X server has every request of it
+//   drop X Y N
+//           drags a list of N files, served as the application serves a drag's data, to the point X Y (global) and
+//           drops it there once the target there takes it; answers "dropped" and the action once the drag has ended
 // The one argument is the settings file to use.
 #include "platform/runtime/Defaults.h"
+#include "platform/ui/XcbDragData.h"
 #include "transfer/pasteboard/PTDraggingManager.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QUrl>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QWidget>
 #include <QWindow>
 
 #include <cstdio>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -44,6 +54,36 @@ int main(int argc, char** argv)
         } else if (command == QLatin1String("where")) {
             const QPoint at = window.windowHandle()->position();
             out << at.x() << ' ' << at.y() << Qt::endl;
+        } else if (command.startsWith(QLatin1String("drop "))) {
+            std::istringstream numbers(command.mid(5).toStdString());
+            int x = 0, y = 0, count = 0;
+            numbers >> x >> y >> count;
+            QList<QUrl> files;
+            for (int i = 0; i < count; ++i)
+                files << QUrl::fromLocalFile(QStringLiteral("/icons/icon-%1.svg").arg(i));
+            auto* data = new QMimeData;
+            data->setUrls(files);
+            pt::XcbDragData::serve(data);
+            auto* drag = new QDrag(source);
+            drag->setMimeData(data);
+            // The pointer, as the toolkit's drag reads it: moves to the point, and the release once it is taken.
+            QWindow* handle = window.windowHandle();
+            const auto post = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+                QCoreApplication::postEvent(handle, new QMouseEvent(type, QPointF(handle->mapFromGlobal(at)),
+                                                                    QPointF(at), Qt::LeftButton, buttons, {}));
+            };
+            QTimer moves;
+            int step = 0;
+            QObject::connect(&moves, &QTimer::timeout, [&] {
+                post(QEvent::MouseMove, QPoint(x + step++ % 2, y), Qt::LeftButton);
+            });
+            QObject::connect(drag, &QDrag::actionChanged, &moves, [&](Qt::DropAction action) {
+                if (action == Qt::CopyAction)
+                    post(QEvent::MouseButtonRelease, QPoint(x, y), Qt::NoButton);
+            });
+            moves.start(20);
+            const Qt::DropAction action = drag->exec(Qt::CopyAction);
+            out << "dropped " << int(action) << Qt::endl;
         } else if (command == QLatin1String("drag")) {
             PTDraggingManager& manager = PTDraggingManager::sharedManager();
             const QPointF start = source->mapToGlobal(QPointF(50, 50));

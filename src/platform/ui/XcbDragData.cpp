@@ -1,0 +1,111 @@
+#include "platform/ui/XcbDragData.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPointer>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace pt {
+
+namespace {
+
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, qstrlen(name), name), nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+QString nameOf(xcb_connection_t* connection, xcb_atom_t atom)
+{
+    const std::unique_ptr<xcb_get_atom_name_reply_t, decltype(&std::free)> reply(
+        xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr), &std::free);
+    if (!reply)
+        return {};
+    return QString::fromLatin1(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+}
+
+class Server : public QAbstractNativeEventFilter {
+public:
+    explicit Server(xcb_connection_t* connection)
+        : connection_(connection), selection_(atomNamed(connection, "XdndSelection"))
+    {
+    }
+
+    QPointer<QMimeData> data;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override
+    {
+        if (type != "xcb_generic_event_t" || !data || selection_ == XCB_ATOM_NONE)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST)
+            return false;
+        const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
+        if (request->selection != selection_)
+            return false;
+        const QString format = nameOf(connection_, request->target);
+        if (format.isEmpty() || !data->hasFormat(format))
+            return false;
+        answer(*request, data->data(format));
+        return true;
+    }
+
+private:
+    // As the toolkit answers: the bytes as they are, typed by the type asked for.
+    void answer(const xcb_selection_request_event_t& request, const QByteArray& bytes)
+    {
+        // A requester of old asks for no property: the type's own name is used.
+        xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
+        // More than one request can carry is refused (no property), not sent: the server would end the connection.
+        constexpr qsizetype RequestHeaderBytes = 24;
+        if (bytes.size() + RequestHeaderBytes > qsizetype(xcb_get_maximum_request_length(connection_)) * 4)
+            property = XCB_ATOM_NONE;
+        else
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
+                                bytes.size(), bytes.constData());
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request.time;
+        notify.requestor = request.requestor;
+        notify.selection = request.selection;
+        notify.target = request.target;
+        notify.property = property;
+        xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&notify));
+        xcb_flush(connection_);
+    }
+
+    xcb_connection_t* connection_;
+    xcb_atom_t selection_;
+};
+
+} // namespace
+
+void XcbDragData::serve(QMimeData* data)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    static Server* server = [] {
+        QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+        auto* connection =
+            native ? static_cast<xcb_connection_t*>(native->nativeResourceForIntegration("connection")) : nullptr;
+        if (!connection)
+            return static_cast<Server*>(nullptr);
+        // Lives as long as the application, as the toolkit's own answer does.
+        auto* made = new Server(connection);
+        QCoreApplication::instance()->installNativeEventFilter(made);
+        return made;
+    }();
+    if (server)
+        server->data = data;
+}
+
+} // namespace pt
