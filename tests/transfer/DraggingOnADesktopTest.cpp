@@ -38,6 +38,28 @@ std::string text(const QPoint& point)
     return std::to_string(point.x()) + ' ' + std::to_string(point.y());
 }
 
+// Drops that many files from the probe on the receiver, which answers the drag while the probe's answer is awaited
+// and until it has finished the drop; the probe's answer.
+std::string drop(pt::test::ProbeProcess& probe, pt::test::FileDropReceiver& receiver, const QRect& place, int files)
+{
+    receiver.awaitDrop();
+    std::atomic<bool> ended = false;
+    std::atomic<bool> finished = false;
+    std::thread answering([&] {
+        while (!ended && !receiver.dropped()) {
+            receiver.pump();
+            QThread::msleep(5);
+        }
+        finished = true;
+    });
+    const std::string answer = probe.answer("drop " + text(place.center()) + ' ' + std::to_string(files));
+    if (!answer.empty())
+        eventually([&] { return finished.load(); });
+    ended = true;
+    answering.join();
+    return answer;
+}
+
 } // namespace
 
 // The user moved the window after the desktop placed it, then dragged icons out of it with "Hide Window While
@@ -72,7 +94,7 @@ TEST(DraggingOnADesktopTest, TheHiddenWindowComesBackWhereTheDragFoundIt)
 
 // A drag of thousands of icons onto a file manager whose toolkit asks for the file list from a window of its own,
 // stamped with a clock of its own: it is given the list as the pointer enters, so it takes the drop, and at the drop
-// every file.
+// every file. A receiver that then gives a drop up is told on, and takes the next one.
 TEST(DraggingOnADesktopTest, AReceiverThatStampsItsRequestsItsOwnWayGetsEveryFile)
 {
     pt::test::XvfbDisplay server(QSize(1024, 768));
@@ -85,25 +107,20 @@ TEST(DraggingOnADesktopTest, AReceiverThatStampsItsRequestsItsOwnWayGetsEveryFil
                                  {settings.filePath(QStringLiteral("settings.ini"))});
     ASSERT_EQ(probe.answer(), "ready");
     ASSERT_FALSE(probe.answer("show").empty());
-
-    // The receiver answers the drag as it comes, while the probe's answer is awaited, until it has finished the drop.
-    std::atomic<bool> ended = false;
-    std::atomic<bool> finished = false;
-    std::thread answering([&] {
-        while (!ended && !receiver.dropped()) {
-            receiver.pump();
-            QThread::msleep(5);
-        }
-        finished = true;
-    });
+    const std::string copied = "dropped " + std::to_string(int(Qt::CopyAction));
     constexpr int Files = 3164;
-    const std::string answer = probe.answer("drop " + text(place.center()) + ' ' + std::to_string(Files));
-    if (!answer.empty())
-        eventually([&] { return finished.load(); });
-    ended = true;
-    answering.join();
+
+    EXPECT_EQ(drop(probe, receiver, place, Files), copied);
     ASSERT_TRUE(receiver.takesTheDrop()) << "the file list was never given as the pointer entered";
-    EXPECT_EQ(answer, "dropped " + std::to_string(int(Qt::CopyAction)));
     ASSERT_TRUE(receiver.dropped());
     EXPECT_EQ(receiver.files().size(), Files);
+
+    receiver.givesUpAtTheDrop = true;
+    EXPECT_EQ(drop(probe, receiver, place, 20), copied);
+    EXPECT_EQ(probe.answer(), "refused");
+
+    receiver.givesUpAtTheDrop = false;
+    EXPECT_EQ(drop(probe, receiver, place, 20), copied);
+    ASSERT_TRUE(receiver.dropped());
+    EXPECT_EQ(receiver.files().size(), 20);
 }

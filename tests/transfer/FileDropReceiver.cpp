@@ -66,12 +66,21 @@ void FileDropReceiver::pump()
             if (!asked_)
                 ask();
             answerPosition();
-        } else if (message.type == atom("XdndDrop") && listed_) {
+        } else if (message.type == atom("XdndDrop") && givesUpAtTheDrop) {
+            send("XdndFinished", 0, XCB_ATOM_NONE);
+            dropped_ = true;
+        } else if (message.type == atom("XdndDrop")) {
             dropping_ = true;
             ask();
         }
     }
     xcb_flush(c);
+}
+
+void FileDropReceiver::awaitDrop()
+{
+    asked_ = listed_ = dropping_ = dropped_ = false;
+    files_.clear();
 }
 
 void FileDropReceiver::ask()

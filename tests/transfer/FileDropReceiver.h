@@ -12,13 +12,19 @@ namespace pt::test {
 
 // A drop target on an X server, on a connection of its own, that takes files as a file manager does: as the
 // pointer enters, it asks for the file list from a window of its own, stamped with its own seconds clock, and takes
-// the drop once it has the list; at the drop it asks for the list again and finishes the drop with it. Its events
-// are read by pump(), which the test calls while it waits.
+// the drop once it has the list; at the drop it asks for the list again and finishes the drop with it, or gives up
+// the drop without asking, as a receiver that had second thoughts. Its events are read by pump(), which the test
+// calls while it waits.
 class FileDropReceiver {
 public:
     FileDropReceiver(const QString& display, const QRect& place);
     bool connected() const { return window_ != XCB_NONE; }
 
+    // Whether it reports the next drops not done, having asked for nothing at the drop.
+    bool givesUpAtTheDrop = false;
+
+    // Forgets the last drop, for the next one.
+    void awaitDrop();
     // Reads the events that have come and answers them.
     void pump();
     // Whether the file list asked for as the pointer entered has come, so that the drop is taken.

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace pt {
 
@@ -35,17 +36,24 @@ QString nameOf(xcb_connection_t* connection, xcb_atom_t atom)
 class Server : public QAbstractNativeEventFilter {
 public:
     explicit Server(xcb_connection_t* connection)
-        : connection_(connection), selection_(atomNamed(connection, "XdndSelection"))
+        : connection_(connection)
+        , selection_(atomNamed(connection, "XdndSelection"))
+        , finished_(atomNamed(connection, "XdndFinished"))
     {
     }
 
     QPointer<QMimeData> data;
+    std::function<void()> refused;
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override
     {
         if (type != "xcb_generic_event_t" || !data || selection_ == XCB_ATOM_NONE)
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            noteFinish(*reinterpret_cast<const xcb_client_message_event_t*>(event));
+            return false;
+        }
         if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST)
             return false;
         const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
@@ -59,6 +67,32 @@ public:
     }
 
 private:
+    // The receiver's last word on the drop: its first flag says whether it took it, from the protocol's fifth version
+    // on (earlier receivers leave it clear). Left to the toolkit as well.
+    void noteFinish(const xcb_client_message_event_t& message)
+    {
+        constexpr uint32_t Performed = 1;
+        if (message.type != finished_ || message.format != 32 || (message.data.data32[1] & Performed) || !refused ||
+            versionOf(message.data.data32[0]) < 5)
+            return;
+        const std::function<void()> call = std::exchange(refused, {});
+        // Not from inside the toolkit's reading of its events.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), call, Qt::QueuedConnection);
+    }
+
+    // The protocol version the window takes drops by; 0 when it takes none.
+    uint32_t versionOf(xcb_window_t window)
+    {
+        const xcb_atom_t aware = atomNamed(connection_, "XdndAware");
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(connection_,
+                                   xcb_get_property(connection_, 0, window, aware, XCB_ATOM_ATOM, 0, 1), nullptr),
+            &std::free);
+        if (!reply || xcb_get_property_value_length(reply.get()) < int(sizeof(uint32_t)))
+            return 0;
+        return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    }
+
     // As the toolkit answers: the bytes as they are, typed by the type asked for.
     void answer(const xcb_selection_request_event_t& request, const QByteArray& bytes)
     {
@@ -85,11 +119,12 @@ private:
 
     xcb_connection_t* connection_;
     xcb_atom_t selection_;
+    xcb_atom_t finished_;
 };
 
 } // namespace
 
-void XcbDragData::serve(QMimeData* data)
+void XcbDragData::serve(QMimeData* data, std::function<void()> refused)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
@@ -104,8 +139,10 @@ void XcbDragData::serve(QMimeData* data)
         QCoreApplication::instance()->installNativeEventFilter(made);
         return made;
     }();
-    if (server)
-        server->data = data;
+    if (!server)
+        return;
+    server->data = data;
+    server->refused = std::move(refused);
 }
 
 } // namespace pt

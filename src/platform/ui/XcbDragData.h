@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QMimeData;
 
 namespace pt {
@@ -10,12 +12,12 @@ namespace pt {
 // clock: whenever a second had turned since the pointer last moved, its request went unanswered and the drop was
 // refused, and the stamp carried the toolkit's clock far ahead. Here every request for one of the data's types is
 // answered with the data, whatever its stamp, for as long as the data lives (past the drop: receivers ask after
-// it); other types are left to the toolkit.
+// it); other types are left to the toolkit. A receiver that ends the drop without taking it is told on.
 class XcbDragData {
 public:
-    // From now on answers requests for the drag's data with this data (not owned). Elsewhere than on X11, nothing.
-    // Main thread.
-    static void serve(QMimeData* data);
+    // From now on answers requests for the drag's data with this data (not owned), and calls refused, once, when the
+    // receiver of its drop reports the drop not done. Elsewhere than on X11, nothing. Main thread.
+    static void serve(QMimeData* data, std::function<void()> refused = {});
 };
 
 } // namespace pt

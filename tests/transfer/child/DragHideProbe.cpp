@@ -6,7 +6,8 @@
 //           once the X server has every request of it
 //   drop X Y N
 //           drags a list of N files, served as the application serves a drag's data, to the point X Y (global) and
-//           drops it there once the target there takes it; answers "dropped" and the action once the drag has ended
+//           drops it there once the target there takes it; answers "dropped" and the action once the drag has ended,
+//           and "refused" should the target report the drop not done
 // The one argument is the settings file to use.
 #include "platform/runtime/Defaults.h"
 #include "platform/ui/XcbDragData.h"
@@ -63,7 +64,7 @@ int main(int argc, char** argv)
                 files << QUrl::fromLocalFile(QStringLiteral("/icons/icon-%1.svg").arg(i));
             auto* data = new QMimeData;
             data->setUrls(files);
-            pt::XcbDragData::serve(data);
+            pt::XcbDragData::serve(data, [&out] { out << "refused" << Qt::endl; });
             auto* drag = new QDrag(source);
             drag->setMimeData(data);
             // The pointer, as the toolkit's drag reads it: moves to the point, and the release once it is taken.
