@@ -93,8 +93,9 @@ TEST(DraggingOnADesktopTest, TheHiddenWindowComesBackWhereTheDragFoundIt)
 }
 
 // A drag of thousands of icons onto a file manager whose toolkit asks for the file list from a window of its own,
-// stamped with a clock of its own: it is given the list as the pointer enters, so it takes the drop, and at the drop
-// every file. A receiver that then gives a drop up is told on, and takes the next one.
+// stamped with a clock of its own, and decides on the drop only as a position comes: it is given the list as the
+// pointer enters, refuses the drop while it waits for it, and takes it at a later position though the pointer rests;
+// at the drop it gets every file. A receiver that then gives a drop up is told on, and takes the next one.
 TEST(DraggingOnADesktopTest, AReceiverThatStampsItsRequestsItsOwnWayGetsEveryFile)
 {
     pt::test::XvfbDisplay server(QSize(1024, 768));

@@ -12,7 +12,7 @@ namespace pt::test {
 
 // A drop target on an X server, on a connection of its own, that takes files as a file manager does: as the
 // pointer enters, it asks for the file list from a window of its own, stamped with its own seconds clock, and takes
-// the drop once it has the list; at the drop it asks for the list again and finishes the drop with it, or gives up
+// the drop at the first position that comes once it has the list (it refuses those before); at the drop it asks for the list again and finishes the drop with it, or gives up
 // the drop without asking, as a receiver that had second thoughts. Its events are read by pump(), which the test
 // calls while it waits.
 class FileDropReceiver {

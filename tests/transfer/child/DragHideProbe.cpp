@@ -5,8 +5,8 @@
 //   drag    drags out of it through the dragging manager far enough to hide it, and ends the drag; answers "ended"
 //           once the X server has every request of it
 //   drop X Y N
-//           drags a list of N files, served as the application serves a drag's data, to the point X Y (global) and
-//           drops it there once the target there takes it; answers "dropped" and the action once the drag has ended,
+//           drags a list of N files, served as the application serves a drag's data, to the point X Y (global), the
+//           pointer resting there, and drops it there once the target there takes it; answers "dropped" and the action once the drag has ended,
 //           and "refused" should the target report the drop not done
 // The one argument is the settings file to use.
 #include "platform/runtime/Defaults.h"
@@ -14,6 +14,7 @@
 #include "transfer/pasteboard/PTDraggingManager.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -67,23 +68,23 @@ int main(int argc, char** argv)
             pt::XcbDragData::serve(data, [&out] { out << "refused" << Qt::endl; });
             auto* drag = new QDrag(source);
             drag->setMimeData(data);
-            // The pointer, as the toolkit's drag reads it: moves to the point, and the release once it is taken.
+            // The pointer goes to the point and rests there, the drag followed as the grid's is; the release is
+            // posted once the target takes the drop.
+            // Each drop comes from elsewhere, so that the pointer moves onto the point.
+            QCursor::setPos(0, 0);
+            QTimer::singleShot(0, [x, y] { QCursor::setPos(x, y); });
             QWindow* handle = window.windowHandle();
-            const auto post = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-                QCoreApplication::postEvent(handle, new QMouseEvent(type, QPointF(handle->mapFromGlobal(at)),
-                                                                    QPointF(at), Qt::LeftButton, buttons, {}));
-            };
-            QTimer moves;
-            int step = 0;
-            QObject::connect(&moves, &QTimer::timeout, [&] {
-                post(QEvent::MouseMove, QPoint(x + step++ % 2, y), Qt::LeftButton);
-            });
-            QObject::connect(drag, &QDrag::actionChanged, &moves, [&](Qt::DropAction action) {
+            QObject::connect(drag, &QDrag::actionChanged, handle, [handle, x, y](Qt::DropAction action) {
                 if (action == Qt::CopyAction)
-                    post(QEvent::MouseButtonRelease, QPoint(x, y), Qt::NoButton);
+                    QCoreApplication::postEvent(handle, new QMouseEvent(QEvent::MouseButtonRelease,
+                                                                        handle->mapFromGlobal(QPointF(x, y)),
+                                                                        QPointF(x, y), Qt::LeftButton, {}, {}));
             });
-            moves.start(20);
+            PTDraggingManager& manager = PTDraggingManager::sharedManager();
+            manager.begin(source->mapToGlobal(QPointF(50, 50)));
+            manager.followPointer(source);
             const Qt::DropAction action = drag->exec(Qt::CopyAction);
+            manager.end();
             out << "dropped " << int(action) << Qt::endl;
         } else if (command == QLatin1String("drag")) {
             PTDraggingManager& manager = PTDraggingManager::sharedManager();
