@@ -1,6 +1,8 @@
 #include "transfer/PTIconTransfer.h"
 
 #include "library/entities/PTItem.h"
+#include "library/upkeep/PTLibraryShell.h"
+#include "platform/ui/XcbDragData.h"
 #include "transfer/copy/PTItemCopyProvider.h"
 #include "transfer/export/PTExportPresetController.h"
 #include "transfer/export/PTExportSheetController.h"
@@ -75,8 +77,15 @@ QMimeData* PTIconTransfer::mimeDataForItems(const QVector<PTItem*>& items, const
         }
     };
     auto* data = new PTPasteboardMimeData(ids, make, use == Use::Clipboard);
-    if (use == Use::Drag)
+    if (use == Use::Drag) {
         data->readOnLaterTurns();
+        pt::XcbDragData::serve(data, [] {
+            if (const auto shell = PTLibraryShell::installed())
+                shell->presentAlert(QStringLiteral("The icons were not delivered."),
+                                    QStringLiteral("The application they were dropped on ended the drop without "
+                                                   "taking them. Try the drop again."));
+        });
+    }
     return data;
 }
 

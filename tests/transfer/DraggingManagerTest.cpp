@@ -4,6 +4,8 @@
 #include "ui/PTPreferenceKeys.h"
 
 #include <QCursor>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QTest>
 #include <QWidget>
 
@@ -152,4 +154,32 @@ TEST_F(DraggingManagerTest, FollowsThePointerUntilTheEnd)
     QCursor::setPos(300, 300);
     pt::test::runMainQueueFor(50);
     EXPECT_FALSE(window.isHidden());
+}
+
+// A receiver that refused the drop while it waited for the files decides anew only at a position: the drag's position
+// is sent again, as a move the drag takes, while the pointer rests; none once the drag has ended.
+TEST_F(DraggingManagerTest, SendsThePositionAgainWhileThePointerRests)
+{
+    struct Moves : QObject {
+        QPoint last;
+        int count = 0;
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseMove) {
+                last = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+                ++count;
+            }
+            return false;
+        }
+    } moves;
+    window.windowHandle()->installEventFilter(&moves);
+    QCursor::setPos(120, 140);
+    manager.begin(QPointF(120, 140));
+    manager.followPointer(source);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return moves.count >= 2; }));
+    EXPECT_EQ(moves.last, QPoint(120, 140));
+    manager.end();
+    const int sent = moves.count;
+    pt::test::runMainQueueFor(4 * PTDraggingManager::RepeatPositionEveryPolls * PTDraggingManager::PollIntervalMs);
+    EXPECT_EQ(moves.count, sent);
 }

@@ -1,6 +1,7 @@
 // The window a drag hides, on a real X server with a window manager: the probe (a Qt client on the xcb platform)
 // holds the window; the test reads and moves it through a connection of its own, as the desktop does.
 #include "DesktopWindows.h"
+#include "FileDropReceiver.h"
 #include "ProbeProcess.h"
 #include "TestSupport.h"
 #include "XvfbDisplay.h"
@@ -9,6 +10,9 @@
 #include <QPoint>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,28 @@ bool eventually(const std::function<bool()>& condition)
 std::string text(const QPoint& point)
 {
     return std::to_string(point.x()) + ' ' + std::to_string(point.y());
+}
+
+// Drops that many files from the probe on the receiver, which answers the drag while the probe's answer is awaited
+// and until it has finished the drop; the probe's answer.
+std::string drop(pt::test::ProbeProcess& probe, pt::test::FileDropReceiver& receiver, const QRect& place, int files)
+{
+    receiver.awaitDrop();
+    std::atomic<bool> ended = false;
+    std::atomic<bool> finished = false;
+    std::thread answering([&] {
+        while (!ended && !receiver.dropped()) {
+            receiver.pump();
+            QThread::msleep(5);
+        }
+        finished = true;
+    });
+    const std::string answer = probe.answer("drop " + text(place.center()) + ' ' + std::to_string(files));
+    if (!answer.empty())
+        eventually([&] { return finished.load(); });
+    ended = true;
+    answering.join();
+    return answer;
 }
 
 } // namespace
@@ -64,4 +90,38 @@ TEST(DraggingOnADesktopTest, TheHiddenWindowComesBackWhereTheDragFoundIt)
     ASSERT_EQ(probe.answer("drag"), "ended");
     ASSERT_TRUE(eventually([&] { return (at = desktop.placeOf(window)).has_value(); })) << "never shown again";
     EXPECT_EQ(text(*at), text(moved)) << "placed first at " << text(placed);
+}
+
+// A drag of thousands of icons onto a file manager whose toolkit asks for the file list from a window of its own,
+// stamped with a clock of its own, and decides on the drop only as a position comes: it is given the list as the
+// pointer enters, refuses the drop while it waits for it, and takes it at a later position though the pointer rests;
+// at the drop it gets every file. A receiver that then gives a drop up is told on, and takes the next one.
+TEST(DraggingOnADesktopTest, AReceiverThatStampsItsRequestsItsOwnWayGetsEveryFile)
+{
+    pt::test::XvfbDisplay server(QSize(1024, 768));
+    ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb came up (scripts/install-deps installs it)";
+    const QRect place(600, 300, 200, 200);
+    pt::test::FileDropReceiver receiver(server.display(), place);
+    ASSERT_TRUE(receiver.connected());
+    QTemporaryDir settings;
+    pt::test::ProbeProcess probe(QStringLiteral(PICTERN_DRAG_HIDE_PROBE), server.display(),
+                                 {settings.filePath(QStringLiteral("settings.ini"))});
+    ASSERT_EQ(probe.answer(), "ready");
+    ASSERT_FALSE(probe.answer("show").empty());
+    const std::string copied = "dropped " + std::to_string(int(Qt::CopyAction));
+    constexpr int Files = 3164;
+
+    EXPECT_EQ(drop(probe, receiver, place, Files), copied);
+    ASSERT_TRUE(receiver.takesTheDrop()) << "the file list was never given as the pointer entered";
+    ASSERT_TRUE(receiver.dropped());
+    EXPECT_EQ(receiver.files().size(), Files);
+
+    receiver.givesUpAtTheDrop = true;
+    EXPECT_EQ(drop(probe, receiver, place, 20), copied);
+    EXPECT_EQ(probe.answer(), "refused");
+
+    receiver.givesUpAtTheDrop = false;
+    EXPECT_EQ(drop(probe, receiver, place, 20), copied);
+    ASSERT_TRUE(receiver.dropped());
+    EXPECT_EQ(receiver.files().size(), 20);
 }

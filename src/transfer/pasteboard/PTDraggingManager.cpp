@@ -4,8 +4,10 @@
 #include "platform/ui/XcbServerTime.h"
 #include "ui/PTPreferenceKeys.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -67,13 +69,26 @@ void PTDraggingManager::followPointer(QWidget* source)
 
 void PTDraggingManager::poll()
 {
-    move(QCursor::pos(), source_, QGuiApplication::queryKeyboardModifiers());
+    const QPoint at = QCursor::pos();
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    move(at, source_, modifiers);
+    // A receiver decides whether it takes the drop as a position comes; one that decided while it still waited for
+    // the files (a large drag's list takes a while) refuses, and decides anew only at the next position. The toolkit
+    // sends one as the pointer moves: a pointer that rests where the user means to drop sends it again, as a move
+    // the drag takes (and eats) at once.
+    QWindow* handle = source_ ? source_->window()->windowHandle() : nullptr;
+    if (++polls_ % RepeatPositionEveryPolls != 0 || !handle)
+        return;
+    QMouseEvent rest(QEvent::MouseMove, handle->mapFromGlobal(QPointF(at)), QPointF(at), Qt::NoButton,
+                     Qt::NoButton, modifiers);
+    QCoreApplication::sendEvent(handle, &rest);
 }
 
 void PTDraggingManager::end()
 {
     if (timer_)
         timer_->stop();
+    polls_ = 0;
     start_ = {};
     source_ = nullptr;
     // A drop peer may have set the toolkit's clock ahead during the drag; activating the window below stamps with it.

@@ -15,6 +15,8 @@ class PTDraggingManager : public QObject {
 public:
     // How often the pointer is read while a drag runs its own event loop.
     static constexpr int PollIntervalMs = 16;
+    // How often (in polls) the drag's position is sent again to the receiver under a resting pointer.
+    static constexpr int RepeatPositionEveryPolls = 16;
 
     static PTDraggingManager& sharedManager();
 
@@ -30,7 +32,8 @@ public:
     void begin(QPointF point);
     // The drag has moved to the point, its source in the window that would be hidden.
     void move(QPointF point, QWidget* source, Qt::KeyboardModifiers modifiers);
-    // Reads the pointer and the modifiers every PollIntervalMs until end(), feeding move().
+    // Reads the pointer and the modifiers every PollIntervalMs until end(), feeding move(), and every
+    // RepeatPositionEveryPolls sends the drag's position again.
     void followPointer(QWidget* source);
     // Stops following the pointer and brings back the window the drag hid.
     void end();
@@ -49,4 +52,5 @@ private:
     // Where the hidden window was, its frame left out.
     QPoint hiddenAt_;
     QTimer* timer_ = nullptr;
+    int polls_ = 0;
 };

@@ -4,17 +4,29 @@
 //   where   answers its place as the toolkit knows it, "X Y"
 //   drag    drags out of it through the dragging manager far enough to hide it, and ends the drag; answers "ended"
 //           once the X server has every request of it
+//   drop X Y N
+//           drags a list of N files, served as the application serves a drag's data, to the point X Y (global), the
+//           pointer resting there, and drops it there once the target there takes it; answers "dropped" and the action once the drag has ended,
+//           and "refused" should the target report the drop not done
 // The one argument is the settings file to use.
 #include "platform/runtime/Defaults.h"
+#include "platform/ui/XcbDragData.h"
 #include "transfer/pasteboard/PTDraggingManager.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QUrl>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QWidget>
 #include <QWindow>
 
 #include <cstdio>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -44,6 +56,36 @@ int main(int argc, char** argv)
         } else if (command == QLatin1String("where")) {
             const QPoint at = window.windowHandle()->position();
             out << at.x() << ' ' << at.y() << Qt::endl;
+        } else if (command.startsWith(QLatin1String("drop "))) {
+            std::istringstream numbers(command.mid(5).toStdString());
+            int x = 0, y = 0, count = 0;
+            numbers >> x >> y >> count;
+            QList<QUrl> files;
+            for (int i = 0; i < count; ++i)
+                files << QUrl::fromLocalFile(QStringLiteral("/icons/icon-%1.svg").arg(i));
+            auto* data = new QMimeData;
+            data->setUrls(files);
+            pt::XcbDragData::serve(data, [&out] { out << "refused" << Qt::endl; });
+            auto* drag = new QDrag(source);
+            drag->setMimeData(data);
+            // The pointer goes to the point and rests there, the drag followed as the grid's is; the release is
+            // posted once the target takes the drop.
+            // Each drop comes from elsewhere, so that the pointer moves onto the point.
+            QCursor::setPos(0, 0);
+            QTimer::singleShot(0, [x, y] { QCursor::setPos(x, y); });
+            QWindow* handle = window.windowHandle();
+            QObject::connect(drag, &QDrag::actionChanged, handle, [handle, x, y](Qt::DropAction action) {
+                if (action == Qt::CopyAction)
+                    QCoreApplication::postEvent(handle, new QMouseEvent(QEvent::MouseButtonRelease,
+                                                                        handle->mapFromGlobal(QPointF(x, y)),
+                                                                        QPointF(x, y), Qt::LeftButton, {}, {}));
+            });
+            PTDraggingManager& manager = PTDraggingManager::sharedManager();
+            manager.begin(source->mapToGlobal(QPointF(50, 50)));
+            manager.followPointer(source);
+            const Qt::DropAction action = drag->exec(Qt::CopyAction);
+            manager.end();
+            out << "dropped " << int(action) << Qt::endl;
         } else if (command == QLatin1String("drag")) {
             PTDraggingManager& manager = PTDraggingManager::sharedManager();
             const QPointF start = source->mapToGlobal(QPointF(50, 50));

@@ -1,0 +1,144 @@
+#include "FileDropReceiver.h"
+
+#include <QDateTime>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace pt::test {
+
+namespace {
+
+template <typename Reply>
+std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply)
+{
+    return {reply, std::free};
+}
+
+} // namespace
+
+FileDropReceiver::FileDropReceiver(const QString& display, const QRect& place)
+    : connection_(xcb_connect(display.toLatin1().constData(), nullptr), xcb_disconnect)
+{
+    xcb_connection_t* c = connection_.get();
+    if (xcb_connection_has_error(c))
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    // Placed where asked whatever manages the windows.
+    const uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(place.x()), int16_t(place.y()),
+                      uint16_t(place.width()), uint16_t(place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    const uint32_t version = 5;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("XdndAware"), XCB_ATOM_ATOM, 32, 1, &version);
+    xcb_map_window(c, window);
+    asker_ = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, asker_, screen->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      screen->root_visual, 0, nullptr);
+    // Mapped once the server has it, so that a drag finds it.
+    if (owned(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)))
+        window_ = window;
+}
+
+xcb_atom_t FileDropReceiver::atom(const char* name)
+{
+    xcb_connection_t* c = connection_.get();
+    const auto reply = owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+void FileDropReceiver::pump()
+{
+    xcb_connection_t* c = connection_.get();
+    while (const auto event = owned(xcb_poll_for_event(c))) {
+        const int type = event->response_type & 0x7f;
+        if (type == XCB_SELECTION_NOTIFY) {
+            read(*reinterpret_cast<const xcb_selection_notify_event_t*>(event.get()));
+            continue;
+        }
+        if (type != XCB_CLIENT_MESSAGE)
+            continue;
+        const auto& message = *reinterpret_cast<const xcb_client_message_event_t*>(event.get());
+        if (message.type == atom("XdndEnter")) {
+            source_ = message.data.data32[0];
+        } else if (message.type == atom("XdndPosition")) {
+            if (!asked_)
+                ask();
+            answerPosition();
+        } else if (message.type == atom("XdndDrop") && givesUpAtTheDrop) {
+            send("XdndFinished", 0, XCB_ATOM_NONE);
+            dropped_ = true;
+        } else if (message.type == atom("XdndDrop")) {
+            dropping_ = true;
+            ask();
+        }
+    }
+    xcb_flush(c);
+}
+
+void FileDropReceiver::awaitDrop()
+{
+    asked_ = listed_ = dropping_ = dropped_ = false;
+    files_.clear();
+}
+
+void FileDropReceiver::ask()
+{
+    asked_ = true;
+    // Not the stamp of the drag's messages: the file manager's toolkit was seen to use its own clock, in seconds.
+    const auto stamp = xcb_timestamp_t(QDateTime::currentSecsSinceEpoch());
+    xcb_convert_selection(connection_.get(), asker_, atom("XdndSelection"), atom("text/uri-list"), atom("PT_DROP"),
+                          stamp);
+}
+
+void FileDropReceiver::answerPosition()
+{
+    // Takes the drop as a copy once it knows the files; until then it is refused, as the file manager does. Either
+    // way it wants every position.
+    constexpr uint32_t Takes = 1, EveryPosition = 2;
+    send("XdndStatus", (listed_ ? Takes : 0) | EveryPosition, listed_ ? atom("XdndActionCopy") : xcb_atom_t(XCB_ATOM_NONE));
+}
+
+void FileDropReceiver::read(const xcb_selection_notify_event_t& notify)
+{
+    if (notify.property == XCB_ATOM_NONE) {
+        // Unanswered: asked again at the next position.
+        asked_ = false;
+        return;
+    }
+    xcb_connection_t* c = connection_.get();
+    const auto reply = owned(xcb_get_property_reply(
+        c, xcb_get_property(c, 1, asker_, notify.property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4), nullptr));
+    if (!reply)
+        return;
+    const QByteArray list(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                          xcb_get_property_value_length(reply.get()));
+    files_.clear();
+    for (const QByteArray& line : list.split('\n')) {
+        if (!line.trimmed().isEmpty())
+            files_ << line.trimmed();
+    }
+    listed_ = true;
+    if (!dropping_)
+        return;
+    constexpr uint32_t Performed = 1;
+    send("XdndFinished", Performed, atom("XdndActionCopy"));
+    dropped_ = true;
+}
+
+void FileDropReceiver::send(const char* type, uint32_t flags, xcb_atom_t action)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = source_;
+    message.type = atom(type);
+    message.data.data32[0] = window_;
+    message.data.data32[1] = flags;
+    // A position's answer names the action in its fifth value; a finish, in its third.
+    message.data.data32[std::strcmp(type, "XdndStatus") == 0 ? 4 : 2] = action;
+    xcb_send_event(connection_.get(), 0, source_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+}
+
+} // namespace pt::test

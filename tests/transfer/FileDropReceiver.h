@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArrayList>
+#include <QRect>
+#include <QString>
+
+#include <xcb/xcb.h>
+
+#include <memory>
+
+namespace pt::test {
+
+// A drop target on an X server, on a connection of its own, that takes files as a file manager does: as the
+// pointer enters, it asks for the file list from a window of its own, stamped with its own seconds clock, and takes
+// the drop at the first position that comes once it has the list (it refuses those before); at the drop it asks for the list again and finishes the drop with it, or gives up
+// the drop without asking, as a receiver that had second thoughts. Its events are read by pump(), which the test
+// calls while it waits.
+class FileDropReceiver {
+public:
+    FileDropReceiver(const QString& display, const QRect& place);
+    bool connected() const { return window_ != XCB_NONE; }
+
+    // Whether it reports the next drops not done, having asked for nothing at the drop.
+    bool givesUpAtTheDrop = false;
+
+    // Forgets the last drop, for the next one.
+    void awaitDrop();
+    // Reads the events that have come and answers them.
+    void pump();
+    // Whether the file list asked for as the pointer entered has come, so that the drop is taken.
+    bool takesTheDrop() const { return listed_; }
+    // Whether the drop was finished, and the files it got.
+    bool dropped() const { return dropped_; }
+    const QByteArrayList& files() const { return files_; }
+
+private:
+    xcb_atom_t atom(const char* name);
+    void ask();
+    void answerPosition();
+    void read(const xcb_selection_notify_event_t& notify);
+    void send(const char* type, uint32_t flags, xcb_atom_t action);
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection_;
+    xcb_window_t window_ = XCB_NONE;
+    // Asks for the data: a window apart from the target, as the file manager's toolkit does.
+    xcb_window_t asker_ = XCB_NONE;
+    xcb_window_t source_ = XCB_NONE;
+    bool asked_ = false;
+    bool listed_ = false;
+    bool dropping_ = false;
+    bool dropped_ = false;
+    QByteArrayList files_;
+};
+
+} // namespace pt::test
