@@ -7,16 +7,19 @@
 // the longest stall of Select All alone and the main thread's CPU time for it ("select_all_stall_ms",
 // "select_all_cpu_ms": on a busy machine the stall stretches, the CPU time much less); and `rm -r` of the same
 // files in the same run ("rm_r_ms", "ratio" = total / rm -r). The time is until the removal is saved and its files
-// are gone. Run under dbus-run-session with --benchmark_filter=WindowRemoval.
+// are gone. Run under dbus-run-session with --benchmark_filter=WindowRemoval. WindowImport imports into the same
+// window, and WindowSelectAll answers Select All there.
 #include "MainThreadStalls.h"
 
 #include "BenchLibraryItem.h"
 #include "BenchRun.h"
+#include "PapirusFiles.h"
 #include "app/AppStartUp.h"
 #include "app/PTAppController.h"
 #include "app/PTWindow.h"
 #include "browser/controller/PTGridViewController.h"
 #include "browser/grid/PTGridView.h"
+#include "library/ImportTyping.h"
 #include "library/PTLibraryController.h"
 #include "library/controllers/PTGroupController.h"
 #include "library/entities/PTCollection.h"
@@ -28,6 +31,11 @@
 #include "platform/ui/AnimationTiming.h"
 #include "platform/ui/ModalRunner.h"
 #include "sidebar/PTSourceListController.h"
+#include "transfer/import/PTAddCollectionSheetController.h"
+#include "transfer/import/PTAddIconsPresenter.h"
+#include "ui/PTPersistedImportOptions.h"
+#include "ui/controls/PTSheetTextField.h"
+#include "ui/controls/PTToolbarSegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -37,9 +45,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +62,10 @@
 namespace {
 
 constexpr int ItemCount = 50000;
+constexpr int ImportCount = 30000;
+// One file in this many of the import is unreadable, so that the import ends with its File Issues sheet.
+constexpr int UnreadableEvery = 100;
+const QString PapirusTheme = QStringLiteral("/usr/share/icons/Papirus");
 // From one key to the next when typed in a row.
 constexpr int TypingMs = 100;
 
@@ -130,6 +144,44 @@ PTAppController& app()
         return made;
     }();
     return *delegate->applicationController();
+}
+
+// A folder of ImportCount papirus SVGs (the theme installed), every UnreadableEvery-th of them not an SVG at all;
+// written once.
+QString importSource()
+{
+    const QDir folder(workFolder().filePath(QStringLiteral("Incoming")));
+    if (folder.exists())
+        return folder.path();
+    folder.mkpath(QStringLiteral("."));
+    const std::vector<QByteArray>& files = papirusFiles();
+    for (int n = 0; n < ImportCount; ++n) {
+        QFile file(folder.filePath(QStringLiteral("icon-%1.svg").arg(n)));
+        file.open(QIODevice::WriteOnly);
+        file.write(n % UnreadableEvery == 0 ? QByteArray("not an icon") : files[size_t(n) % files.size()]);
+    }
+    return folder.path();
+}
+
+// The add-icons sheet shown and not yet confirmed; null while there is none.
+QWidget* addIconsSheet()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->accessibleName() == PTAddCollectionSheetController::Title)
+            return window;
+    return nullptr;
+}
+
+// The File Issues sheet closed as it shows.
+void closeFileIssues(QWidget* sheet)
+{
+    for (QAbstractButton* button : sheet->findChildren<QAbstractButton*>()) {
+        if (button->text() == QLatin1String("Close")) {
+            button->click();
+            return;
+        }
+    }
+    qFatal("a modal window with no Close button: %s", qPrintable(sheet->accessibleName()));
 }
 
 // From Select All to the Delete typed after it, in the grid's way: the longest stall and the main thread's CPU time.
@@ -313,6 +365,94 @@ void WindowRemovalGridSelection(benchmark::State& state)
         });
 }
 BENCHMARK(WindowRemovalGridSelection)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// What the window is asked to import in WindowImport.
+enum class Import { NewSet, ShownSet, Theme };
+
+// Importing as a dropped folder does: the add-icons sheet presented with the folder and confirmed, and everything
+// the window does while the import runs and in answer to its end (the sets list and the grid reloading, the
+// progress sheet, the notice, the File Issues sheet, closed as it shows) until the sheets have gone and 3 s more
+// have passed. ImportCount papirus SVGs, one in a hundred of them unreadable, into a new set (0) or into a set of
+// ItemCount icons that the grid shows, chosen in the sheet (1); or the installed papirus theme whole, its folders
+// made into groups and sets (2). "max_stall_ms" is the main thread's longest stall from the sheet's presentation
+// on, "max_stall_cpu_ms" its CPU time in its busiest stall; the time is from the confirmation until the sheet hands
+// back its target. What came in stays (run before WindowSelectAll).
+void WindowImport(benchmark::State& state)
+{
+    const auto shape = Import(state.range(0));
+    state.SetLabel(shape == Import::NewSet     ? "into a new set"
+                   : shape == Import::ShownSet ? "into a set of 50,000 the grid shows"
+                                               : "the papirus theme, folders as groups and sets");
+    if (papirusFiles().empty()) {
+        state.SkipWithError("papirus-icon-theme is not installed");
+        return;
+    }
+    double longest = 0;
+    double longestCpu = 0;
+    const QString folder = shape == Import::Theme ? PapirusTheme : importSource();
+    for (auto _ : state) {
+        app();
+        PTCollection* shown = nullptr;
+        if (shape == Import::ShownSet) {
+            const auto sets = PTGroupController::sharedController().objectsForGroup(makeGroup(1).group);
+            shown = sets.isEmpty() ? nullptr : PTCollection::from(sets.first());
+        }
+        const qsizetype before = shown ? shown->items().size() : 0;
+        if (shape == Import::Theme)
+            PTPersistedImportOptions::pushPersistedImportOptions(PTDefaultImportOptions() | PTImportOption::DescendIntoFolders
+                                                                 | PTImportOption::FoldersBecomeGroupsAndSets);
+        pt::ModalRunner::setHook(closeFileIssues);
+        MainThreadStalls stalls;
+        pt::store::ManagedObject* target = nullptr;
+        bool finished = false;
+        PTAddIconsPresenter::installed()->presentImport(
+            {QUrl::fromLocalFile(folder)}, shown, QString(), [&](pt::store::ManagedObject* made) {
+                target = made;
+                finished = true;
+            });
+        QWidget* sheet = nullptr;
+        const QDeadlineTimer shownSheet(60000);
+        while (!(sheet = addIconsSheet()) && !shownSheet.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!sheet)
+            qFatal("no add-icons sheet");
+        runFor(1000);
+        const QString confirmation =
+            shown ? PTAddCollectionSheetController::ImportToExisting : PTAddCollectionSheetController::ImportToNew;
+        PTToolbarSegmentedControl* add = nullptr;
+        for (auto* control : sheet->findChildren<PTToolbarSegmentedControl*>())
+            if (control->accessibleName() == confirmation)
+                add = control;
+        if (!add)
+            qFatal("the add-icons sheet has no %s button", qPrintable(confirmation));
+        if (!shown)
+            sheet->findChild<PTSheetTextField*>()->setText(QStringLiteral("Imported"));
+        QElapsedTimer clock;
+        clock.start();
+        add->performClick(0);
+        const QDeadlineTimer deadline(600000);
+        while (!(finished && QGuiApplication::modalWindow() == nullptr) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        runFor(3000);
+        stalls.mark();
+        longest = stalls.longestMs();
+        longestCpu = stalls.longestCpuMs();
+        pt::ModalRunner::setHook(answerOK);
+        if (shape == Import::Theme) {
+            PTPersistedImportOptions::popPersistedImportOptions();
+            PTGroup* group = PTGroup::from(target);
+            if (!group || PTGroupController::sharedController().objectsForGroup(group).isEmpty())
+                state.SkipWithError("the theme made no sets");
+        } else if (PTCollection* set = PTCollection::from(target);
+                   !set || set->items().size() != before + ImportCount - ImportCount / UnreadableEvery) {
+            state.SkipWithError("the set does not hold every readable icon");
+        }
+    }
+    state.counters["max_stall_ms"] = longest;
+    state.counters["max_stall_cpu_ms"] = longestCpu;
+}
+BENCHMARK(WindowImport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // Select All from the Edit menu with the grid focused and one icon chosen before (as a user clicks one first), and
 // nothing after it: everything the window does in answer (the grid, the inspector fed the selection, the menus'
