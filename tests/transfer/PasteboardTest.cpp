@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,26 @@ TEST_F(PasteboardTest, ACopyThatCannotBeMadeIsNeverTheUnmodifiedFile)
     EXPECT_EQ(PTBrowserTransfer::itemURIs(data->data(PTBrowserTransfer::ItemType)),
               QStringList{plain->objectID().uriString()});
     EXPECT_EQ(exported().size(), 1);
+}
+
+// A file manager asks for the files again and again during one drag: the list is built once, at the first ask,
+// and answered as built from then on (the same bytes, not a copy rebuilt from every provider).
+TEST_F(PasteboardTest, TheFilesAreBuiltOnceForEveryAsk)
+{
+    std::unique_ptr<QMimeData> copy(
+        transfer.mimeDataForItems({png("one"), png("two"), png("three")}, {{}}, PTBrowserTransfer::Use::Clipboard));
+    for (const QString& type : {PTPasteboardItemProvider::FileURLType, PTPasteboardMimeData::GnomeCopiedFilesType}) {
+        SCOPED_TRACE(type.toStdString());
+        // Each answer is kept, so that no two builds can share a buffer freed in between.
+        QByteArrayList answers;
+        QSet<const char*> builds;
+        for (int ask = 0; ask < 4; ++ask) {
+            answers << copy->data(type);
+            builds.insert(answers.last().constData());
+        }
+        EXPECT_FALSE(answers.first().isEmpty());
+        EXPECT_EQ(builds.size(), 1);
+    }
 }
 
 // An icon copied before its first save is still offered once saved, by the URI it keeps.

@@ -99,14 +99,23 @@ QVariant PTPasteboardMimeData::retrieveData(const QString& type, QMetaType /*pre
         return {};
     if (type == PTBrowserTransfer::ItemType)
         return PTBrowserTransfer::itemPayload(itemURIs());
+    // Every item read, the files are those of the providers made, each exported once: the list cannot change, and
+    // a file manager asks for it again and again during one drag.
+    if (const auto built = fileLists_.constFind(type); built != fileLists_.cend())
+        return *built;
     makeProviders();
+    return *fileLists_.insert(type, fileList(type));
+}
+
+QByteArray PTPasteboardMimeData::fileList(const QString& type) const
+{
     // A copy that could not be made offers no file.
     QByteArrayList urls;
     for (const auto& provider : providers_)
         if (const QByteArray url = provider->dataForType(PTPasteboardItemProvider::FileURLType); !url.isEmpty())
             urls << url;
     if (urls.isEmpty())
-        return QByteArray();
+        return {};
     if (type == GnomeCopiedFilesType)
         return QByteArrayList{"copy", urls.join('\n')}.join('\n');
     return urls.join("\r\n") + "\r\n";

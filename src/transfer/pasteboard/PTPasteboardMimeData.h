@@ -2,6 +2,7 @@
 
 #include "platform/store/ObjectID.h"
 
+#include <QHash>
 #include <QMimeData>
 #include <QStringList>
 #include <QVector>
@@ -18,6 +19,7 @@ class PTPasteboardItemProvider;
 // A promise: it holds the items' IDs alone, so that a drag of tens of thousands of icons starts at once. The item
 // type is answered from the IDs, without reading an item. For the files, the items are read a fetch at a time,
 // those gone by then left out, and each gets its providers; each provider exports when first asked, once.
+// The files' data is built when first asked for, after every item has been read, and answered as built from then on.
 class PTPasteboardMimeData : public QMimeData {
 public:
     static inline const QString GnomeCopiedFilesType = QStringLiteral("x-special/gnome-copied-files");
@@ -53,6 +55,8 @@ private:
     bool makeNextProviders() const;
     // The items' object URIs, each once, less those deleted since; reads no item.
     QStringList itemURIs() const;
+    // The files of every provider, in the type's layout; exports those not yet exported.
+    QByteArray fileList(const QString& type) const;
 
     QVector<pt::store::ObjectID> items_;
     MakeProviders make_;
@@ -60,4 +64,6 @@ private:
     mutable Providers providers_;
     // The first item not yet read.
     mutable qsizetype next_ = 0;
+    // The file types' data, by type, built once every item has been read.
+    mutable QHash<QString, QByteArray> fileLists_;
 };
