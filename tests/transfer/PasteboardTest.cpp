@@ -2,6 +2,7 @@
 #include "LibraryTestSupport.h"
 #include "TestSupport.h"
 
+#include "platform/runtime/DispatchQueue.h"
 #include "transfer/PTIconTransfer.h"
 #include "transfer/pasteboard/PTPasteboardItemProvider.h"
 #include "transfer/pasteboard/PTPasteboardMimeData.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,10 @@ TEST_F(PasteboardTest, NothingIsWrittenUntilAskedThenOnceForEveryType)
     EXPECT_TRUE(data->hasUrls());
     EXPECT_TRUE(data->hasFormat(PTBrowserTransfer::ItemType));
     EXPECT_FALSE(data->hasFormat(PTPasteboardMimeData::GnomeCopiedFilesType));
+    // Nor while the drag reads its icons on later turns.
+    bool turned = false;
+    pt::DispatchQueue::main().async([&] { turned = true; });
+    ASSERT_TRUE(runMainQueueUntil([&] { return turned; }));
     EXPECT_TRUE(exported().isEmpty());
 
     // The item type needs no file: asked first, it exports none.
@@ -211,6 +217,26 @@ TEST_F(PasteboardTest, ACopyThatCannotBeMadeIsNeverTheUnmodifiedFile)
     EXPECT_EQ(exported().size(), 1);
 }
 
+// A file manager asks for the files again and again during one drag: the list is built once, at the first ask,
+// and answered as built from then on (the same bytes, not a copy rebuilt from every provider).
+TEST_F(PasteboardTest, TheFilesAreBuiltOnceForEveryAsk)
+{
+    std::unique_ptr<QMimeData> copy(
+        transfer.mimeDataForItems({png("one"), png("two"), png("three")}, {{}}, PTBrowserTransfer::Use::Clipboard));
+    for (const QString& type : {PTPasteboardItemProvider::FileURLType, PTPasteboardMimeData::GnomeCopiedFilesType}) {
+        SCOPED_TRACE(type.toStdString());
+        // Each answer is kept, so that no two builds can share a buffer freed in between.
+        QByteArrayList answers;
+        QSet<const char*> builds;
+        for (int ask = 0; ask < 4; ++ask) {
+            answers << copy->data(type);
+            builds.insert(answers.last().constData());
+        }
+        EXPECT_FALSE(answers.first().isEmpty());
+        EXPECT_EQ(builds.size(), 1);
+    }
+}
+
 // An icon copied before its first save is still offered once saved, by the URI it keeps.
 TEST_F(PasteboardTest, AnIconCopiedBeforeItsFirstSaveIsOfferedAfterIt)
 {
@@ -225,9 +251,9 @@ TEST_F(PasteboardTest, AnIconCopiedBeforeItsFirstSaveIsOfferedAfterIt)
 
 // A drag of tens of thousands of icons, as the grid hands them over after a launch (unread), starts without reading
 // one, and our own windows' asks for the item type read none either. The icons are then read on later turns of the
-// main queue, so that a file manager's ask, which comes as the pointer enters it and is refused when kept waiting,
-// finds every file listed and reads nothing more (held to processor time in a child): every icon once, in order,
-// those deleted since the drag began left out.
+// main queue, and their files listed, so that a file manager's ask, which comes as the pointer enters it and is
+// refused when kept waiting, finds the list built and reads nothing more (held to processor time in a child): every
+// icon once, in order, those deleted since the drag began left out.
 TEST_F(PasteboardTest, ADragOfFiftyThousandIconsIsReadAfterItStartsAndBeforeTheDropAsks)
 {
     constexpr int Sets = 100;
@@ -268,7 +294,9 @@ TEST_F(PasteboardTest, ADragOfFiftyThousandIconsIsReadAfterItStartsAndBeforeTheD
     EXPECT_EQ(PTBrowserTransfer::itemURIs(drag->data(PTBrowserTransfer::ItemType)), uris);
     EXPECT_EQ(loaded(), deleted) << "the item type read the icons";
 
-    ASSERT_TRUE(runMainQueueUntil([&] { return loaded() >= Count - 1; })) << loaded() << " icons read before the drop";
+    const auto* promise = dynamic_cast<const PTPasteboardMimeData*>(drag.get());
+    ASSERT_TRUE(promise);
+    ASSERT_TRUE(runMainQueueUntil([&] { return promise->isListed(); })) << loaded() << " icons read before the drop";
     const auto read = loaded();
     const int result = runInBoundedChild(qint64(2) << 30, 30, [&] {
         if (drag->urls() != files)

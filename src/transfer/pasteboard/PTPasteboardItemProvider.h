@@ -52,12 +52,13 @@ public:
     qint64 format() const;
     void prepare();
     bool isPrepared() const { return prepared_; }
+    // Whether prepare exports: a colour, a size, replacement colours or the renderer ask for a copy.
+    bool needsExport() const;
 
     // The folder for exports made now, private to the user; empty when it cannot be made.
     static QString exportFolder();
 
 private:
-    bool needsExport() const;
     PTExportOutputOption outputOption() const;
 
     PTExporter::Item item_;

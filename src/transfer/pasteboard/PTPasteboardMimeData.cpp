@@ -62,14 +62,45 @@ bool PTPasteboardMimeData::makeNextProviders() const
 void PTPasteboardMimeData::readOnLaterTurns()
 {
     pt::DispatchQueue::main().async([guard = QPointer(this)] {
-        if (!guard || guard->isRead())
+        if (!guard)
             return;
         const QDeadlineTimer turn(MillisecondsPerTurn);
-        while (guard->makeNextProviders() && !turn.hasExpired()) {
+        bool more = true;
+        while ((more = guard->prepareNext()) && !turn.hasExpired()) {
         }
-        if (!guard->isRead())
+        if (more)
             guard->readOnLaterTurns();
     });
+}
+
+bool PTPasteboardMimeData::isListed() const
+{
+    return fileLists_.contains(PTPasteboardItemProvider::FileURLType);
+}
+
+bool PTPasteboardMimeData::prepareNext() const
+{
+    if (makeNextProviders() || listNextFile(false))
+        return true;
+    if (!isRead() || listed_ < providers_.size() || isListed() ||
+        !formats_.contains(PTPasteboardItemProvider::FileURLType))
+        return false;
+    fileLists_.insert(PTPasteboardItemProvider::FileURLType, fileList(PTPasteboardItemProvider::FileURLType));
+    return true;
+}
+
+bool PTPasteboardMimeData::listNextFile(bool exporting) const
+{
+    if (!isRead() || listed_ == providers_.size())
+        return false;
+    PTPasteboardItemProvider& provider = *providers_[listed_];
+    if (!exporting && !provider.isPrepared() && provider.needsExport())
+        return false;
+    ++listed_;
+    // A copy that could not be made offers no file.
+    if (const QByteArray url = provider.dataForType(PTPasteboardItemProvider::FileURLType); !url.isEmpty())
+        urls_ << url;
+    return true;
 }
 
 QStringList PTPasteboardMimeData::itemURIs() const
@@ -99,15 +130,21 @@ QVariant PTPasteboardMimeData::retrieveData(const QString& type, QMetaType /*pre
         return {};
     if (type == PTBrowserTransfer::ItemType)
         return PTBrowserTransfer::itemPayload(itemURIs());
+    // Every item read, the files are those of the providers made, each exported once: the list cannot change, and
+    // a file manager asks for it again and again during one drag.
+    if (const auto built = fileLists_.constFind(type); built != fileLists_.cend())
+        return *built;
+    return *fileLists_.insert(type, fileList(type));
+}
+
+QByteArray PTPasteboardMimeData::fileList(const QString& type) const
+{
     makeProviders();
-    // A copy that could not be made offers no file.
-    QByteArrayList urls;
-    for (const auto& provider : providers_)
-        if (const QByteArray url = provider->dataForType(PTPasteboardItemProvider::FileURLType); !url.isEmpty())
-            urls << url;
-    if (urls.isEmpty())
-        return QByteArray();
+    while (listNextFile(true)) {
+    }
+    if (urls_.isEmpty())
+        return {};
     if (type == GnomeCopiedFilesType)
-        return QByteArrayList{"copy", urls.join('\n')}.join('\n');
-    return urls.join("\r\n") + "\r\n";
+        return QByteArrayList{"copy", urls_.join('\n')}.join('\n');
+    return urls_.join("\r\n") + "\r\n";
 }

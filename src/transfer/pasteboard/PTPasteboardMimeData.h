@@ -2,6 +2,8 @@
 
 #include "platform/store/ObjectID.h"
 
+#include <QByteArrayList>
+#include <QHash>
 #include <QMimeData>
 #include <QStringList>
 #include <QVector>
@@ -18,6 +20,8 @@ class PTPasteboardItemProvider;
 // A promise: it holds the items' IDs alone, so that a drag of tens of thousands of icons starts at once. The item
 // type is answered from the IDs, without reading an item. For the files, the items are read a fetch at a time,
 // those gone by then left out, and each gets its providers; each provider exports when first asked, once.
+// The files' data is built once, after every item has been read (for a drag, on the turns that read them, else when
+// first asked for), and answered as built from then on.
 class PTPasteboardMimeData : public QMimeData {
 public:
     static inline const QString GnomeCopiedFilesType = QStringLiteral("x-special/gnome-copied-files");
@@ -36,10 +40,13 @@ public:
     QStringList formats() const override;
     bool hasFormat(const QString& type) const override;
 
-    // Reads the items a few fetches per turn of the main queue from now on, so that the window keeps answering and
-    // a receiver's first ask finds the files listed: a file manager asks as the pointer enters it, and one that is
-    // kept waiting refuses the drop, or takes none from us again. A drag calls it as it starts.
+    // Reads the items a few fetches per turn of the main queue from now on, then lists their files and builds the
+    // list, so that the window keeps answering and a receiver's first ask finds the list built: a file manager asks
+    // as the pointer enters it, and one that is kept waiting refuses the drop, or takes none from us again. Files
+    // that need an export are left to the first ask, and those after them. A drag calls it as it starts.
     void readOnLaterTurns();
+    // Whether the file list has been built, so that an ask for it is answered at once.
+    bool isListed() const;
 
 protected:
     QVariant retrieveData(const QString& type, QMetaType preferredType) const override;
@@ -53,6 +60,14 @@ private:
     bool makeNextProviders() const;
     // The items' object URIs, each once, less those deleted since; reads no item.
     QStringList itemURIs() const;
+    // Reads an item fetch, lists a file or builds the file list, whichever is next; false when none is left but
+    // what waits for the first ask.
+    bool prepareNext() const;
+    // Lists the file of the next provider not yet listed; false when none is left, or when it needs an export and
+    // exporting is false.
+    bool listNextFile(bool exporting) const;
+    // The files of every provider, in the type's layout; reads, lists and exports what is left.
+    QByteArray fileList(const QString& type) const;
 
     QVector<pt::store::ObjectID> items_;
     MakeProviders make_;
@@ -60,4 +75,9 @@ private:
     mutable Providers providers_;
     // The first item not yet read.
     mutable qsizetype next_ = 0;
+    // The files listed so far, and how many providers they come from.
+    mutable QByteArrayList urls_;
+    mutable size_t listed_ = 0;
+    // The file types' data, by type, built once every item has been read.
+    mutable QHash<QString, QByteArray> fileLists_;
 };
