@@ -62,8 +62,7 @@ public:
         const QString format = nameOf(connection_, request->target);
         if (format.isEmpty() || !data->hasFormat(format))
             return false;
-        answer(*request, data->data(format));
-        return true;
+        return answer(*request, data->data(format));
     }
 
 private:
@@ -93,18 +92,17 @@ private:
         return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
     }
 
-    // As the toolkit answers: the bytes as they are, typed by the type asked for.
-    void answer(const xcb_selection_request_event_t& request, const QByteArray& bytes)
+    // As the toolkit answers: the bytes as they are, typed by the type asked for. More than one request can carry
+    // is left to the toolkit, which sends it in parts (the server would end a connection that sent it whole).
+    bool answer(const xcb_selection_request_event_t& request, const QByteArray& bytes)
     {
-        // A requester of old asks for no property: the type's own name is used.
-        xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
-        // More than one request can carry is refused (no property), not sent: the server would end the connection.
         constexpr qsizetype RequestHeaderBytes = 24;
         if (bytes.size() + RequestHeaderBytes > qsizetype(xcb_get_maximum_request_length(connection_)) * 4)
-            property = XCB_ATOM_NONE;
-        else
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
-                                bytes.size(), bytes.constData());
+            return false;
+        // A requester of old asks for no property: the type's own name is used.
+        const xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
+                            bytes.size(), bytes.constData());
         xcb_selection_notify_event_t notify{};
         notify.response_type = XCB_SELECTION_NOTIFY;
         notify.time = request.time;
@@ -115,6 +113,7 @@ private:
         xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char*>(&notify));
         xcb_flush(connection_);
+        return true;
     }
 
     xcb_connection_t* connection_;
