@@ -80,7 +80,8 @@ bool PTIconRemover2::defaultRemovalForItems(const Objects& objects, Handler befo
     std::shared_ptr<PTIconRemover2> remover = create(objects);
     remover->setProgressHandler([sheet](double fraction) {
         if (sheet)
-            sheet->setProgress(qRound64(fraction * ProgressSteps), ProgressSteps);
+            // Rounded down: the bar is full only once everything has gone, not with the last few files still there.
+            sheet->setProgress(qint64(fraction * ProgressSteps), ProgressSteps);
     });
     remover->setCompletionHandler([sheet, completion, weak = std::weak_ptr<PTIconRemover2>(remover)] {
         if (const auto remover = weak.lock(); sheet && remover && remover->removed())
