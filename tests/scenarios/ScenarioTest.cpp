@@ -654,8 +654,12 @@ void ScenarioTest::press(const QKeySequence& keys)
 {
     // As the desktop delivers a key: to the active window, which matches it against the shortcuts and otherwise
     // gives it to its focused widget; a window under a modal one gets nothing.
+    // Between one window closing and the next taking the keys there is a moment with none, longer on a busy machine;
+    // a user types once a window has them.
+    if (!QGuiApplication::focusWindow()) {
+        ASSERT_TRUE(waitFor([] { return QGuiApplication::focusWindow() != nullptr; })) << "no window has the keys";
+    }
     const QPointer<QWindow> active = QGuiApplication::focusWindow();
-    ASSERT_NE(active, nullptr) << "no window has the keys";
     for (int i = 0; i < keys.count() && active; ++i)
         clickKey(active, keys[i]);
 }
