@@ -119,10 +119,20 @@ bool holds(const QFileInfo& folder, const QString& kept)
     return !kept.isEmpty() && isInside(kept, folder.canonicalFilePath());
 }
 
-bool isZipArchive(const QString& path)
+bool namesZipArchive(const QString& name)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
     return type.inherits(QStringLiteral("application/zip"));
+}
+
+// Servers name a zipped bundle after the bundle ("icons.pictern"), and a zip after whatever serves it: the bytes
+// tell as well as the name.
+bool holdsZipArchive(const QString& path)
+{
+    return namesZipArchive(path)
+           || QMimeDatabase()
+                  .mimeTypeForFile(path, QMimeDatabase::MatchContent)
+                  .inherits(QStringLiteral("application/zip"));
 }
 
 // Whether the name says what Pictern opens: an icon, an archive unpacked here, a bundle, a preset or a library. A
@@ -131,7 +141,7 @@ bool namesAnOpenedType(const QString& name)
 {
     const QString extension = QFileInfo(name).suffix();
     return !extension.isEmpty()
-           && (PTImportFileTypeForExtension(extension) != PTImportFileType::Other || isZipArchive(name)
+           && (PTImportFileTypeForExtension(extension) != PTImportFileType::Other || namesZipArchive(name)
                || extension.compare(PTExportPresetController::extension(), Qt::CaseInsensitive) == 0
                || extension.compare(PTTernExporter::Extension, Qt::CaseInsensitive) == 0
                || extension.compare(PTLibraryController::Extension, Qt::CaseInsensitive) == 0);
@@ -426,7 +436,7 @@ void PTURLDownloader::transferFinished()
     m_file.close();
     if (!flushed || m_file.error() != QFileDevice::NoError)
         return fail(downloadError(FileError, QStringLiteral("The download could not be saved.")));
-    if (m_autoDecompress && isZipArchive(m_file.fileName()))
+    if (m_autoDecompress && holdsZipArchive(m_file.fileName()))
         return unpack();
     reportFileReady(m_file.fileName());
 }
@@ -436,6 +446,10 @@ void PTURLDownloader::unpack()
     m_unpacking = true;
     if (m_willDecompress)
         m_willDecompress(this);
+    // The archive's contents go into a folder named after it without its extension; an archive known by its bytes
+    // alone may have none, and takes one so that the folder does not meet it.
+    if (QFileInfo(m_file.fileName()).suffix().isEmpty() && !m_file.rename(m_file.fileName() + QStringLiteral(".zip")))
+        return fail(downloadError(FileError, QStringLiteral("The archive could not be unpacked.")));
     const QFileInfo archive(m_file.fileName());
     const QString target = QDir(m_folder).filePath(archive.completeBaseName());
     m_stopUnpacking = std::make_shared<std::atomic<bool>>(false);

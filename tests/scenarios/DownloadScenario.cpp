@@ -1,5 +1,6 @@
 #include "ScenarioTest.h"
 
+#include "BundleFixture.h"
 #include "DownloadTestSupport.h"
 #include "LoopbackHTTPServer.h"
 
@@ -9,6 +10,7 @@
 #include "ui/controls/PTToolbarSegmentedControl.h"
 #include "ui/sheets/PTProgressSheetWindow.h"
 
+#include <QDirIterator>
 #include <QProgressBar>
 #include <QTcpSocket>
 #include <QTest>
@@ -177,6 +179,37 @@ TEST_F(DownloadScenario, ALinkWithoutAnExtensionDownloadsByItsTypeAndLeavesNothi
             << "left: " << pt::test::downloadFolders().join(u' ').toStdString();
         ASSERT_TRUE(waitFor([&] { return !controller.isBusy(); }));
     }
+}
+
+// A bundle zipped and served from an address that names the bundle, as the links of a shared bundle read: the body
+// is a zip whatever the address ends in, so it is unpacked and its set comes in once the user opens it.
+TEST_F(DownloadScenario, AZippedBundleFromAnAddressEndingInItsExtensionComesIn)
+{
+    const QString bundle = pt::test::writeIconBundle(QDir::home().filePath(QStringLiteral("shared")),
+                                                     QStringLiteral("small"), QStringLiteral("Small"), 2);
+    ASSERT_FALSE(bundle.isEmpty());
+    QList<std::pair<QString, QByteArray>> entries;
+    for (QDirIterator it(bundle, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        entries.append({QStringLiteral("small.pictern/") + QDir(bundle).relativeFilePath(file.fileName()), file.readAll()});
+    }
+    const QByteArray zip = pt::test::zipOf(entries);
+    LoopbackHTTPServer server([&zip](const LoopbackHTTPServer::Request&, QTcpSocket* socket) {
+        socket->write(LoopbackHTTPServer::response(200, zip, {"Content-Type: application/zip"}));
+        socket->disconnectFromHost();
+    });
+    PTDownloadController& controller = PTDownloadController::sharedController();
+    openItems({downloadRequest(server.url(QStringLiteral("/bundle.pictern")))});
+    ASSERT_TRUE(waitFor([&] { return controller.sheet() && controller.openControl()->isEnabled(); }));
+    ASSERT_EQ(controller.sheet()->title(), PTDownloadController::CompleteTitle)
+        << controller.sheet()->subTitle().toStdString();
+    QTest::mouseClick(controller.openControl(), Qt::LeftButton);
+    EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Small"), {QStringLiteral("Icon 0"), QStringLiteral("Icon 1")}));
+    EXPECT_TRUE(waitFor([this] { return sourceListTitles().contains(QStringLiteral("Small")); }))
+        << sourceListTitles().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(waitFor([] { return pt::test::downloadFolders().isEmpty(); }))
+        << "left: " << pt::test::downloadFolders().join(u' ').toStdString();
 }
 
 } // namespace

@@ -235,26 +235,31 @@ TEST_F(DownloadControllerTest, AnAddressWithoutAnExtensionPicternOpensIsTakenByT
         QByteArray type;
         // The file opened, relative to the download's folder; empty for a refused download.
         QString taken;
+        // Whether the server sends a zip, which is unpacked whatever the address and the type say, or an SVG.
+        bool zipped;
     } cases[] = {
-        {"/1/download", {}, "application/zip", "download/star.svg"},
-        {"/2/get", "attachment; filename=\"icons.\"", "application/x-zip-compressed", "icons/star.svg"},
-        {"/3/download", {}, "image/svg+xml; charset=utf-8", "download.svg"},
-        {"/4/download", {}, "IMAGE/PNG", "download.png"},
-        {"/5/get", "attachment; filename=\"star\"", "image/svg+xml", "star.svg"},
-        {"/6/get", "attachment; filename=\"../../.evil\"", "image/svg+xml", "evil.svg"},
-        {"/7/star.svg", {}, "text/plain", "star.svg"},
-        {"/8/download", {}, "text/html", refused},
-        {"/9/download", {}, {}, refused},
-        {"/10/download", {}, "application/vnd.openxmlformats-officedocument.wordprocessingml.document", refused},
-        {"/11/notes.txt", {}, "image/svg+xml", "notes.txt.svg"},
-        {"/12/get", "attachment; filename=notes.txt", "image/svg+xml", "notes.txt.svg"},
-        {"/13/get.php?id=7", {}, "application/zip", "get.php/star.svg"},
-        {"/14/pack/v1.2", {}, "application/zip", "v1.2/star.svg"},
-        {"/15/icons.zip.download", {}, "application/zip", "icons.zip.download/star.svg"},
-        {"/16/download.php", "attachment; filename=\"star.v2\"", "image/svg+xml", "star.v2.svg"},
-        {"/17/get.php", {}, "text/html", refused},
-        {"/18/pack/v1.2", {}, {}, refused},
-        {"/19/star.png.svg", {}, "application/zip", "star.png.svg"},
+        {"/1/download", {}, "application/zip", "download/star.svg", true},
+        {"/2/get", "attachment; filename=\"icons.\"", "application/x-zip-compressed", "icons/star.svg", true},
+        {"/3/download", {}, "image/svg+xml; charset=utf-8", "download.svg", false},
+        {"/4/download", {}, "IMAGE/PNG", "download.png", false},
+        {"/5/get", "attachment; filename=\"star\"", "image/svg+xml", "star.svg", false},
+        {"/6/get", "attachment; filename=\"../../.evil\"", "image/svg+xml", "evil.svg", false},
+        {"/7/star.svg", {}, "text/plain", "star.svg", false},
+        {"/8/download", {}, "text/html", refused, false},
+        {"/9/download", {}, {}, refused, false},
+        {"/10/download", {}, "application/vnd.openxmlformats-officedocument.wordprocessingml.document", refused, false},
+        {"/11/notes.txt", {}, "image/svg+xml", "notes.txt.svg", false},
+        {"/12/get", "attachment; filename=notes.txt", "image/svg+xml", "notes.txt.svg", false},
+        {"/13/get.php?id=7", {}, "application/zip", "get.php/star.svg", true},
+        {"/14/pack/v1.2", {}, "application/zip", "v1.2/star.svg", true},
+        {"/15/icons.zip.download", {}, "application/zip", "icons.zip.download/star.svg", true},
+        {"/16/download.php", "attachment; filename=\"star.v2\"", "image/svg+xml", "star.v2.svg", false},
+        {"/17/get.php", {}, "text/html", refused, false},
+        {"/18/pack/v1.2", {}, {}, refused, false},
+        {"/19/star.png.svg", {}, "application/zip", "star.png.svg", false},
+        {"/20/icons.pictern", {}, "application/zip", "icons/star.svg", true},
+        {"/21/icons.pictern", {}, {}, "icons/star.svg", true},
+        {"/22/star.svg", {}, "image/svg+xml", "star/star.svg", true},
     };
     const QByteArray zip = pt::test::zipOf({{QStringLiteral("star.svg"), kSVG}});
     LoopbackHTTPServer typed([&](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
@@ -266,7 +271,7 @@ TEST_F(DownloadControllerTest, AnAddressWithoutAnExtensionPicternOpensIsTakenByT
                 headers << "Content-Disposition: " + c.disposition;
             if (!c.type.isEmpty())
                 headers << "Content-Type: " + c.type;
-            socket->write(LoopbackHTTPServer::response(200, c.type.contains("zip") ? zip : kSVG, headers));
+            socket->write(LoopbackHTTPServer::response(200, c.zipped ? zip : kSVG, headers));
         }
         socket->disconnectFromHost();
     });
