@@ -36,8 +36,9 @@ constexpr TypeEntry Types[] = {
     {"ico", "ICO", PTImportFileType::ICO, PTImportOption::AcceptICO},
 };
 
-const QStringList PackageExtensions{QStringLiteral("ptlibrary"), QStringLiteral("pictern"), QStringLiteral("app"),
-                                    QStringLiteral("bundle"),    QStringLiteral("framework"), QStringLiteral("plugin")};
+// Only what Pictern itself opens as one file. Elsewhere a folder is a folder, whatever it ends in: icon themes name
+// their folders after applications ("org.example.App").
+const QStringList PackageExtensions{QStringLiteral("ptlibrary"), QStringLiteral("pictern")};
 
 QString localPath(const QString& pathOrURL)
 {

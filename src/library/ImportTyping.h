@@ -93,5 +93,5 @@ constexpr int AcceptedFile = 0x2;
 // PTImportFolderContents bits of what the folder holds; 0 for an empty or unreadable folder.
 int PTImportAnalyseFolder(const QString& folder, PTImportOptions options);
 
-// A folder shown and handled as one file (a library, a bundle, an application), never entered by an import.
+// A folder Pictern opens as one file (a library, a bundle), never entered by an import.
 bool PTImportIsPackage(const QString& path);

@@ -92,10 +92,15 @@ TEST(ImportTyping, ExpansionAndAcceptance)
     EXPECT_TRUE(PTImportPathIsAccepted(dir.filePath("folder.svg"), 0x8));
 
     QDir(dir.path()).mkdir("Old.ptlibrary");
-    QDir(dir.path()).mkdir("Tools.APP");
+    QDir(dir.path()).mkdir("Shared.PICTERN");
     QDir(dir.path()).mkdir("plain");
     EXPECT_TRUE(PTImportIsPackage(dir.filePath("Old.ptlibrary")));
-    EXPECT_TRUE(PTImportIsPackage(dir.filePath("Tools.APP")));
+    EXPECT_TRUE(PTImportIsPackage(dir.filePath("Shared.PICTERN")));
+    // Folders named like another system's packages are folders here.
+    for (const char* name : {"com.example.App", "Tools.bundle", "Kit.framework", "Filter.plugin"}) {
+        QDir(dir.path()).mkdir(name);
+        EXPECT_FALSE(PTImportIsPackage(dir.filePath(name))) << name;
+    }
     EXPECT_FALSE(PTImportIsPackage(dir.filePath("plain")));
     EXPECT_FALSE(PTImportIsPackage(dir.filePath("ICON.PNG")));
 }

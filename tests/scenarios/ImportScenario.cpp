@@ -43,6 +43,32 @@ TEST_F(ImportScenario, AFolderOfSwitchedOffTypesMakesNoSetAndSaysWhy)
         << "the store keeps the empty set";
 }
 
+// A folder of folders named after applications, as icon themes name them ("org.example.App"), is read like any
+// other; a library met inside it is not entered, and File Issues names it.
+TEST_F(ImportScenario, FoldersNamedLikePackagesAreReadAndALibraryInsideIsNamed)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Apps"));
+    for (const char* sub : {"com.example.App", "Tools.bundle", "Kit.framework", "Filter.plugin", "Old.ptlibrary"})
+        ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(QLatin1String(sub))));
+    const auto place = [&](const char* sub, const char* name) {
+        return QFile::copy(pt::test::fixturePath(QStringLiteral("shapes/circle.svg")),
+                           QDir(folder).filePath(QStringLiteral("%1/%2").arg(QLatin1String(sub), QLatin1String(name))));
+    };
+    ASSERT_TRUE(place("com.example.App", "arrow.svg") && place("Tools.bundle", "badge.svg")
+                && place("Kit.framework", "cross.svg") && place("Filter.plugin", "dot.svg")
+                && place("Old.ptlibrary", "hidden.svg"));
+    QStringList listed;
+    answerFileIssues(listed);
+    dropOnGrid({folder});
+    confirmAddIconsSheet(QStringLiteral("Apps"));
+    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
+        << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(listed.size(), 1) << listed.join(u'\n').toStdString();
+    EXPECT_TRUE(listed.join(u'\n').contains(QStringLiteral("Old.ptlibrary"))) << listed.join(u'\n').toStdString();
+    EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Apps"), {"Arrow", "Badge", "Cross", "Dot"}));
+}
+
 // A dropped folder holding, beside an ordinary icon, an SVG of 90 KB that refers a thousand times to one large
 // entity: the ordinary icon comes in, and File Issues lists the other, which is not read as the hundred megabytes
 // it swells into.

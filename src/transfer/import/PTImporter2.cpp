@@ -51,6 +51,8 @@ const QString NotAnImage = QStringLiteral("not an image");
 const QString SetRemoved = QStringLiteral("its set was removed during the import");
 const QString LeadsOutside = QStringLiteral("link leads outside the imported folders");
 const QString NotUTF8 = QStringLiteral("name is not valid UTF-8");
+// A library or a bundle met among the icons is opened on its own, never entered by an import.
+const QString PackageLeftAlone = QStringLiteral("a library or a bundle, which is opened on its own, not imported as icons");
 constexpr int MaxLinkHops = 40;
 
 bool isDiskFull(const pt::Error& error)
@@ -479,6 +481,11 @@ void PTImporter2::runBatch(const Batch& batch)
                     noteStoreFailure(saved.error());
                 }
                 queueFolder(path, childGroup, childSet);
+                continue;
+            }
+            if (entry.folder) {
+                if (PTImportOptionsContain(options_, PTImportOption::DescendIntoFolders))
+                    reject(path, PackageLeftAlone);
                 continue;
             }
             if (!accepted && type != PTImportFileType::Other && entry.regular)
