@@ -14,6 +14,7 @@
 #include "ui/controls/PTSheetViewPopupButton.h"
 #include "ui/controls/PTToolbarSegmentedControl.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -149,6 +150,11 @@ TEST_F(InspectorSetPaneTest, TheRealSizerSumsTheSetFolder)
     show({set}, {set});
     EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return pane->sizeField()->text() != "Calculating"; }));
     EXPECT_EQ(pane->sizeField()->text(), item->fileSizeString());
+
+    // The files go while the set is shown, as when the tidying of a removal cut short takes them: the size follows.
+    ASSERT_TRUE(QFile::remove(item->fileURL().toLocalFile()));
+    EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return pane->sizeField()->text() == PTItem::fileSizeString(0); }))
+        << "still " << pane->sizeField()->text().toStdString();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "ui/views/PTStackView.h"
 #include "ui/views/PTStackViewSeperatorView.h"
 
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -221,18 +222,42 @@ void PTSetSideBarController::refreshFacts()
     iconsField_->setText(tr("%1 %2").arg(icons).arg(icons == 1 ? tr("Icon") : tr("Icons")));
 }
 
-void PTSetSideBarController::refreshSize()
+void PTSetSideBarController::refreshSize(bool followingFiles)
 {
-    sizeField_->setText(tr("Calculating"));
+    if (!followingFiles)
+        sizeField_->setText(tr("Calculating"));
     QStringList paths;
     for (PTCollection* set : collections())
         paths << set->formattedDirectory();
+    if (!followingFiles)
+        watchFolders(paths);
     const quint64 request = ++sizeRequest_;
     folderSizer_(paths, [guard = QPointer<PTSetSideBarController>(this), request](quint64 bytes) {
         // A total for sets no longer shown is dropped.
         if (guard && guard->sizeRequest_ == request)
             guard->sizeField_->setText(PTItem::fileSizeString(qint64(bytes)));
     });
+}
+
+void PTSetSideBarController::watchFolders(const QStringList& paths)
+{
+    // An item's file lies in its set's folder, which changes as they come and go.
+    static constexpr qsizetype MaximumWatchedSets = 64;
+    if (!folderWatcher_) {
+        folderWatcher_ = new QFileSystemWatcher(this);
+        folderSettle_.setSingleShot(true);
+        folderSettle_.setInterval(FolderSettleMs);
+        connect(&folderSettle_, &QTimer::timeout, this, [this] { refreshSize(true); });
+        connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+            if (!folderSettle_.isActive())
+                folderSettle_.start();
+        });
+    }
+    folderSettle_.stop();
+    if (const QStringList watched = folderWatcher_->directories(); !watched.isEmpty())
+        folderWatcher_->removePaths(watched);
+    if (!paths.isEmpty() && paths.size() <= MaximumWatchedSets)
+        folderWatcher_->addPaths(paths);
 }
 
 void PTSetSideBarController::refreshLicence()

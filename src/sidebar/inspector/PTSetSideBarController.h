@@ -4,6 +4,8 @@
 #include "platform/store/ObservationToken.h"
 #include "sidebar/inspector/PTSideBarViewController.h"
 
+#include <QTimer>
+
 #include <optional>
 
 class PTLicenceSideBarSegmentController;
@@ -11,6 +13,7 @@ class PTSheetTextField;
 class PTSideBarSegmentController;
 class PTStackView;
 class PTToolbarSegmentedControl;
+class QFileSystemWatcher;
 class QLabel;
 
 // The inspector pane of what the source list selects ("Icon Set", "Icon Sets" for several): the name and
@@ -21,6 +24,8 @@ class PTSetSideBarController : public PTSideBarViewController {
 public:
     // Sums the sizes of the folders and calls back on the main queue.
     using FolderSizer = std::function<void(const QStringList& paths, folderSize::SizeCallback callback)>;
+    // How long the shown sets' folders stay still before their size is summed again.
+    static constexpr int FolderSettleMs = 500;
 
     explicit PTSetSideBarController(QObject* parent = nullptr);
     ~PTSetSideBarController() override;
@@ -57,7 +62,9 @@ private:
     void refreshName();
     void refreshDescription();
     void refreshFacts();
-    void refreshSize();
+    // A first total says "Calculating" until it comes; a later one, as files come and go, keeps the last total.
+    void refreshSize(bool followingFiles = false);
+    void watchFolders(const QStringList& paths);
     void refreshLicence();
     // The trimmed name typed for the object; nothing when it is the object's name or the field names nothing.
     std::optional<QString> typedName(pt::store::ManagedObject* object) const;
@@ -81,6 +88,10 @@ private:
     PTSideBarSegmentController* infoSegmentController_ = nullptr;
     PTLicenceSideBarSegmentController* licenceSegmentController_ = nullptr;
     FolderSizer folderSizer_;
+    // The size follows the shown sets' folders as their icons' files come and go (a removal, the tidying of one
+    // that was cut short), summed again once the folders have been still for a moment.
+    QFileSystemWatcher* folderWatcher_ = nullptr;
+    QTimer folderSettle_;
     pt::store::ObservationToken nameObservation_;
     // Numbers the size requests, so that a total arriving after the sets changed is dropped.
     quint64 sizeRequest_ = 0;
