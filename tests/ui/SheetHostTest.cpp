@@ -128,6 +128,40 @@ TEST(SheetHostTest, SheetsAskedForDuringAnAlertComeAfterIt)
     delete progress;
 }
 
+// A window that runs modally itself (the welcome window setting up a library) shows its progress at once: the sheet
+// waits only for a run other than its window's own, such as an alert over it.
+TEST(SheetHostTest, ASheetOnTheWindowThatRunsModallyShowsAtOnce)
+{
+    QDialog window;
+    auto* progress = new QWidget(nullptr);
+    auto* later = new QWidget(nullptr);
+    bool shownInRun = false;
+    bool shownDuringAlert = true;
+    pt::ModalRunner::setHook([&](QWidget* modal) {
+        if (modal != &window) {
+            pt::SheetHost::begin(&window, later);
+            QCoreApplication::processEvents();
+            shownDuringAlert = later->isVisible();
+            static_cast<QDialog*>(modal)->accept();
+            return;
+        }
+        pt::SheetHost::beginOnTop(&window, progress);
+        QCoreApplication::processEvents();
+        shownInRun = progress->isVisible() && pt::SheetHost::attachedSheet(&window) == progress;
+        pt::SheetHost::end(progress, 0);
+        QDialog alert;
+        pt::ModalRunner::run(&alert);
+        window.accept();
+    });
+    pt::ModalRunner::run(&window);
+    pt::ModalRunner::setHook({});
+    EXPECT_TRUE(shownInRun) << "the progress sheet waited for its own window's run";
+    EXPECT_FALSE(shownDuringAlert) << "a sheet came up over an alert on the running window";
+    pt::SheetHost::end(later, 0);
+    delete progress;
+    delete later;
+}
+
 // A sheet that comes back from under the sheet on it (an export's sheet once its progress has ended) while an alert
 // awaits its answer (what the export lost) would block the alert: it stays out of sight until the alert has gone.
 TEST(SheetHostTest, ASheetUncoveredDuringAnAlertComesBackAfterIt)

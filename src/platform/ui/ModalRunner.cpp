@@ -21,6 +21,7 @@ namespace {
 struct Session {
     QEventLoop* loop = nullptr;
     std::optional<int> code;
+    QPointer<QWidget> window;
 };
 
 struct State {
@@ -86,7 +87,7 @@ int ModalRunner::run(QWidget* window, Qt::WindowModality modality)
     Q_ASSERT(window);
     State& s = state();
     QEventLoop loop;
-    Session session{&loop, {}};
+    Session session{&loop, {}, window};
     Hook hook;
     int deadline = 0;
     {
@@ -168,6 +169,13 @@ bool ModalRunner::isRunning()
     State& s = state();
     std::lock_guard lock(s.mutex);
     return !s.sessions.empty();
+}
+
+QWidget* ModalRunner::innermostWindow()
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.sessions.empty() ? nullptr : s.sessions.back()->window.data();
 }
 
 void ModalRunner::whenIdle(std::function<void()> call)

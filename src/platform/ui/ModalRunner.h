@@ -23,6 +23,8 @@ public:
     static void stop(int code);
     // True while a run is in progress.
     static bool isRunning();
+    // The window of the innermost run in progress; null when none is. Main thread only.
+    static QWidget* innermostWindow();
     // Calls the function on the main thread once no run is in progress: on a later turn of the event loop after the
     // outermost run has ended, or on the next turn when none is in progress.
     static void whenIdle(std::function<void()> call);

@@ -215,6 +215,15 @@ QWidget* rootWindow(QWidget* widget)
     return widget;
 }
 
+// Whether a modal run other than the window's own is up: an alert awaiting its answer, or another modal window.
+// The two would block each other, so the window's sheets wait for it; on the window that runs modally itself (the
+// welcome window setting up a library) they show at once, or they would wait for their own window to close.
+bool anotherRunIsUp(QWidget* window)
+{
+    QWidget* running = ModalRunner::innermostWindow();
+    return ModalRunner::isRunning() && (!running || !window || rootWindow(running) != rootWindow(window));
+}
+
 // The window is going: the sheets on it (the one on top first) and those waiting their turn (in the order asked)
 // end as cancelled, and nothing stays filed under its address, which a later window may take.
 void cancelSheetsOf(const QWidget* window)
@@ -278,7 +287,7 @@ void presentNextWaiting(QWidget* window)
     if (!window)
         return;
     // An alert awaiting its answer keeps the keys: the sheets come once it has gone.
-    if (ModalRunner::isRunning()) {
+    if (anotherRunIsUp(window)) {
         ModalRunner::whenIdle([window = QPointer<QWidget>(window)] { presentNextWaiting(window); });
         return;
     }
@@ -334,7 +343,7 @@ void SheetHost::begin(QWidget* parent, QWidget* sheet, Completion completion)
     Q_ASSERT(parent && sheet);
     end(sheet, 0);
     QWidget* window = parent->window();
-    if (ModalRunner::isRunning()) {
+    if (anotherRunIsUp(window)) {
         // Asked for on a sheet, it comes on the deepest one, as it would now.
         waitForAlert(rootWindow(window), sheet, std::move(completion), attachmentOf(window) != nullptr);
         return;
@@ -350,7 +359,7 @@ void SheetHost::beginOnTop(QWidget* parent, QWidget* sheet, Completion completio
 {
     Q_ASSERT(parent && sheet);
     end(sheet, 0);
-    if (ModalRunner::isRunning()) {
+    if (anotherRunIsUp(parent->window())) {
         waitForAlert(rootWindow(parent->window()), sheet, std::move(completion), true);
         return;
     }
