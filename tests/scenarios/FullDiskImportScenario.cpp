@@ -1,15 +1,19 @@
 #include "ScenarioTest.h"
 #include "ScratchMount.h"
 
+#include "app/PTWindow.h"
+
 #include "foundation/SystemError.h"
 #include "library/PTLibraryController.h"
 #include "library/entities/PTCollection.h"
 #include "library/store/PTStoreFunctions.h"
 #include "transfer/import/PTImporter2.h"
 #include "platform/store/ObjectContext.h"
+#include "platform/ui/SheetHost.h"
 
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -31,7 +35,7 @@ protected:
 };
 
 // A folder dropped on a library whose disk is full: every file is listed as not imported because the disk is full,
-// and no set shows that the store does not hold.
+// and the set the import was to make shows at no moment, neither in the source list nor in the window's context.
 TEST_F(FullDiskImportScenario, AnImportOntoAFullDiskSaysTheDiskIsFullAndShowsNoSet)
 {
     ASSERT_NE(disk, nullptr);
@@ -48,10 +52,33 @@ TEST_F(FullDiskImportScenario, AnImportOntoAFullDiskSaysTheDiskIsFullAndShowsNoS
     };
     const QStringList heldBefore = held();
     const QStringList setsBefore = sourceListTitles();
+    // What the source list and the window hold after each change of the list, from the drop to the end.
+    QStringList shown;
+    QStringList heldSince;
+    const auto note = [&] {
+        for (const QString& title : sourceListTitles())
+            if (!setsBefore.contains(title) && !shown.contains(title))
+                shown << title;
+        for (const QString& name : held())
+            if (!heldBefore.contains(name) && !heldSince.contains(name))
+                heldSince << name;
+    };
+    QObject watch;
+    QAbstractItemModel* model = sourceListView()->model();
+    QObject::connect(model, &QAbstractItemModel::modelReset, &watch, note);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &watch, note);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &watch, note);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, &watch, note);
     disk->fillUp();
     QStringList listed;
-    answerFileIssues(listed);
-    // A folder of folders: a group with a set for each, made by the import itself.
+    answerNextModal([&listed, &note](QWidget* sheet) {
+        note();
+        for (const QListWidget* list : sheet->findChildren<QListWidget*>())
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
+        clickButton(sheet, QStringLiteral("Close"));
+    });
+    // A folder of folders, all of it into one new set.
     const QString pack = QDir::home().filePath(QStringLiteral("Pack"));
     for (const QString& folder : {QStringLiteral("arrows"), QStringLiteral("shapes")}) {
         ASSERT_TRUE(QDir().mkpath(QDir(pack).filePath(folder)));
@@ -66,11 +93,14 @@ TEST_F(FullDiskImportScenario, AnImportOntoAFullDiskSaysTheDiskIsFullAndShowsNoS
     EXPECT_EQ(listed.size(), 5) << listed.join(u'\n').toStdString();
     for (const QString& line : std::as_const(listed))
         EXPECT_TRUE(line.contains(QStringLiteral("The disk is full"))) << line.toStdString();
-    ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; }));
-    EXPECT_FALSE(waitFor([this, &setsBefore] { return sourceListTitles() != setsBefore; }, 1500))
-        << "the source list shows a set the store does not hold";
+    // The add-icons sheet ends last, once whatever it made for the import has gone again.
+    ASSERT_TRUE(waitFor([this] {
+        return !pt::SheetHost::attachedSheet(window()) && QGuiApplication::modalWindow() == nullptr;
+    }));
+    note();
+    EXPECT_EQ(shown, QStringList()) << "the source list showed a set the store does not hold";
+    EXPECT_EQ(heldSince, QStringList()) << "the window held a set the store does not";
     EXPECT_EQ(sourceListTitles(), setsBefore);
-    EXPECT_EQ(held(), heldBefore) << "the window holds a set the store does not";
     for (const QString& name : {QStringLiteral("Arrows"), QStringLiteral("Shapes")})
         EXPECT_FALSE(namesOnDisk(QStringLiteral("PTCollection")).contains(name)) << name.toStdString();
     // Room again, so that the quit can save.

@@ -4,8 +4,10 @@
 #include "ScratchMount.h"
 #include "TestSupport.h"
 #include "foundation/SystemError.h"
+#include "library/PTLibraryController.h"
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTItem.h"
+#include "platform/store/StoreError.h"
 #include "svg/PTSVG.h"
 
 #include <QDir>
@@ -485,6 +487,55 @@ TEST_F(Importer, TargetRemovedBeforeTheImportBeganIsSaid)
         EXPECT_TRUE(result.items.isEmpty());
         EXPECT_EQ(shell->notices.last(),
                   "Nothing Imported | " + PTImporter2::TargetRemovedMessage.arg(group ? "group" : "set"));
+    }
+}
+
+// An import whose set the store could not keep: every file it would take, in sub-folders too, is listed with the
+// store's reason, nothing is made although folders would become groups and sets, and the notice says why.
+TEST_F(Importer, ARefusedImportListsEveryFileAndMakesNothing)
+{
+    const QStringList files = {source("pack/a.svg"), source("pack/sub/b.svg"), source("pack/sub/deeper/c.svg")};
+    source("pack/notes.txt", "not an icon");
+    const QString full = diskFullSentence(QStringLiteral("import"));
+    const struct {
+        pt::Error error;
+        QString reason;
+        QString notice;
+    } cases[] = {
+        {pt::Error::withDescription(pt::store::StoreErrorDomain, pt::store::StoreDiskFull, "The disk is full", {}),
+         full, "Nothing Imported | " + full},
+        {pt::Error::withDescription(pt::store::StoreErrorDomain, pt::store::StoreReadOnly, "The Library is read-only", {}),
+         "not stored: The Library is read-only", "Nothing Imported | " + PTImporter2::NothingMessage},
+    };
+    ASSERT_EQ(context().count({PTCollection::EntityName}).valueOr(-1), 0);
+    // Made and taken away again would still have shown for a moment.
+    QVector<pt::store::ObjectID> stored;
+    const pt::store::ObservationToken merges =
+        context().onDidMerge([&](const pt::store::DidSave& saved) { stored += saved.inserted; });
+    for (const auto& refused : cases) {
+        SCOPED_TRACE(refused.reason.toStdString());
+        PTImporter2::Result result;
+        bool done = false;
+        importer = PTImporter2::create(nullptr, {sourcePath("pack")}, 0x143DE);
+        importer->refuse(refused.error);
+        importer->setCompletionHandler([&](const PTImporter2::Result& r) {
+            result = r;
+            done = true;
+        });
+        importer->begin();
+        ASSERT_TRUE(runMainQueueUntil([&] { return done; }));
+        EXPECT_EQ(describe(result), QStringList());
+        EXPECT_TRUE(result.items.isEmpty());
+        EXPECT_EQ(stored.size(), 0);
+        QStringList listed;
+        for (const PTImporter2::Rejected& rejected : result.rejected) {
+            listed << rejected.path;
+            EXPECT_EQ(rejected.reason, refused.reason) << rejected.path.toStdString();
+        }
+        listed.sort();
+        EXPECT_EQ(listed, files);
+        EXPECT_EQ(shell->notices.last(), refused.notice);
+        EXPECT_EQ(filesBelow(QDir(libraryPath()).filePath(PTLibraryController::SetsFolderName)), QStringList());
     }
 }
 

@@ -177,11 +177,7 @@ PTCollection* PTCollectionController::createCollectionWithName(const QString& na
     set->setName(stringAdditions::trim(name));
     PTSetNewObjectDefaults(set);
     // Last at the top level: new groups are numbered past the end, so the count alone may not be last.
-    const PTGroupController::Children topLevel = PTGroupController::sharedController().objectsForGroup(nullptr);
-    qint64 sort = topLevel.size();
-    for (ManagedObject* object : topLevel)
-        sort = std::max(sort, PTGroupController::sortOf(object) + 1);
-    set->setSort(sort);
+    set->setSort(PTGroupController::sharedController().sortPastEnd(nullptr));
     if (context == main) {
         if (collections_ && !collections_->contains(set))
             collections_->append(set);

@@ -269,6 +269,15 @@ void PTGroupController::sortGroupByName(PTGroup* group)
     objectsForGroup(group, true);
 }
 
+qint64 PTGroupController::sortPastEnd(PTGroup* group)
+{
+    const Children children = objectsForGroup(group);
+    qint64 sort = children.size();
+    for (ManagedObject* child : children)
+        sort = std::max(sort, sortOf(child) + 1);
+    return sort;
+}
+
 PTGroupController::Children PTGroupController::revalidateGroupSorting(PTGroup* group)
 {
     renumber(objectsForGroup(group));

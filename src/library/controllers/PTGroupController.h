@@ -44,6 +44,8 @@ public:
     Children ungroup(PTGroup* group, bool purge);
     // Orders the group's children by name, case ignored; the caller saves.
     void sortGroupByName(PTGroup* group);
+    // A sort number past every child of the group (null: the top level): numbers may run past the count.
+    qint64 sortPastEnd(PTGroup* group);
     // Renumbers the cached children 0..n-1 and answers the reloaded list.
     Children revalidateGroupSorting(PTGroup* group);
     void purgeGroup(PTGroup* group);

@@ -44,9 +44,10 @@ void resetAndBreakCycles(ObjectContext& context)
     context.reset();
 }
 
-void runInWorkerContext(const std::shared_ptr<pt::store::StoreCoordinator>& coordinator,
-                        const std::function<void(ObjectContext&)>& work)
+pt::Result<void> runInWorkerContext(const std::shared_ptr<pt::store::StoreCoordinator>& coordinator,
+                                    const std::function<void(ObjectContext&)>& work)
 {
+    pt::Result<void> saved;
     ObjectContext context(ObjectContext::Kind::Confinement, coordinator);
     context.setMergePolicy(pt::store::MergePolicy::StoreTrumpByProperty);
     {
@@ -57,11 +58,13 @@ void runInWorkerContext(const std::shared_ptr<pt::store::StoreCoordinator>& coor
             });
         });
         work(context);
-        if (auto saved = context.save(); !saved)
+        saved = context.save();
+        if (!saved)
             qCWarning(lcLibrary).noquote() << "worker context not saved:" << saved.error().toString();
         context.processPendingChanges();
     }
     resetAndBreakCycles(context);
+    return saved;
 }
 
 void obtainPermanentIDsForInsertedObjects(ObjectContext& context)

@@ -12,6 +12,7 @@
 #include "library/store/ContextAdditions.h"
 #include "library/store/PTStoreFunctions.h"
 #include "platform/ui/SheetHost.h"
+#include "transfer/import/PTNewImportTarget.h"
 #include "transfer/import/PTPasteBoard.h"
 #include "transfer/import/PTSheetBrowseView.h"
 #include "ui/PTPersistedImportOptions.h"
@@ -527,64 +528,85 @@ void PTAddCollectionSheetController::add()
     // A folder chosen together with files inside it brings those files itself.
     localPaths = PTImportPathsTakenOnce(localPaths, options);
     paths = PTPasteBoard::urlsForPathStrings(localPaths);
-    PTCollection* set = nullptr;
-    PTGroup* group = nullptr;
-    QList<QUrl> folders;
-    if (inputField_->isEnabled()) {
-        QString name = stringAdditions::trim(inputField_->text());
-        if (name.isEmpty())
-            name = inputField_->placeholderText();
-        if (name.isEmpty()) {
-            QApplication::beep();
-            return;
-        }
-        const PTImportKind kind = PTImportAnalysePaths(localPaths, options);
-        if (kind == PTImportKind::Group || kind == PTImportKind::GroupAndSet) {
-            group = PTGroupController::sharedController().createGroupWithName(name, nullptr);
-            // One folder: its contents, not the folder itself.
-            if (paths.size() == 1)
-                paths = contentsOf(paths.first().toLocalFile());
-            // Loose files go to the new set, folders into the group.
-            QList<QUrl> files;
-            for (const QUrl& url : std::as_const(paths))
-                (QFileInfo(url.toLocalFile()).isDir() ? folders : files) << url;
-            paths = files;
-        }
-        if (kind != PTImportKind::Group) {
-            set = PTCollectionController::sharedController().createCollectionWithName(name, nullptr);
-            if (set && group)
-                set->setGroup(group);
-        }
-    } else {
+    if (!inputField_->isEnabled()) {
         if (paths.isEmpty()) {
             QApplication::beep();
             return;
         }
         QAction* selected = collectionDrop_->selectedItem();
-        set = selected ? static_cast<PTCollection*>(selected->data().value<void*>()) : nullptr;
+        confirm();
+        showAndRunImports(paths, selected ? static_cast<PTCollection*>(selected->data().value<void*>()) : nullptr, {},
+                          nullptr, options);
+        popPushedOptions();
+        return;
     }
+    QString name = stringAdditions::trim(inputField_->text());
+    if (name.isEmpty())
+        name = inputField_->placeholderText();
+    if (name.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    if (paths.isEmpty()) {
+        // No files: an empty set, made at once as any new set is; the sheet ends as cancelled.
+        if (PTCollection* set = PTCollectionController::sharedController().createCollectionWithName(name, nullptr)) {
+            contextAdditions::obtainPermanentIDsForInsertedObjects(*PTMainManagedObjectContext());
+            if (const std::shared_ptr<PTSourceListSelection> selection = PTSourceListSelection::installed())
+                selection->selectItems({set}, false);
+            PTPasteBoard::purgeAndNotify();
+        }
+        cancel();
+        return;
+    }
+    const PTImportKind kind = PTImportAnalysePaths(localPaths, options);
+    const bool group = kind == PTImportKind::Group || kind == PTImportKind::GroupAndSet;
+    QList<QUrl> folders;
+    if (group) {
+        // One folder: its contents, not the folder itself.
+        if (paths.size() == 1)
+            paths = contentsOf(paths.first().toLocalFile());
+        // Loose files go to the new set, folders into the group.
+        QList<QUrl> files;
+        for (const QUrl& url : std::as_const(paths))
+            (QFileInfo(url.toLocalFile()).isDir() ? folders : files) << url;
+        paths = files;
+    }
+    confirm();
+    // Stored before the window holds them: a set the store cannot keep never shows, and its files are listed as
+    // not imported, for the store's reason.
+    PTNewImportTarget::make(
+        name, group, kind != PTImportKind::Group,
+        [guard = QPointer(this), paths, folders, options](const pt::Result<PTNewImportTarget::Made>& made) {
+            if (!guard)
+                return;
+            if (!made) {
+                PTPasteBoard::refuseIcons(paths + folders, options, made.error(), guard->window_, [guard] {
+                    if (guard)
+                        guard->finishImports();
+                });
+                return;
+            }
+            for (pt::store::ManagedObject* object : {static_cast<pt::store::ManagedObject*>(made->group),
+                                                     static_cast<pt::store::ManagedObject*>(made->set)})
+                if (object)
+                    guard->made_.append(object->objectID());
+            guard->showAndRunImports(paths, made->set, folders, made->group, options);
+        });
+    popPushedOptions();
+}
+
+void PTAddCollectionSheetController::showAndRunImports(const QList<QUrl>& files, PTCollection* set,
+                                                       const QList<QUrl>& folders, PTGroup* group,
+                                                       PTImportOptions options)
+{
     pt::store::ManagedObject* target = set ? static_cast<pt::store::ManagedObject*>(set) : group;
-    if (PTHasManagedObjectContext())
-        contextAdditions::obtainPermanentIDsForInsertedObjects(*PTMainManagedObjectContext());
+    selectedManagedObject_ = target;
     if (target) {
         if (const std::shared_ptr<PTSourceListSelection> selection = PTSourceListSelection::installed())
             selection->selectItems({target}, false);
         PTPasteBoard::purgeAndNotify();
     }
-    if (paths.isEmpty() && folders.isEmpty()) {
-        cancel();
-        return;
-    }
-    if (inputField_->isEnabled()) {
-        for (pt::store::ManagedObject* made : {static_cast<pt::store::ManagedObject*>(group),
-                                               static_cast<pt::store::ManagedObject*>(set)})
-            if (made)
-                made_.append(made->objectID());
-    }
-    selectedManagedObject_ = target;
-    confirm();
-    runImports(paths, set, folders, group, options);
-    popPushedOptions();
+    runImports(files, set, folders, group, options);
 }
 
 void PTAddCollectionSheetController::runImports(QList<QUrl> files, PTCollection* set, QList<QUrl> folders,

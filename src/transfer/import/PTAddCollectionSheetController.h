@@ -119,6 +119,9 @@ private:
     // Sets or clears the bit in the sheet's own pushed options (pushing them first when it has none yet).
     void setOption(PTImportOptions bit, bool on);
     void updateSwitches();
+    // Selects the target (the set, else the group) in the source list, then runs the imports.
+    void showAndRunImports(const QList<QUrl>& files, PTCollection* set, const QList<QUrl>& folders, PTGroup* group,
+                           PTImportOptions options);
     // Runs the imports of the confirmed sheet, then ends it.
     void runImports(QList<QUrl> files, PTCollection* set, QList<QUrl> folders, PTGroup* group, PTImportOptions options);
     // Takes away what the sheet made for the import and stayed empty, then ends the sheet.

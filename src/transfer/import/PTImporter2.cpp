@@ -65,6 +65,12 @@ QString diskFullReason()
     return diskFullSentence(QStringLiteral("import"));
 }
 
+// Why what a failed save of the import held was not imported, when its set was not taken away meanwhile.
+QString notStoredReason(const pt::Error& error)
+{
+    return isDiskFull(error) ? diskFullReason() : QStringLiteral("not stored: %1").arg(error.localizedDescription());
+}
+
 // Whether a copy failed for want of room: the copy tells the system's words for its errno.
 bool isDiskFullText(const QString& error)
 {
@@ -243,6 +249,14 @@ std::optional<QString> PTImporter2::invalidReason(int file, qint64 size, const Q
     }
 }
 
+void PTImporter2::refuse(const pt::Error& error)
+{
+    refused_ = true;
+    noteStoreFailure(error);
+    std::lock_guard lock(mutex_);
+    storeRefusal_ = notStoredReason(error);
+}
+
 void PTImporter2::begin()
 {
     queue_ = std::make_unique<pt::OperationQueue>(QStringLiteral("com.pictern.importer"));
@@ -274,7 +288,7 @@ void PTImporter2::begin()
             for (const PTImportFolderListing::Entry& entry : listing.entries())
                 batch.entries << entry.name;
         }
-        if (target && context)
+        if ((target || self->refused_) && context)
             self->coordinator_ = context->sharedCoordinator();
         if (self->coordinator_)
             self->queueItems(batch);
@@ -458,6 +472,11 @@ void PTImporter2::runBatch(const Batch& batch)
                 }
                 if (!firstVisit(path))
                     continue;
+                // A refused import only lists what it would have taken.
+                if (refused_) {
+                    queueFolder(path, {}, {});
+                    continue;
+                }
                 ObjectID childGroup = batch.parentGroup;
                 ObjectID childSet = batch.parentSet;
                 PTImporter2Relations relations;
@@ -497,7 +516,7 @@ void PTImporter2::runBatch(const Batch& batch)
                 reject(path, LeadsOutside);
                 continue;
             }
-            if (setVanished)
+            if (setVanished || refused_)
                 reject(path, vanishedSetReason());
             else if (set && !folder.isEmpty())
                 importItemAtPath(entry, context, copies);
@@ -545,10 +564,9 @@ void PTImporter2::storeItems(ObjectContext& context, PTCollection* set, const QV
     // The store refuses items whose set was removed since the batch began.
     if (auto saved = context.save(); !saved) {
         noteStoreFailure(saved.error());
-        const QString reason = isDiskFull(saved.error()) ? diskFullReason()
-            : coordinator_->exists(set->objectID())
-            ? QStringLiteral("not stored: %1").arg(saved.error().localizedDescription())
-            : SetRemoved;
+        const QString reason = isDiskFull(saved.error()) || coordinator_->exists(set->objectID())
+                                   ? notStoredReason(saved.error())
+                                   : SetRemoved;
         for (const Made& m : made) {
             QFile::remove(m.copied);
             reject(m.source, reason);

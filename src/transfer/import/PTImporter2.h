@@ -94,6 +94,9 @@ public:
     void setCompletionHandler(Completion completion) { completion_ = std::move(completion); }
     // Told on the main queue, after each batch saved, how many items were made so far.
     void setProgressHandler(std::function<void(qint64 imported)> handler) { progress_ = std::move(handler); }
+    // The import's set or group could not be stored: nothing is made, and every file the import would take is
+    // listed as not imported, for the store's reason. Call before begin(), with no target.
+    void refuse(const pt::Error& error);
     void begin();
     ~PTImporter2();
 
@@ -182,7 +185,8 @@ private:
     void reject(const QString& path, const QString& reason);
     // A save of the import failed: on a full disk, every file the store can no longer take is rejected as such.
     void noteStoreFailure(const pt::Error& error);
-    // Why a batch's set is not in the store: taken away meanwhile, or never stored as the disk is full.
+    // Why a batch's set is not in the store: taken away meanwhile, or never stored (the disk full, the import
+    // refused).
     QString vanishedSetReason();
     // Notes a file passed over because the options switch its type off.
     void passOver(PTImportFileType type);
@@ -237,8 +241,10 @@ private:
     // Where each new item's file was copied to, to take it away when the item cannot stay.
     QHash<pt::store::ObjectID, QString> copiedMap_;
     QVector<Rejected> rejected_;
-    // The full-disk sentence once a save of the import found no room; empty until then.
+    // The full-disk sentence once a save of the import found no room, or the reason every file is refused; empty
+    // until then.
     QString storeRefusal_;
+    bool refused_ = false;
     // Whether a file was turned away for want of room on the disk.
     bool diskFull_ = false;
     // Whether the target was removed before or while the files came in.

@@ -11,6 +11,47 @@
 #include <QFileInfo>
 #include <QPointer>
 
+namespace {
+
+QStringList localPaths(const QList<QUrl>& urls)
+{
+    QStringList paths;
+    for (const QUrl& url : urls)
+        paths << url.toLocalFile();
+    return paths;
+}
+
+// Begins the import under a progress sheet on the window and lists the files it could not read afterwards.
+void run(const std::shared_ptr<PTImporter2>& importer, QWidget* window, std::function<void()> completion)
+{
+    const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed();
+    std::shared_ptr<PTProgressSheet> sheet = shell ? shell->makeProgressSheet(PTPasteBoard::ImportingTitle) : nullptr;
+    if (sheet)
+        sheet->beginSession();
+    // The window the issues go on may have closed while the import ran.
+    importer->setCompletionHandler([sheet, window = QPointer(window), completion](const PTImporter2::Result& result) {
+        // The window shows what came in before the issues sheet goes over it, and while it stays.
+        PTPasteBoard::purgeAndNotify();
+        if (!result.rejected.isEmpty()) {
+            PTCorruptImagesSheetController issues(result.rejected);
+            issues.presentSheetFromWindow(window);
+        }
+        pt::DispatchQueue::main().async([sheet, completion] {
+            if (sheet)
+                sheet->setTitle(PTPasteBoard::ImportCompleteTitle);
+            pt::dispatchAfter(PTPasteBoard::CompleteLingerSeconds, pt::DispatchQueue::main(), [sheet, completion] {
+                if (sheet)
+                    sheet->endSession();
+                if (completion)
+                    completion();
+            });
+        });
+    });
+    importer->begin();
+}
+
+} // namespace
+
 QStringList PTPasteBoard::validateURLStrings(const QStringList& paths, PTImportOptions options) const
 {
     QStringList kept;
@@ -35,34 +76,15 @@ QList<QUrl> PTPasteBoard::urlsForPathStrings(const QStringList& paths)
 void PTPasteBoard::importIcons(const QList<QUrl>& urls, PTImportOptions options, pt::store::ManagedObject* target,
                                QWidget* window, std::function<void()> completion)
 {
-    const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed();
-    std::shared_ptr<PTProgressSheet> sheet = shell ? shell->makeProgressSheet(ImportingTitle) : nullptr;
-    if (sheet)
-        sheet->beginSession();
-    QStringList paths;
-    for (const QUrl& url : urls)
-        paths << url.toLocalFile();
-    auto importer = PTImporter2::create(target, paths, options);
-    // The window the issues go on may have closed while the import ran.
-    importer->setCompletionHandler([sheet, window = QPointer(window), completion](const PTImporter2::Result& result) {
-        // The window shows what came in before the issues sheet goes over it, and while it stays.
-        purgeAndNotify();
-        if (!result.rejected.isEmpty()) {
-            PTCorruptImagesSheetController issues(result.rejected);
-            issues.presentSheetFromWindow(window);
-        }
-        pt::DispatchQueue::main().async([sheet, completion] {
-            if (sheet)
-                sheet->setTitle(ImportCompleteTitle);
-            pt::dispatchAfter(CompleteLingerSeconds, pt::DispatchQueue::main(), [sheet, completion] {
-                if (sheet)
-                    sheet->endSession();
-                if (completion)
-                    completion();
-            });
-        });
-    });
-    importer->begin();
+    run(PTImporter2::create(target, localPaths(urls), options), window, std::move(completion));
+}
+
+void PTPasteBoard::refuseIcons(const QList<QUrl>& urls, PTImportOptions options, const pt::Error& error,
+                               QWidget* window, std::function<void()> completion)
+{
+    const std::shared_ptr<PTImporter2> importer = PTImporter2::create(nullptr, localPaths(urls), options);
+    importer->refuse(error);
+    run(importer, window, std::move(completion));
 }
 
 void PTPasteBoard::purgeAndNotify()

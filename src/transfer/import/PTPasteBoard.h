@@ -10,6 +10,9 @@
 #include <functional>
 
 class QWidget;
+namespace pt {
+struct Error;
+}
 namespace pt::store {
 class ManagedObject;
 }
@@ -31,6 +34,10 @@ public:
     // in the issues sheet, which holds the rest back until it is closed. The completion runs at the very end.
     static void importIcons(const QList<QUrl>& urls, PTImportOptions options, pt::store::ManagedObject* target,
                             QWidget* window, std::function<void()> completion);
+    // The same for an import whose set or group the store could not keep: the files are listed as not imported,
+    // for the store's reason, and the notice says so.
+    static void refuseIcons(const QList<QUrl>& urls, PTImportOptions options, const pt::Error& error, QWidget* window,
+                            std::function<void()> completion);
     // Lets the set and group lists and the grid see what changed.
     static void purgeAndNotify();
 };
