@@ -72,6 +72,10 @@ struct SvgAndFolders : PTImportValidation {
                 kept << path;
         return kept;
     }
+    std::optional<QString> invalidIconReason(int, qint64, const QString&, qint64 itemType) const override
+    {
+        return itemType == PTItem::SVG ? std::nullopt : std::optional<QString>(QStringLiteral("not an SVG document"));
+    }
 };
 
 // The adaptor served on the session bus; calls come over a second connection, as another program's would.

@@ -166,7 +166,7 @@ public:
     OpenInControl* makeOpenInControl(QWidget* parent) override { return openIn = new FakeOpenInControl(parent); }
 };
 
-// Takes the files whose names end in ".svg".
+// Takes the files whose names end in ".svg", and the icons of SVG items.
 class SvgOnlyValidation : public PTImportValidation {
 public:
     QStringList validateURLStrings(const QStringList& paths, quint64) const override
@@ -177,5 +177,9 @@ public:
                 accepted << path;
         }
         return accepted;
+    }
+    std::optional<QString> invalidIconReason(int, qint64, const QString&, qint64 itemType) const override
+    {
+        return itemType == PTItem::SVG ? std::nullopt : std::optional<QString>(QStringLiteral("not an SVG document"));
     }
 };

@@ -1,6 +1,7 @@
 #include "UpkeepTestSupport.h"
 
 #include "library/upkeep/PTLibraryBackupController.h"
+#include "library/entities/PTItem.h"
 #include "library/entities/PTModel.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/store/ObjectContext.h"
@@ -31,6 +32,12 @@ QStringList IconFilesOnly::validateURLStrings(const QStringList& paths, quint64)
             accepted.append(path);
     }
     return accepted;
+}
+
+std::optional<QString> IconFilesOnly::invalidIconReason(int, qint64, const QString&, qint64 itemType) const
+{
+    return itemType == PTItem::SVG || itemType == PTItem::PNG ? std::nullopt
+                                                              : std::optional<QString>(QStringLiteral("not an icon file"));
 }
 
 void UpkeepTest::SetUp()

@@ -34,6 +34,7 @@ void writeFile(const QString& path, const QByteArray& content = "x");
 class IconFilesOnly : public PTImportValidation {
 public:
     QStringList validateURLStrings(const QStringList& paths, quint64) const override;
+    std::optional<QString> invalidIconReason(int, qint64, const QString&, qint64 itemType) const override;
 };
 
 } // namespace pt::test

@@ -55,4 +55,48 @@ TEST_F(BundleIssuesScenario, ABundlesIssuesAreListedAndNoEmptySetComes)
         << sourceListTitles().join(QStringLiteral(", ")).toStdString();
 }
 
+// A bundle opened from the desktop whose icons include hostile SVGs (a chain of entities, and attribute defaults
+// that would multiply a small file into gigabytes): File Issues lists them as a dropped folder's would be, and the
+// set holds only the fine icon.
+TEST_F(BundleIssuesScenario, ABundlesHostileIconsAreListedAndNotStored)
+{
+    const QString bundle = QDir::home().filePath(QStringLiteral("Hostile.pictern"));
+    const QString icons = QDir(bundle).filePath(QStringLiteral("icons"));
+    ASSERT_TRUE(QDir().mkpath(icons));
+    ASSERT_TRUE(QFile::copy(pt::test::fixturePath(QStringLiteral("shapes/circle.svg")), QDir(icons).filePath("circle.svg")));
+    QByteArray laughs = "<!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char c = 'b'; c <= 'j'; ++c)
+        laughs += "<!ENTITY " + QByteArray(1, c) + " \"" + ("&" + QByteArray(1, char(c - 1)) + ";").repeated(10) + "\">";
+    laughs += "]><svg xmlns=\"http://www.w3.org/2000/svg\"><desc>&j;</desc></svg>";
+    const QByteArray defaults = "<!DOCTYPE svg [<!ATTLIST a x CDATA \"" + QByteArray(60'000, 'x') +
+                                "\">]><svg xmlns=\"http://www.w3.org/2000/svg\">" + QByteArray("<a/>").repeated(25'000) +
+                                "</svg>";
+    for (const auto& [name, bytes] : {std::pair("laughs.svg", laughs), std::pair("defaults.svg", defaults)}) {
+        QFile file(QDir(icons).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QJsonObject items;
+    for (const char* name : {"circle", "laughs", "defaults"})
+        items.insert(name, QJsonObject{{"identifier", name}, {"name", name}, {"file", QString(name) + ".svg"}, {"parent", "S"}});
+    QFile meta(QDir(bundle).filePath(QStringLiteral("META")));
+    ASSERT_TRUE(meta.open(QIODevice::WriteOnly));
+    meta.write(dataAdditions::gzippedData(QJsonDocument(QJsonObject{
+                                                            {"sets", QJsonObject{{"S", QJsonObject{{"identifier", "S"}, {"name", "Hostile"}}}}},
+                                                            {"items", items},
+                                                        })
+                                              .toJson())
+                   .valueOr({}));
+    meta.close();
+
+    QStringList listed;
+    answerFileIssues(listed);
+    openItems({QUrl::fromLocalFile(bundle)});
+    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
+        << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"defaults.svg — not an SVG document", "laughs.svg — not an SVG document"}));
+    EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Hostile"), {"circle"}));
+}
+
 } // namespace

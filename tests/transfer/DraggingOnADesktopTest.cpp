@@ -113,6 +113,9 @@ TEST(DraggingOnADesktopTest, AReceiverThatStampsItsRequestsItsOwnWayGetsEveryFil
 
     EXPECT_EQ(drop(probe, receiver, place, Files), copied);
     ASSERT_TRUE(receiver.takesTheDrop()) << "the file list was never given as the pointer entered";
+    // The drag's data holds no "TARGETS": that request is left to the toolkit, whose answer for a drag is a refusal.
+    EXPECT_TRUE(receiver.formatsAnswered());
+    EXPECT_EQ(receiver.formats(), QByteArrayList{});
     ASSERT_TRUE(receiver.dropped());
     EXPECT_EQ(receiver.files().size(), Files);
 

@@ -196,7 +196,8 @@ TEST_F(ExporterTest, EveryFormatFromEverySource)
     EXPECT_GT(qGreen(jpg.pixel(16, 2)), 240);
 }
 
-// An EPS is of the output's whole frame, whatever the source and however little of it is inked.
+// An EPS is of the output's whole frame, whatever the source and however little of it is inked, and a frame wider
+// than tall keeps its sides.
 TEST_F(ExporterTest, AnEPSIsBoundedByItsWholeFrame)
 {
     QImage square(100, 100, QImage::Format_ARGB32);
@@ -212,15 +213,24 @@ TEST_F(ExporterTest, AnEPSIsBoundedByItsWholeFrame)
         {pt::test::writeMarginedPDF(dir.filePath("square.pdf")), "pdf", {}, PTItem::PDF},
         {dir.filePath("square.png"), "png", {}, PTItem::PNG},
         {dir.filePath("square.svg"), "svg", {}, PTItem::SVG}};
-    const PTExporter::Result result = exportItems(items, {output(PTExportFormatEPS, "100x100")});
+    const struct {
+        const char* size;
+        const char* box;
+    } frames[]{{"100x100", "0 0 100 100"}, {"120x60", "0 0 120 60"}};
+    QList<PTExportOutputOption> options;
+    for (const auto& frame : frames)
+        options << output(PTExportFormatEPS, frame.size, {}, QStringLiteral("-") + frame.size);
+    const PTExporter::Result result = exportItems(items, options);
     EXPECT_EQ(result.failures, 0);
     for (const PTExporter::Item& item : items) {
-        SCOPED_TRACE(item.name.toStdString());
-        QFile eps(QDir(out()).filePath(item.name + ".eps"));
-        ASSERT_TRUE(eps.open(QIODevice::ReadOnly));
-        const QByteArray data = eps.readAll();
-        EXPECT_TRUE(data.contains("\n%%BoundingBox: 0 0 100 100\n")) << data.left(400).constData();
-        EXPECT_FALSE(data.contains("BoundingBox: 40 40")) << data.left(400).constData();
+        for (const auto& frame : frames) {
+            SCOPED_TRACE(item.name.toStdString() + " at " + frame.size);
+            QFile eps(QDir(out()).filePath(item.name + "-" + frame.size + ".eps"));
+            ASSERT_TRUE(eps.open(QIODevice::ReadOnly));
+            const QByteArray data = eps.readAll();
+            EXPECT_TRUE(data.contains("\n%%BoundingBox: " + QByteArray(frame.box) + "\n")) << data.left(400).constData();
+            EXPECT_FALSE(data.contains("BoundingBox: 40 40")) << data.left(400).constData();
+        }
     }
 }
 

@@ -79,8 +79,9 @@ void FileDropReceiver::pump()
 
 void FileDropReceiver::awaitDrop()
 {
-    asked_ = listed_ = dropping_ = dropped_ = false;
+    asked_ = listed_ = dropping_ = dropped_ = formatsAsked_ = formatsAnswered_ = false;
     files_.clear();
+    formats_.clear();
 }
 
 void FileDropReceiver::ask()
@@ -88,6 +89,10 @@ void FileDropReceiver::ask()
     asked_ = true;
     // Not the stamp of the drag's messages: the file manager's toolkit was seen to use its own clock, in seconds.
     const auto stamp = xcb_timestamp_t(QDateTime::currentSecsSinceEpoch());
+    formatsAsked_ = !dropping_;
+    if (formatsAsked_)
+        xcb_convert_selection(connection_.get(), asker_, atom("XdndSelection"), atom("TARGETS"), atom("PT_FORMATS"),
+                              stamp);
     xcb_convert_selection(connection_.get(), asker_, atom("XdndSelection"), atom("text/uri-list"), atom("PT_DROP"),
                           stamp);
 }
@@ -100,8 +105,32 @@ void FileDropReceiver::answerPosition()
     send("XdndStatus", (listed_ ? Takes : 0) | EveryPosition, listed_ ? atom("XdndActionCopy") : xcb_atom_t(XCB_ATOM_NONE));
 }
 
+void FileDropReceiver::readFormats(const xcb_selection_notify_event_t& notify)
+{
+    formatsAsked_ = false;
+    formatsAnswered_ = true;
+    if (notify.property == XCB_ATOM_NONE)
+        return;
+    xcb_connection_t* c = connection_.get();
+    const auto reply = owned(xcb_get_property_reply(
+        c, xcb_get_property(c, 1, asker_, notify.property, XCB_ATOM_ATOM, 0, UINT32_MAX / 4), nullptr));
+    if (!reply || reply->format != 32)
+        return;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i) {
+        const auto name = owned(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atoms[i]), nullptr));
+        if (name)
+            formats_ << QByteArray(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()));
+    }
+}
+
 void FileDropReceiver::read(const xcb_selection_notify_event_t& notify)
 {
+    // Answers come in the order of the requests, the formats' first; a refusal names no format.
+    if (formatsAsked_ && notify.target != atom("text/uri-list")) {
+        readFormats(notify);
+        return;
+    }
     if (notify.property == XCB_ATOM_NONE) {
         // Unanswered: asked again at the next position.
         asked_ = false;

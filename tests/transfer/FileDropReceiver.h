@@ -11,10 +11,11 @@
 namespace pt::test {
 
 // A drop target on an X server, on a connection of its own, that takes files as a file manager does: as the
-// pointer enters, it asks for the file list from a window of its own, stamped with its own seconds clock, and takes
-// the drop at the first position that comes once it has the list (it refuses those before); at the drop it asks for the list again and finishes the drop with it, or gives up
-// the drop without asking, as a receiver that had second thoughts. Its events are read by pump(), which the test
-// calls while it waits.
+// pointer enters, it asks for the formats the drag holds (TARGETS, which the drag's data does not hold itself) and
+// for the file list, from a window of its own, stamped with its own seconds clock, and takes the drop at the first
+// position that comes once it has the list (it refuses those before); at the drop it asks for the list again and
+// finishes the drop with it, or gives up the drop without asking, as a receiver that had second thoughts. Its
+// events are read by pump(), which the test calls while it waits.
 class FileDropReceiver {
 public:
     FileDropReceiver(const QString& display, const QRect& place);
@@ -32,12 +33,16 @@ public:
     // Whether the drop was finished, and the files it got.
     bool dropped() const { return dropped_; }
     const QByteArrayList& files() const { return files_; }
+    // Whether the formats asked for were answered, and the names of those the answer gave (none when refused).
+    bool formatsAnswered() const { return formatsAnswered_; }
+    const QByteArrayList& formats() const { return formats_; }
 
 private:
     xcb_atom_t atom(const char* name);
     void ask();
     void answerPosition();
     void read(const xcb_selection_notify_event_t& notify);
+    void readFormats(const xcb_selection_notify_event_t& notify);
     void send(const char* type, uint32_t flags, xcb_atom_t action);
 
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection_;
@@ -50,6 +55,9 @@ private:
     bool dropping_ = false;
     bool dropped_ = false;
     QByteArrayList files_;
+    bool formatsAsked_ = false;
+    bool formatsAnswered_ = false;
+    QByteArrayList formats_;
 };
 
 } // namespace pt::test

@@ -53,28 +53,36 @@ QString failed(QString* error, int errorNumber)
 
 } // namespace
 
-QString PTBundleFileCopy::copyIntoFolder(const QString& source, const QString& name, const QString& folder,
-                                         QString* error, PTFileNamer* namer, const Creating& creating)
+int PTBundleFileCopy::openRegularFile(const QString& source, qint64* size, QString* error)
 {
-    // Not blocking: a pipe put in the place of a file would wait for a writer before the check below refuses it.
     const int input = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat status {};
-    const int why = input < 0 || ::fstat(input, &status) != 0 ? errno : 0;
-    QString chosen;
-    if (why) {
-        failed(error, why);
+    if (input < 0 || ::fstat(input, &status) != 0) {
+        failed(error, errno);
     } else if (!S_ISREG(status.st_mode)) {
         failed(error, QStringLiteral("not a regular file"));
     } else {
-        QVector<Copy> copies{{input, qint64(status.st_size), name}};
-        copyIntoFolder(copies, folder, namer, creating);
-        chosen = copies.first().fileName;
-        if (chosen.isEmpty())
-            failed(error, copies.first().error);
+        *size = qint64(status.st_size);
+        return input;
     }
     if (input >= 0)
         ::close(input);
-    return chosen;
+    return -1;
+}
+
+QString PTBundleFileCopy::copyIntoFolder(const QString& source, const QString& name, const QString& folder,
+                                         QString* error, PTFileNamer* namer, const Creating& creating)
+{
+    qint64 size = 0;
+    const int input = openRegularFile(source, &size, error);
+    if (input < 0)
+        return QString();
+    QVector<Copy> copies{{input, size, name}};
+    copyIntoFolder(copies, folder, namer, creating);
+    ::close(input);
+    if (copies.first().fileName.isEmpty())
+        failed(error, copies.first().error);
+    return copies.first().fileName;
 }
 
 void PTBundleFileCopy::copyIntoFolder(QVector<Copy>& copies, const QString& folder, PTFileNamer* namer,

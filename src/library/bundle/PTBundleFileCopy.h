@@ -22,6 +22,9 @@ public:
     static QString copyIntoFolder(const QString& source, const QString& name, const QString& folder,
                                   QString* error = nullptr, PTFileNamer* namer = nullptr,
                                   const Creating& creating = nullptr);
+    // The source opened for reading, without blocking on a pipe put in its place, when it is a regular file: its
+    // descriptor and *size; -1 otherwise, and then *error says why.
+    static int openRegularFile(const QString& source, qint64* size, QString* error);
     // A copy of a regular file of `size` bytes that the caller opened and checked, read from its offset on: a job
     // that reads a file before copying it opens it once.
     struct Copy {

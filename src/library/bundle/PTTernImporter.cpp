@@ -22,6 +22,7 @@
 #include "library/bundle/PTTernExporter.h"
 #include "library/controllers/PTStoredFileMove.h"
 #include "library/upkeep/PTImportJournal.h"
+#include "library/upkeep/PTImportValidation.h"
 #include "library/upkeep/PTQuitHold.h"
 #include "library/upkeep/PackageRemover.h"
 #include "platform/runtime/Logging.h"
@@ -37,6 +38,8 @@
 
 #include <cmath>
 #include <limits>
+
+#include <unistd.h>
 
 using pt::store::ObjectContext;
 using pt::store::ObjectID;
@@ -649,14 +652,7 @@ void PTTernImporter::processUnarchiveOfItems(const QVector<QJsonObject>& records
                 context.deleteObject(item);
                 continue;
             }
-            const QString source = QDir(icons).filePath(m.file);
-            QString error = QStringLiteral("the set has no folder");
-            const QString copied = folder.isEmpty()
-                                       ? QString()
-                                       : PTBundleFileCopy::copyIntoFolder(source, m.file, folder, &error, &namer_,
-                                                                          [this](const QString& copy) { journal_->recordFile(copy); });
-            if (copied.isEmpty())
-                reject(source, CopyFailedReason.arg(error));
+            const QString copied = copyIcon(QDir(icons).filePath(m.file), m.file, item->type(), folder);
             // A file that grew while it was copied is charged too.
             if (copied.isEmpty() || !chargeCopy(QFileInfo(QDir(folder).filePath(copied)).size() - m.size)) {
                 context.deleteObject(item);
@@ -668,6 +664,29 @@ void PTTernImporter::processUnarchiveOfItems(const QVector<QJsonObject>& records
         // Stored with its set, its licence and its file: a batch stored before an interruption is whole.
         relations.propagateRelationshipsIntoContext(context);
     });
+}
+
+QString PTTernImporter::copyIcon(const QString& source, const QString& file, qint64 type, const QString& folder)
+{
+    QString error = QStringLiteral("the set has no folder");
+    qint64 size = 0;
+    const int input = folder.isEmpty() ? -1 : PTBundleFileCopy::openRegularFile(source, &size, &error);
+    if (input < 0) {
+        reject(source, CopyFailedReason.arg(error));
+        return QString();
+    }
+    // Checked and copied through one descriptor, so that what is copied is what was checked.
+    if (const std::optional<QString> reason = PTImportValidation::checkIcon(input, size, source, type)) {
+        ::close(input);
+        reject(source, *reason);
+        return QString();
+    }
+    QVector<PTBundleFileCopy::Copy> copies{{input, size, file}};
+    PTBundleFileCopy::copyIntoFolder(copies, folder, &namer_, [this](const QString& copy) { journal_->recordFile(copy); });
+    ::close(input);
+    if (copies.first().fileName.isEmpty())
+        reject(source, CopyFailedReason.arg(copies.first().error));
+    return copies.first().fileName;
 }
 
 void PTTernImporter::rollBack(ObjectContext& context)

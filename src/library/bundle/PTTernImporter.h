@@ -30,8 +30,9 @@ class PTLicence;
 // Until it ends, the folder import's journal records the groups, sets and files it made, so that the launch after
 // an interruption keeps the whole items and tidies the rest away. A bundle comes from outside: a broken or hostile
 // one may fail or import less, but never writes outside the library's set folders nor reads outside its own
-// "icons" folder; the icons it could not take are listed with the reason. A quit asked while it runs waits for it
-// (PTQuitHold). Made and started on the main thread; keeps itself alive until its completion ran.
+// "icons" folder; its icons pass the check dropped files pass, and those it could not take are listed with the
+// reason. A quit asked while it runs waits for it (PTQuitHold). Made and started on the main thread; keeps itself
+// alive until its completion ran.
 class PTTernImporter : public std::enable_shared_from_this<PTTernImporter> {
 public:
     static inline const QString ErrorDomain = QStringLiteral("PTTernImporterErroDomain");
@@ -108,6 +109,9 @@ private:
     // Where the icon of an item record lies in the bundle, or would lie when its file names a path: the list of
     // icons not taken names it so. The bundle itself when neither its file nor its name can name a file.
     QString iconPath(const QJsonObject& record) const;
+    // Copies the icon's file into the set's folder when it passes the check a dropped file passes: the name the copy
+    // got, or empty once the icon is listed as not taken.
+    QString copyIcon(const QString& source, const QString& file, qint64 type, const QString& folder);
     QVector<QJsonObject> records(const QString& section) const { return sections_.value(section); }
 
     QString path_;

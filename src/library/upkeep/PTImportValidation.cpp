@@ -15,3 +15,9 @@ std::shared_ptr<const PTImportValidation> PTImportValidation::installed()
 {
     return seam.get();
 }
+
+std::optional<QString> PTImportValidation::checkIcon(int file, qint64 size, const QString& path, qint64 itemType)
+{
+    const std::shared_ptr<const PTImportValidation> validation = seam.get();
+    return validation ? validation->invalidIconReason(file, size, path, itemType) : std::nullopt;
+}

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // What the library asks of the import path when it has to tell whether a file is one the importer would take.
 // The import subsystem installs its implementation at start-up; until then nothing is accepted.
@@ -14,7 +15,14 @@ public:
     virtual ~PTImportValidation() = default;
     // Those of the paths the importer accepts under the options (accepted files and plain folders).
     virtual QStringList validateURLStrings(const QStringList& paths, quint64 options) const = 0;
+    // Why the importer would not take the regular file open as `file`, of `size` bytes, as an icon of the item type
+    // (PTItem::Type), in the words it lists a dropped file with; nothing when it would. Read from the file's start
+    // whatever its offset, which stays where it was. Called on worker threads, several at once.
+    virtual std::optional<QString> invalidIconReason(int file, qint64 size, const QString& path,
+                                                     qint64 itemType) const = 0;
 
     static void install(std::shared_ptr<const PTImportValidation> validation);
     static std::shared_ptr<const PTImportValidation> installed();
+    // The installed validation's reason; until one is installed, every file is taken.
+    static std::optional<QString> checkIcon(int file, qint64 size, const QString& path, qint64 itemType);
 };

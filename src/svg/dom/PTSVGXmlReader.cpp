@@ -1,5 +1,7 @@
 #include "svg/dom/PTSVGXmlReader.h"
 
+#include "svg/dom/PTSVGAttributeListDeclarations.h"
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -82,6 +84,15 @@ qsizetype entityReferenceCount(QStringView text)
     return count;
 }
 
+// The characters the defaults of the element's attribute lists add to it, counted as if written out: ' name="value"'.
+qsizetype defaultedCharacters(const QXmlStreamAttributes& attributes)
+{
+    qsizetype added = 0;
+    for (const auto& attribute : attributes)
+        added += attribute.isDefault() ? attribute.qualifiedName().size() + attribute.value().size() + 4 : 0;
+    return added;
+}
+
 // Takes the token the reader is at into the tree below `current`; answers the node the next token goes into.
 PTSVGXmlNode* build(const QXmlStreamReader& reader, QXmlStreamReader::TokenType token, PTSVGXmlNode* current)
 {
@@ -143,6 +154,8 @@ PTSVGXmlNode* build(const QXmlStreamReader& reader, QXmlStreamReader::TokenType 
 // alone refuses exactly what a parse refuses, without the cost of the tree.
 bool read(const QString& text, PTSVGXmlNode* document, QString* errorMessage)
 {
+    if (PTSVGAttributeListDeclarations::definitionCount(text) > PTSVGXmlReader::MaximumAttributeDefinitions)
+        return fail(errorMessage, QStringLiteral("too many attributes declared"));
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
     // The reader bounds what one reference adds, not how many there are: dividing the total between the
@@ -153,6 +166,9 @@ bool read(const QString& text, PTSVGXmlNode* document, QString* errorMessage)
     PTSVGXmlNode* current = document;
     int depth = 0;
     qsizetype count = 0;
+    // The reader hands each element the defaults it lacks, one copy each in the tree: a long default on many short
+    // elements would otherwise multiply a small file many times over.
+    qsizetype defaulted = 0;
     bool rooted = false;
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
@@ -161,6 +177,9 @@ bool read(const QString& text, PTSVGXmlNode* document, QString* errorMessage)
         if (token == QXmlStreamReader::StartElement) {
             if (++depth > PTSVGXmlReader::MaximumDepth)
                 return fail(errorMessage, QStringLiteral("elements nested too deeply"));
+            defaulted += defaultedCharacters(reader.attributes());
+            if (defaulted > PTSVGXmlReader::EntityExpansionTotalLimit)
+                return fail(errorMessage, QStringLiteral("attribute defaults add too much"));
             rooted = true;
         } else if (token == QXmlStreamReader::EndElement) {
             --depth;

@@ -104,7 +104,7 @@ public:
     // found under their temporary files' paths.
     PTItem* importedItemForPathURL(const QString& path) const;
 
-    // Why the file is no image of its type; nothing when it is one. SVG files are never refused.
+    // Why the file is no icon of its type; nothing when it is one.
     static std::optional<QString> invalidReason(const QString& path, PTImportFileType type);
     // The same for the file open as `file`, of `size` bytes; the file's offset stays where it was.
     static std::optional<QString> invalidReason(int file, qint64 size, const QString& path, PTImportFileType type);

@@ -28,6 +28,8 @@ public:
 
     // Folders that are not packages (whatever the options), and existing files the options accept.
     QStringList validateURLStrings(const QStringList& paths, PTImportOptions options) const override;
+    // The check a dropped file of the item's type passes.
+    std::optional<QString> invalidIconReason(int file, qint64 size, const QString& path, qint64 itemType) const override;
     // URLs stay as they are, paths become file URLs.
     static QList<QUrl> urlsForPathStrings(const QStringList& paths);
     // Imports into the set or group under a progress sheet on the window; files that are no images are listed

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/resource.h>
+
 using namespace pt::test;
 
 namespace {
@@ -32,6 +34,15 @@ QJsonObject recordNamed(const QJsonObject& section, const QString& name)
     }
     ADD_FAILURE() << "no record " << name.toStdString();
     return {};
+}
+
+// Processor time the process has spent so far, all its threads together.
+double processorSeconds()
+{
+    rusage used{};
+    ::getrusage(RUSAGE_SELF, &used);
+    return double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+           double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace
@@ -160,6 +171,42 @@ TEST_F(BundleTest, ConcurrentSetsNeverShareAFileName)
     EXPECT_EQ(files.size(), 20);
     EXPECT_TRUE(files.contains("icon.svg"));
     EXPECT_TRUE(files.contains("icon.19.svg"));
+}
+
+// Thousands of icons of one file name export under names of their own, the plain name and then a count on from it,
+// in about the processor time of as many different names (a second or two): each copy costs a lookup or two, not
+// one per name taken before it (a minute for these). The bound is on the processor time the export took, far from
+// both.
+TEST_F(BundleTest, IconsOfOneNameExportInLinearTime)
+{
+    constexpr int Icons = 8000;
+    constexpr double CpuSeconds = 20;
+    PTCollection* set = makeSet(QStringLiteral("Same"));
+    makeItem(set, QStringLiteral("ok"), QStringLiteral("ok.svg"));
+    for (int i = 1; i < Icons; ++i) {
+        PTItem* item = PTItem::insert(context());
+        item->setName(QStringLiteral("ok"));
+        item->setNewFileName(QStringLiteral("ok.svg"));
+        item->setType(PTItem::SVG);
+        item->setCollection(set);
+    }
+    saveAndWait();
+    const QString bundle = out.filePath(QStringLiteral("Same.pictern"));
+    const double before = processorSeconds();
+    exportAndWait(set, bundle);
+    EXPECT_LT(processorSeconds() - before, CpuSeconds);
+    QStringList expected{"ok.svg"};
+    for (int n = 1; n < Icons; ++n)
+        expected << QStringLiteral("ok.%1.svg").arg(n);
+    expected.sort();
+    QStringList files;
+    for (const QJsonValue& record : readMeta(bundle).value("items").toObject())
+        files << record.toObject().value("file").toString();
+    files.sort();
+    EXPECT_EQ(files, expected);
+    QStringList copied = QDir(QDir(bundle).filePath("icons")).entryList(QDir::Files);
+    copied.sort();
+    EXPECT_EQ(copied, expected);
 }
 
 TEST_F(BundleTest, ExportFromThePanelForcesTheExtensionAndReportsProgress)

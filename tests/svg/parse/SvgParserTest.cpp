@@ -411,6 +411,22 @@ TEST(SvgXml, TheCheckTakesWhatTheParseTakes)
     for (char c = 'b'; c <= 'j'; ++c)
         laughs += QStringLiteral("<!ENTITY %1 \"%2\">").arg(QChar(c)).arg(QStringLiteral("&%1;").arg(QChar(c - 1)).repeated(10)).toUtf8();
     laughs += "]><svg width=\"1\"><g class=\"&j;\"/></svg>";
+    // References that each stay within the limit for one, together just within or just past the limit for all.
+    const auto swelling = [](int references) {
+        return "<!DOCTYPE svg [<!ENTITY e \"" + QByteArray(60'000, 'x') + "\">]><svg><desc>" +
+               QByteArray("&e;").repeated(references) + "</desc></svg>";
+    };
+    // A default that each of the elements lacks, which the reader gives them all.
+    const auto defaulted = [](const QByteArray& declarations, int elements) {
+        return "<!DOCTYPE svg [" + declarations + "]><svg>" + QByteArray("<a/>").repeated(elements) + "</svg>";
+    };
+    const QByteArray longDefault = "<!ATTLIST a x CDATA \"" + QByteArray(60'000, 'x') + "\">";
+    const auto declared = [](int attributes) {
+        QByteArray list = "<!ATTLIST a";
+        for (int i = 0; i < attributes; ++i)
+            list += " x" + QByteArray::number(i) + " CDATA #IMPLIED";
+        return list + ">";
+    };
     const struct {
         const char* label;
         QByteArray document;
@@ -427,6 +443,28 @@ TEST(SvgXml, TheCheckTakesWhatTheParseTakes)
          "<!DOCTYPE svg [<!ENTITY ns \"http://www.w3.org/2000/svg\">]><svg>" +
              QByteArray("<g class='&ns;'/>").repeated(100'000) + "</svg>",
          true},
+        {"references together just within the limit for all", swelling(270), true},
+        {"references together just past the limit for all", swelling(280), false},
+        {"a long attribute default on a few elements", defaulted(longDefault, 200), true},
+        {"a long attribute default on many elements", defaulted(longDefault, 300), false},
+        {"an attribute default of one entity reference on many elements",
+         defaulted("<!ENTITY e \"" + QByteArray(60'000, 'x') + "\"><!ATTLIST a x CDATA \"&e;\">", 300), false},
+        {"a default given where the element has the attribute",
+         "<!DOCTYPE svg [" + longDefault + "]><svg>" + QByteArray("<a x='1'/>").repeated(1000) + "</svg>", true},
+        {"as many attributes declared as allowed", defaulted(declared(PTSVGXmlReader::MaximumAttributeDefinitions), 1), true},
+        {"one attribute declared too many", defaulted(declared(PTSVGXmlReader::MaximumAttributeDefinitions + 1), 1), false},
+        {"attributes declared through a parameter entity",
+         defaulted("<!ENTITY % p \"" + declared(PTSVGXmlReader::MaximumAttributeDefinitions / 2 + 1) + "\">%p;%p;", 1),
+         false},
+        {"attribute declarations a parameter entity writes with character references",
+         defaulted("<!ENTITY % p \"&#60;" + declared(PTSVGXmlReader::MaximumAttributeDefinitions / 2 + 1).mid(1) +
+                       "\">%p;%p;",
+                   1),
+         false},
+        {"an attribute default declared through a parameter entity",
+         defaulted("<!ENTITY % p \"<!ATTLIST a x CDATA 'v'>\">%p;", 3), true},
+        {"attribute declarations in a comment and an entity's text",
+         defaulted("<!--" + declared(1000) + "--><!ENTITY t \"" + declared(1000) + "\">", 1), true},
         {"UTF-16 with its byte order mark", QByteArray("\xff\xfe<\0s\0v\0g\0/\0>\0", 14), true},
         {"a declared single-byte encoding", "<?xml version='1.0' encoding='windows-1252'?><svg>\x80</svg>", true},
         {"an unknown encoding", "<?xml version='1.0' encoding='no-such-thing'?><svg/>", false},
@@ -469,6 +507,35 @@ TEST(SvgXml, EntityReferencesAreBoundedInTheirSum)
         {"in UTF-16", utf16(QString::fromLatin1(inAttribute))},
         {"after a declaration of another encoding",
          "<?xml version='1.0' encoding='IBM037'?>" + QByteArray(ebcdic(QString::fromLatin1(inAttribute)))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int result = pt::test::runInBoundedChild(512ll << 20, 20, [&] {
+            return PTSVGXmlReader::isReadable(c.document) || PTSVGXmlReader::parse(c.document) ? 1 : 0;
+        });
+        EXPECT_EQ(result, 0);
+    }
+}
+
+// A small file whose attribute lists give each of many short elements a long default would read as gigabytes of
+// tree; one that declares many attributes costs a look through all of them for each element it has. The check and
+// the parse refuse both in little memory and processor time.
+TEST(SvgXml, AttributeDefaultsAreBoundedInTheirSum)
+{
+    QByteArray manyDeclared = "<!ATTLIST b";
+    for (int i = 0; i < 20'000; ++i)
+        manyDeclared += " x" + QByteArray::number(i) + " CDATA #IMPLIED";
+    const struct {
+        const char* label;
+        QByteArray document;
+    } cases[]{
+        {"written out", "<!DOCTYPE svg [<!ATTLIST a x CDATA \"" + QByteArray(60'000, 'x') + "\">]><svg>" +
+                            QByteArray("<a/>").repeated(25'000) + "</svg>"},
+        {"from one entity reference", "<!DOCTYPE svg [<!ENTITY e \"" + QByteArray(60'000, 'x') +
+                                          "\"><!ATTLIST a x CDATA \"&e;\">]><svg>" +
+                                          QByteArray("<a/>").repeated(25'000) + "</svg>"},
+        {"declared for another element", "<!DOCTYPE svg [" + manyDeclared + ">]><svg>" +
+                                             QByteArray("<a/>").repeated(900'000) + "</svg>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
