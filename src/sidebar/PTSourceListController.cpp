@@ -158,12 +158,36 @@ void PTSourceListController::updateAppearance()
 
 void PTSourceListController::reloadData()
 {
-    model_->rebuild();
-    expandRemembered(QModelIndex());
+    reloadDataWithoutChangingSelection(false);
     if (!selectIdentifiedRows()) {
         selectedIdentifiers_ = {PTSourceListItem::AllIdentifier};
         selectIdentifiedRows();
     }
+}
+
+void PTSourceListController::reloadDataWithoutChangingSelection(bool ignore)
+{
+    QVector<QVector<int>> places;
+    for (const QModelIndex& index : selectedRowsInOrder())
+        places << pathOf(index);
+    // A selection change still waiting for its propagation is the user's, not a reload's: it must reach the grid.
+    const bool userChangePending = timer_.isActive() && !ignoreSelection_;
+    bool reselected = false;
+    cancelScrollForReloadWithBlock([&] {
+        // A reset drops the selection without telling anyone: only selecting again is a change.
+        model_->rebuild();
+        expandRemembered(QModelIndex());
+        QModelIndexList rows;
+        for (const QVector<int>& place : std::as_const(places)) {
+            QModelIndex index;
+            for (int row : place)
+                index = row < model_->rowCount(index) ? model_->index(row, 0, index) : QModelIndex();
+            if (index.isValid())
+                rows << index;
+        }
+        reselected = selectRows(rows);
+    });
+    ignoreSelection_ = ignore && reselected && !userChangePending;
 }
 
 void PTSourceListController::expandRemembered(const QModelIndex& parent)
@@ -191,6 +215,11 @@ bool PTSourceListController::selectIdentifiedRows()
             rows << model_->indexForItem(item);
         }
     }
+    return selectRows(rows);
+}
+
+bool PTSourceListController::selectRows(const QModelIndexList& rows)
+{
     if (rows.isEmpty())
         return false;
     QItemSelection selection;
@@ -252,6 +281,12 @@ void PTSourceListController::propagateSelection(bool forced)
     const bool force = force_ || forced;
     force_ = false;
     timer_.stop();
+    // Only the selection a reload made is ignored; a propagation asked for by name always reaches the grid.
+    const bool ignore = std::exchange(ignoreSelection_, false) && !forced;
+    if (ignore) {
+        runSelectionBlocks();
+        return;
+    }
     selectedIdentifiers_.clear();
     QVector<PTCollection*> sets;
     Objects topLevel;
@@ -352,13 +387,18 @@ void PTSourceListController::cancelScrollForReloadWithBlock(const std::function<
     view_->horizontalScrollBar()->setValue(horizontal);
 }
 
-PTCollection* PTSourceListController::currentCollection() const
+ManagedObject* PTSourceListController::currentSelectedManagedObject() const
 {
     const QModelIndexList rows = view_->selectionModel()->selectedRows();
     const QModelIndex current = view_->currentIndex();
     const QModelIndex row = rows.contains(current) ? current : (rows.isEmpty() ? QModelIndex() : rows.first());
     const PTSourceListItem* item = model_->itemForIndex(row);
-    return item ? PTCollection::from(item->underlyingObject()) : nullptr;
+    return item ? item->underlyingObject() : nullptr;
+}
+
+PTCollection* PTSourceListController::currentCollection() const
+{
+    return PTCollection::from(currentSelectedManagedObject());
 }
 
 PTSourceListController::Objects PTSourceListController::currentSelectedManagedObjects() const

@@ -69,6 +69,13 @@ public:
 
     // Rebuilds the rows, opens the remembered groups and selects the remembered rows ("All" when none is left).
     void reloadData();
+    // Rebuilds the rows and opens the remembered groups, keeping the scroll position and selecting the rows at the
+    // places selected before (places, not objects). With ignore, that selection's propagation only clears the
+    // ignore flag, so the grid is not told of a reload that changes nothing it shows; unless a selection the user
+    // made is still waiting to reach the grid, or nothing was selected to select again.
+    void reloadDataWithoutChangingSelection(bool ignore);
+    // Set by such a reload until the next propagation; a forced propagation clears it and goes ahead.
+    bool ignoresSelection() const { return ignoreSelection_; }
     // Hands the current selection to the grid at once, forced.
     void reloadSelectedItem();
     // Selects the rows of the groups and sets, opening their enclosing groups from the outside in and keeping
@@ -77,6 +84,9 @@ public:
     // Runs the block, then hands the selection to the grid at once, forced (waiting completions run too).
     void forceSelectionPropagationWithBlock(const std::function<void()>& block);
 
+    // The group or set of the current row (or of the first selected row when the current one is not selected),
+    // or null for the fixed rows.
+    pt::store::ManagedObject* currentSelectedManagedObject() const;
     // The set of the current row, or null when that row is not a set.
     PTCollection* currentCollection() const;
     // The groups and sets of the selected rows, in row order.
@@ -121,6 +131,8 @@ private:
     void runSelectionBlocks();
     // Selects the rows of the remembered identifiers; answers whether any matched.
     bool selectIdentifiedRows();
+    // Selects exactly these rows, the first one current; answers whether there was any.
+    bool selectRows(const QModelIndexList& rows);
     void expandRemembered(const QModelIndex& parent);
     void collectionWillBeDeleted(PTCollection* set);
     void rememberExpansion(const QModelIndex& index, bool expanded);
@@ -143,6 +155,7 @@ private:
     QStringList selectedIdentifiers_;
     QSet<QString> expanded_;
     bool force_ = false;
+    bool ignoreSelection_ = false;
     std::vector<std::function<void()>> selectionBlocks_;
     std::vector<pt::ObserverToken> observers_;
     PTAppearanceObserver appearanceObserver_{this, &PTSourceListController::updateAppearance};

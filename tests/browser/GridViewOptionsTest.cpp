@@ -91,7 +91,12 @@ TEST_F(GridViewOptionsTest, PopoverShowsTheOptionsOnceAndGivesThemBack)
     window.show();
     Options options;
     int closed = 0;
+    EXPECT_FALSE(options.delegate());
     options.setDelegate([&] { ++closed; });
+    ASSERT_TRUE(options.delegate());
+    options.delegate()();
+    ASSERT_EQ(closed, 1) << "the delegate read back is not the one set";
+    closed = 0;
     options.showPopoverRelativeToView(anchor, Qt::BottomEdge);
     PTPopover* popover = options.popover();
     ASSERT_NE(popover, nullptr);

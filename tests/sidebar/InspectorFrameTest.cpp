@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "browser/controller/PTGridViewController.h"
+#include "browser/grid/PTGridView.h"
 #include "library/PTLibraryController.h"
 #include "sidebar/inspector/PTSideBarController.h"
 #include "sidebar/inspector/PTSideBarTabControl.h"
@@ -39,6 +40,8 @@ public:
     SpyPane(const QString& name, int options, QStringList* log) : name_(name), options_(options), log_(log) {}
     bool answer = false;
     bool reload = false;
+    // The places the pane held when its items arrived.
+    QVector<GridIndexPath> placesWithItems;
 
     bool saveState(bool& gridNeedsReload) override
     {
@@ -66,6 +69,7 @@ protected:
     }
     void didReceiveNewItems(bool clear) override
     {
+        placesWithItems = indexPaths();
         *log_ << QStringLiteral("%1 items %2%3").arg(name_).arg(items().size()).arg(clear ? " clear" : "");
     }
 
@@ -139,6 +143,40 @@ TEST_F(InspectorFrameTest, ClearingRestoresNothingAndAnEmptySelectionTwiceDoesNo
     frame->setItems({}, false);
     frame->setItems({}, false);
     EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+}
+
+// Items arrive with the places the grid has selected, every pane holding them before it hears of the items; an
+// emptied selection, and a reload, hand over what is held then.
+TEST_F(InspectorFrameTest, PanesGetTheGridsSelectedPlacesBeforeTheItems)
+{
+    PTGridViewController grid;
+    grid.makeSharedController();
+    grid.containerView()->resize(500, 400);
+    grid.containerView()->show();
+    grid.setCollections({s2, s3}, {s2, s3}, false);
+    const QVector<GridIndexPath> places{{0, 0}, {1, 0}};
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] {
+        grid.view()->selectIndexPaths(places);
+        return grid.view()->selectionIndexPaths() == places;
+    }));
+
+    EXPECT_TRUE(frame->indexPaths().isEmpty());
+    frame->setItems({a, b}, false);
+    EXPECT_EQ(frame->indexPaths(), places);
+    for (SpyPane* pane : {sets, icons}) {
+        EXPECT_EQ(pane->indexPaths(), places);
+        EXPECT_EQ(pane->placesWithItems, places);
+    }
+    grid.view()->selectIndexPaths({{1, 0}});
+    frame->reloadData();
+    EXPECT_EQ(icons->placesWithItems, places) << "a reload hands over the places held, not the grid's new ones";
+
+    frame->setItems({}, false);
+    EXPECT_TRUE(frame->indexPaths().isEmpty());
+    for (SpyPane* pane : {sets, icons}) {
+        EXPECT_TRUE(pane->indexPaths().isEmpty());
+        EXPECT_TRUE(pane->placesWithItems.isEmpty());
+    }
 }
 
 TEST_F(InspectorFrameTest, PanesSaveByTheirMaskAndOnlyAnsweringPanesRunTheSavePath)

@@ -219,3 +219,70 @@ TEST_F(SourceListTest, ALibraryChangeReloadsAndForcesTheGrid)
     EXPECT_EQ(gridCalls.back().sets, QStringList{"Set"});
     EXPECT_TRUE(indexOf(added).isValid());
 }
+
+// A reload that keeps the selection selects the same places again, inside open groups too. Asked to ignore it, the
+// grid is not told of that selection, the flag being gone after it; what the user selects next reaches the grid.
+// Neither a selection the user made that is still on its way nor a forced propagation is swallowed.
+TEST_F(SourceListTest, AReloadKeepingTheSelectionCanKeepItFromTheGrid)
+{
+    PTGroup* group = makeGroup("G");
+    PTCollection* inside = makeSetIn("Inside", group);
+    PTCollection* a = makeSet("A");
+    PTCollection* b = makeSet("B");
+    saveAndWait();
+    ASSERT_TRUE(waitForGridCalls(1));
+    const auto settled = [this] {
+        return pt::test::runMainQueueUntil([this] { return !list().selectionTimer().isActive(); });
+    };
+    list().selectItems({inside, b}, false);
+    ASSERT_TRUE(settled());
+    const size_t calls = gridCalls.size();
+    const QStringList selected = selectedTitles();
+    ASSERT_EQ(selected.size(), 2);
+    const QStringList shown = visibleTitles();
+
+    list().reloadDataWithoutChangingSelection(true);
+    EXPECT_TRUE(list().ignoresSelection());
+    EXPECT_EQ(visibleTitles(), shown);
+    EXPECT_EQ(selectedTitles(), selected);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(gridCalls.size(), calls) << "the reload's own selection reached the grid";
+    EXPECT_FALSE(list().ignoresSelection());
+    list().selectItems({a}, false);
+    ASSERT_TRUE(waitForGridCalls(int(calls) + 1));
+    EXPECT_EQ(gridCalls.back().sets, QStringList{"A"});
+
+    list().reloadDataWithoutChangingSelection(false);
+    EXPECT_FALSE(list().ignoresSelection());
+    ASSERT_TRUE(waitForGridCalls(int(calls) + 2));
+    EXPECT_EQ(gridCalls.back().sets, QStringList{"A"});
+
+    list().selectItems({b}, false);
+    list().reloadDataWithoutChangingSelection(true);
+    EXPECT_FALSE(list().ignoresSelection()) << "a selection on its way would be lost";
+    ASSERT_TRUE(waitForGridCalls(int(calls) + 3));
+    EXPECT_EQ(gridCalls.back().sets, QStringList{"B"});
+
+    list().reloadDataWithoutChangingSelection(true);
+    ASSERT_TRUE(list().ignoresSelection());
+    list().reloadSelectedItem();
+    ASSERT_EQ(gridCalls.size(), calls + 4);
+    EXPECT_TRUE(gridCalls.back().force);
+    EXPECT_FALSE(list().ignoresSelection());
+}
+
+// The object of the current row: a group, a set, or none for the fixed rows; only a set is the current set.
+TEST_F(SourceListTest, TheCurrentRowsObject)
+{
+    PTGroup* group = makeGroup("G");
+    PTCollection* set = makeSet("S");
+    saveAndWait();
+    ASSERT_TRUE(waitForGridCalls(1));
+    EXPECT_EQ(list().currentSelectedManagedObject(), nullptr) << "All";
+    list().selectItems({group}, false);
+    EXPECT_EQ(list().currentSelectedManagedObject(), group);
+    EXPECT_EQ(list().currentCollection(), nullptr);
+    list().selectItems({set, group}, false);
+    EXPECT_EQ(list().currentSelectedManagedObject(), set);
+    EXPECT_EQ(list().currentCollection(), set);
+}

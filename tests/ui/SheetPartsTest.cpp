@@ -2,6 +2,7 @@
 #include "ui/views/PTPanel.h"
 #include "ui/controls/PTTitleLabel.h"
 #include "ui/sheets/PTSheetTabView.h"
+#include "ui/sheets/PTSheetTabViewDelegate.h"
 #include "ui/sheets/PTSheetViewTitleBackgroundView.h"
 #include "ui/sheets/PTSheetViewTitleBarController.h"
 #include "ui/views/PTPanelSeparator.h"
@@ -235,19 +236,34 @@ TEST(TabStripTest, EqualTabsAndClicks)
     EXPECT_EQ(selections, (std::vector<int>{2, -1}));
 }
 
-TEST(TabStripTest, AHookCanHoldTheSelection)
+// A delegate that answers 0 keeps the strip on the first tab whatever is clicked, and hears of a selection only
+// when the stored index changes; unset, clicks select freely again.
+TEST(TabStripTest, ADelegateCanHoldTheSelection)
 {
+    struct HoldFirst : PTSheetTabViewDelegate {
+        std::vector<int> told;
+        int willSelectIndex(PTSheetTabView*, int) override { return 0; }
+        void didSelectIndex(PTSheetTabView*, int index) override { told.push_back(index); }
+    } delegate;
     PTSheetTabView tabs;
     tabs.resize(90, 30);
     tabs.addTabWithTitle(QStringLiteral("One"));
     tabs.addTabWithTitle(QStringLiteral("Two"));
-    tabs.setWillSelectIndex([](int) { return 0; });
+    EXPECT_EQ(tabs.delegate(), nullptr);
+    tabs.setDelegate(&delegate);
+    EXPECT_EQ(tabs.delegate(), &delegate);
     int changes = 0;
     QObject::connect(&tabs, &PTSheetTabView::didSelectIndex, [&] { ++changes; });
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, QPoint(60, 10));
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, QPoint(80, 10));
     EXPECT_EQ(tabs.selectedIndex(), 0);
     EXPECT_EQ(changes, 1);
+    EXPECT_EQ(delegate.told, (std::vector<int>{0}));
+
+    tabs.setDelegate(nullptr);
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, QPoint(80, 10));
+    EXPECT_EQ(tabs.selectedIndex(), 1);
+    EXPECT_EQ(delegate.told, (std::vector<int>{0}));
 }
 
 } // namespace

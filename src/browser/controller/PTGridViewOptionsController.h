@@ -41,7 +41,8 @@ public:
     // Shows the options in a popover beside the view's bounds at the edge, unless one is showing.
     void showPopoverRelativeToView(QWidget* view, Qt::Edge edge);
     PTPopover* popover() const { return popover_; }
-    // Called after the popover closed.
+    // Called after the popover closed; none by default.
+    const std::function<void()>& delegate() const { return didClose_; }
     void setDelegate(std::function<void()> gridViewOptionsDidClose) { didClose_ = std::move(gridViewOptionsDidClose); }
 
     // The slider's value plus or minus 5, within the limits, stored.

@@ -2,6 +2,7 @@
 
 
 #include "browser/controller/PTGridViewController.h"
+#include "browser/grid/PTGridView.h"
 #include "library/PTLibraryController.h"
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTItem.h"
@@ -170,13 +171,15 @@ void PTSideBarController::setItems(const QVector<PTItem*>& items, bool clear)
         return;
     if (!items_.isEmpty())
         saveCurrentController(PTSideBarViewController::SavesBeforeNewItems);
+    indexPaths_.clear();
     items_.clear();
     if (items.isEmpty()) {
-        for (PTSideBarViewController* pane : controllers_)
-            pane->setItems({}, clear);
+        updatePanesWithItems(clear);
         return;
     }
     items_ = items;
+    if (PTGridViewController* grid = PTGridViewController::sharedController())
+        indexPaths_ = grid->view()->selectionIndexPaths();
     // The items' sets in the order of their first items; a selection of thousands spans hundreds of sets.
     QVector<PTCollection*> sets;
     QSet<PTCollection*> seen;
@@ -187,8 +190,15 @@ void PTSideBarController::setItems(const QVector<PTItem*>& items, bool clear)
         }
     Objects objects(sets.begin(), sets.end());
     setCollections(sets, objects);
-    for (PTSideBarViewController* pane : controllers_)
+    updatePanesWithItems(clear);
+}
+
+void PTSideBarController::updatePanesWithItems(bool clear)
+{
+    for (PTSideBarViewController* pane : controllers_) {
+        pane->setIndexPaths(indexPaths_);
         pane->setItems(items_, clear);
+    }
 }
 
 void PTSideBarController::setCollections(const QVector<PTCollection*>& collections, const Objects& topLevelObjects)
@@ -209,8 +219,7 @@ void PTSideBarController::setCollections(const QVector<PTCollection*>& collectio
 
 void PTSideBarController::reloadData()
 {
-    for (PTSideBarViewController* pane : controllers_)
-        pane->setItems(items_, true);
+    updatePanesWithItems(true);
 }
 
 void PTSideBarController::saveCurrentController(int mask, std::function<void()> completion)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/grid/GridIndexPath.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/store/ManagedObject.h"
 
@@ -45,8 +46,11 @@ public:
     const QVector<PTSideBarViewController*>& viewControllers() const { return controllers_; }
     int currentControllerIndex() const { return currentIndex_; }
 
-    // The grid's selection; clear empties the inspector instead of handing it a new selection.
+    // The grid's selection; clear empties the inspector instead of handing it a new selection. The grid's selected
+    // places are read with the items and handed to every pane before them.
     void setItems(const QVector<PTItem*>& items, bool clear);
+    // The grid's selected places when the items held arrived; empty without items.
+    const QVector<GridIndexPath>& indexPaths() const { return indexPaths_; }
     // The sets the grid shows and the groups and sets selected in the source list.
     void setCollections(const QVector<PTCollection*>& collections, const Objects& topLevelObjects);
     // Hands the current items to every pane again.
@@ -88,6 +92,8 @@ private:
     void build(const QVector<PTSideBarViewController*>& panes);
     void setControllerIndex(int index);
     void setVisibleView(QWidget* view);
+    // Hands every pane the places and the items held.
+    void updatePanesWithItems(bool clear);
     void saveCurrentController(int mask, std::function<void()> completion = {});
     bool savePane(PTSideBarViewController* pane, bool& gridNeedsReload);
     void finishSave(bool saved, bool gridNeedsReload, std::function<void()> completion = {});
@@ -100,6 +106,7 @@ private:
     PTSideBarTabControl* tabControl_ = nullptr;
     QVector<PTSideBarViewController*> controllers_;
     QVector<PTItem*> items_;
+    QVector<GridIndexPath> indexPaths_;
     QVector<PTCollection*> collections_;
     Objects topLevel_;
     // The source list's selection while an item selection is shown, given back when it ends.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "browser/grid/GridIndexPath.h"
 #include "platform/store/ManagedObject.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -26,8 +28,14 @@ public:
 
     QWidget* view() const { return view_; }
     QString label() const { return label_; }
+    // A picture of the pane for whoever names it; the tab strip shows labels only.
+    QIcon image() const { return image_; }
+    void setImage(const QIcon& image) { image_ = image; }
     int saveStateResponderOptions() const { return saveStateResponderOptions_; }
     const QVector<PTItem*>& items() const { return items_; }
+    // Where the items stand in the grid: its selected places when they were handed over, set just before them.
+    const QVector<GridIndexPath>& indexPaths() const { return indexPaths_; }
+    void setIndexPaths(const QVector<GridIndexPath>& paths) { indexPaths_ = paths; }
     const QVector<PTCollection*>& collections() const { return collections_; }
     const Objects& topLevelGroupsAndCollections() const { return topLevel_; }
     PTSideBarController* controller() const { return controller_; }
@@ -83,8 +91,10 @@ private:
     QPointer<QWidget> view_;
     QVector<QPointer<QWidget>> owned_;
     QString label_;
+    QIcon image_;
     int saveStateResponderOptions_ = 0;
     QVector<PTItem*> items_;
+    QVector<GridIndexPath> indexPaths_;
     QVector<PTCollection*> collections_;
     Objects topLevel_;
     PTSideBarController* controller_ = nullptr; // the owner of the pane

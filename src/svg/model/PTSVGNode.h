@@ -46,6 +46,10 @@ public:
     void addDef(const std::shared_ptr<PTSVGNode>& node);
     // The definition with this id here or at the nearest ancestor that has one.
     std::shared_ptr<PTSVGNode> defForID(const QString& identifier) const;
+    // The registry addDef fills; none until the first definition arrives, so most nodes carry no empty one.
+    // Copies share it.
+    const std::shared_ptr<PTSVGDef>& def() const { return def_; }
+    void setDef(const std::shared_ptr<PTSVGDef>& def) { def_ = def; }
 
     bool shouldRender() const { return shouldRender_; }
     void setShouldRender(bool render) { shouldRender_ = render; }

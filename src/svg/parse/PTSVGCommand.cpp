@@ -73,12 +73,20 @@ const PTSVGCommandClass* PTSVGCommand::commandClassForCommandLetter(QChar letter
     return (lower >= 'a' && lower <= 'z') ? registry()[lower - 'a'] : nullptr;
 }
 
-int PTSVGCommand::registeredCommandCount()
+QMap<QChar, const PTSVGCommandClass*> PTSVGCommand::registeredCommandClasses()
 {
-    int count = 0;
-    for (const auto* commandClass : registry())
-        count += commandClass ? 1 : 0;
-    return count;
+    QMap<QChar, const PTSVGCommandClass*> classes;
+    for (char16_t letter = 'a'; letter <= 'z'; ++letter) {
+        if (const PTSVGCommandClass* commandClass = registry()[letter - 'a'])
+            classes.insert(QChar(letter), commandClass);
+    }
+    return classes;
+}
+
+QPointF PTSVGCommand::readCoordinatePair(std::span<const double> values, int index)
+{
+    const auto at = [values](qsizetype i) { return i >= 0 && size_t(i) < values.size() ? values[size_t(i)] : 0.0; };
+    return {at(2 * qsizetype(index)), at(2 * qsizetype(index) + 1)};
 }
 
 const PTSVGCommand* PTSVGCommand::run(const PTSVGCommand* previous, PTSVGPath& path) const

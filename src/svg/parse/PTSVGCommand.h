@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QMap>
 #include <QPointF>
 #include <QString>
 #include <QStringView>
@@ -36,9 +37,16 @@ public:
     static void registerClass(const PTSVGCommandClass* commandClass, QChar letter);
     // The class of a letter (either case), or nullptr.
     static const PTSVGCommandClass* commandClassForCommandLetter(QChar letter);
-    static int registeredCommandCount();
+    // Every registered class by its lower-case letter.
+    static QMap<QChar, const PTSVGCommandClass*> registeredCommandClasses();
+    // The point made of values 2i and 2i + 1; a value past the end reads 0, as readFloat does.
+    static QPointF readCoordinatePair(std::span<const double> values, int index);
 
     QChar command() const { return command_; }
+    // Free text for whoever builds commands by hand; the constructor does not keep its argument, since path data
+    // makes a command per letter and copying each text would only slow parsing.
+    const QString& commandString() const { return commandString_; }
+    void setCommandString(const QString& text) { commandString_ = text; }
     // 0 absolute (upper-case letter), 1 relative.
     int type() const { return type_; }
     const PTSVGCommandClass* commandClass() const { return commandClass_; }
@@ -71,6 +79,7 @@ private:
                  const PTSVGCommand* previous);
 
     QChar command_;
+    QString commandString_;
     int type_ = 0;
     const PTSVGCommandClass* commandClass_ = nullptr;
     std::vector<double> parameters_;

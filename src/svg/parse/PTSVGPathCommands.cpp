@@ -7,9 +7,9 @@ namespace {
 
 using Params = const double*;
 
-QPointF point(Params p, int index)
+QPointF point(Params p, int count, int index)
 {
-    return {p[2 * index], p[2 * index + 1]};
+    return PTSVGCommand::readCoordinatePair({p, size_t(count)}, index);
 }
 
 // The current point to offset a group by: the origin for absolute groups.
@@ -18,9 +18,9 @@ QPointF origin(int type, const PTSVGPath& path)
     return type == 1 ? path.currentPoint() : QPointF();
 }
 
-void runLineTo(Params p, int, const PTSVGCommand&, const PTSVGCommand*, int type, PTSVGPath& path)
+void runLineTo(Params p, int count, const PTSVGCommand&, const PTSVGCommand*, int type, PTSVGPath& path)
 {
-    path.mutablePath().lineTo(point(p, 0) + origin(type, path));
+    path.mutablePath().lineTo(point(p, count, 0) + origin(type, path));
 }
 
 void runMove(Params p, int count, const PTSVGCommand& command, const PTSVGCommand* previous, int type,
@@ -32,7 +32,7 @@ void runMove(Params p, int count, const PTSVGCommand& command, const PTSVGComman
         return;
     }
     const QPointF offset = path.mutablePath().hasCurrentPoint() ? origin(type, path) : QPointF();
-    path.mutablePath().moveTo(point(p, 0) + offset);
+    path.mutablePath().moveTo(point(p, count, 0) + offset);
 }
 
 void runHorizontal(Params p, int, const PTSVGCommand&, const PTSVGCommand*, int type, PTSVGPath& path)
@@ -47,10 +47,10 @@ void runVertical(Params p, int, const PTSVGCommand&, const PTSVGCommand*, int ty
     path.mutablePath().lineTo({current.x(), type == 1 ? current.y() + p[0] : p[0]});
 }
 
-void runCurve(Params p, int, const PTSVGCommand&, const PTSVGCommand*, int type, PTSVGPath& path)
+void runCurve(Params p, int count, const PTSVGCommand&, const PTSVGCommand*, int type, PTSVGPath& path)
 {
     const QPointF o = origin(type, path);
-    path.mutablePath().curveTo(point(p, 0) + o, point(p, 1) + o, point(p, 2) + o);
+    path.mutablePath().curveTo(point(p, count, 0) + o, point(p, count, 1) + o, point(p, count, 2) + o);
 }
 
 // The second control point of a previous c or s group in absolute terms, or nothing to reflect.
@@ -60,44 +60,43 @@ bool previousCubicControl(const PTSVGCommand* previous, QPointF current, QPointF
         return false;
     const auto q = previous->parameters();
     const bool curve = previous->isLetter('c');
-    control = curve ? QPointF(q[2], q[3]) : QPointF(q[0], q[1]);
-    if (previous->type() == 1) {
-        const QPointF end = curve ? QPointF(q[4], q[5]) : QPointF(q[2], q[3]);
-        control += current - end;
-    }
+    control = PTSVGCommand::readCoordinatePair(q, curve ? 1 : 0);
+    if (previous->type() == 1)
+        control += current - PTSVGCommand::readCoordinatePair(q, curve ? 2 : 1);
     return true;
 }
 
-void runSmoothCurve(Params p, int, const PTSVGCommand&, const PTSVGCommand* previous, int type, PTSVGPath& path)
+void runSmoothCurve(Params p, int count, const PTSVGCommand&, const PTSVGCommand* previous, int type, PTSVGPath& path)
 {
     const QPointF current = path.currentPoint();
     QPointF control;
     const QPointF first = previousCubicControl(previous, current, control) ? 2 * current - control : current;
     const QPointF o = origin(type, path);
-    path.mutablePath().curveTo(first, point(p, 0) + o, point(p, 1) + o);
+    path.mutablePath().curveTo(first, point(p, count, 0) + o, point(p, count, 1) + o);
 }
 
-void runQuadratic(Params p, int, const PTSVGCommand&, const PTSVGCommand*, int type, PTSVGPath& path)
+void runQuadratic(Params p, int count, const PTSVGCommand&, const PTSVGCommand*, int type, PTSVGPath& path)
 {
     const QPointF o = origin(type, path);
-    path.mutablePath().quadTo(point(p, 0) + o, point(p, 1) + o);
+    path.mutablePath().quadTo(point(p, count, 0) + o, point(p, count, 1) + o);
 }
 
-void runSmoothQuadratic(Params p, int, const PTSVGCommand&, const PTSVGCommand* previous, int type, PTSVGPath& path)
+void runSmoothQuadratic(Params p, int count, const PTSVGCommand&, const PTSVGCommand* previous, int type,
+                        PTSVGPath& path)
 {
     const QPointF current = path.currentPoint();
     QPointF control = current;
     if (previous && previous->isLetter('q')) {
         const auto q = previous->parameters();
-        QPointF previousControl(q[0], q[1]);
+        QPointF previousControl = PTSVGCommand::readCoordinatePair(q, 0);
         if (previous->type() == 1)
-            previousControl += current - QPointF(q[2], q[3]);
+            previousControl += current - PTSVGCommand::readCoordinatePair(q, 1);
         control = 2 * current - previousControl;
     } else if (previous && previous->isLetter('t')) {
         control = 2 * current - path.lastControlPoint();
     }
     path.setLastControlPoint(control);
-    path.mutablePath().quadTo(control, point(p, 0) + origin(type, path));
+    path.mutablePath().quadTo(control, point(p, count, 0) + origin(type, path));
 }
 
 void runArc(Params, int, const PTSVGCommand& command, const PTSVGCommand*, int type, PTSVGPath& path)

@@ -1,5 +1,7 @@
 #include "ui/sheets/PTSheetTabView.h"
 
+#include "ui/sheets/PTSheetTabViewDelegate.h"
+
 #include "foundation/ColorPrivate.h"
 
 #include <QMouseEvent>
@@ -28,14 +30,17 @@ void PTSheetTabView::removeTabAtIndex(int index)
 
 void PTSheetTabView::setSelectedIndex(int index)
 {
-    if (willSelectIndex_)
-        index = willSelectIndex_(index);
+    if (delegate_)
+        index = delegate_->willSelectIndex(this, index);
     if (index < 0 || index >= count())
         index = -1;
     const int previous = std::exchange(selectedIndex_, index);
     update();
-    if (index != previous)
-        Q_EMIT didSelectIndex(index);
+    if (index == previous)
+        return;
+    if (delegate_)
+        delegate_->didSelectIndex(this, index);
+    Q_EMIT didSelectIndex(index);
 }
 
 QRect PTSheetTabView::rectOfTabAtIndex(int index) const

@@ -3,15 +3,12 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
+class PTSheetTabViewDelegate;
 
 // A strip of equally wide tabs for sheets. Clicking selects the tab under the pointer.
 class PTSheetTabView : public QWidget {
     Q_OBJECT
 public:
-    // May change the index about to be selected.
-    using WillSelectIndex = std::function<int(int index)>;
-
     explicit PTSheetTabView(QWidget* parent = nullptr);
 
     void addTabWithTitle(const QString& title);
@@ -21,12 +18,14 @@ public:
     int selectedIndex() const { return selectedIndex_; }
     // An index that names no tab selects none (-1).
     void setSelectedIndex(int index);
-    void setWillSelectIndex(WillSelectIndex hook) { willSelectIndex_ = std::move(hook); }
+    // Not owned: it must outlive the strip or be unset first.
+    PTSheetTabViewDelegate* delegate() const { return delegate_; }
+    void setDelegate(PTSheetTabViewDelegate* delegate) { delegate_ = delegate; }
     // Tabs are ceil(width / count) wide.
     QRect rectOfTabAtIndex(int index) const;
 
 Q_SIGNALS:
-    // The selection changed.
+    // The selection changed; sent after the delegate is told.
     void didSelectIndex(int index);
 
 protected:
@@ -36,5 +35,5 @@ protected:
 private:
     QStringList titles_;
     int selectedIndex_ = -1;
-    WillSelectIndex willSelectIndex_;
+    PTSheetTabViewDelegate* delegate_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // The node model: types, inheritance through the parent, definitions and copies.
 #include "SvgTestTrees.h"
 
+#include "svg/model/PTSVGDef.h"
 #include "svg/model/PTSVGForeignObject.h"
 #include "svg/model/PTSVGGradient.h"
 #include "svg/model/PTSVGImage.h"
@@ -87,7 +88,21 @@ TEST(SvgNodes, DefinitionsAreFoundUpTheTree)
     group->setParentNode(&root);
     auto defined = std::make_shared<PTSVGPath>();
     defined->setIdentifier(QStringLiteral("d"));
+    EXPECT_EQ(root.def(), nullptr);
     root.addDef(defined);
+    ASSERT_NE(root.def(), nullptr);
+    EXPECT_EQ(root.def()->defForID(QStringLiteral("d")), defined);
+    EXPECT_EQ(group->def(), nullptr) << "a child's own registry holds the root's definitions";
+    // A copy, and a node handed the registry, read the same one: what is added later is found through both.
+    const auto copy = root.clone();
+    PTSVGPath detached;
+    detached.setDef(root.def());
+    EXPECT_EQ(copy->def(), root.def());
+    auto later = std::make_shared<PTSVGPath>();
+    later->setIdentifier(QStringLiteral("later"));
+    root.addDef(later);
+    EXPECT_EQ(copy->defForID(QStringLiteral("later")), later);
+    EXPECT_EQ(detached.defForID(QStringLiteral("later")), later);
     root.addDef(std::make_shared<PTSVGPath>()); // no id: not stored
     EXPECT_EQ(group->defForID(QStringLiteral("d")), defined);
     EXPECT_EQ(group->defForID(QStringLiteral("x")), nullptr);

@@ -44,9 +44,31 @@ QString describe(const PTSVGBezierPath& path)
 TEST(SvgPathCommands, RegistryHoldsTheTenLetters)
 {
     PTSVGCommand::registerAll();
-    EXPECT_EQ(PTSVGCommand::registeredCommandCount(), 10);
-    EXPECT_NE(PTSVGCommand::commandClassForCommandLetter(u'A'), nullptr);
+    const auto classes = PTSVGCommand::registeredCommandClasses();
+    QString letters;
+    for (auto it = classes.begin(); it != classes.end(); ++it) {
+        letters += it.key();
+        EXPECT_EQ(it.value()->letter, it.key());
+        EXPECT_EQ(PTSVGCommand::commandClassForCommandLetter(it.key().toUpper()), it.value());
+    }
+    EXPECT_EQ(letters, QStringLiteral("achlmqstvz"));
     EXPECT_EQ(PTSVGCommand::commandClassForCommandLetter(u'b'), nullptr);
+}
+
+// Pairs are read by index from any list of numbers; a pair running past the end reads 0 there, as readFloat does.
+TEST(SvgPathCommands, CoordinatePairsByIndex)
+{
+    const std::vector<double> values{1, 2, 3, 4, 5};
+    EXPECT_EQ(PTSVGCommand::readCoordinatePair(values, 0), QPointF(1, 2));
+    EXPECT_EQ(PTSVGCommand::readCoordinatePair(values, 1), QPointF(3, 4));
+    EXPECT_EQ(PTSVGCommand::readCoordinatePair(values, 2), QPointF(5, 0));
+    EXPECT_EQ(PTSVGCommand::readCoordinatePair(values, 3), QPointF(0, 0));
+    EXPECT_EQ(PTSVGCommand::readCoordinatePair({}, 0), QPointF(0, 0));
+
+    PTSVGCommand command(u"l1 2");
+    EXPECT_TRUE(command.commandString().isEmpty()) << "the text parsed is not kept";
+    command.setCommandString(QStringLiteral("l1 2"));
+    EXPECT_EQ(command.commandString(), QStringLiteral("l1 2"));
 }
 
 TEST(SvgPathCommands, CommandsSplitTheirNumbersIntoGroups)
