@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace pt::test {
@@ -86,7 +87,12 @@ private:
 class FakeLibraryShell : public PTLibraryShell {
 public:
     void saveTerminationState() override { ++holds; ++holdsTaken; }
-    void restoreTerminationState() override { --holds; }
+    void restoreTerminationState() override
+    {
+        --holds;
+        if (onRelease)
+            onRelease();
+    }
     void forceNextAvailableTermination(bool force) override { forced = force; }
     void restartApplication() override { ++restarts; }
     void showFilesInFileManager(const QStringList& paths) override { revealed << paths; }
@@ -121,6 +127,8 @@ public:
     QVector<FakeProgressPanel*> progressPanels;
     bool cancelSheets = false;
     std::atomic<int> holds{0}, holdsTaken{0}, restarts{0};
+    // Called as each hold goes, to look at what the work left at that moment.
+    std::function<void()> onRelease;
     bool forced = false;
     QStringList revealed, alerts, errors, panels, notices;
     QString panelAnswer;

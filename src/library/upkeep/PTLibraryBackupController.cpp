@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 using asyncCopy::CopyStatus;
 using asyncCopy::Outcome;
@@ -41,6 +42,19 @@ struct SheetRun {
     asyncCopy::CancelBlock cancelCopy;
     bool cancelled = false;
     bool succeeded = false;
+    // Holds the quit until the copy has reported its end.
+    std::shared_ptr<PTLibraryShell> quitHolder;
+
+    void holdQuit(std::shared_ptr<PTLibraryShell> shell)
+    {
+        quitHolder = std::move(shell);
+        quitHolder->saveTerminationState();
+    }
+    void letQuitGo()
+    {
+        if (const auto shell = std::exchange(quitHolder, nullptr))
+            shell->restoreTerminationState();
+    }
 
     void end(int code)
     {
@@ -298,8 +312,9 @@ pt::Result<void> PTLibraryBackupController::copyPackageBlocking(const QString& d
 
 bool PTLibraryBackupController::backupWithSheet(const QString& destination, int userInterfaceMode)
 {
+    const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed();
     auto run = std::make_shared<SheetRun>();
-    run->sheet = PTLibraryShell::installed()->makeProgressSheet(title);
+    run->sheet = shell->makeProgressSheet(title);
     PTProgressSheet& sheet = *run->sheet;
     sheet.setSubTitle(subtitle);
     sheet.setButtonControlLabel(buttonControlLabel);
@@ -321,8 +336,8 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
         run->sheet->setUserInteractiveMode(0);
     };
     const QString doneText = completionText;
-    auto started = startCopy(destination, [this, run, destination, doneText, userCloses, endAfterTimeout,
-                                           letUserClose](const CopyStatus& status) {
+    const auto show = [this, run, destination, doneText, userCloses, endAfterTimeout,
+                       letUserClose](const CopyStatus& status) {
         if (run->cancelled)
             return;
         switch (status.stage) {
@@ -355,8 +370,18 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
         case Stage::Undefined:
             break;
         }
+    };
+    // A quit asked meanwhile (the session ending) waits until the backup is whole and marked, or cancelled and
+    // tidied: the end of the process would cut the copy short and leave a backup half made. The shell's hold, not
+    // a PTQuitHold, which the copy itself would wait for.
+    run->holdQuit(shell);
+    auto started = startCopy(destination, [run, show](const CopyStatus& status) {
+        show(status);
+        if (status.stage == Stage::Complete)
+            run->letQuitGo();
     });
     if (!started) {
+        run->letQuitGo();
         qCWarning(lcLibrary).noquote() << "backup not started:" << started.error().toString();
         return false;
     }

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using pt::store::ObjectContext;
@@ -151,4 +152,43 @@ TEST(LibraryBackupProgress, MessageRoundsHalvesUp)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PTLibraryBackupController::progressMessage(c.done, c.total), c.expected);
+}
+
+// A quit asked while a sheet's backup runs (the session ending) waits for it: the hold goes once the backup is whole
+// and marked with nothing of its copy left beside it, before the user's Close, or once a cancelled copy is tidied away.
+TEST_F(LibraryBackup, ASheetBackupHoldsTheQuitUntilItHasEnded)
+{
+    PTLibraryController* library = makeCurrentLibrary();
+    const struct {
+        const char* way;
+        int mode;
+        bool cancel;
+    } ways[] = {
+        {"closing itself", PTLibraryBackupController::SelfClosingSheet, false},
+        {"closed by the user", PTLibraryBackupController::ButtonSheet, false},
+        {"cancelled", PTLibraryBackupController::ButtonSheet, true},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        const QDir folder(PTLibraryBackupController::defaultBackupLocation());
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        shell->cancelSheets = way.cancel;
+        const int taken = shell->holdsTaken;
+        PTLibraryBackupController backup(library);
+        std::optional<QStringList> leftAtRelease;
+        bool markedAtRelease = false;
+        shell->onRelease = [&] {
+            leftAtRelease = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            markedAtRelease = hasMarker(backup.destinationPath);
+        };
+        EXPECT_EQ(backup.backupByPresentingModalForMode(PTLibraryBackupController::DefaultLocation, way.mode),
+                  !way.cancel);
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->holds == 0; }));
+        shell->onRelease = nullptr;
+        EXPECT_EQ(shell->holdsTaken, taken + 1);
+        ASSERT_TRUE(leftAtRelease) << "the quit was not held";
+        EXPECT_EQ(markedAtRelease, !way.cancel);
+        EXPECT_EQ(*leftAtRelease,
+                  way.cancel ? QStringList() : QStringList{QFileInfo(backup.destinationPath).fileName()});
+    }
 }

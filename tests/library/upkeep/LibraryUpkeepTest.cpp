@@ -220,7 +220,7 @@ TEST_F(LibraryUpkeep, BackupAtQuitFollowsTheFinalSaveAndHoldsTheQuit)
     pt::NotificationCenter::defaultCenter().post(PTLibraryController::WillTerminateNotification);
     EXPECT_EQ(shell->holds, 1);
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->holds == 0; }));
-    EXPECT_EQ(shell->holdsTaken, 1);
+    const int holdsTaken = shell->holdsTaken;
     ASSERT_EQ(backups().size(), 1);
     const QString copy = QDir(PTLibraryBackupController::defaultBackupLocation()).filePath(backups().first());
     EXPECT_EQ(pt::test::queryStore(QDir(copy).filePath("Rorev.db"), "SELECT count(*) FROM PTItem WHERE name = 'unsaved at quit'"), "1");
@@ -231,7 +231,7 @@ TEST_F(LibraryUpkeep, BackupAtQuitFollowsTheFinalSaveAndHoldsTheQuit)
     pt::Defaults::standard().set(PTLibraryController::BackupFrequencyKey, PTLibraryController::Never);
     pt::Defaults::standard().remove(PTLibraryController::BackupFrequencyLastCheckKey);
     pt::NotificationCenter::defaultCenter().post(PTLibraryController::WillTerminateNotification);
-    EXPECT_EQ(shell->holdsTaken, 1);
+    EXPECT_EQ(shell->holdsTaken, holdsTaken);
     EXPECT_EQ(backups().size(), 1);
     EXPECT_TRUE(pt::Defaults::standard().objectForKey(PTLibraryController::BackupFrequencyLastCheckKey).toDateTime().isValid());
 }
