@@ -10,7 +10,25 @@
 
 namespace {
 
-using BundleIssuesScenario = ScenarioTest;
+class BundleIssuesScenario : public ScenarioTest {
+protected:
+    // Writes the bundle's META, opens the bundle as the desktop hands it over and answers the File Issues sheet
+    // that comes: the lines it lists, sorted.
+    QStringList openListingIssues(const QString& bundle, const QJsonObject& meta)
+    {
+        QFile file(QDir(bundle).filePath(QStringLiteral("META")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(dataAdditions::gzippedData(QJsonDocument(meta).toJson()).valueOr({}));
+        file.close();
+        QStringList listed;
+        answerFileIssues(listed);
+        openItems({QUrl::fromLocalFile(bundle)});
+        EXPECT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
+            << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
+        listed.sort();
+        return listed;
+    }
+};
 
 // A bundle opened from the desktop whose set's name is too long for the library and whose other set's icons all
 // lie outside it: File Issues tells both, each icon by its own name; the first set's icons come in as
@@ -30,17 +48,7 @@ TEST_F(BundleIssuesScenario, ABundlesIssuesAreListedAndNoEmptySetComes)
         {"items", QJsonObject{{"1", item("Circle", "circle.svg", "L")},
                               {"2", item("Secret", "../../secret.svg", "R")}}},
     };
-    QFile file(QDir(bundle).filePath(QStringLiteral("META")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(dataAdditions::gzippedData(QJsonDocument(meta).toJson()).valueOr({}));
-    file.close();
-
-    QStringList listed;
-    answerFileIssues(listed);
-    openItems({QUrl::fromLocalFile(bundle)});
-    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
-        << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
-    listed.sort();
+    const QStringList listed = openListingIssues(bundle, meta);
     EXPECT_EQ(listed, (QStringList{
                           "Issues.pictern — a set's name is longer than the library can use, so its icons came into "
                           "a set named “Untitled Set”",
@@ -79,23 +87,12 @@ TEST_F(BundleIssuesScenario, ABundlesHostileIconsAreListedAndNotStored)
     QJsonObject items;
     for (const char* name : {"circle", "laughs", "defaults"})
         items.insert(name, QJsonObject{{"identifier", name}, {"name", name}, {"file", QString(name) + ".svg"}, {"parent", "S"}});
-    QFile meta(QDir(bundle).filePath(QStringLiteral("META")));
-    ASSERT_TRUE(meta.open(QIODevice::WriteOnly));
-    meta.write(dataAdditions::gzippedData(QJsonDocument(QJsonObject{
-                                                            {"sets", QJsonObject{{"S", QJsonObject{{"identifier", "S"}, {"name", "Hostile"}}}}},
-                                                            {"items", items},
-                                                        })
-                                              .toJson())
-                   .valueOr({}));
-    meta.close();
-
-    QStringList listed;
-    answerFileIssues(listed);
-    openItems({QUrl::fromLocalFile(bundle)});
-    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
-        << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
-    listed.sort();
-    EXPECT_EQ(listed, (QStringList{"defaults.svg — not an SVG document", "laughs.svg — not an SVG document"}));
+    const QJsonObject meta{
+        {"sets", QJsonObject{{"S", QJsonObject{{"identifier", "S"}, {"name", "Hostile"}}}}},
+        {"items", items},
+    };
+    EXPECT_EQ(openListingIssues(bundle, meta),
+              (QStringList{"defaults.svg — not an SVG document", "laughs.svg — not an SVG document"}));
     EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Hostile"), {"circle"}));
 }
 

@@ -35,6 +35,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -92,24 +93,19 @@ void selectSets(const QVector<ObjectID>& ids)
         selection->selectItems(sets, false);
 }
 
+// The item type of each file type an item can hold.
+constexpr std::pair<PTImportFileType, qint64> ItemTypes[]{
+    {PTImportFileType::SVG, PTItem::SVG},   {PTImportFileType::PNG, PTItem::PNG},
+    {PTImportFileType::GIF, PTItem::GIF},   {PTImportFileType::ICNS, PTItem::ICNS},
+    {PTImportFileType::PDF, PTItem::PDF},   {PTImportFileType::WebP, PTItem::WEBP},
+    {PTImportFileType::ICO, PTItem::ICO}};
+
 qint64 itemTypeForFileType(PTImportFileType type)
 {
-    switch (type) {
-    case PTImportFileType::PNG:
-        return PTItem::PNG;
-    case PTImportFileType::GIF:
-        return PTItem::GIF;
-    case PTImportFileType::ICNS:
-        return PTItem::ICNS;
-    case PTImportFileType::PDF:
-        return PTItem::PDF;
-    case PTImportFileType::WebP:
-        return PTItem::WEBP;
-    case PTImportFileType::ICO:
-        return PTItem::ICO;
-    default:
-        return PTItem::SVG;
-    }
+    for (const auto& [file, item] : ItemTypes)
+        if (file == type)
+            return item;
+    return PTItem::SVG;
 }
 
 // Why a link leads nowhere: a loop, or a target that does not exist.
@@ -218,6 +214,14 @@ std::shared_ptr<PTImporter2> PTImporter2::create(ManagedObject* target, const QS
 }
 
 PTImporter2::~PTImporter2() = default;
+
+PTImportFileType PTImporter2::fileTypeForItemType(qint64 itemType)
+{
+    for (const auto& [file, item] : ItemTypes)
+        if (item == itemType)
+            return file;
+    return PTImportFileType::Other;
+}
 
 std::optional<QString> PTImporter2::invalidReason(const QString& path, PTImportFileType type)
 {

@@ -104,6 +104,8 @@ public:
     // found under their temporary files' paths.
     PTItem* importedItemForPathURL(const QString& path) const;
 
+    // The type of file an item of the type (PTItem::Type) holds; Other for a type no item has.
+    static PTImportFileType fileTypeForItemType(qint64 itemType);
     // Why the file is no icon of its type; nothing when it is one.
     static std::optional<QString> invalidReason(const QString& path, PTImportFileType type);
     // The same for the file open as `file`, of `size` bytes; the file's offset stays where it was.

@@ -2,7 +2,6 @@
 
 #include "library/controllers/PTCollectionController.h"
 #include "library/controllers/PTGroupController.h"
-#include "library/entities/PTItem.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "platform/runtime/DispatchQueue.h"
@@ -51,28 +50,6 @@ void run(const std::shared_ptr<PTImporter2>& importer, QWidget* window, std::fun
     importer->begin();
 }
 
-PTImportFileType fileTypeForItemType(qint64 type)
-{
-    switch (type) {
-    case PTItem::SVG:
-        return PTImportFileType::SVG;
-    case PTItem::PNG:
-        return PTImportFileType::PNG;
-    case PTItem::GIF:
-        return PTImportFileType::GIF;
-    case PTItem::PDF:
-        return PTImportFileType::PDF;
-    case PTItem::ICNS:
-        return PTImportFileType::ICNS;
-    case PTItem::WEBP:
-        return PTImportFileType::WebP;
-    case PTItem::ICO:
-        return PTImportFileType::ICO;
-    default:
-        return PTImportFileType::Other;
-    }
-}
-
 } // namespace
 
 QStringList PTPasteBoard::validateURLStrings(const QStringList& paths, PTImportOptions options) const
@@ -88,7 +65,7 @@ QStringList PTPasteBoard::validateURLStrings(const QStringList& paths, PTImportO
 
 std::optional<QString> PTPasteBoard::invalidIconReason(int file, qint64 size, const QString& path, qint64 itemType) const
 {
-    return PTImporter2::invalidReason(file, size, path, fileTypeForItemType(itemType));
+    return PTImporter2::invalidReason(file, size, path, PTImporter2::fileTypeForItemType(itemType));
 }
 
 QList<QUrl> PTPasteBoard::urlsForPathStrings(const QStringList& paths)
