@@ -495,8 +495,10 @@ TEST_F(ExportScenario, AnUnreadableSizeHoldsExportBackUntilFixed)
     QTest::qWait(200);
     EXPECT_TRUE(modals.isEmpty()) << "Return exported: " << modals.join(", ").toStdString();
 
-    // Sizes read as typed: a unit, a unit after both sides, a multiplication sign.
-    for (const QString& text : {QStringLiteral("40px"), QStringLiteral("32\u00d732"), QStringLiteral("40x24px")}) {
+    // Sizes read as typed: a unit, a unit after both sides, a multiplication sign, a blank between the sides, a
+    // letter after them, a scale after an at sign.
+    for (const QString& text : {QStringLiteral("40px"), QStringLiteral("32\u00d732"), QStringLiteral("32 32"),
+                                QStringLiteral("32x32s"), QStringLiteral("@2x"), QStringLiteral("40x24px")}) {
         SCOPED_TRACE(text.toStdString());
         size->selectAll();
         QTest::keyClicks(size, text);

@@ -53,10 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"300x100", {1, 1}, PTExportFormatICO, {256, 256}, ""},
                       SizeCase{"100x40", {1, 1}, PTExportFormatICO, {100, 100}, ""}));
 
-// What the export sheet takes from its size field: the texts the grammar reads as they were meant, with the size
-// each gives a 20 by 10 source, and the texts it refuses (no number, a word, a folder's path, a decimal comma, the
-// scale that "64PX" reads as, sizes no file can have, more than two numbers, a letter after two numbers that says
-// other than their size).
+// What the export sheet takes from its size field: every text from which the grammar reads a size, with the size
+// it gives a 20 by 10 source (two numbers are the sides whatever stands between and after them; sizes no file can
+// have are read, the export refusing them); and the texts it refuses: no number (a word, a path without digits),
+// or a size of nothing (a zero, a negative, a side rounding to 0, the 0 that a path's "e" reads as).
 TEST(ExportOutputOptionTest, ReadableSizeTextsAndTheSizeTheyGive)
 {
     const struct {
@@ -70,12 +70,15 @@ TEST(ExportOutputOptionTest, ReadableSizeTextsAndTheSizeTheyGive)
         {"22pt", true, {22, 22}},      {"48", true, {48, 48}},        {"32x16", true, {32, 16}},
         {"32 X 16", true, {32, 16}},   {"16384px", true, {16384, 16384}},
         {"32x32px", true, {32, 32}},   {"32\u00d732", true, {32, 32}}, {"32 \u00d7 16 PX", true, {32, 16}},
-        {"24x16pt", true, {24, 16}},   {"32x32s", false, {}},         {"32x32h", false, {}},
-        {"abc", false, {}},            {"s", false, {}},              {"/home/me/Exports 1", false, {}},
-        {"~/icons", false, {}},        {"1,5x", false, {}},           {"64PX", false, {}},
-        {"0x", false, {}},             {"0px", false, {}},            {"-2x", false, {}},
-        {"20000px", false, {}},        {"32x0", false, {}},           {"2x3x4", false, {}},
-        {"2xx", false, {}},            {"32 32", false, {}},
+        {"24x16pt", true, {24, 16}},   {"32x32s", true, {32, 32}},    {"32x16h", true, {32, 16}},
+        {"32 32", true, {32, 32}},     {"32,16", true, {32, 16}},     {"32*16", true, {32, 16}},
+        {"@2x", true, {40, 20}},       {"1e2", true, {100, 100}},     {"64PX", true, {1280, 640}},
+        {"1,5x", true, {1, 5}},        {"2x3x4", true, {2, 2}},       {"2xx", true, {40, 20}},
+        {"0.5px", true, {1, 1}},       {"20000px", true, {20000, 20000}},
+        {"abc", false, {}},            {"s", false, {}},              {"~/icons", false, {}},
+        {"/home/me/Exports 1", false, {}},                            {"0x", false, {}},
+        {"0px", false, {}},            {"-2x", false, {}},            {"32x0", false, {}},
+        {"0.4px", false, {}},          {"0.4h", false, {}},           {"-32 32", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

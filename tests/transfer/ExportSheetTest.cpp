@@ -403,8 +403,11 @@ TEST_F(ExportSheetTest, AnUnreadableSizeIsMarkedAndHoldsExportBackUntilFixed)
     EXPECT_TRUE(sheet.savePresetButton()->isEnabled());
     EXPECT_EQ(row->option().sizeFormat, QStringLiteral("32px"));
 
-    // Two sides with a unit after them, or a multiplication sign between them, are read as typed.
-    for (const QString& text : {QStringLiteral("32x32px"), QStringLiteral("32\u00d732")}) {
+    // Two sides whatever stands between and after them, a scale written after an at sign, a number with an
+    // exponent: read as typed.
+    for (const QString& text : {QStringLiteral("32x32px"), QStringLiteral("32\u00d732"), QStringLiteral("32 32"),
+                                QStringLiteral("32,32"), QStringLiteral("32*32"), QStringLiteral("32x32s"),
+                                QStringLiteral("32x32h"), QStringLiteral("@2x"), QStringLiteral("1e2")}) {
         SCOPED_TRACE(text.toStdString());
         size->selectAll();
         QTest::keyClicks(size, text);
@@ -414,6 +417,12 @@ TEST_F(ExportSheetTest, AnUnreadableSizeIsMarkedAndHoldsExportBackUntilFixed)
         sheet.presetNameInput()->setText(QStringLiteral("Mine"));
         EXPECT_TRUE(sheet.savePresetButton()->isEnabled());
     }
+    // A size of nothing is marked like a text without a number.
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("0px"));
+    EXPECT_TRUE(size->isMarked());
+    EXPECT_FALSE(sheet.exportButton()->isEnabled());
+    EXPECT_FALSE(sheet.savePresetButton()->isEnabled());
     PTLibraryShell::install(nullptr);
 }
 

@@ -4,8 +4,6 @@
 #include "platform/plist/KeyedArchive.h"
 #include "svg/PTSVGUtils.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace {
@@ -51,34 +49,60 @@ QColor colorFrom(const QVariant& object)
     return pt::KeyedArchive::colorFromObject(object).value_or(QColor());
 }
 
+// What the size grammar reads from a size text: two sides, a height or a width (the other side in proportion to
+// the source), or a scale of the source.
+struct SizeReading {
+    enum Kind { Sides, Height, Width, Scale } kind;
+    double first;
+    double second;
+};
+
+// Two numbers are the sides whatever stands between and after them; otherwise the last letter says what the first
+// number is. Nothing when the text holds no number.
+std::optional<SizeReading> readSize(const QString& trimmed)
+{
+    const std::vector<double> numbers = PTSVGUtils::scanFloatsFromString(trimmed);
+    if (numbers.empty())
+        return std::nullopt;
+    const double a = numbers[0];
+    const QChar last = trimmed.back().toLower();
+    if (numbers.size() == 2)
+        return SizeReading{SizeReading::Sides, a, numbers[1]};
+    if (trimmed.endsWith(QLatin1String("px")))
+        return SizeReading{SizeReading::Sides, a, a};
+    if (last == u'h')
+        return SizeReading{SizeReading::Height, a, a};
+    if (last == u'w')
+        return SizeReading{SizeReading::Width, a, a};
+    if (last == u'x')
+        return SizeReading{SizeReading::Scale, a, a};
+    return SizeReading{SizeReading::Sides, a, a};
+}
+
 } // namespace
 
 QSizeF PTExportOutputOption::proposedSizeFromOriginalSize(QSizeF original)
 {
     // A text without any number (blank ones too) reads as "1x".
-    QString text = sizeFormat.trimmed();
-    std::vector<double> numbers = PTSVGUtils::scanFloatsFromString(text);
-    if (numbers.empty()) {
-        text = QStringLiteral("1x");
-        numbers = {1.0};
-    }
-    const QChar last = text.back().toLower();
-    const double a = numbers[0];
+    const SizeReading reading = readSize(sizeFormat.trimmed()).value_or(SizeReading{SizeReading::Scale, 1, 1});
+    const double a = reading.first;
     const double w0 = original.width(), h0 = original.height();
     proposedSizeFormat = Explicit;
     double w = 0, h = 0;
-    if (numbers.size() == 2) {
+    switch (reading.kind) {
+    case SizeReading::Sides:
         w = a;
-        h = numbers[1];
-    } else if (text.endsWith(QLatin1String("px"))) {
-        w = h = a;
-    } else if (last == u'h') {
+        h = reading.second;
+        break;
+    case SizeReading::Height:
         h = a;
         w = h0 > 0 ? std::ceil(a / h0 * w0) : 0;
-    } else if (last == u'w') {
+        break;
+    case SizeReading::Width:
         w = a;
         h = w0 > 0 ? std::ceil(a / w0 * h0) : 0;
-    } else if (last == u'x') {
+        break;
+    case SizeReading::Scale:
         w = w0 * a;
         h = h0 * a;
         proposedSizeFormat = Scaled;
@@ -86,8 +110,7 @@ QSizeF PTExportOutputOption::proposedSizeFromOriginalSize(QSizeF original)
             suffix = QLatin1Char('@') + scaleText(a) + QLatin1Char('x');
             proposedSizeFormat = ScaledWithSuffix;
         }
-    } else {
-        w = h = a;
+        break;
     }
     return constrainSize(rounded({w, h}));
 }
@@ -134,21 +157,25 @@ bool PTExportOutputOption::isWritableSize(QSizeF size)
 
 bool PTExportOutputOption::isReadableSizeFormat(const QString& text)
 {
-    // A number, then a unit ("px" only in small letters: the grammar takes "PX" for a scale); or two numbers by an x
-    // or a multiplication sign, then perhaps pixels or points (two numbers are the size, whatever unit follows).
-    static const QRegularExpression form(QStringLiteral(
-        R"(^(\d+(?:\.\d*)?|\.\d+)\s*(?:(px|[xXhHwWsS]|[pP][tT])|[xX\x{D7}]\s*(\d+(?:\.\d*)?|\.\d+)\s*(?:[pP][xXtT])?)?$)"));
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return true;
-    const QRegularExpressionMatch match = form.match(trimmed);
-    if (!match.hasMatch())
+    // A text without a number would export at the source's own size, which nobody typed.
+    const std::optional<SizeReading> reading = readSize(trimmed);
+    if (!reading)
         return false;
-    const auto sane = [](const QString& number) {
-        const double value = number.toDouble();
-        return value > 0 && value <= MaximumSide;
-    };
-    return sane(match.captured(1)) && (match.captured(3).isEmpty() || sane(match.captured(3)));
+    const auto atLeastAPixel = [](double side) { return PTRoundFloat(float(side)) >= MinimumSide; };
+    switch (reading->kind) {
+    case SizeReading::Sides:
+        return atLeastAPixel(reading->first) && atLeastAPixel(reading->second);
+    case SizeReading::Height:
+    case SizeReading::Width:
+        return atLeastAPixel(reading->first);
+    case SizeReading::Scale:
+        // How many pixels a scale gives depends on each source; only no size at all is known beforehand.
+        return reading->first > 0;
+    }
+    return false;
 }
 
 bool PTExportOutputOption::equalsOption(const PTExportOutputOption& other) const

@@ -64,10 +64,11 @@ public:
     QSizeF constrainSize(QSizeF size) const;
     // True when the size can be written: both sides within MinimumSide..MaximumSide.
     static bool isWritableSize(QSizeF size);
-    // True when the grammar reads the size text as it was meant, so that the sheet may export with it: blank
-    // ("1x"), or numbers above 0 and at most MaximumSide in one of its forms: "2x", "1.5X", "64px", "48h", "48w",
-    // "16s", "22pt", "48", "32x16". Anything else (no number, a word, a folder's path, "1,5x", "64PX", which the
-    // grammar reads as a scale) is not.
+    // True when the grammar reads a size from the text, so that the sheet may export with it: blank ("1x"), or
+    // sides of at least a pixel ("32x16", "32 32", "32x32s", "64px", "48", "1e2"), a height or width of at least a
+    // pixel ("48h", "48w"), a scale above 0 ("2x", "@2x", "64PX"). A text without a number, which the grammar would
+    // read as the source's own size, and sizes of nothing ("0px", "32x0", "-2x") are not. Sizes too large for a
+    // file are read; the export refuses them one by one, saying why.
     static bool isReadableSizeFormat(const QString& text);
 
     // Equality of the settings; nil and blank texts are equal, working state takes no part.
