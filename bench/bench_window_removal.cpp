@@ -7,8 +7,12 @@
 // the longest stall of Select All alone and the main thread's CPU time for it ("select_all_stall_ms",
 // "select_all_cpu_ms": on a busy machine the stall stretches, the CPU time much less); and `rm -r` of the same
 // files in the same run ("rm_r_ms", "ratio" = total / rm -r). The time is until the removal is saved and its files
-// are gone. Run under dbus-run-session with --benchmark_filter=WindowRemoval. WindowImport imports into the same
-// window, and WindowSelectAll answers Select All there.
+// are gone. Both removals start with their files on the disk, as a library's files are: a file written seconds
+// before has no blocks on the disk yet, and its removal frees none, while a file system that discards freed blocks
+// at once (ext4 mounted with "discard") waits for the disk as each stored file goes; which of the two a pass met
+// would hang on when the system wrote the files back. Run under dbus-run-session with
+// --benchmark_filter=WindowRemoval. WindowImport imports into the same window, and WindowSelectAll answers Select
+// All there.
 #include "MainThreadStalls.h"
 
 #include "BenchLibraryItem.h"
@@ -54,10 +58,13 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -119,7 +126,11 @@ void answerOK(QWidget* alert)
             return;
         }
     }
-    qFatal("the question has no OK button");
+    QStringList buttons;
+    for (QAbstractButton* button : alert->findChildren<QAbstractButton*>())
+        buttons << button->text();
+    qFatal("the question has no OK button: “%s” (%s)", qPrintable(alert->accessibleName()),
+           qPrintable(buttons.join(QStringLiteral(", "))));
 }
 
 // The application as `pictern` starts it, on a library of its own in the work folder.
@@ -210,6 +221,16 @@ void runFor(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Writes what the file system holds of the folder's files back to the disk, so that they stand there as a
+// library's files do.
+void writeBack(const QString& folder)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0 || ::syncfs(descriptor) != 0)
+        qFatal("could not write %s back to the disk", qPrintable(folder));
+    ::close(descriptor);
+}
+
 struct Doomed {
     PTGroup* group = nullptr;
     QStringList folders;
@@ -233,6 +254,7 @@ Doomed makeGroup(int setCount)
     }
     PTSaveManagedObjectContext();
     runFor(500);
+    writeBack(workFolder().path());
     // As after a launch: the grid holds the items as faults, loading them as it reads them.
     for (pt::store::ManagedObject* object : context.registeredObjects())
         if (PTItem::from(object))
@@ -271,6 +293,7 @@ double rmR(int setCount)
             file.write(content);
         }
     }
+    writeBack(root.path());
     QElapsedTimer clock;
     clock.start();
     if (QProcess::execute("rm", {"-r", root.path()}) != 0)
