@@ -7,16 +7,14 @@
 // the longest stall of Select All alone and the main thread's CPU time for it ("select_all_stall_ms",
 // "select_all_cpu_ms": on a busy machine the stall stretches, the CPU time much less); and `rm -r` of the same
 // files in the same run ("rm_r_ms", "ratio" = total / rm -r). The time is until the removal is saved and its files
-// are gone. Both removals start with their files on the disk, as a library's files are: a file written seconds
-// before has no blocks on the disk yet, and its removal frees none, while a file system that discards freed blocks
-// at once (ext4 mounted with "discard") waits for the disk as each stored file goes; which of the two a pass met
-// would hang on when the system wrote the files back. Run under dbus-run-session with
-// --benchmark_filter=WindowRemoval. WindowImport imports into the same window, and WindowSelectAll answers Select
-// All there.
+// are gone. Both removals start with their files written back to the disk (writeBack), as a library's files are.
+// Run under dbus-run-session with --benchmark_filter=WindowRemoval. WindowImport imports into the same window, and
+// WindowSelectAll answers Select All there.
 #include "MainThreadStalls.h"
 
 #include "BenchLibraryItem.h"
 #include "BenchRun.h"
+#include "DiskWriteBack.h"
 #include "PapirusFiles.h"
 #include "app/AppStartUp.h"
 #include "app/PTAppController.h"
@@ -58,13 +56,10 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -219,16 +214,6 @@ void runFor(int ms)
     const QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// Writes what the file system holds of the folder's files back to the disk, so that they stand there as a
-// library's files do.
-void writeBack(const QString& folder)
-{
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0 || ::syncfs(descriptor) != 0)
-        qFatal("could not write %s back to the disk", qPrintable(folder));
-    ::close(descriptor);
 }
 
 struct Doomed {
