@@ -1,11 +1,13 @@
-// Removing 1,000, 10,000 and 50,000 items (1 KB files) from a library on disk, as a whole set and as a selection of
-// the set's items: the total time until the removal has been saved and its files are gone, and the longest stretch
-// the main thread was busy without returning to its event loop (counter "longest_stall_ms"; the interface stays
-// fluid below about 50 ms). Each run also times `rm -r` of a folder of the same files (counter "rm_r_ms") and
-// states the removal's time as a multiple of it ("x_rm_r"), so both figures share the machine's load. The time per
-// item stays flat as the set grows. RemovalTidyAfterKill times the next launch's tidying of what a killed removal
-// left (within 2x `rm -r` of the same files). Run with --benchmark_filter=Removal.
+// Removing 1,000, 10,000 and 50,000 items (1 KB files) from a library on disk, as a whole set and as a selection of the
+// set's items: the total time until the removal has been saved and its files are gone, and the longest stretch the main
+// thread was busy without returning to its event loop (counter "longest_stall_ms"; the interface stays fluid below
+// about 50 ms). Each run also times `rm -r` of a folder of the same files (counter "rm_r_ms") and states the removal's
+// time as a multiple of it ("x_rm_r"), so both figures share the machine's load; both start with their files written
+// back to the disk (writeBack), as a library's files are. The time per item stays flat as the set grows.
+// RemovalTidyAfterKill times the next launch's tidying of what a killed removal left (within 2x `rm -r` of the same
+// files). Run with --benchmark_filter=Removal.
 #include "BenchWait.h"
+#include "DiskWriteBack.h"
 #include "library/entities/PTCollection.h"
 #include "library/controllers/PTCollectionController.h"
 #include "library/controllers/PTGroupController.h"
@@ -120,6 +122,7 @@ PTCollection* makeFullSet(int count)
         file.write(FileContent);
     }
     saveAndWait();
+    writeBack(folder);
     // The lists of sets and groups as the window's sets list holds them, made anew with the new set.
     PTCollectionController::sharedController().purge();
     PTGroupController::sharedController().purge();
@@ -137,6 +140,7 @@ double removeFolderWithRmR(int count)
         file.open(QIODevice::WriteOnly);
         file.write(FileContent);
     }
+    writeBack(folder);
     QElapsedTimer clock;
     clock.start();
     if (QProcess::execute("rm", {"-r", folder}) != 0)

@@ -7,12 +7,14 @@
 // the longest stall of Select All alone and the main thread's CPU time for it ("select_all_stall_ms",
 // "select_all_cpu_ms": on a busy machine the stall stretches, the CPU time much less); and `rm -r` of the same
 // files in the same run ("rm_r_ms", "ratio" = total / rm -r). The time is until the removal is saved and its files
-// are gone. Run under dbus-run-session with --benchmark_filter=WindowRemoval. WindowImport imports into the same
-// window, and WindowSelectAll answers Select All there.
+// are gone. Both removals start with their files written back to the disk (writeBack), as a library's files are.
+// Run under dbus-run-session with --benchmark_filter=WindowRemoval. WindowImport imports into the same window, and
+// WindowSelectAll answers Select All there.
 #include "MainThreadStalls.h"
 
 #include "BenchLibraryItem.h"
 #include "BenchRun.h"
+#include "DiskWriteBack.h"
 #include "PapirusFiles.h"
 #include "app/AppStartUp.h"
 #include "app/PTAppController.h"
@@ -119,7 +121,11 @@ void answerOK(QWidget* alert)
             return;
         }
     }
-    qFatal("the question has no OK button");
+    QStringList buttons;
+    for (QAbstractButton* button : alert->findChildren<QAbstractButton*>())
+        buttons << button->text();
+    qFatal("the question has no OK button: “%s” (%s)", qPrintable(alert->accessibleName()),
+           qPrintable(buttons.join(QStringLiteral(", "))));
 }
 
 // The application as `pictern` starts it, on a library of its own in the work folder.
@@ -233,6 +239,7 @@ Doomed makeGroup(int setCount)
     }
     PTSaveManagedObjectContext();
     runFor(500);
+    writeBack(workFolder().path());
     // As after a launch: the grid holds the items as faults, loading them as it reads them.
     for (pt::store::ManagedObject* object : context.registeredObjects())
         if (PTItem::from(object))
@@ -271,6 +278,7 @@ double rmR(int setCount)
             file.write(content);
         }
     }
+    writeBack(root.path());
     QElapsedTimer clock;
     clock.start();
     if (QProcess::execute("rm", {"-r", root.path()}) != 0)

@@ -1,5 +1,7 @@
 #include "FileSystemFaults.h"
 
+#include "DiskWaits.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -71,5 +73,10 @@ extern "C" int unlinkat(int folder, const char* name, int flags) noexcept
     if (active)
         if (const std::function<void()> other = active->takeRemoval(folder))
             other();
-    return real(folder, name, flags);
+    pt::test::DiskWaits::begin(folder);
+    const int result = real(folder, name, flags);
+    const int error = errno;
+    pt::test::DiskWaits::end(folder);
+    errno = error;
+    return result;
 }

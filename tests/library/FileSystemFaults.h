@@ -9,8 +9,9 @@ namespace pt::test {
 
 // Faults no real disk gives at will, put in where the package's own code calls the C library: this executable
 // defines fsync and unlinkat itself, in front of the C library's, and they pass every call on unless a
-// FileSystemFaults of the calling thread says otherwise. Each fault holds on the thread that made the object,
-// until it goes, so work of other threads (the store's saves) never meets it. One at a time on a thread.
+// FileSystemFaults of the calling thread says otherwise (or a DiskWaits makes a removal wait). Each fault holds on
+// the thread that made the object, until it goes, so work of other threads (the store's saves) never meets it. One
+// at a time on a thread.
 class FileSystemFaults {
 public:
     FileSystemFaults();

@@ -3,14 +3,13 @@
 #include "library/PTLibraryController.h"
 #include "library/entities/PTItem.h"
 #include "library/store/PTStoreFunctions.h"
+#include "library/upkeep/ConcurrentPackageRemoval.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "library/upkeep/PTRemovalJournal.h"
-#include "library/upkeep/PackageRemover.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/Logging.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -24,7 +23,7 @@
 namespace {
 
 // How often the removal of a batch's files tells how far it got: about 30 times a second.
-constexpr qint64 ProgressIntervalMs = 33;
+constexpr int ProgressIntervalMs = 33;
 
 // An entry that was to go and stayed, by the folder the user finds it in (links resolved): a folder itself, a file
 // the folder holding it.
@@ -102,7 +101,7 @@ PTStoredFileMove::Restore PTStoredFileMove::fileValues(const PTItem* item)
 // not ended yet; the change ends when the last has.
 struct PTStoredFileMove::Batches {
     std::shared_ptr<PTRemovalJournal> journal;
-    // One worker for the change, so that its files go in the order their saves ended.
+    // One worker for the change, so that each save's files go once those of the saves before it have gone.
     pt::DispatchQueue files = pt::DispatchQueue::serial(QStringLiteral("stored file removals"));
     int pending = 0;
     bool ending = false;
@@ -224,22 +223,17 @@ void PTStoredFileMove::startSave(bool last)
                                               replacements = std::exchange(replacements_, {})](const pt::Error& error) {
         if (error.isNull()) {
             batches->files.async([batches, removals, libraryPath] {
-                PackageRemover remover(libraryPath);
-                QElapsedTimer sinceTold;
-                sinceTold.start();
-                qsizetype untold = 0;
+                qsizetype told = 0;
+                const QStringList stayed = ConcurrentPackageRemoval::remove(
+                    libraryPath, *removals, ProgressIntervalMs, [&told, batches](qsizetype removed) {
+                        told += removed;
+                        pt::DispatchQueue::main().async([batches, removed] { batches->gone(removed); });
+                    });
                 QVector<Kept> kept;
-                for (const QString& path : *removals) {
-                    if (!remover.remove(path))
-                        if (const std::optional<Kept> entry = keptEntry(path))
-                            kept.append(*entry);
-                    ++untold;
-                    if (sinceTold.elapsed() >= ProgressIntervalMs) {
-                        pt::DispatchQueue::main().async([batches, untold] { batches->gone(untold); });
-                        untold = 0;
-                        sinceTold.restart();
-                    }
-                }
+                for (const QString& path : stayed)
+                    if (const std::optional<Kept> entry = keptEntry(path))
+                        kept.append(*entry);
+                const qsizetype untold = removals->size() - told;
                 if (!kept.isEmpty())
                     qCWarning(lcLibrary) << "kept" << kept.size() << "files or folders that could not be removed";
                 pt::DispatchQueue::main().async([batches, untold, kept] {

@@ -11,14 +11,15 @@
 
 class PTItem;
 
-// A change of library files that the store must never outrun: the new file is put in before the old one goes,
-// and a file or folder the store names goes only in the completion of the save that stops naming it. A kill
-// before that completion, or a failed save, leaves the store naming files that are there. What is to go is
-// journaled first (PTRemovalJournal), so that a kill after the save leaves nothing the next launch does not remove.
-// Files go through the package's remover (PackageRemover): a link in the package goes as a link, never followed,
-// on a worker of the change's own, so the interface never waits for the disk. A large change may be saved in
-// batches as it goes (saveSoFar): each batch's files go once its save succeeded, while the change goes on. A file
-// that stays (it lies below a link, in a package whose sets folder is kept on another disk, or the disk refused)
+// A change of library files that the store must never outrun: the new file is put in before the old one goes, and a
+// file or folder the store names goes only in the completion of the save that stops naming it. A kill before that
+// completion, or a failed save, leaves the store naming files that are there. What is to go is journaled first
+// (PTRemovalJournal), so that a kill after the save leaves nothing the next launch does not remove. Files go through
+// the package's remover (PackageRemover): a link in the package goes as a link, never followed, on a worker of the
+// change's own, so the interface never waits for the disk; a batch's files go on several threads at once
+// (ConcurrentPackageRemoval), so that the disk's wait for one file holds up none of the others. A large change may be
+// saved in batches as it goes (saveSoFar): each batch's files go once its save succeeded, while the change goes on. A
+// file that stays (it lies below a link, in a package whose sets folder is kept on another disk, or the disk refused)
 // is said in a notice that tells where it is: never a silent leftover. Main thread.
 class PTStoredFileMove {
 public:

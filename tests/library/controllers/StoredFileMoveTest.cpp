@@ -1,5 +1,6 @@
-// A change of an item's file whose save fails, on a real library: whatever a later save or a kill makes of it,
-// the item the store names keeps its file.
+// A change of items' files on a real library: whatever a failed save, a later save or a kill makes of it, the item
+// the store names keeps its file; and the files a save stopped naming go however long the disk makes each wait.
+#include "DiskWaits.h"
 #include "LibraryTestSupport.h"
 #include "StoreTestSupport.h"
 
@@ -77,4 +78,37 @@ TEST_F(StoredFileMoveTest, AFailedSaveNeverRemovesAFileTheStoreMayName)
         EXPECT_TRUE(QFileInfo::exists(namedFile)) << namedFile.toStdString();
         EXPECT_FALSE(QFileInfo::exists(named == "old.svg" ? newFile : oldFile));
     }
+}
+
+// A disk that makes each file's removal wait (one that discards a file's blocks as it goes) holds up one file of a
+// save's removals, not all of them behind it: while the first waits, others go. Every file goes, and the change is
+// stored.
+TEST_F(StoredFileMoveTest, TheFilesOfASaveGoWhileTheDiskHoldsOneOfThem)
+{
+    PTCollection* set = makeSet("Slow Disk");
+    QStringList files;
+    QVector<PTItem*> items;
+    for (int i = 0; i < 100; ++i) {
+        items << makeItem(set, QStringLiteral("Icon %1").arg(i), QStringLiteral("icon-%1.svg").arg(i));
+        files << items.last()->fileURL().toLocalFile();
+    }
+    saveAndWait();
+    // Bounds a removal that meets no other: the files then go one after another, as they did.
+    pt::test::DiskWaits disk(set->formattedDirectory(), pt::test::HangMs);
+
+    PTStoredFileMove move;
+    for (PTItem* item : items) {
+        move.removeOnceStored(item->fileURL().toLocalFile());
+        item->setCollection(nullptr);
+        context().deleteObject(item);
+    }
+    std::optional<bool> stored;
+    move.save([&](bool done) { stored = done; });
+    ASSERT_TRUE(runMainQueueUntil([&] { return stored.has_value(); }));
+
+    EXPECT_EQ(stored, true);
+    EXPECT_TRUE(disk.overlapped());
+    for (const QString& file : files)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_FALSE(move.keptFiles());
 }
