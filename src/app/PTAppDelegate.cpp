@@ -414,12 +414,12 @@ void PTAppDelegate::showFilesInFileManager(const QStringList& paths)
     PTWorkspaceController::showFileURLsInFinderWithoutWarning(urls);
 }
 
-std::unique_ptr<PTProgressSheet> PTAppDelegate::makeProgressSheet(const QString& title)
+std::unique_ptr<PTProgressSheet> PTAppDelegate::newProgressSheet(const QString& title)
 {
     return std::make_unique<PTProgressSheetWindow>(title);
 }
 
-std::unique_ptr<PTProgressPanel> PTAppDelegate::makeProgressPanel()
+std::unique_ptr<PTProgressPanel> PTAppDelegate::newProgressPanel()
 {
     return std::make_unique<PTProgressPanelWindow>();
 }

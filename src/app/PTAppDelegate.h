@@ -86,8 +86,6 @@ public:
     void forceNextAvailableTermination(bool force) override;
     void restartApplication() override;
     void showFilesInFileManager(const QStringList& paths) override;
-    std::unique_ptr<PTProgressSheet> makeProgressSheet(const QString& title) override;
-    std::unique_ptr<PTProgressPanel> makeProgressPanel() override;
     void presentAlert(const QString& message, const QString& informativeText) override;
     void presentError(const pt::Error& error) override;
     QString runSavePanel(const PanelRequest& request) override;
@@ -99,6 +97,11 @@ public:
     // PTStoreStackHost
     QString storePath() const override;
     void saveFailed(const pt::Error& error) override;
+
+protected:
+    // PTLibraryShell
+    std::unique_ptr<PTProgressSheet> newProgressSheet(const QString& title) override;
+    std::unique_ptr<PTProgressPanel> newProgressPanel() override;
 
 private:
     // The library of the launch could not be opened: says so once and offers a way on. True when a restart (on the

@@ -66,7 +66,7 @@ int FakeProgressSheet::runModal(Work work)
     return code;
 }
 
-std::unique_ptr<PTProgressSheet> FakeLibraryShell::makeProgressSheet(const QString& title)
+std::unique_ptr<PTProgressSheet> FakeLibraryShell::newProgressSheet(const QString& title)
 {
     auto sheet = std::make_shared<FakeProgressSheet>();
     sheet->setTitle(title);
@@ -76,7 +76,7 @@ std::unique_ptr<PTProgressSheet> FakeLibraryShell::makeProgressSheet(const QStri
     return std::make_unique<SheetHandle>(sheet);
 }
 
-std::unique_ptr<PTProgressPanel> FakeLibraryShell::makeProgressPanel()
+std::unique_ptr<PTProgressPanel> FakeLibraryShell::newProgressPanel()
 {
     auto panel = std::make_shared<FakeProgressPanel>();
     keptPanels_.push_back(panel);

@@ -96,8 +96,6 @@ public:
     void forceNextAvailableTermination(bool force) override { forced = force; }
     void restartApplication() override { ++restarts; }
     void showFilesInFileManager(const QStringList& paths) override { revealed << paths; }
-    std::unique_ptr<PTProgressSheet> makeProgressSheet(const QString& title) override;
-    std::unique_ptr<PTProgressPanel> makeProgressPanel() override;
     void presentAlert(const QString& message, const QString& informativeText) override
     {
         alerts << message + QStringLiteral(" | ") + informativeText;
@@ -136,6 +134,10 @@ public:
     QVector<PTCollection*> addIconsTargets;
     // What a click on each notice would do, beside the notices.
     QVector<std::function<void()>> noticeActions;
+
+protected:
+    std::unique_ptr<PTProgressSheet> newProgressSheet(const QString& title) override;
+    std::unique_ptr<PTProgressPanel> newProgressPanel() override;
 
 private:
     std::vector<std::shared_ptr<FakeProgressSheet>> kept_;

@@ -1,6 +1,7 @@
 #include "library/upkeep/PTLibraryShell.h"
 
 #include "library/InstalledSeam.h"
+#include "platform/runtime/MainThreadDelete.h"
 
 namespace {
 InstalledSeam<PTLibraryShell> seam;
@@ -14,6 +15,16 @@ void PTLibraryShell::install(std::shared_ptr<PTLibraryShell> shell)
 std::shared_ptr<PTLibraryShell> PTLibraryShell::installed()
 {
     return seam.get();
+}
+
+std::shared_ptr<PTProgressSheet> PTLibraryShell::makeProgressSheet(const QString& title)
+{
+    return pt::MainThreadDelete::share(newProgressSheet(title));
+}
+
+std::shared_ptr<PTProgressPanel> PTLibraryShell::makeProgressPanel()
+{
+    return pt::MainThreadDelete::share(newProgressPanel());
 }
 
 std::shared_ptr<PTProgressSheet> PTLibraryShell::presentSheet(const QString& title)

@@ -43,10 +43,11 @@ public:
     // Starts the application anew and quits this one.
     virtual void restartApplication() = 0;
     virtual void showFilesInFileManager(const QStringList& paths) = 0;
-    // A new progress sheet with the title (Main thread).
-    virtual std::unique_ptr<PTProgressSheet> makeProgressSheet(const QString& title) = 0;
-    // A new progress panel, hidden (Main thread).
-    virtual std::unique_ptr<PTProgressPanel> makeProgressPanel() = 0;
+    // A new progress sheet with the title (Main thread). Whichever holder lets go of it last, on whatever thread,
+    // it is destroyed on the main thread.
+    std::shared_ptr<PTProgressSheet> makeProgressSheet(const QString& title);
+    // A new progress panel, hidden (Main thread); destroyed on the main thread as a sheet is.
+    std::shared_ptr<PTProgressPanel> makeProgressPanel();
     // A warning alert with one "OK" button, run modally.
     virtual void presentAlert(const QString& message, const QString& informativeText) = 0;
     virtual void presentError(const pt::Error& error) = 0;
@@ -70,4 +71,9 @@ public:
     static std::shared_ptr<PTLibraryShell> installed();
     // A new sheet attached to the main window while work goes on (beginSession); null without a shell.
     static std::shared_ptr<PTProgressSheet> presentSheet(const QString& title);
+
+protected:
+    // The windows behind makeProgressSheet() and makeProgressPanel().
+    virtual std::unique_ptr<PTProgressSheet> newProgressSheet(const QString& title) = 0;
+    virtual std::unique_ptr<PTProgressPanel> newProgressPanel() = 0;
 };
