@@ -5,6 +5,7 @@
 #include "app/PTSplashOnboardingController.h"
 #include "app/welcome/PTSplashWhatsNewController.h"
 #include "library/PTLibraryController.h"
+#include "platform/runtime/ProcessEnd.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,31 @@ TEST(TerminationSignalTest, ASignalQuitsAfterTheSave)
         EXPECT_TRUE(locks.entryList({QStringLiteral("pictern-library-*.lock")}, QDir::Files).isEmpty())
             << "the lock goes with the process";
     }
+}
+
+// With nothing to save or back up, a quit ends once its last work has: the end's bound on the workers, a last resort,
+// is never reached, on a busy machine too. When it is, the log names the tasks it waited for.
+TEST(TerminationSignalTest, APlainQuitEndsWithoutRunningOutTheBound)
+{
+    AppProcessHome home;
+    home.setDefault(PTSplashOnboardingController::LaunchCountKey, 5);
+    home.setDefault(PTSplashWhatsNewController::VersionKey, PTBuildInfo::version());
+    home.setDefault(PTLibraryController::BackupFrequencyKey, int(PTLibraryController::Never));
+    QProcess app;
+    app.setProcessEnvironment(home.environment());
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(QStringLiteral(PICTERN_APP_BINARY), {});
+    ASSERT_TRUE(app.waitForStarted());
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return home.lockHolders().contains(app.processId()); }))
+        << app.readAll().toStdString();
+    ::kill(pid_t(app.processId()), SIGTERM);
+    const bool ended = app.waitForFinished(pt::test::HangMs);
+    if (!ended)
+        app.kill();
+    ASSERT_TRUE(ended) << "the process hung at its end";
+    const QString output = QString::fromLocal8Bit(app.readAll());
+    EXPECT_EQ(app.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains(QLatin1String(pt::ProcessEnd::BoundRanOutMessage))) << output.toStdString();
 }
 
 // A task left on the main queue that holds a window, as a sheet's last update may, does not keep the process from
