@@ -2,7 +2,6 @@
 
 #include <QStringList>
 
-#include <list>
 #include <typeinfo>
 
 namespace pt::detail {
@@ -11,6 +10,7 @@ namespace pt::detail {
 // stop waiting for the workers can say what it waited for.
 class RunningTask {
 public:
+    // The queue's label lives as long as the task runs.
     RunningTask(const QString& queue, const std::type_info& task);
     ~RunningTask();
     RunningTask(const RunningTask&) = delete;
@@ -20,12 +20,9 @@ public:
     static QStringList all();
 
     struct Entry {
-        QString queue;
+        const QString* queue;
         const std::type_info* task;
     };
-
-private:
-    std::list<Entry>::iterator place_;
 };
 
 } // namespace pt::detail
