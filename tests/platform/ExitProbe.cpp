@@ -123,7 +123,14 @@ int stuckWorker()
 {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { logged += message; });
     auto gate = std::make_shared<Gate>();
-    pt::DispatchQueue::global().async([gate] { pass(*gate); });
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    pt::DispatchQueue::global().async([gate, started] {
+        *started = true;
+        pass(*gate);
+    });
+    // Named once it runs: a task still queued has no thread yet.
+    while (!*started)
+        QThread::msleep(1);
     // The bound holds: the task is not counted as ended, and is named.
     const bool finished = pt::ProcessEnd::finish(10);
     {
