@@ -5,6 +5,7 @@
 #include "app/PTSplashOnboardingController.h"
 #include "app/welcome/PTSplashWhatsNewController.h"
 #include "library/PTLibraryController.h"
+#include "platform/runtime/ProcessEnd.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,31 +53,39 @@ TEST(TerminationSignalTest, ASignalQuitsAfterTheSave)
     }
 }
 
-// A task left on the main queue that holds a window, as a sheet's last update may, does not keep the process from
-// ending: dropped with the application, it would wait for the event lock the application holds, for ever.
-TEST(TerminationSignalTest, AWindowHeldByATaskLeftAtTheEndDoesNotHangTheQuit)
+// A quit ends whole and soon, with nothing left to save or back up: the end's bound on the workers, a last resort, is
+// never reached, on a busy machine too (when it is, the log names the tasks it waited for). So it does with a task
+// left on the main queue that holds a window, as a sheet's last update may: dropped with the application, it would
+// wait for the event lock the application holds, for ever.
+TEST(TerminationSignalTest, AQuitEndsWithoutRunningOutTheBound)
 {
-    AppProcessHome home;
-    home.setDefault(PTSplashOnboardingController::LaunchCountKey, 5);
-    home.setDefault(PTSplashWhatsNewController::VersionKey, PTBuildInfo::version());
-    home.setDefault(PTLibraryController::BackupFrequencyKey, int(PTLibraryController::Never));
-    QProcessEnvironment environment = home.environment();
-    environment.insert(QStringLiteral("PICTERN_LEAVE_WINDOW_TASK_AT_QUIT"), QStringLiteral("1"));
-    QProcess app;
-    app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::MergedChannels);
-    app.start(QStringLiteral(PICTERN_APP_BINARY), {});
-    ASSERT_TRUE(app.waitForStarted());
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return home.lockHolders().contains(app.processId()); }))
-        << app.readAll().toStdString();
-    ::kill(pid_t(app.processId()), SIGTERM);
-    // Only a hang reaches the bound.
-    const bool ended = app.waitForFinished(pt::test::HangMs);
-    if (!ended)
-        app.kill();
-    ASSERT_TRUE(ended) << "the process hung at its end";
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << app.readAll().toStdString();
-    EXPECT_EQ(app.exitCode(), 0);
+    for (const bool windowTaskLeft : {false, true}) {
+        SCOPED_TRACE(windowTaskLeft ? "a window task left at the end" : "a plain quit");
+        AppProcessHome home;
+        home.setDefault(PTSplashOnboardingController::LaunchCountKey, 5);
+        home.setDefault(PTSplashWhatsNewController::VersionKey, PTBuildInfo::version());
+        home.setDefault(PTLibraryController::BackupFrequencyKey, int(PTLibraryController::Never));
+        QProcessEnvironment environment = home.environment();
+        if (windowTaskLeft)
+            environment.insert(QStringLiteral("PICTERN_LEAVE_WINDOW_TASK_AT_QUIT"), QStringLiteral("1"));
+        QProcess app;
+        app.setProcessEnvironment(environment);
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        app.start(QStringLiteral(PICTERN_APP_BINARY), {});
+        ASSERT_TRUE(app.waitForStarted());
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return home.lockHolders().contains(app.processId()); }))
+            << app.readAll().toStdString();
+        ::kill(pid_t(app.processId()), SIGTERM);
+        // Only a hang reaches the wait's bound.
+        const bool ended = app.waitForFinished(pt::test::HangMs);
+        if (!ended)
+            app.kill();
+        ASSERT_TRUE(ended) << "the process hung at its end";
+        const QString output = QString::fromLocal8Bit(app.readAll());
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(app.exitCode(), 0) << output.toStdString();
+        EXPECT_FALSE(output.contains(QLatin1String(pt::ProcessEnd::BoundRanOutMessage))) << output.toStdString();
+    }
 }
 
 } // namespace

@@ -475,10 +475,11 @@ TEST(DispatchQueue, TasksWaitingForADelayGoAtTheEnd)
 }
 
 // The end of the process waits for what the workers do, those running and those still queued behind them on a
-// serial queue, before the statics those tasks use go; a task that never ends holds it only until the bound.
+// serial queue, before the statics those tasks use go, and runs what a worker waits for in the main queue's sync(),
+// so that the worker ends; a task that never ends holds it only until the bound, and is named in the log.
 TEST(DispatchQueue, TheEndOfTheProcessWaitsForWorkerTasks)
 {
-    for (const char* kind : {"workers", "stuck"}) {
+    for (const char* kind : {"workers", "worker-syncs", "stuck"}) {
         SCOPED_TRACE(kind);
         EXPECT_EQ(runExitProbe(QLatin1String(kind)), 0);
     }

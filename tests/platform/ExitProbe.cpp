@@ -4,7 +4,8 @@
 //   delayed        tasks waiting for a delay (on the main queue, on a worker queue) hold what only the main
 //                  thread may destroy
 //   workers        worker tasks, one running and two on a serial queue, go on once the end has begun
-//   stuck          a worker task does not end
+//   worker-syncs   a worker's task waits in the main queue's sync() once the end has begun
+//   stuck          a worker task does not end; the end's log names it
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/ProcessEnd.h"
 
@@ -102,18 +103,45 @@ int workersEndFirst()
     return finished && ended->load() == 2 ? 0 : 1;
 }
 
-int stuckWorker()
+int workerSyncsAtTheEnd()
 {
     auto gate = std::make_shared<Gate>();
-    pt::DispatchQueue::global().async([gate] { pass(*gate); });
-    // The bound holds: the task is not counted as ended.
+    openAtTheEnd(gate);
+    auto ranOnMainThread = std::make_shared<std::atomic<bool>>(false);
+    pt::DispatchQueue::global().async([gate, ranOnMainThread] {
+        pass(*gate);
+        pt::DispatchQueue::main().sync([ranOnMainThread] { *ranOnMainThread = QThread::currentThread() == qApp->thread(); });
+    });
+    // Ends once the worker has, far inside the bound: the task it waits for runs.
+    const bool finished = pt::ProcessEnd::finish(120000);
+    return finished && ranOnMainThread->load() ? 0 : 1;
+}
+
+QString logged;
+
+int stuckWorker()
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { logged += message; });
+    auto gate = std::make_shared<Gate>();
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    pt::DispatchQueue::global().async([gate, started] {
+        *started = true;
+        pass(*gate);
+    });
+    // Named once it runs: a task still queued has no thread yet.
+    while (!*started)
+        QThread::msleep(1);
+    // The bound holds: the task is not counted as ended, and is named.
     const bool finished = pt::ProcessEnd::finish(10);
     {
         const std::lock_guard lock(gate->mutex);
         gate->open = true;
     }
     gate->opened.notify_all();
-    return finished ? 1 : 0;
+    return !finished && logged.contains(QLatin1String(pt::ProcessEnd::BoundRanOutMessage)) &&
+                   logged.contains(QLatin1String("stuckWorker()"))
+               ? 0
+               : 1;
 }
 
 } // namespace
@@ -129,6 +157,8 @@ int main(int argc, char** argv)
         return delayedAtTheEnd();
     if (kind == QLatin1String("workers"))
         return workersEndFirst();
+    if (kind == QLatin1String("worker-syncs"))
+        return workerSyncsAtTheEnd();
     if (kind == QLatin1String("stuck"))
         return stuckWorker();
     return 2;

@@ -6,6 +6,7 @@
 #include "library/store/PTStoreFunctions.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "library/upkeep/PTQuitHold.h"
+#include "library/upkeep/PackageRemover.h"
 #include "library/upkeep/PackageWriter.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/DispatchQueue.h"
@@ -375,10 +376,20 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
     // tidied: the end of the process would cut the copy short and leave a backup half made. The shell's hold, not
     // a PTQuitHold, which the copy itself would wait for.
     run->holdQuit(shell);
-    auto started = startCopy(destination, [run, show](const CopyStatus& status) {
+    auto started = startCopy(destination, [run, show, destination](const CopyStatus& status) {
         show(status);
-        if (status.stage == Stage::Complete)
+        if (status.stage != Stage::Complete)
+            return;
+        if (status.outcome != Outcome::Done || !run->cancelled) {
             run->letQuitGo();
+            return;
+        }
+        // The cancel came once the copy was in place: it goes, as a copy cancelled in time leaves nothing, and a
+        // copy of thousands of files goes off the main thread.
+        pt::DispatchQueue::global(pt::QueuePriority::Background).async([run, destination] {
+            PackageRemover(QFileInfo(destination).path()).remove(destination);
+            pt::DispatchQueue::main().async([run] { run->letQuitGo(); });
+        });
     });
     if (!started) {
         run->letQuitGo();

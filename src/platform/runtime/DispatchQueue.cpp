@@ -2,6 +2,7 @@
 
 #include "platform/runtime/DelayedTaskTimer.h"
 #include "platform/runtime/QueueImpl.h"
+#include "platform/runtime/RunningTask.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -42,25 +43,21 @@ private:
     bool open_ = false;
 };
 
-// Runs the task on the queue from another thread and returns when it has run.
-void enqueueAndWait(QueueImpl& queue, const DispatchQueue::Task& task)
-{
-    Latch latch;
-    queue.enqueue([&] {
-        task();
-        latch.open();
-    });
-    latch.wait();
-}
-
 class TaskEvent : public QEvent {
 public:
+    // A task posted with async(), and one a thread waits for in sync(): the end of the process drops the first kind
+    // and runs the second, so that the thread waiting goes on.
     static QEvent::Type eventType()
     {
         static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
         return type;
     }
-    explicit TaskEvent(DispatchQueue::Task task) : QEvent(eventType()), task(std::move(task)) {}
+    static QEvent::Type waitedForType()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    TaskEvent(DispatchQueue::Task task, QEvent::Type type) : QEvent(type), task(std::move(task)) {}
     DispatchQueue::Task task;
 };
 
@@ -81,27 +78,22 @@ class MainQueue final : public QueueImpl {
 public:
     MainQueue() : QueueImpl(QStringLiteral("com.pictern.main-queue")) {}
 
-    void enqueue(DispatchQueue::Task task) override
-    {
-        std::lock_guard lock(receiverMutex_);
-        if (closed_) {
-            // Nothing runs it any more, and what it holds may be destroyed on the main thread alone.
-            if (!late_)
-                late_ = new std::vector<DispatchQueue::Task>;
-            late_->push_back(std::move(task));
-            return;
-        }
-        // Without an application object nothing runs the main queue: the task is dropped.
-        if (QObject* target = receiver())
-            QCoreApplication::postEvent(target, new TaskEvent(std::move(task)));
-    }
+    void enqueue(DispatchQueue::Task task) override { post(std::move(task), TaskEvent::eventType()); }
 
     void runSync(const DispatchQueue::Task& task) override
     {
-        if (isCurrent())
+        if (isCurrent()) {
             task();
-        else
-            enqueueAndWait(*this, task);
+            return;
+        }
+        Latch latch;
+        post(
+            [&] {
+                task();
+                latch.open();
+            },
+            TaskEvent::waitedForType());
+        latch.wait();
     }
 
     bool isCurrent() const override
@@ -115,13 +107,15 @@ public:
     // Qt deletes the events it removes here after it has let go of its lock.
     void discardPending() const
     {
-        QObject* target = nullptr;
-        {
-            std::lock_guard lock(receiverMutex_);
-            target = receiver_;
-        }
-        if (target)
+        if (QObject* target = currentReceiver())
             QCoreApplication::removePostedEvents(target, TaskEvent::eventType());
+    }
+
+    // On the main thread.
+    void runWaitedFor() const
+    {
+        if (QObject* target = currentReceiver())
+            QCoreApplication::sendPostedEvents(target, TaskEvent::waitedForType());
     }
 
     // From now on tasks are kept, never run nor destroyed; those waiting are dropped.
@@ -131,10 +125,32 @@ public:
             std::lock_guard lock(receiverMutex_);
             closed_ = true;
         }
-        discardPending();
+        if (QObject* target = currentReceiver())
+            QCoreApplication::removePostedEvents(target);
     }
 
 private:
+    void post(DispatchQueue::Task task, QEvent::Type type)
+    {
+        std::lock_guard lock(receiverMutex_);
+        if (closed_) {
+            // Nothing runs it any more, and what it holds may be destroyed on the main thread alone.
+            if (!late_)
+                late_ = new std::vector<DispatchQueue::Task>;
+            late_->push_back(std::move(task));
+            return;
+        }
+        // Without an application object nothing runs the main queue: the task is dropped.
+        if (QObject* target = receiver())
+            QCoreApplication::postEvent(target, new TaskEvent(std::move(task), type));
+    }
+
+    QObject* currentReceiver() const
+    {
+        std::lock_guard lock(receiverMutex_);
+        return receiver_;
+    }
+
     // With the mutex held.
     QObject* receiver()
     {
@@ -157,7 +173,7 @@ private:
 
 bool MainQueueReceiver::event(QEvent* e)
 {
-    if (e->type() != TaskEvent::eventType())
+    if (e->type() != TaskEvent::eventType() && e->type() != TaskEvent::waitedForType())
         return QObject::event(e);
     queue_->runTask(static_cast<TaskEvent*>(e)->task);
     return true;
@@ -181,8 +197,12 @@ public:
     void enqueue(DispatchQueue::Task task) override
     {
         auto self = shared_from_this();
-        startOnWorkerPool([self, task = std::move(task)] { static_cast<GlobalQueue*>(self.get())->runMarked(task); },
-                          poolPriority(priority_));
+        startOnWorkerPool(
+            [self, task = std::move(task)] {
+                const RunningTask running(self->label(), task.target_type());
+                static_cast<GlobalQueue*>(self.get())->runMarked(task);
+            },
+            poolPriority(priority_));
     }
 
     void runSync(const DispatchQueue::Task& task) override { runMarked(task); }
@@ -270,7 +290,10 @@ private:
             bool* ran = tasks_.front().ran;
             tasks_.pop_front();
             lock.unlock();
-            runMarked(task);
+            {
+                const RunningTask running(label(), task.target_type());
+                runMarked(task);
+            }
             // What the task holds goes outside the lock.
             task = nullptr;
             lock.lock();
@@ -314,6 +337,11 @@ void DispatchQueue::discardPendingMainTasks()
 bool DispatchQueue::finishWorkerTasks(int boundMs)
 {
     return detail::finishWorkerPool(boundMs);
+}
+
+void detail::runMainTasksWaitedFor()
+{
+    static_cast<MainQueue&>(*mainQueue()).runWaitedFor();
 }
 
 void detail::closeMainQueue()

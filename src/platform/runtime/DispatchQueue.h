@@ -27,14 +27,15 @@ public:
     static DispatchQueue main();
     static DispatchQueue global(QueuePriority priority = QueuePriority::Default);
     static DispatchQueue serial(const QString& label);
-    // Drops the tasks still waiting on the main queue, for the end of the process: after the event loop and before
-    // the application object goes. Left to the application, they would be dropped while it holds its event lock,
-    // and a dropped task that holds a window would wait on that lock forever as the window goes.
+    // Drops the tasks posted with async() still waiting on the main queue, for the end of the process: after the
+    // event loop and before the application object goes. Left to the application, they would be dropped while it
+    // holds its event lock, and a dropped task that holds a window would wait on that lock forever as the window goes.
     static void discardPendingMainTasks();
     // Lets the tasks of the global and serial queues and of operation queues end, those running and those waiting,
     // for the end of the process: after the event loop and before the application object goes, for at most the
     // bound. A task still running as the process's statics are destroyed would use them as they go. True when every
-    // task has ended; a task that waits on the main queue, which no longer runs, holds it until the bound.
+    // task has ended; a task that waits for the main queue other than in its sync(), as the main queue no longer
+    // runs, holds it until the bound.
     static bool finishWorkerTasks(int boundMs);
 
     DispatchQueue() = default;

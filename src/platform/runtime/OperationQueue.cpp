@@ -1,6 +1,7 @@
 #include "platform/runtime/OperationQueue.h"
 
 #include "platform/runtime/QueueImpl.h"
+#include "platform/runtime/RunningTask.h"
 
 #include <condition_variable>
 #include <list>
@@ -48,7 +49,10 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
             auto self = shared_from_this();
             detail::startOnWorkerPool(
                 [self, operation] {
-                    operation->start();
+                    {
+                        const detail::RunningTask running(self->name, typeid(*operation));
+                        operation->start();
+                    }
                     self->finished(operation);
                 },
                 poolPriority);

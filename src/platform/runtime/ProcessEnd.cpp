@@ -2,7 +2,9 @@
 
 #include "platform/runtime/DelayedTaskTimer.h"
 #include "platform/runtime/DispatchQueue.h"
+#include "platform/runtime/Logging.h"
 #include "platform/runtime/QueueImpl.h"
+#include "platform/runtime/RunningTask.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,11 +29,18 @@ bool ProcessEnd::finish(int workerBoundMs)
     // A worker may post to the main queue until its last task has ended.
     for (;;) {
         DispatchQueue::discardPendingMainTasks();
+        detail::runMainTasksWaitedFor();
         const qint64 left = workerBoundMs - clock.elapsed();
         ended = DispatchQueue::finishWorkerTasks(int(std::clamp<qint64>(left, 0, SweepMs)));
         if (ended || left <= 0)
             break;
     }
+    // The bound is a last resort: say what held the end, for it to be made to end by itself.
+    if (!ended)
+        qCWarning(lcPlatform).noquote() << QStringLiteral("%1 after %2 ms: %3")
+                                               .arg(QLatin1String(BoundRanOutMessage))
+                                               .arg(workerBoundMs)
+                                               .arg(detail::RunningTask::all().join(QStringLiteral("; ")));
     detail::closeMainQueue();
     return ended;
 }

@@ -29,6 +29,9 @@ private:
 void startOnWorkerPool(std::function<void()> task, int priority);
 // Waits until no task runs or waits on the worker threads, for at most the bound; true when none is left.
 bool finishWorkerPool(int boundMs);
+// For the end of the process, on the main thread: runs the tasks other threads wait for in the main queue's sync(),
+// which the end never drops, as those threads could not go on and end without them.
+void runMainTasksWaitedFor();
 // For the end of the process: the main queue drops what waits on it and from then on keeps what is posted to it,
 // never running nor destroying it, as nothing runs it any more and only the main thread may destroy what it holds.
 void closeMainQueue();

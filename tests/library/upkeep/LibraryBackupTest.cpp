@@ -2,12 +2,14 @@
 #include "library/entities/PTModel.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/runtime/Defaults.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "platform/store/ObjectContext.h"
 
 #include "StoreTestSupport.h"
 #include "TestSupport.h"
 #include "UpkeepTestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -155,26 +157,40 @@ TEST(LibraryBackupProgress, MessageRoundsHalvesUp)
 }
 
 // A quit asked while a sheet's backup runs (the session ending) waits for it: the hold goes once the backup is whole
-// and marked with nothing of its copy left beside it, before the user's Close, or once a cancelled copy is tidied away.
+// and marked with nothing of its copy left beside it, before the user's Close, or once a cancelled copy is gone, also
+// when the cancel came only after the copy was in place.
 TEST_F(LibraryBackup, ASheetBackupHoldsTheQuitUntilItHasEnded)
 {
     PTLibraryController* library = makeCurrentLibrary();
+    enum class Cancel { No, AtOnce, OnceInPlace };
     const struct {
         const char* way;
         int mode;
-        bool cancel;
+        Cancel cancel;
     } ways[] = {
-        {"closing itself", PTLibraryBackupController::SelfClosingSheet, false},
-        {"closed by the user", PTLibraryBackupController::ButtonSheet, false},
-        {"cancelled", PTLibraryBackupController::ButtonSheet, true},
+        {"closing itself", PTLibraryBackupController::SelfClosingSheet, Cancel::No},
+        {"closed by the user", PTLibraryBackupController::ButtonSheet, Cancel::No},
+        {"cancelled", PTLibraryBackupController::ButtonSheet, Cancel::AtOnce},
+        {"cancelled once in place", PTLibraryBackupController::ButtonSheet, Cancel::OnceInPlace},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
+        const bool cancelled = way.cancel != Cancel::No;
         const QDir folder(PTLibraryBackupController::defaultBackupLocation());
         ASSERT_TRUE(QDir(folder).removeRecursively());
-        shell->cancelSheets = way.cancel;
+        shell->cancelSheets = way.cancel == Cancel::AtOnce;
         const int taken = shell->holdsTaken;
         PTLibraryBackupController backup(library);
+        if (way.cancel == Cancel::OnceInPlace) {
+            // The first turn of the sheet's run holds the main queue, and with it the copy's report of its end, until
+            // the copy is in place.
+            pt::DispatchQueue::main().async([&] {
+                const QDeadlineTimer hang(pt::test::HangMs);
+                while (!QFileInfo::exists(backup.destinationPath) && !hang.hasExpired())
+                    QThread::msleep(1);
+                shell->sheets.last()->cancelHandler();
+            });
+        }
         std::optional<QStringList> leftAtRelease;
         bool markedAtRelease = false;
         shell->onRelease = [&] {
@@ -182,13 +198,12 @@ TEST_F(LibraryBackup, ASheetBackupHoldsTheQuitUntilItHasEnded)
             markedAtRelease = hasMarker(backup.destinationPath);
         };
         EXPECT_EQ(backup.backupByPresentingModalForMode(PTLibraryBackupController::DefaultLocation, way.mode),
-                  !way.cancel);
+                  !cancelled);
         ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->holds == 0; }));
         shell->onRelease = nullptr;
         EXPECT_EQ(shell->holdsTaken, taken + 1);
         ASSERT_TRUE(leftAtRelease) << "the quit was not held";
-        EXPECT_EQ(markedAtRelease, !way.cancel);
-        EXPECT_EQ(*leftAtRelease,
-                  way.cancel ? QStringList() : QStringList{QFileInfo(backup.destinationPath).fileName()});
+        EXPECT_EQ(markedAtRelease, !cancelled);
+        EXPECT_EQ(*leftAtRelease, cancelled ? QStringList() : QStringList{QFileInfo(backup.destinationPath).fileName()});
     }
 }
