@@ -7,8 +7,10 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <qpa/qwindowsysteminterface.h>
@@ -111,6 +113,62 @@ TEST(SheetPassThroughTest, AWindowUnderASheetHandsTheKeysToIt)
         return QGuiApplication::focusWindow() == sheet->windowHandle() && bell.rungFor.size() == 1;
     })) << "the keys stay with the window under the sheet";
     EXPECT_EQ(bell.rungFor.value(0), sheet);
+    pt::SheetHost::end(sheet, 0);
+    delete sheet;
+}
+
+// Keys the desktop gives a window under an alert or a sheet: the X server sends them to the window that had the
+// focus, until the window manager has moved it (typed ahead of the alert, or while it maps).
+void typeOnWindowBeneath(QWidget* window, Qt::Key key, const QString& text = {})
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QWindowSystemInterface::handleKeyEvent(window->windowHandle(), type, key, Qt::NoModifier, text);
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+// Whether the keys were typed while the alert was up or before it showed, Return answers it with its default
+// button.
+TEST(SheetPassThroughTest, KeysGivenToAWindowUnderAnAlertReachTheAlert)
+{
+    Window window;
+    pt::SheetPassThrough::letThrough(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const bool typedAhead : {false, true}) {
+        SCOPED_TRACE(typedAhead ? "typed before the alert showed" : "typed while the alert was up");
+        QDialog alert;
+        auto* ok = new QPushButton(QStringLiteral("OK"), &alert);
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &alert, &QDialog::accept);
+        if (typedAhead) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QWindowSystemInterface::handleKeyEvent(window.windowHandle(), type, Qt::Key_Return, Qt::NoModifier);
+        }
+        pt::ModalRunner::setHook([&window, typedAhead](QWidget* modal) {
+            if (!typedAhead)
+                typeOnWindowBeneath(&window, Qt::Key_Return);
+            QWindowSystemInterface::flushWindowSystemEvents();
+            // Unanswered, it ends here rather than at the deadline.
+            if (modal->isVisible())
+                static_cast<QDialog*>(modal)->reject();
+        });
+        EXPECT_EQ(pt::ModalRunner::run(&alert), QDialog::Accepted) << "Return never reached the alert";
+        pt::ModalRunner::setHook({});
+    }
+}
+
+// Text typed on a window under its sheet goes into the sheet's focused field.
+TEST(SheetPassThroughTest, KeysGivenToAWindowUnderASheetReachTheSheet)
+{
+    Window window;
+    pt::SheetPassThrough::letThrough(&window);
+    auto* sheet = new QWidget;
+    auto* field = new QLineEdit(sheet);
+    sheet->resize(200, 80);
+    pt::SheetHost::begin(&window, sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    field->setFocus();
+    typeOnWindowBeneath(&window, Qt::Key_A, QStringLiteral("a"));
+    EXPECT_EQ(field->text(), QStringLiteral("a"));
     pt::SheetHost::end(sheet, 0);
     delete sheet;
 }
