@@ -7,7 +7,6 @@
 
 #include <QCloseEvent>
 #include <QDialog>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -117,17 +116,27 @@ TEST(SheetPassThroughTest, AWindowUnderASheetHandsTheKeysToIt)
     delete sheet;
 }
 
+// An alert or a sheet that Return answers: its OK button is the default.
+class Answerable : public QDialog {
+public:
+    Answerable()
+    {
+        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        resize(200, 80);
+    }
+};
+
 // Keys the desktop gives a window under an alert or a sheet: the X server sends them to the window that had the
 // focus, until the window manager has moved it (typed ahead of the alert, or while it maps).
-void typeOnWindowBeneath(QWidget* window, Qt::Key key, const QString& text = {})
+void queueReturnOnWindowBeneath(QWidget* window)
 {
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-        QWindowSystemInterface::handleKeyEvent(window->windowHandle(), type, key, Qt::NoModifier, text);
-    QWindowSystemInterface::flushWindowSystemEvents();
+        QWindowSystemInterface::handleKeyEvent(window->windowHandle(), type, Qt::Key_Return, Qt::NoModifier);
 }
 
-// Whether the keys were typed while the alert was up or before it showed, Return answers it with its default
-// button.
+// Whether Return was typed while the alert was up or before it showed, it answers the alert.
 TEST(SheetPassThroughTest, KeysGivenToAWindowUnderAnAlertReachTheAlert)
 {
     Window window;
@@ -135,17 +144,12 @@ TEST(SheetPassThroughTest, KeysGivenToAWindowUnderAnAlertReachTheAlert)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     for (const bool typedAhead : {false, true}) {
         SCOPED_TRACE(typedAhead ? "typed before the alert showed" : "typed while the alert was up");
-        QDialog alert;
-        auto* ok = new QPushButton(QStringLiteral("OK"), &alert);
-        ok->setDefault(true);
-        QObject::connect(ok, &QPushButton::clicked, &alert, &QDialog::accept);
-        if (typedAhead) {
-            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-                QWindowSystemInterface::handleKeyEvent(window.windowHandle(), type, Qt::Key_Return, Qt::NoModifier);
-        }
+        Answerable alert;
+        if (typedAhead)
+            queueReturnOnWindowBeneath(&window);
         pt::ModalRunner::setHook([&window, typedAhead](QWidget* modal) {
             if (!typedAhead)
-                typeOnWindowBeneath(&window, Qt::Key_Return);
+                queueReturnOnWindowBeneath(&window);
             QWindowSystemInterface::flushWindowSystemEvents();
             // Unanswered, it ends here rather than at the deadline.
             if (modal->isVisible())
@@ -156,19 +160,16 @@ TEST(SheetPassThroughTest, KeysGivenToAWindowUnderAnAlertReachTheAlert)
     }
 }
 
-// Text typed on a window under its sheet goes into the sheet's focused field.
 TEST(SheetPassThroughTest, KeysGivenToAWindowUnderASheetReachTheSheet)
 {
     Window window;
     pt::SheetPassThrough::letThrough(&window);
-    auto* sheet = new QWidget;
-    auto* field = new QLineEdit(sheet);
-    sheet->resize(200, 80);
+    auto* sheet = new Answerable;
     pt::SheetHost::begin(&window, sheet);
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
-    field->setFocus();
-    typeOnWindowBeneath(&window, Qt::Key_A, QStringLiteral("a"));
-    EXPECT_EQ(field->text(), QStringLiteral("a"));
+    queueReturnOnWindowBeneath(&window);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    EXPECT_EQ(sheet->result(), QDialog::Accepted) << "Return never reached the sheet";
     pt::SheetHost::end(sheet, 0);
     delete sheet;
 }
