@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
 
@@ -85,6 +87,36 @@ TEST_F(ScenarioTest, AQuitRightAfterASetsDeleteWaitsForIt)
     press(QKeySequence(Qt::CTRL | Qt::Key_Q));
     ASSERT_TRUE(waitFor([before] { return quitsEnded() > before; })) << "the quit never ended";
     EXPECT_FALSE(namesOnDisk(QStringLiteral("PTCollection")).contains(doomed)) << "the quit left the set behind";
+}
+
+// Delete and Return typed in one go reach the window that has the focus, as the desktop sends them: on a busy
+// machine the Return arrives there before the alert has shown and taken the focus. It answers the alert, and the
+// set goes.
+TEST_F(ScenarioTest, AReturnTypedRightAfterDeleteAnswersItsAlert)
+{
+    const QString doomed = QStringLiteral("Doomed by Return");
+    importFolder(QStringLiteral("shapes"), doomed);
+    clickSourceListRow(doomed);
+    QAbstractItemView* sets = sourceListView();
+    ASSERT_TRUE(waitFor([sets] { return sets->hasFocus(); }));
+    bool answered = false;
+    answerNextModal([&answered](QWidget* alert) {
+        // Everything typed has been handed out by now.
+        QWindowSystemInterface::flushWindowSystemEvents();
+        answered = !alert->isVisible();
+        if (!answered)
+            ScenarioTest::clickButton(alert, QStringLiteral("Cancel"));
+    });
+    QWindow* focused = QGuiApplication::focusWindow();
+    ASSERT_EQ(focused, window()->windowHandle());
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Return}) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QWindowSystemInterface::handleKeyEvent(focused, type, key, Qt::NoModifier);
+    }
+    ASSERT_TRUE(waitFor([this] { return !modals.isEmpty(); })) << "Delete asked nothing";
+    EXPECT_EQ(modals, QStringList{QStringLiteral("Are you sure?")});
+    ASSERT_TRUE(answered) << "the alert never heard the Return";
+    EXPECT_TRUE(waitFor([&] { return !namesOnDisk(QStringLiteral("PTCollection")).contains(doomed); }));
 }
 
 // While a large set goes, every icon the store on disk still names keeps its file: a kill at any moment leaves the

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <qpa/qwindowsysteminterface.h>
@@ -111,6 +112,64 @@ TEST(SheetPassThroughTest, AWindowUnderASheetHandsTheKeysToIt)
         return QGuiApplication::focusWindow() == sheet->windowHandle() && bell.rungFor.size() == 1;
     })) << "the keys stay with the window under the sheet";
     EXPECT_EQ(bell.rungFor.value(0), sheet);
+    pt::SheetHost::end(sheet, 0);
+    delete sheet;
+}
+
+// An alert or a sheet that Return answers: its OK button is the default.
+class Answerable : public QDialog {
+public:
+    Answerable()
+    {
+        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        resize(200, 80);
+    }
+};
+
+// Keys the desktop gives a window under an alert or a sheet: the X server sends them to the window that had the
+// focus, until the window manager has moved it (typed ahead of the alert, or while it maps).
+void queueReturnOnWindowBeneath(QWidget* window)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QWindowSystemInterface::handleKeyEvent(window->windowHandle(), type, Qt::Key_Return, Qt::NoModifier);
+}
+
+// Whether Return was typed while the alert was up or before it showed, it answers the alert.
+TEST(SheetPassThroughTest, KeysGivenToAWindowUnderAnAlertReachTheAlert)
+{
+    Window window;
+    pt::SheetPassThrough::letThrough(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const bool typedAhead : {false, true}) {
+        SCOPED_TRACE(typedAhead ? "typed before the alert showed" : "typed while the alert was up");
+        Answerable alert;
+        if (typedAhead)
+            queueReturnOnWindowBeneath(&window);
+        pt::ModalRunner::setHook([&window, typedAhead](QWidget* modal) {
+            if (!typedAhead)
+                queueReturnOnWindowBeneath(&window);
+            QWindowSystemInterface::flushWindowSystemEvents();
+            // Unanswered, it ends here rather than at the deadline.
+            if (modal->isVisible())
+                static_cast<QDialog*>(modal)->reject();
+        });
+        EXPECT_EQ(pt::ModalRunner::run(&alert), QDialog::Accepted) << "Return never reached the alert";
+        pt::ModalRunner::setHook({});
+    }
+}
+
+TEST(SheetPassThroughTest, KeysGivenToAWindowUnderASheetReachTheSheet)
+{
+    Window window;
+    pt::SheetPassThrough::letThrough(&window);
+    auto* sheet = new Answerable;
+    pt::SheetHost::begin(&window, sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    queueReturnOnWindowBeneath(&window);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    EXPECT_EQ(sheet->result(), QDialog::Accepted) << "Return never reached the sheet";
     pt::SheetHost::end(sheet, 0);
     delete sheet;
 }

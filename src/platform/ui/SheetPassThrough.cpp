@@ -44,6 +44,8 @@ public:
                 return true;
             if (mouse->buttonType == QEvent::MouseButtonPress)
                 refuseClick(mouse->window);
+        } else if (event->type == Event::Key) {
+            handKeyToBlocker(static_cast<Event::KeyEvent*>(event));
         } else if (event->type == Event::ActivatedWindow) {
             const QPointer<QWindow> activated = static_cast<Event::ActivatedWindowEvent*>(event)->activated;
             const bool handled = QWindowSystemEventHandler::sendEvent(event);
@@ -72,6 +74,18 @@ private:
     {
         if (QWindow* blocking = blocker(activated))
             blocking->requestActivate();
+    }
+
+    // The desktop sends a key to the window that has its focus, which is still the window beneath while the window
+    // manager moves the focus to an alert or a sheet just shown, and for keys typed before it showed: Qt would drop
+    // the key there, so the window that blocks it takes it, as it would once it has the focus. An open menu or
+    // pop-up takes the keys of every window itself.
+    static void handKeyToBlocker(Event::KeyEvent* key)
+    {
+        if (QApplication::activePopupWidget())
+            return;
+        if (QWindow* blocking = blocker(key->window))
+            key->window = blocking;
     }
 
     // A click on a blocked window goes nowhere: the window that blocks it rings the bell.

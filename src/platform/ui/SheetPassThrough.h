@@ -10,6 +10,7 @@ namespace pt {
 // and a click on its menu bar opens that menu, whose items say themselves whether they can run now; while a modal
 // run is up (an alert awaiting its answer), both are still held back. Any window that a sheet or an alert blocks
 // never keeps the keys, which it would drop: once the desktop makes it active, the window that blocks it has them,
+// a key the desktop still gives it (typed ahead, or before the window manager moved the focus) goes to that window,
 // and a click on it rings that window's bell. Main thread.
 class SheetPassThrough {
 public:
