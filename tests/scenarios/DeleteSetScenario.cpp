@@ -131,15 +131,20 @@ TEST_F(ScenarioTest, EveryIconTheStoreStillNamesKeepsItsFileWhileItsSetGoes)
     QAbstractItemView* sets = sourceListView();
     ASSERT_TRUE(waitFor([sets] { return sets->hasFocus(); }));
 
-    // Looked at in every turn of the main queue, the removal's own turns too.
-    auto looks = std::make_shared<int>(0);
+    // Looked at in every turn of the main queue, the removal's own turns too. How many turns the removal takes
+    // follows the machine's speed; what is sure is that the looks begin while the set is stored whole and go on
+    // until it has gone.
+    auto sawStored = std::make_shared<bool>(false);
+    auto sawGone = std::make_shared<bool>(false);
     auto missing = std::make_shared<QStringList>();
     auto looking = std::make_shared<bool>(true);
-    std::function<void()> look = [&, looks, missing, looking] {
+    const QStringList gone{QStringLiteral("no set ") + doomed};
+    std::function<void()> look = [&, sawStored, sawGone, missing, looking] {
         if (!*looking)
             return;
-        ++*looks;
-        for (const QString& entry : setOnDisk(doomed))
+        const QStringList entries = setOnDisk(doomed);
+        *(entries == gone ? sawGone : sawStored) = true;
+        for (const QString& entry : entries)
             if (entry.endsWith(QStringLiteral(" (no file)")))
                 *missing << entry;
         pt::DispatchQueue::main().async(look);
@@ -147,13 +152,14 @@ TEST_F(ScenarioTest, EveryIconTheStoreStillNamesKeepsItsFileWhileItsSetGoes)
     answerNextModal([](QWidget* alert) { ScenarioTest::clickButton(alert, QStringLiteral("OK")); });
     pt::DispatchQueue::main().async(look);
     press(QKeySequence::Delete);
-    EXPECT_TRUE(waitFor([&] { return setOnDisk(doomed) == QStringList{QStringLiteral("no set ") + doomed}; }));
+    EXPECT_TRUE(waitFor([&] { return setOnDisk(doomed) == gone; }));
     // The files go once the removal was stored, a few turns later.
     const QString journals = PTLibraryController::currentLibrary()->locationByAppendingPath(
         PTRemovalJournal::FolderName, false);
     EXPECT_TRUE(waitFor([&] { return QDir(journals).isEmpty(); }));
+    EXPECT_TRUE(waitFor([sawGone] { return *sawGone; }));
     *looking = false;
-    EXPECT_GT(*looks, 10);
+    EXPECT_TRUE(*sawStored);
     EXPECT_EQ(missing->mid(0, 5).join(QStringLiteral(", ")), QString()) << missing->size() << " times";
 }
 
