@@ -26,4 +26,9 @@ int notificationBlockCount(QObject* receiver, const QString& name)
     return registry ? registry->count(name) : 0;
 }
 
+QHash<QString, std::vector<Token>> notificationBlocks(QObject* receiver)
+{
+    return NotificationBlockRegistry::of(receiver, true)->blocks();
+}
+
 } // namespace block_notifications

@@ -4,8 +4,11 @@
 
 #include <QObject>
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Blocks that run when a notification of a name is posted with the receiver as its object. The receiver keeps
 // its blocks; they are removed with it, so a block never runs for a receiver that is gone.
@@ -27,5 +30,8 @@ Token addNotificationBlock(QObject* receiver, Block block, const QString& name);
 void removeNotificationBlock(QObject* receiver, const Token& token);
 // The number of blocks the receiver keeps for the name.
 int notificationBlockCount(QObject* receiver, const QString& name);
+// The receiver's blocks by name, in the order of registration (the table is made when missing). A copy: removing
+// a token from it changes nothing.
+QHash<QString, std::vector<Token>> notificationBlocks(QObject* receiver);
 
 } // namespace block_notifications

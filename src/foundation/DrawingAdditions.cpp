@@ -9,6 +9,11 @@
 
 namespace DrawingAdditions {
 
+pt::ImageSurface CGGraphicsImageRef(const QImage& image)
+{
+    return pt::ImageSurface(image);
+}
+
 QImage colorizeAlphaWithColor(const QImage& image, const QColor& color)
 {
     return differentStuff::tintWithColor(image, color);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/Shadow.h"
 
 #include <QImage>
@@ -16,6 +17,10 @@ namespace DrawingAdditions {
 
 // Paints the content of a shape; the painter's coordinates are the image's points, origin at its top-left.
 using DrawBlock = std::function<void(QPainter&)>;
+
+// The image's pixels for drawing with cairo (ARGB32 premultiplied; shared, not copied, when the image already is
+// in that format). A null surface for a null image.
+pt::ImageSurface CGGraphicsImageRef(const QImage& image);
 
 // A new image of the same size filled with the colour wherever the image has alpha (alpha kept exactly).
 QImage colorizeAlphaWithColor(const QImage& image, const QColor& color);

@@ -6,6 +6,8 @@
 #include <QPainterPathStroker>
 #include <QTransform>
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -165,6 +167,77 @@ QPainterPath scaledPath(const QPainterPath& path, float factor)
 QPointF centreOfBounds(const QPainterPath& path)
 {
     return path.isEmpty() ? QPointF() : path.boundingRect().center();
+}
+
+void CairoPathDeleter::operator()(cairo_path_t* path) const
+{
+    cairo_path_destroy(path);
+}
+
+CairoPath newCGPath(const QPainterPath& path)
+{
+    // cairo hands out paths it made itself; a scratch context builds this one.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    int subpathStart = -1;
+    const auto closeIfReturned = [&](int end) {
+        if (subpathStart >= 0 && end - subpathStart > 1
+            && QPointF(path.elementAt(end - 1)) == QPointF(path.elementAt(subpathStart)))
+            cairo_close_path(cr);
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            closeIfReturned(i);
+            subpathStart = i;
+            cairo_move_to(cr, e.x, e.y);
+            break;
+        case QPainterPath::LineToElement:
+            cairo_line_to(cr, e.x, e.y);
+            break;
+        case QPainterPath::CurveToElement: {
+            const QPainterPath::Element c2 = path.elementAt(i + 1);
+            const QPainterPath::Element end = path.elementAt(i + 2);
+            cairo_curve_to(cr, e.x, e.y, c2.x, c2.y, end.x, end.y);
+            i += 2;
+            break;
+        }
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    closeIfReturned(path.elementCount());
+    CairoPath result(cairo_copy_path(cr));
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return result;
+}
+
+QPainterPath bezierPathWithCGPath(const cairo_path_t* path)
+{
+    QPainterPath result;
+    if (!path || path->status != CAIRO_STATUS_SUCCESS)
+        return result;
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t* data = &path->data[i];
+        switch (data->header.type) {
+        case CAIRO_PATH_MOVE_TO:
+            result.moveTo(data[1].point.x, data[1].point.y);
+            break;
+        case CAIRO_PATH_LINE_TO:
+            result.lineTo(data[1].point.x, data[1].point.y);
+            break;
+        case CAIRO_PATH_CURVE_TO:
+            result.cubicTo(data[1].point.x, data[1].point.y, data[2].point.x, data[2].point.y, data[3].point.x,
+                           data[3].point.y);
+            break;
+        case CAIRO_PATH_CLOSE_PATH:
+            result.closeSubpath();
+            break;
+        }
+    }
+    return result;
 }
 
 QPainterPath pathWithStrokeWidth(const QPainterPath& path, qreal width)

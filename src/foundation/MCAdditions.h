@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/graphics/Shadow.h"
 
 #include <QPainterPath>
@@ -7,6 +9,8 @@
 #include <QRectF>
 
 class QPainter;
+struct cairo_path;
+typedef struct cairo_path cairo_path_t;
 
 // Paths and shadows of the custom-drawn controls. Corners are named as they look on screen: top-left is the
 // corner at the smallest x and the smallest y of Qt's coordinates. Paths use the non-zero winding rule.
@@ -52,6 +56,15 @@ QPainterPath scaledPath(const QPainterPath& path, float factor);
 // The centre of the path's bounds; the origin for an empty path.
 QPointF centreOfBounds(const QPainterPath& path);
 
+// The path as cairo's own: moves, lines and cubic curves in order, a subpath that ends where it began (as
+// closeSubpath leaves it) closed. Freed by its owner through cairo_path_destroy.
+struct CairoPathDeleter {
+    void operator()(cairo_path_t* path) const;
+};
+using CairoPath = std::unique_ptr<cairo_path_t, CairoPathDeleter>;
+CairoPath newCGPath(const QPainterPath& path);
+// A path of cairo's: moves, lines, cubic curves and closes in order.
+QPainterPath bezierPathWithCGPath(const cairo_path_t* path);
 // The outline of the path stroked at the width with butt caps and miter joins (limit 10), as a path to fill.
 // A width that is not above 0 gives an empty path.
 QPainterPath pathWithStrokeWidth(const QPainterPath& path, qreal width);

@@ -33,8 +33,9 @@ Token NotificationBlockRegistry::add(Block block, const QString& name, pt::Notif
     auto it = blocks_.find(name);
     if (it == blocks_.end()) {
         it = blocks_.insert(name, {});
-        registrations_.push_back(center.addObserver(
-            name, parent(), [this](const pt::Notification& notification) { deliver(notification); }));
+        registrations_.push_back(center.addObserver(name, parent(), [this](const pt::Notification& notification) {
+            handleBlockNotificationCall(notification);
+        }));
     }
     it->push_back(token);
     return token;
@@ -56,7 +57,13 @@ int NotificationBlockRegistry::count(const QString& name) const
     return static_cast<int>(blocks_.value(name).size());
 }
 
-void NotificationBlockRegistry::deliver(const pt::Notification& notification)
+QHash<QString, std::vector<Token>> NotificationBlockRegistry::blocks() const
+{
+    std::lock_guard lock(mutex_);
+    return blocks_;
+}
+
+void NotificationBlockRegistry::handleBlockNotificationCall(const pt::Notification& notification)
 {
     // The blocks registered when delivery begins; a block may add or remove blocks.
     std::vector<Token> snapshot;

@@ -21,10 +21,12 @@ public:
     Token add(Block block, const QString& name, pt::NotificationCenter& center);
     void remove(const Token& token);
     int count(const QString& name) const;
+    // A copy of the name -> blocks table, so a caller may read it while blocks run.
+    QHash<QString, std::vector<Token>> blocks() const;
 
 private:
     explicit NotificationBlockRegistry(QObject* receiver);
-    void deliver(const pt::Notification& notification);
+    void handleBlockNotificationCall(const pt::Notification& notification);
 
     mutable std::mutex mutex_;
     QHash<QString, std::vector<Token>> blocks_;

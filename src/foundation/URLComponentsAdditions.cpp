@@ -148,3 +148,21 @@ quint64 PTMaxIntegerKey(const QStringList& keys)
         largest = std::max(largest, integerKey(key));
     return largest;
 }
+
+QVariant PTInsertQueryValue(const QVariant& stored, const QStringList& subKeys, const QVariant& value)
+{
+    if (subKeys.isEmpty())
+        return value;
+    const auto asMap = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap();
+    };
+    // Down the keys and back up again, so that a long list of keys costs no stack.
+    std::vector<QVariantMap> chain{asMap(stored)};
+    for (qsizetype i = 0; i + 1 < subKeys.size(); ++i)
+        chain.push_back(asMap(chain.back().value(subKeys.at(i))));
+    const QString& last = subKeys.last();
+    chain.back().insert(last.isEmpty() ? QString::number(PTMaxIntegerKey(chain.back().keys()) + 1) : last, value);
+    for (qsizetype i = subKeys.size() - 2; i >= 0; --i)
+        chain[i].insert(subKeys.at(i), chain[i + 1]);
+    return chain.front();
+}

@@ -29,3 +29,9 @@ QVariant queryStringComponent(const QUrl& url, const QString& name);
 QString PTParseBracketedQueryKey(const QString& name, std::optional<QStringList>* subKeys);
 // The largest key that holds exactly one non-negative whole number, 0 when none does.
 quint64 PTMaxIntegerKey(const QStringList& keys);
+// What to store under a base name once one more item is read: with no subKeys the value itself (a later plain
+// item replaces an earlier one); otherwise the map stored (a new one when something else is stored) with the value
+// put along the subKeys, plain values on the way becoming maps, and an empty last key appending under
+// PTMaxIntegerKey + 1. One call costs a pass over the keys of the map it appends to; queryStringComponents keeps
+// its own running largest key instead.
+QVariant PTInsertQueryValue(const QVariant& stored, const QStringList& subKeys, const QVariant& value);

@@ -29,6 +29,7 @@ public:
     void invalidate();
     // Calls the block at once with the observed object and an empty change.
     void invoke();
+    const Block& block() const { return block_; }
     void clearBlock() { block_ = nullptr; }
 
     QObject* observed() const { return observed_; }

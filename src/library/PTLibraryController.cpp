@@ -277,6 +277,12 @@ int PTLibraryController::compareLibraryVersion(const PTLibraryController& other)
     return compareVersionWithString(other.buildVersion());
 }
 
+void PTLibraryController::openInFinder() const
+{
+    if (const auto shell = PTLibraryShell::installed())
+        shell->showFilesInFileManager({path_});
+}
+
 void PTLibraryController::handleFSEvent(const PTFSEvent& event) const
 {
     PTFSEventHandlerController::sharedController().handleFSEvent(event);

@@ -116,6 +116,8 @@ public:
     // digit runs compare as numbers ("1.10" is newer than "1.9").
     int compareVersionWithString(const QString& version) const;
     int compareLibraryVersion(const PTLibraryController& other) const;
+    // Shows the package in the desktop's file manager, through the installed shell.
+    void openInFinder() const;
     // Where a watcher of the package hands its changes: on to the shared file-system event handler.
     void handleFSEvent(const PTFSEvent& event) const;
 

@@ -10,6 +10,7 @@
 #include "svg/PTSVGDelegate.h"
 #include "svg/render/PTSVGDirectRenderer.h"
 #include "svg/PTSVGError.h"
+#include "svg/model/PTSVGColor.h"
 #include "svg/render/PTSVGGroupLayer.h"
 #include "svg/render/PTSVGImageLayer.h"
 #include "svg/render/PTSVGLayerTree.h"
@@ -154,6 +155,27 @@ bool PTSVG::isFont() const
     return tree_ && tree_->isFont();
 }
 
+const std::vector<std::shared_ptr<PTSVGPath>>& PTSVG::glyphs() const
+{
+    static const std::vector<std::shared_ptr<PTSVGPath>> none;
+    return tree_ ? tree_->glyphs() : none;
+}
+
+std::vector<std::shared_ptr<PTSVGParser>> PTSVG::subSVGs(bool recursive) const
+{
+    return tree_ ? tree_->subSVGs(recursive) : std::vector<std::shared_ptr<PTSVGParser>>();
+}
+
+QStringList PTSVG::writableTypesForPasteboard()
+{
+    return {PDFPasteboardType};
+}
+
+QByteArray PTSVG::pasteboardPropertyListForType(const QString& type)
+{
+    return type == PDFPasteboardType ? PDFData() : QByteArray();
+}
+
 std::shared_ptr<pt::Layer> PTSVG::layer()
 {
     if (layer_ || !tree_)
@@ -166,6 +188,15 @@ std::shared_ptr<pt::Layer> PTSVG::layer()
     builder.setLineCapStyle(lineCapStyle_);
     builder.setLineJoinStyle(lineJoinStyle_);
     builder.setReplacementColors(replacementColors_);
+    return layerWithTree(builder);
+}
+
+std::shared_ptr<pt::Layer> PTSVG::layerWithTree(PTSVGLayerTree& builder)
+{
+    // A document made from a layer has no tree to build from: its layer is all it has.
+    if (!tree_)
+        return layer_;
+    layer_.reset();
     PTSVGCATransactionBegin();
     layer_ = builder.layerForNode(*tree_);
     PTSVGCATransactionEnd();
@@ -231,7 +262,7 @@ void PTSVG::setLineJoinStyle(qint64 style)
 
 void PTSVG::replaceColor(const QColor& from, const QColor& to)
 {
-    replacementColors_.insert(from.toRgb().rgba(), to.toRgb());
+    replacementColors_.insert(PTSVGColor::computeColorSpace(from).rgba(), PTSVGColor::computeColorSpace(to));
     dropLayerTree();
 }
 
@@ -244,7 +275,7 @@ void PTSVG::setReplacementColors(const QHash<QRgb, QColor>& colors)
 
 void PTSVG::removeReplacementColor(const QColor& color)
 {
-    replacementColors_.remove(color.toRgb().rgba());
+    replacementColors_.remove(PTSVGColor::computeColorSpace(color).rgba());
 }
 
 void PTSVG::removeAllReplacementColors()

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRectF>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -19,7 +20,9 @@ class Layer;
 }
 class PTSVGDelegate;
 class PTSVGDirectRenderer;
+class PTSVGLayerTree;
 class PTSVGParser;
+class PTSVGPath;
 class QWidget;
 
 // An SVG document as the application uses it: made from a file (whose parsed tree the document cache shares),
@@ -59,9 +62,15 @@ public:
     const std::shared_ptr<const PTSVGParser>& rootNode() const { return tree_; }
     QString identifier() const;
     bool isFont() const;
+    // The parsed tree's glyphs and nested documents; none for a document made from a layer or an image.
+    const std::vector<std::shared_ptr<PTSVGPath>>& glyphs() const;
+    std::vector<std::shared_ptr<PTSVGParser>> subSVGs(bool recursive) const;
 
     // The layer tree, built with the current overrides on first use.
     std::shared_ptr<pt::Layer> layer();
+    // Drops the layer tree and builds it anew from the parsed tree with the given builder; a document made from a
+    // layer keeps its layer.
+    std::shared_ptr<pt::Layer> layerWithTree(PTSVGLayerTree& builder);
     // Builds the layer tree if needed, then lets go of the parsed tree.
     void discardDOM();
     // The distinct fill and stroke colours of the drawn paths (masks excluded, fully transparent ones too),
@@ -132,6 +141,11 @@ public:
 
     // The document written back out as SVG text at its view box size (PTSVGExporter, PTSVGExportOptions bits).
     QString SVGStringWithOptions(std::uint32_t options);
+    // What the document puts on the clipboard: its PDF form.
+    static inline const QString PDFPasteboardType = QStringLiteral("application/pdf");
+    static QStringList writableTypesForPasteboard();
+    // PDFData for the PDF type; empty for any other.
+    QByteArray pasteboardPropertyListForType(const QString& type);
 
     // Mask conversion on every layer around vector drawing.
     void beginVectorDraw();

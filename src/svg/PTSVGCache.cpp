@@ -1,5 +1,6 @@
 #include "svg/PTSVGCache.h"
 
+#include "svg/PTSVG.h"
 #include "svg/parse/PTSVGParser.h"
 
 #include <QCache>
@@ -96,4 +97,16 @@ int PTSVGCache::count()
     CacheState& cache = state();
     std::lock_guard guard(cache.mutex);
     return cache.trees.count();
+}
+
+std::shared_ptr<PTSVG> PTSVGCache::cachedSVGForFileURL(const QString& path)
+{
+    auto tree = cachedTreeForFile(path);
+    return tree ? PTSVG::svgWithParsedTree(std::move(tree)) : nullptr;
+}
+
+void PTSVGCache::cacheSVG(const PTSVG& svg, const QString& path)
+{
+    if (svg.rootNode())
+        cacheTree(svg.rootNode(), path);
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class PTSVG;
 class PTSVGParser;
 
 // Recently parsed documents by file, so that a file loaded again is not parsed again. It keeps parsed trees,
@@ -21,6 +22,11 @@ public:
     static std::shared_ptr<const PTSVGParser> cachedTreeForFile(const QString& path);
     static void cacheTree(const std::shared_ptr<const PTSVGParser>& tree, const QString& path);
     static void purgeCachedTreeForFile(const QString& path);
+    // The same by documents: a new document over the cached tree (null when none), the document's tree kept,
+    // its entry dropped.
+    static std::shared_ptr<PTSVG> cachedSVGForFileURL(const QString& path);
+    static void cacheSVG(const PTSVG& svg, const QString& path);
+    static void purgeCachedSVGForFileURL(const QString& path) { purgeCachedTreeForFile(path); }
     static void setEvictItemsAfter(int count);
     static void flushCache();
     static int count();

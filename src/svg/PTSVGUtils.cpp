@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTransform>
 
 #include <array>
 #include <charconv>
@@ -224,6 +225,22 @@ void PTSVGUtils::logParameters(const std::vector<double>& values)
     qCInfo(lcSvg).noquote() << line;
 }
 
+std::vector<double> PTSVGUtils::commandParameters(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return scanFloatsFromString(value.toString());
+    bool isNumber = false;
+    const double number = value.toDouble(&isNumber);
+    return isNumber ? std::vector<double>{double(float(number))} : std::vector<double>();
+}
+
+PTSVGBezierPath PTSVGUtils::newFlippedCGPath(const PTSVGBezierPath& path)
+{
+    PTSVGBezierPath flipped = path;
+    flipped.transform(QTransform(1, 0, 0, -1, 0, -path.bounds().height()));
+    return flipped;
+}
+
 double PTSVGUtils::angleBetweenPoints(QPointF a, QPointF b)
 {
     const float dot = float(a.x() * b.x() + a.y() * b.y());
@@ -234,9 +251,9 @@ double PTSVGUtils::angleBetweenPoints(QPointF a, QPointF b)
     return angle;
 }
 
-bool PTSVGIsHTMLTag(QStringView name)
+const QStringList& PTSVGHTMLTags()
 {
-    static const QSet<QString> tags = [] {
+    static const QStringList tags = [] {
         const char* names[] = {
             "a", "abbr", "acronym", "address", "applet", "area", "article", "aside", "audio", "b", "base",
             "basefont", "bdi", "bdo", "big", "blockquote", "body", "br", "button", "canvas", "caption", "center",
@@ -249,11 +266,17 @@ bool PTSVGIsHTMLTag(QStringView name)
             "span", "strike", "strong", "style", "sub", "summary", "sup", "table", "tbody", "td", "template",
             "textarea", "tfoot", "th", "thead", "time", "title", "tr", "track", "tt", "u", "ul", "var", "video",
             "wbr"};
-        QSet<QString> set;
+        QStringList list;
         for (const char* n : names)
-            set.insert(QString::fromLatin1(n));
-        return set;
+            list.append(QString::fromLatin1(n));
+        return list;
     }();
+    return tags;
+}
+
+bool PTSVGIsHTMLTag(QStringView name)
+{
+    static const QSet<QString> tags(PTSVGHTMLTags().cbegin(), PTSVGHTMLTags().cend());
     return tags.contains(name.toString().toLower());
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "svg/model/PTSVGBezierPath.h"
+
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+#include <QVariant>
 
 #include <optional>
 #include <vector>
@@ -51,10 +55,23 @@ public:
     static void logParameters(const std::vector<double>& values);
     // Signed angle from a to b in radians, negative when a.y*b.x > a.x*b.y.
     static double angleBetweenPoints(QPointF a, QPointF b);
+    static double angleBetweenPointA(QPointF a, QPointF b) { return angleBetweenPoints(a, b); }
+    // The numbers of a value: a number as one single-precision value, a string scanned as scanFloatsFromString;
+    // none for anything else.
+    static std::vector<double> commandParameters(const QVariant& value);
+    // The path for cairo, a last open subpath that draws closed; null for an empty path.
+    static PTSVGBezierPath::CairoPath newCGPathFromBezierPath(const PTSVGBezierPath& path)
+    {
+        return path.newCairoPath(true);
+    }
+    // Each point (x, y) moved to (x, -(y + H)), H the height of the path's drawn box.
+    static PTSVGBezierPath newFlippedCGPath(const PTSVGBezierPath& path);
 };
 
 // Whether the lower-cased name is one of the HTML element names the parser treats as plain groups.
 bool PTSVGIsHTMLTag(QStringView name);
+// The HTML element names, lower case.
+const QStringList& PTSVGHTMLTags();
 // One of the twenty path-command letters "MmZzLlHhVvCcSsQqTtAa".
 bool PTSVGIsPathCommandLetter(QChar c);
 // The shortest round-trip text of a number ("%g" style, at most six significant digits).

@@ -35,6 +35,7 @@ TEST(BlockNotifications, BlocksRunInRegistrationOrderAndRemovalLeavesNothing)
     auto second = addNotificationBlock(&receiver, [&](const pt::Notification&) { order.push_back(2); }, "N", center);
     center.post("N", &receiver);
     EXPECT_EQ(order, (std::vector<int>{1, 2})) << "each block once: the receiver joins the centre once per name";
+    EXPECT_EQ(notificationBlocks(&receiver).value("N"), (std::vector<Token>{first, second}));
 
     removeNotificationBlock(&receiver, first);
     removeNotificationBlock(&receiver, second);

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <cairo.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,6 +216,24 @@ TEST(ShadowedDrawingTest, ColoursTheShapeThroughTheBlock)
     EXPECT_EQ(canvas.pixel(15, 16), qRgb(0, 0, 0));
     EXPECT_EQ(qAlpha(canvas.pixel(15, 17)), 0);
     EXPECT_EQ(qAlpha(canvas.pixel(9, 12)), 0) << "nothing beside the shape";
+}
+
+TEST(ShadowedDrawingTest, CairoImageIsPremultipliedAndLeavesTheImageAlone)
+{
+    QImage image(2, 1, QImage::Format_ARGB32);
+    image.fill(qRgba(255, 0, 0, 128));
+    const pt::ImageSurface surface = DrawingAdditions::CGGraphicsImageRef(image);
+    ASSERT_EQ(surface.size(), QSize(2, 1));
+    cairo_t* cr = cairo_create(surface.surface());
+    cairo_rectangle(cr, 1, 0, 1, 1);
+    cairo_set_source_rgba(cr, 0, 0, 1, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    const QImage drawn = surface.image();
+    EXPECT_EQ(drawn.pixel(0, 0), qRgba(128, 0, 0, 128)) << "premultiplied for cairo";
+    EXPECT_EQ(drawn.pixel(1, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(1, 0), qRgba(255, 0, 0, 128)) << "cairo drew into a copy, not the caller's image";
+    EXPECT_TRUE(DrawingAdditions::CGGraphicsImageRef(QImage()).isNull());
 }
 
 TEST(ShadowedDrawingTest, NullScreenDrawsNothing)

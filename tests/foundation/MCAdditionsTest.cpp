@@ -2,6 +2,8 @@
 #include "foundation/MCAdditions.h"
 
 #include <QImage>
+
+#include <cairo.h>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -331,6 +333,32 @@ TEST(PathShapesTest, StrokeOutlinesScalingAndAppending)
     EXPECT_TRUE(both.contains(QPointF(15, 15)));
     EXPECT_TRUE(both.contains(QPointF(65, 65)));
     EXPECT_FALSE(both.contains(QPointF(40, 40)));
+}
+
+TEST(PathShapesTest, CairoPathsKeepElementsAndClosedSubpaths)
+{
+    QPainterPath path;
+    path.moveTo(1, 2);
+    path.lineTo(10, 2);
+    path.lineTo(10, 20);
+    path.moveTo(30, 30);
+    path.cubicTo(40, 30, 50, 40, 50, 50);
+    path.lineTo(30, 50);
+    path.closeSubpath();
+    path.moveTo(60, 60);
+    path.lineTo(70, 70);
+
+    const MCAdditions::CairoPath cairoPath = MCAdditions::newCGPath(path);
+    ASSERT_EQ(cairoPath->status, CAIRO_STATUS_SUCCESS);
+    std::vector<cairo_path_data_type_t> types;
+    for (int i = 0; i < cairoPath->num_data; i += cairoPath->data[i].header.length)
+        types.push_back(cairoPath->data[i].header.type);
+    EXPECT_EQ(types, (std::vector<cairo_path_data_type_t>{
+                         CAIRO_PATH_MOVE_TO, CAIRO_PATH_LINE_TO, CAIRO_PATH_LINE_TO, CAIRO_PATH_MOVE_TO,
+                         CAIRO_PATH_CURVE_TO, CAIRO_PATH_LINE_TO, CAIRO_PATH_CLOSE_PATH, CAIRO_PATH_MOVE_TO,
+                         CAIRO_PATH_LINE_TO}))
+        << "only the subpath that returns to its start is closed";
+    EXPECT_EQ(MCAdditions::bezierPathWithCGPath(cairoPath.get()), path);
 }
 
 TEST(InverseClipTest, PaintsOnlyOutsideThePathWithinTheClip)

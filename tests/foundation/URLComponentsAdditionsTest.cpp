@@ -59,6 +59,28 @@ TEST(URLComponents, MaxIntegerKey)
     EXPECT_EQ(PTMaxIntegerKey({"a7"}), 7u);
 }
 
+TEST(URLComponents, InsertQueryValueBuildsOneStep)
+{
+    const QVariantMap counted{{"1", "a"}, {"5", "c"}, {"x", "z"}};
+    const struct {
+        QVariant stored;
+        QStringList subKeys;
+        QVariant expected;
+    } cases[] = {
+        {QString("old"), {}, QString("v")},
+        {QVariant(), {""}, QVariantMap{{"1", "v"}}},
+        {counted, {""}, QVariantMap{{"1", "a"}, {"5", "c"}, {"x", "z"}, {"6", "v"}}},
+        {QString("plain"), {"b"}, QVariantMap{{"b", "v"}}},
+        {QVariantMap{{"b", "s"}, {"k", "kept"}}, {"b", "c"},
+         QVariantMap{{"b", QVariantMap{{"c", "v"}}}, {"k", "kept"}}},
+        {QVariantMap{{"b", counted}}, {"b", ""},
+         QVariantMap{{"b", QVariantMap{{"1", "a"}, {"5", "c"}, {"x", "z"}, {"6", "v"}}}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PTInsertQueryValue(c.stored, c.subKeys, QString("v")), c.expected)
+            << c.subKeys.join('|').toStdString();
+}
+
 // Queries from outside: nesting past the bound is refused without recursing on the stack, nesting within it
 // parses, and appended fields stay linear however many there are.
 TEST(URLComponents, HostileQueriesAreBoundedAndLinear)

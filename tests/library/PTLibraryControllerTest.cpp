@@ -211,6 +211,8 @@ TEST_F(LibraryPackageTest, LocationsAndNames)
         R"(^My Icons-backup-\d\d-\d\d-\d{4}@\d\d-\d\d-\d\d\.ptlibrary$)")));
     EXPECT_TRUE(PTLibraryController::dateStringFromDate(QDateTime(QDate(2026, 3, 7), QTime(1, 2))) == "03-07-2026");
     EXPECT_EQ(pt::Defaults::standard().integerForKey(PTLibraryController::BackupFrequencyKey), 3);
+    library->openInFinder();
+    EXPECT_EQ(shell->revealed, QStringList{library->path()});
 }
 
 TEST_F(LibraryPackageTest, VersionComparisonIsNumeric)

@@ -202,6 +202,9 @@ TEST(SvgDocument, PdfHasTheExactPageAndRendersLikeTheImage)
                      QStringLiteral("<rect width='10' height='10' fill='#ff0000'/>"));
     const QByteArray pdf = svg->PDFData();
     ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(PTSVG::writableTypesForPasteboard(), QStringList{PTSVG::PDFPasteboardType});
+    EXPECT_TRUE(svg->pasteboardPropertyListForType(PTSVG::PDFPasteboardType).startsWith("%PDF-"));
+    EXPECT_TRUE(svg->pasteboardPropertyListForType(QStringLiteral("image/png")).isEmpty());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/MediaBox \\[ ?0 0 40.5 20 ?\\]")).match(QString::fromLatin1(pdf)).hasMatch());
 
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
@@ -269,6 +272,14 @@ TEST(SvgDocument, FilesParseOnceAndEveryLoaderGetsItsOwnDocument)
     EXPECT_EQ(qRed(pixel(second.value()->imageWithSize({40, 20}), 5, 5)), 255) << "recolouring stays with its document";
     auto uncached = PTSVG::svgWithFile(path, false);
     EXPECT_NE(uncached.value()->rootNode(), first.value()->rootNode());
+    const auto cached = PTSVGCache::cachedSVGForFileURL(path);
+    ASSERT_TRUE(cached);
+    EXPECT_NE(cached, first.value());
+    EXPECT_EQ(cached->rootNode(), first.value()->rootNode());
+    PTSVGCache::purgeCachedSVGForFileURL(path);
+    EXPECT_FALSE(PTSVGCache::cachedSVGForFileURL(path));
+    PTSVGCache::cacheSVG(*uncached.value(), path);
+    EXPECT_EQ(PTSVG::svgWithFile(path).value()->rootNode(), uncached.value()->rootNode());
 
     for (int i = 0; i < 25; ++i)
         PTSVG::svgWithFile(writeFile(dir, QStringLiteral("%1.svg").arg(i), Asymmetric));

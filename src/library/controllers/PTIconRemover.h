@@ -30,6 +30,8 @@ public:
     // Deletes the items in the main context and saves; their files go once the save has ended, and `complete`
     // runs after them, on the main queue.
     void removeIconsWithObjectIDs(const QVector<pt::store::ObjectID>& ids, Handler complete);
+    // Search needs no index rebuilt after a removal: the normalised columns go with their rows.
+    void processIndexes() {}
 
 private:
     using Batches = QVector<QVector<pt::store::ObjectID>>;

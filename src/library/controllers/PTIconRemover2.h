@@ -49,6 +49,10 @@ public:
     // `beforeRemoval` runs first, `completion` when all is saved and the sheet has gone. Answers whether the
     // removal started.
     static bool defaultRemovalForItems(const Objects& objects, Handler beforeRemoval, Handler completion);
+    static bool defaultRemovalForItems(const Objects& objects, Handler completion)
+    {
+        return defaultRemovalForItems(objects, {}, std::move(completion));
+    }
 
     // A remover of the objects (of the main context); it keeps itself alive until its completion has run.
     static std::shared_ptr<PTIconRemover2> create(const Objects& objects);

@@ -43,6 +43,13 @@ void PTCollection::setNormalizedSearch(const QString& text) { setString(*this, Q
 QString PTCollection::identifier() const { return string(*this, IdentifierKey); }
 void PTCollection::setIdentifier(const QString& identifier) { setString(*this, IdentifierKey, identifier); }
 QString PTCollection::fileName() const { return string(*this, FileNameKey); }
+void PTCollection::setFileName(const QString& name) { setString(*this, FileNameKey, name); }
+QString PTCollection::version() const { return string(*this, QStringLiteral("version")); }
+void PTCollection::setVersion(const QString& version) { setString(*this, QStringLiteral("version"), version); }
+QString PTCollection::author() const { return string(*this, QStringLiteral("author")); }
+void PTCollection::setAuthor(const QString& author) { setString(*this, QStringLiteral("author"), author); }
+QString PTCollection::license() const { return string(*this, QStringLiteral("license")); }
+void PTCollection::setLicense(const QString& license) { setString(*this, QStringLiteral("license"), license); }
 QDateTime PTCollection::date() const { return entityValues::date(*this, QStringLiteral("date")); }
 void PTCollection::setDate(const QDateTime& date) { entityValues::setDate(*this, QStringLiteral("date"), date); }
 QString PTCollection::informativeText() const { return string(*this, QStringLiteral("informativeText")); }
@@ -97,7 +104,7 @@ QUrl PTCollection::fileURL()
 QString PTCollection::baseName()
 {
     if (value(FileNameKey).isNull())
-        setString(*this, FileNameKey, stringAdditions::normalizedString(name()));
+        setFileName(stringAdditions::normalizedString(name()));
     return fileName();
 }
 

@@ -34,6 +34,7 @@ public:
     void setIdentifier(const QString& identifier);
     // The older name of the set's folder.
     QString fileName() const;
+    void setFileName(const QString& name);
     QDateTime date() const;
     void setDate(const QDateTime& date);
     QString informativeText() const;
@@ -44,6 +45,13 @@ public:
     qint64 type() const;
     void setType(qint64 type);
 
+    // Stored with the set (from bundles of other makers); the program itself gives them no meaning.
+    QString version() const;
+    void setVersion(const QString& version);
+    QString author() const;
+    void setAuthor(const QString& author);
+    QString license() const;
+    void setLicense(const QString& license);
     QVector<PTItem*> items() const;
     PTGroup* group() const;
     // Links both sides: the set leaves its old group's sets and joins the new one's.

@@ -89,6 +89,9 @@ void PTItem::setHeight(qint64 height) { setInteger(*this, QStringLiteral("height
 QDateTime PTItem::date() const { return entityValues::date(*this, QStringLiteral("date")); }
 void PTItem::setDate(const QDateTime& date) { entityValues::setDate(*this, QStringLiteral("date"), date); }
 QString PTItem::location() const { return string(*this, QStringLiteral("location")); }
+void PTItem::setLocation(const QString& location) { setString(*this, QStringLiteral("location"), location); }
+QString PTItem::info() const { return string(*this, QStringLiteral("info")); }
+void PTItem::setInfo(const QString& info) { setString(*this, QStringLiteral("info"), info); }
 
 PTCollection* PTItem::collection() const { return PTCollection::from(toOne(QStringLiteral("collection"))); }
 void PTItem::setCollection(PTCollection* collection) { setToOne(QStringLiteral("collection"), collection); }

@@ -53,6 +53,10 @@ public:
     void setDate(const QDateTime& date);
     // An older form of the file location, kept only to be cleaned up.
     QString location() const;
+    void setLocation(const QString& location);
+    // Stored with the item; the program itself gives it no meaning.
+    QString info() const;
+    void setInfo(const QString& info);
 
     PTCollection* collection() const;
     // Links both sides: the item leaves its old set's items and joins the new one's.

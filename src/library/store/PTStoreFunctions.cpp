@@ -2,6 +2,7 @@
 
 #include "library/store/ContextAdditions.h"
 #include "library/store/PTStoreStack.h"
+#include "library/upkeep/PTLibraryShell.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/Logging.h"
 
@@ -43,6 +44,18 @@ bool PTLibraryAcceptsChanges()
         return true;
     stack->refuseChange();
     return false;
+}
+
+void PTSaveTerminationState()
+{
+    if (const auto shell = PTLibraryShell::installed())
+        shell->saveTerminationState();
+}
+
+void PTRestoreTerminationState()
+{
+    if (const auto shell = PTLibraryShell::installed())
+        shell->restoreTerminationState();
 }
 
 bool PTSaveManagedObjectContext()

@@ -18,6 +18,9 @@ pt::store::ObjectContext* PTPrivateManagedObjectContext();
 // but asked first the caller drops it before asking the user anything or changing a view; either way the user is
 // told why (the read-only alert, once, on a later turn of the main queue).
 bool PTLibraryAcceptsChanges();
+// Take and give back a hold on the application's quitting through the installed shell; nothing without one.
+void PTSaveTerminationState();
+void PTRestoreTerminationState();
 // Starts the save path without a completion; answers true at once.
 bool PTSaveManagedObjectContext();
 // Starts the save path; the completion runs on the main queue when it ends, with the error of a failed step

@@ -15,6 +15,8 @@ public:
     using SaveCompletion = std::function<void(const pt::Error& error)>;
 
     static inline const QString ErrorDomain = QStringLiteral("YOUR_ERROR_DOMAIN");
+    // The kind of store the coordinator opens: one SQLite file.
+    static QString storeType() { return QStringLiteral("SQLite"); }
     static constexpr int InitializeErrorCode = 9999;
     // "Failed to initialize the store": the contexts could not be built.
     static pt::Error initializeError();

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PTProgressSheet;
 
@@ -40,6 +41,26 @@ public:
 
     // The migrator over every model version of the library, with the library's own steps.
     static pt::store::ProgressiveMigrator migrator();
+    // The migrator's steps by the names the upgrade gives them: every pass up to the target, the next step from a
+    // model, the path a pass writes its version to, and the swap of that file into the store's place.
+    static pt::Result<QVector<pt::store::ProgressiveMigrator::Pass>>
+    progressivelyMigrateURL(const QString& storePath, const pt::store::ObjectModel& target)
+    {
+        return migrator().migrate(storePath, target);
+    }
+    static std::optional<pt::store::MigrationStep>
+    getDestinationModel(const std::shared_ptr<const pt::store::ObjectModel>& source)
+    {
+        return migrator().nextStep(source);
+    }
+    static QString destinationStoreURLWithSourceStoreURL(const QString& storePath, const QString& modelName)
+    {
+        return pt::store::ProgressiveMigrator::destinationPath(storePath, modelName);
+    }
+    static pt::Result<QString> backupSourceStoreAtURL(const QString& storePath, const QString& destinationPath)
+    {
+        return migrator().swap(storePath, destinationPath);
+    }
     // Whether this process migrated a store (the backup at quit is then skipped: the migration made one).
     static bool migrationWasPerformed();
     // The failure remembered for this store and target model, if any.

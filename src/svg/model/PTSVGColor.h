@@ -11,6 +11,13 @@ class QVariant;
 // SVG colour text both ways. Every colour made here is an RGB colour; "none" is transparent black.
 class PTSVGColor {
 public:
+    // The space every colour is compared and replaced in.
+    static QColor::Spec defaultColorSpace() { return QColor::Rgb; }
+    // The colour in that space (itself when it already is).
+    static QColor computeColorSpace(const QColor& color)
+    {
+        return color.spec() == defaultColorSpace() ? color : color.toRgb();
+    }
     // Keywords (case-insensitive, trimmed), "none", #rgb/#rrggbb (the "#" optional), rgb()/rgba() with numbers or
     // percentages, hsl()/hsla(). No value for unreadable text. "currentColor" reads as black here: the parser
     // resolves it against the inherited colour property before it gets this far.

@@ -106,3 +106,20 @@ cairo_pattern_t* PTSVGGradient::newPattern(const QRectF& objectRect, const QRect
     cairo_pattern_set_matrix(pattern, &matrix);
     return pattern;
 }
+
+void PTSVGGradient::drawInContext(cairo_t* cr, const QRectF& objectRect, const QTransform& absoluteTransform,
+                                  const QRectF& viewPort) const
+{
+    cairo_pattern_t* pattern = newPattern(objectRect, viewPort, 1.0);
+    if (!pattern)
+        return;
+    cairo_save(cr);
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, absoluteTransform.m11(), absoluteTransform.m12(), absoluteTransform.m21(),
+                      absoluteTransform.m22(), absoluteTransform.dx(), absoluteTransform.dy());
+    cairo_transform(cr, &matrix);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(pattern);
+}

@@ -5,10 +5,12 @@
 
 #include <QColor>
 #include <QRectF>
+#include <QTransform>
 
 #include <vector>
 
 class PTSVGXmlNode;
+typedef struct _cairo cairo_t;
 typedef struct _cairo_pattern cairo_pattern_t;
 
 // One colour stop of a gradient ramp.
@@ -27,12 +29,20 @@ public:
     // never decrease; stop-color and stop-opacity each come from the style attribute when it gives them, else from
     // their own attributes; no colour is black, and a colour's own alpha multiplies with the opacity.
     static std::vector<PTSVGGradientStop> computeColorStops(const PTSVGXmlNode& element);
+    static std::vector<PTSVGGradientStop> computeColorStopsFromString(const PTSVGXmlNode& element)
+    {
+        return computeColorStops(element);
+    }
 
     // The gradient as a cairo pattern in the painted node's user space, fading by opacity; the caller destroys it.
     // objectRect is the painted shape's box (objectBoundingBox units), viewPort the document's view box
     // (percentages of userSpaceOnUse units). Null when there is nothing to paint: no stops, or an empty box in
     // objectBoundingBox units.
     cairo_pattern_t* newPattern(const QRectF& objectRect, const QRectF& viewPort, double opacity) const;
+    // Paints the gradient over the context's clip, its user space moved by the transform; nothing when newPattern
+    // gives nothing.
+    void drawInContext(cairo_t* cr, const QRectF& objectRect, const QTransform& absoluteTransform,
+                       const QRectF& viewPort) const;
 
     const std::vector<PTSVGGradientStop>& stops() const { return stops_; }
     void setStops(std::vector<PTSVGGradientStop> stops) { stops_ = std::move(stops); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/ImageSurface.h"
 #include "svg/model/PTSVGBezierPath.h"
 #include "svg/model/PTSVGNode.h"
 
@@ -14,6 +15,8 @@ public:
     void loadFromBase64EncodedString(const QString& uri);
     const QImage& image() const { return image_; }
     void setImage(const QImage& image) { image_ = image; }
+    // The image's pixels for cairo; a null surface without an image.
+    pt::ImageSurface CGImage() const { return pt::ImageSurface(image_); }
     // The rectangle (0, 0, width, height) the image fills, closed.
     PTSVGBezierPath path() const;
     // Draws the image upright, stretched over the bounds of the path (its own rectangle when null); nothing when

@@ -127,6 +127,7 @@ public:
     void setLineJoinStyle(int style) { lineJoinStyle_ = style; }
     // Dash lengths, always an even count; empty for a solid line. Inherited from the parent when not given.
     const std::vector<double>& strokeDashArray() const;
+    qsizetype strokeDashArrayCount() const { return qsizetype(strokeDashArray().size()); }
     void setStrokeDashArray(std::vector<double> dashes) { strokeDashArray_ = std::move(dashes); }
 
     // The node's own transforms in written order (fold them with PTSVGConcatTransforms).

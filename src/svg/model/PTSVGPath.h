@@ -11,6 +11,14 @@ public:
     const PTSVGBezierPath& path() const { return path_; }
     PTSVGBezierPath& mutablePath() { return path_; }
     void overwritePath(PTSVGBezierPath path) { path_ = std::move(path); }
+    // The path being built: one object with path(), so the commands extend what is drawn.
+    const PTSVGBezierPath& subpath() const { return path_; }
+    const PTSVGBezierPath& currentSubpath() const { return path_; }
+    // The path for cairo, its last open subpath closed when asked; null for an empty path.
+    PTSVGBezierPath::CairoPath newPathRefByAutoClosingPath(bool autoClose) const
+    {
+        return path_.newCairoPath(autoClose);
+    }
     QPointF currentPoint() const { return path_.currentPoint(); }
     void close() { path_.close(); }
     // The control point of the last smooth quadratic segment, reflected by the next one.

@@ -47,6 +47,9 @@ public:
     // The same with each number passed through the modifier first, in written order; a rotation about the origin
     // passes none.
     QTransform matrixWithModifier(const Modifier& modifier) const;
+    // The same matrices under the names the exporter has always used.
+    QTransform CGAffineTransform() const { return matrix(); }
+    QTransform CGAffineTransformWithModifier(const Modifier& modifier) const { return matrixWithModifier(modifier); }
     // This transform applied to content before the given matrix.
     QTransform stackIdentity(const QTransform& matrix) const { return this->matrix() * matrix; }
     // For a centre given relative to a box: a rotation about a point has its centre scaled by the box's larger

@@ -47,6 +47,8 @@ public:
     const std::vector<std::shared_ptr<PTSVGParser>>& subSVGs() const { return subSVGs_; }
     // Recursive: each nested document followed by the documents nested in it, depth first; else as above.
     std::vector<std::shared_ptr<PTSVGParser>> subSVGs(bool recursive) const;
+    void addGlyph(std::shared_ptr<PTSVGPath> glyph) { glyphs_.push_back(std::move(glyph)); }
+    void addSubSVG(std::shared_ptr<PTSVGParser> nested) { subSVGs_.push_back(std::move(nested)); }
 
 private:
     friend class PTSVGTreeBuilder;

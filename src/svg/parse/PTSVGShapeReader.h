@@ -14,6 +14,8 @@ public:
     static void parseLine(const PTSVGXmlNode& element, PTSVGPath& path);
     // The "points" of a polyline or polygon; an odd count or no numbers draws nothing.
     static void parsePoly(const PTSVGXmlNode& element, PTSVGPath& path, bool closePath);
+    static void parsePolyline(const PTSVGXmlNode& element, PTSVGPath& path) { parsePoly(element, path, false); }
+    static void parsePolygon(const PTSVGXmlNode& element, PTSVGPath& path) { parsePoly(element, path, true); }
     static void parseCircle(const PTSVGXmlNode& element, PTSVGPath& path);
     static void parseEllipse(const PTSVGXmlNode& element, PTSVGPath& path);
     // Percentages of x and width refer to the view box width, of y and height to its height.

@@ -19,6 +19,8 @@ public:
     // Whether a number can be read at the start of the text (after white space): "12px" and " .5" can, "px" and
     // "-" cannot.
     static bool isNumeric(QStringView text);
+    // The text without white space and new lines at either end.
+    static QString trimString(QStringView text) { return text.trimmed().toString(); }
 
     using Property = std::pair<QString, QString>;
 

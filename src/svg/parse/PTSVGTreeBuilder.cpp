@@ -266,10 +266,10 @@ void PTSVGTreeBuilder::parseShape(const PTSVGXmlNode& element, PTSVGGroup& paren
     applyAttributes(element, *path);
     switch (type) {
     case PTSVGNodeTypePolygon:
-        PTSVGShapeReader::parsePoly(element, *path, true);
+        PTSVGShapeReader::parsePolygon(element, *path);
         break;
     case PTSVGNodeTypePolyline:
-        PTSVGShapeReader::parsePoly(element, *path, false);
+        PTSVGShapeReader::parsePolyline(element, *path);
         break;
     case PTSVGNodeTypeCircle:
         PTSVGShapeReader::parseCircle(element, *path);
@@ -388,7 +388,7 @@ void PTSVGTreeBuilder::parseGlyph(const PTSVGXmlNode& element, PTSVGGroup& paren
     PTSVGShapeReader::parsePathCommandData(data, *glyph);
     const QRectF bounds = glyph->path().controlPointBounds();
     if (bounds.width() > 0 && bounds.height() > 0)
-        parser_.glyphs_.push_back(glyph);
+        parser_.addGlyph(glyph);
 }
 
 void PTSVGTreeBuilder::parseImage(const PTSVGXmlNode& element, PTSVGGroup& parent, PTSVGNodeType type)
@@ -434,7 +434,7 @@ void PTSVGTreeBuilder::parseNestedSVG(const PTSVGXmlNode& element, PTSVGGroup& p
     group->setSvg(*nested);
     parent.addChild(group);
     parent.addDef(group);
-    parser_.subSVGs_.push_back(*nested);
+    parser_.addSubSVG(*nested);
 }
 
 void PTSVGTreeBuilder::parseStyle(const PTSVGXmlNode& element, PTSVGGroup&, PTSVGNodeType)

@@ -3,6 +3,7 @@
 #include "svg/write/PTSVGExportOptions.h"
 #include "svg/write/PTSVGIdGenerator.h"
 #include "svg/dom/PTSVGXmlNode.h"
+#include "svg/model/PTSVGTransform.h"
 
 #include <QByteArray>
 #include <QRectF>
@@ -41,6 +42,11 @@ public:
 
     // "%g %g %g %g" of x, y, width and height.
     static QString viewBoxWithRect(const QRectF& rect);
+    // The transforms concatenated in order (PTSVGConcatTransforms).
+    static QTransform affineTransformFromTransforms(const std::vector<PTSVGTransform>& transforms)
+    {
+        return PTSVGConcatTransforms(transforms);
+    }
 
 private:
     void prepare(PTSVG& svg);

@@ -29,10 +29,13 @@ public:
     PTSVGFontConverter& operator=(const PTSVGFontConverter&) = delete;
 
     bool isValid() const { return face_ != nullptr; }
+    // The font face read; null when the file is not a readable font.
+    FT_Face font() const { return face_; }
     // The covered code points in order, from the Unicode character map (the symbol map for symbol fonts).
     std::vector<char32_t> allCharacters() const;
     // Reads the glyph outlines on the first call and keeps them; then one document per key, in code-point order.
     void enumerate(const Block& block);
+    void enumerateUsingBlock(const Block& block) { enumerate(block); }
 
     static QString keyForCodePoint(char32_t codePoint);
     // A document of one black path whose view box is the path's bounding box.

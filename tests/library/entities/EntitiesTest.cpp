@@ -57,6 +57,27 @@ TEST_F(EntitiesTest, ItemSettersKeepNormalisedCopies)
     EXPECT_EQ(item->tagsStringNormalized(), QStringLiteral("eclair,arrow"));
 }
 
+TEST_F(EntitiesTest, StoredOnlyAttributesSurviveTheStore)
+{
+    PTItem* item = PTItem::insert(context());
+    item->setLocation(QStringLiteral("old/place.svg"));
+    item->setInfo(QStringLiteral("from elsewhere"));
+    PTCollection* set = PTCollection::insert(context());
+    set->setFileName(QStringLiteral("older"));
+    set->setVersion(QStringLiteral("1.2"));
+    set->setAuthor(QStringLiteral("Maker"));
+    set->setLicense(QStringLiteral("CC0"));
+    saveAndWait();
+    context().refresh(item, false);
+    context().refresh(set, false);
+    EXPECT_EQ(item->location(), QStringLiteral("old/place.svg"));
+    EXPECT_EQ(item->info(), QStringLiteral("from elsewhere"));
+    EXPECT_EQ(set->baseName(), QStringLiteral("older")) << "a stored folder name is kept, not renewed";
+    EXPECT_EQ(set->version(), QStringLiteral("1.2"));
+    EXPECT_EQ(set->author(), QStringLiteral("Maker"));
+    EXPECT_EQ(set->license(), QStringLiteral("CC0"));
+}
+
 TEST_F(EntitiesTest, ItemDisplayStrings)
 {
     struct Case {

@@ -1,5 +1,6 @@
 // Numbers, keywords, lengths, colours and style strings: the values every attribute goes through.
 #include "svg/model/PTSVGArc.h"
+#include "svg/PTSVG.h"
 #include "svg/model/PTSVGColor.h"
 #include "svg/model/PTSVGGradientUnitLength.h"
 #include "svg/parse/PTSVGStyle.h"
@@ -92,6 +93,26 @@ TEST(SvgNumbers, ParsingAndPrintingIgnoreTheProcessLocale)
     PTSVGUtils::logParameters({1.5, -2, 1e-7});
     qInstallMessageHandler(outer);
     EXPECT_EQ(logged, QStringList{"1.500000 -2.000000 0.000000 "});
+}
+
+TEST(SvgNumbers, CommandParametersOfStringsAndNumbers)
+{
+    EXPECT_EQ(PTSVGUtils::commandParameters(QStringLiteral("10-5 .5")), (std::vector<double>{10, -5, 0.5}));
+    EXPECT_EQ(PTSVGUtils::commandParameters(0.1), (std::vector<double>{double(0.1f)})) << "single precision";
+    EXPECT_TRUE(PTSVGUtils::commandParameters(QVariant()).empty());
+    EXPECT_TRUE(PTSVGIsHTMLTag(u"DIV"));
+    EXPECT_TRUE(PTSVGUtils::commandParameters(QStringList{"1"}).empty());
+    EXPECT_TRUE(PTSVGHTMLTags().contains(QStringLiteral("div")));
+}
+
+TEST(SvgNumbers, FlippedPathsStandAboveTheOrigin)
+{
+    PTSVGBezierPath path;
+    path.moveTo({2, 10});
+    path.lineTo({6, 30});
+    const PTSVGBezierPath flipped = PTSVGUtils::newFlippedCGPath(path);
+    ASSERT_EQ(flipped.elements().size(), 2u);
+    EXPECT_EQ(flipped.bounds(), QRectF(2, -50, 4, 20)) << "y becomes -(y + 20)";
 }
 
 TEST(SvgNumbers, LeadingFloatReadsTheLongestNumericPrefix)
@@ -281,6 +302,22 @@ TEST(SvgStyle, StyleStrings)
     EXPECT_EQ(*merged.property(QStringLiteral("fill")), QStringLiteral("green"));
     EXPECT_EQ(*merged.property(QStringLiteral("stroke")), QStringLiteral("blue"));
     EXPECT_EQ(*merged.property(QStringLiteral("opacity")), QStringLiteral("0.5"));
+}
+
+TEST(SvgColors, ReplacementsAreKeyedInOneColourSpace)
+{
+    const QColor rgb(10, 200, 30, 128);
+    const QColor hsv = rgb.toHsv();
+    ASSERT_NE(hsv.spec(), QColor::Rgb);
+    EXPECT_EQ(PTSVGColor::computeColorSpace(hsv).spec(), PTSVGColor::defaultColorSpace());
+    EXPECT_EQ(PTSVGColor::computeColorSpace(hsv).rgba(), rgb.rgba());
+    EXPECT_EQ(PTSVGColor::computeColorSpace(rgb), rgb);
+
+    auto svg = PTSVG::svgWithString(QStringLiteral(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='2' height='2'><rect width='2' height='2' fill='#0ac81e'/></svg>"));
+    ASSERT_TRUE(svg.ok());
+    svg.value()->replaceColor(QColor(10, 200, 30).toHsv(), QColor(0, 0, 255).toCmyk());
+    EXPECT_EQ(svg.value()->imageWithSize({2, 2}).pixel(1, 1), qRgb(0, 0, 255)) << "found whatever space it was given in";
 }
 
 TEST(SvgColors, KeywordsByIndexFollowTheKeywordTable)

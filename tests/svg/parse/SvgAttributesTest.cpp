@@ -5,6 +5,10 @@
 #include "svg/model/PTSVGPath.h"
 #include "svg/model/PTSVGRadialGradient.h"
 
+#include <QImage>
+
+#include <cairo.h>
+
 #include <gtest/gtest.h>
 
 using svgtest::find;
@@ -205,4 +209,36 @@ TEST(SvgGradients, StopsAndGeometry)
     const auto outside = find(*root, QStringLiteral("r5"))->fillGradient();
     ASSERT_TRUE(outside);
     EXPECT_FLOAT_EQ(float(outside->x1().value()), 0.3f);
+}
+
+TEST(SvgGradients, DrawInContextPaintsTheRampUnderTheTransform)
+{
+    const auto root = parseBody(QStringLiteral(
+        "<linearGradient id='ramp' x2='1'><stop offset='0' stop-color='#ff0000'/>"
+        "<stop offset='1' stop-color='#0000ff'/></linearGradient>"
+        "<rect id='r' width='1' height='1' fill='url(#ramp)'/>"));
+    const auto gradient = find(*root, QStringLiteral("r"))->fillGradient();
+    ASSERT_TRUE(gradient);
+    QImage image(20, 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, 20, 1,
+                                                                   int(image.bytesPerLine()));
+    cairo_t* cr = cairo_create(surface);
+    // The ramp spans the 10-point box, moved 10 points right: the left half takes the first colour's pad.
+    gradient->drawInContext(cr, QRectF(0, 0, 10, 1), QTransform::fromTranslate(10, 0), QRectF(0, 0, 20, 1));
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    EXPECT_EQ(image.pixel(2, 0), qRgb(255, 0, 0));
+    EXPECT_GT(qBlue(image.pixel(19, 0)), 200);
+    EXPECT_LT(qRed(image.pixel(19, 0)), 50);
+
+    QImage untouched(4, 4, QImage::Format_ARGB32_Premultiplied);
+    untouched.fill(Qt::transparent);
+    surface = cairo_image_surface_create_for_data(untouched.bits(), CAIRO_FORMAT_ARGB32, 4, 4,
+                                                  int(untouched.bytesPerLine()));
+    cr = cairo_create(surface);
+    gradient->drawInContext(cr, QRectF(), QTransform(), QRectF(0, 0, 4, 4));
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    EXPECT_EQ(untouched.pixel(1, 1), 0u) << "an empty box in box units paints nothing";
 }
