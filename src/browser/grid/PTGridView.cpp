@@ -251,14 +251,40 @@ void PTGridView::placeAccessoryView()
 
 void PTGridView::checkResize()
 {
-    ignoreFrameCheck_ = true;
-    const QSizeF size = geometry_.documentSize(viewport()->size());
-    QScrollBar* bar = verticalScrollBar();
-    bar->setPageStep(viewport()->height());
-    bar->setSingleStep(static_cast<int>(metrics_.itemSize.height() + metrics_.itemMargin));
-    bar->setRange(0, std::max(0, static_cast<int>(std::ceil(size.height() + accessoryHeight())) - viewport()->height()));
-    ignoreFrameCheck_ = false;
+    ignoreFrameCheck([this] {
+        const QSizeF size = geometry_.documentSize(viewport()->size());
+        QScrollBar* bar = verticalScrollBar();
+        bar->setPageStep(viewport()->height());
+        bar->setSingleStep(static_cast<int>(metrics_.itemSize.height() + metrics_.itemMargin));
+        bar->setRange(0, std::max(0, static_cast<int>(std::ceil(size.height() + accessoryHeight()))
+                                         - viewport()->height()));
+    });
     placeAccessoryView();
+}
+
+void PTGridView::ignoreFrameCheck(const std::function<void()>& block)
+{
+    const bool outer = std::exchange(ignoreFrameCheck_, true);
+    block();
+    ignoreFrameCheck_ = outer;
+}
+
+QRectF PTGridView::frameOfItemAtIndexPath(const GridIndexPath& path) const
+{
+    const qint64 gridIndex = geometry_.indexForIndexPath(path);
+    return gridIndex == kGridNotFound ? QRectF() : geometry_.rectForItemAtIndex(gridIndex);
+}
+
+QRectF PTGridView::frameOfItemAtPathOnScreen(const GridIndexPath& path) const
+{
+    const PTGridViewCell* cell = cellForIndexPath(path);
+    return cell ? cell->frame() : QRectF();
+}
+
+QRectF PTGridView::boundsOfItemAtPathOnScreen(const GridIndexPath& path) const
+{
+    const PTGridViewCell* cell = cellForIndexPath(path);
+    return cell ? QRectF(QPointF(), cell->frame().size()) : QRectF();
 }
 
 PTGridViewCell* PTGridView::adopt(std::unique_ptr<PTGridViewCell> cell)
@@ -329,6 +355,28 @@ std::unique_ptr<PTGridViewCell> PTGridView::dequeueReusableCellWithIdentifier(co
     cell->prepareForReuse();
     animator_.removeAll(cell.get());
     return cell;
+}
+
+std::unique_ptr<PTGridViewCell> PTGridView::removeCellFromDequeue(PTGridViewCell* cell)
+{
+    const auto pool = reusableCells_.find(cell->reuseIdentifier());
+    if (pool == reusableCells_.end())
+        return nullptr;
+    auto& cells = pool->second;
+    const auto found = std::find_if(cells.begin(), cells.end(), [cell](const auto& pooled) { return pooled.get() == cell; });
+    if (found == cells.end())
+        return nullptr;
+    std::unique_ptr<PTGridViewCell> taken = std::move(*found);
+    cells.erase(found);
+    taken->setEnqueued(false);
+    return taken;
+}
+
+void PTGridView::animateIn(const std::function<void()>& block)
+{
+    shouldAnimateLoadIn_ = true;
+    block();
+    shouldAnimateLoadIn_ = false;
 }
 
 qsizetype PTGridView::pooledCellCount(const QString& identifier) const
@@ -417,11 +465,8 @@ void PTGridView::reloadData(bool scrollToTop)
     }
     animator_.commit();
     checkResize();
-    if (scrollToTop) {
-        ignoreFrameCheck_ = true;
-        this->scrollToTop();
-        ignoreFrameCheck_ = false;
-    }
+    if (scrollToTop)
+        ignoreFrameCheck([this] { this->scrollToTop(); });
     shouldAnimateLoadIn_ = true;
     reloadDataWasCalled_ = true;
     layout();
@@ -461,9 +506,10 @@ void PTGridView::visuallyReloadSelectedItems()
     layoutInRect(visibleRect(), true);
 }
 
-void PTGridView::updateAppearance()
+void PTGridView::updateAppearanceFromDrawingState(bool reloadCells)
 {
-    visuallyReloadAllItems();
+    if (reloadCells)
+        visuallyReloadAllItems();
     if (marquee_)
         marquee_->setDrawState(drawingState());
     viewport()->update();
