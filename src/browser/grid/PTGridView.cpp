@@ -1008,6 +1008,25 @@ void PTGridView::notifyDelegateAboutChanges()
         dataSource_->didSelectItemsAtIndexPaths(*this, selectionIndexPaths());
 }
 
+void PTGridView::propagateSelectionChanges()
+{
+    clock_.cancel(selectionReport_);
+    selectionReport_ = 0;
+    notifyDelegateAboutChanges();
+}
+
+QVector<GridIndexPath> PTGridView::indexesFrom(const GridIndexPath& from, const GridIndexPath& to) const
+{
+    const qint64 a = geometry_.indexForIndexPath(from);
+    const qint64 b = geometry_.indexForIndexPath(to);
+    QVector<GridIndexPath> paths;
+    if (a == kGridNotFound || b == kGridNotFound)
+        return paths;
+    for (qint64 i = std::min(a, b); i <= std::max(a, b); ++i)
+        paths.append(geometry_.indexPathForIndex(i));
+    return paths;
+}
+
 void PTGridView::cancelSelection()
 {
     deselectAll();
@@ -1058,16 +1077,34 @@ void PTGridView::selectWithDirection(GridDirection direction, Qt::KeyboardModifi
     }
 }
 
-void PTGridView::scrollIndexToVisible(qint64 gridIndex)
+QRectF PTGridView::scrollFrameForIndex(qint64 gridIndex) const
 {
+    if (gridIndex < 0 || gridIndex >= geometry_.numberOfItems())
+        return QRectF();
     QRectF frame = geometry_.rectForItemAtIndex(gridIndex);
-    if (frame.isNull())
-        return;
     const qreal above = metrics_.sectionHeaderHeight + metrics_.itemMargin + marginForEdge(1);
     const qreal below = marginForEdge(0) + metrics_.itemMargin;
     if (metrics_.displaySectionHeaders)
         frame.moveTop(frame.top() - above);
     frame.setHeight(frame.height() + above + below);
+    return frame;
+}
+
+void PTGridView::pageUp()
+{
+    verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+}
+
+void PTGridView::pageDown()
+{
+    verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+}
+
+void PTGridView::scrollIndexToVisible(qint64 gridIndex)
+{
+    const QRectF frame = scrollFrameForIndex(gridIndex);
+    if (frame.isNull())
+        return;
     const QRectF visible = visibleRect();
     QScrollBar* bar = verticalScrollBar();
     if (frame.top() < visible.top())
@@ -1091,10 +1128,10 @@ void PTGridView::keyPressEvent(QKeyEvent* event)
         scrollToBottom();
         break;
     case Qt::Key_PageUp:
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+        pageUp();
         break;
     case Qt::Key_PageDown:
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        pageDown();
         break;
     case Qt::Key_Left:
         selectWithDirection(GridDirection::Left, event->modifiers(), true);

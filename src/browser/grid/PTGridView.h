@@ -139,6 +139,14 @@ public:
     bool indexPathIsSelected(const GridIndexPath& path) const;
     // In grid order.
     QVector<GridIndexPath> selectionIndexPaths() const;
+    QVector<GridIndexPath> selectedItemsIndexPaths() const { return selectionIndexPaths(); }
+    void deselectIndexPath(const GridIndexPath& path) { deselectIndexPaths({path}); }
+    // Every item from one path to the other, both included, in grid order; empty when either is outside the data.
+    QVector<GridIndexPath> indexesFrom(const GridIndexPath& from, const GridIndexPath& to) const;
+    // The selection report: debounced, or now (propagate drops a pending one).
+    void observeChangesForSelection();
+    void notifyDelegateAboutChanges();
+    void propagateSelectionChanges();
     const GridSelection& selection() const { return selection_; }
     // Moves the keyboard cursor; Shift extends from the anchor, Ctrl adds, both replace. From a key (event)
     // a move that cannot be made beeps.
@@ -151,7 +159,12 @@ public:
     void setAllowsMultiSelection(bool allows) { allowsMultiSelection_ = allows; }
     // The selected paths that are displayed, in displayed order, then the others: what a drag carries.
     QVector<GridIndexPath> selectedIndexPathsByPrioritisingInViewPaths() const;
+    void scrollIndexPathToVisible(const GridIndexPath& path) { scrollIndexToVisible(geometry_.indexForIndexPath(path)); }
     void scrollIndexToVisible(qint64 gridIndex);
+    // The item's frame widened by what must show with it: its header and margins above, a margin below.
+    QRectF scrollFrameForIndex(qint64 gridIndex) const;
+    void pageUp();
+    void pageDown();
     void scrollToBottom();
 
     // The tooltip at a point of the viewport and the viewport rect it holds for: a cell's own, else the data
@@ -239,8 +252,6 @@ private:
     void stopAutoscroll();
     void noteLayoutBurst();
     void setLiveScrolling(bool live);
-    void observeChangesForSelection();
-    void notifyDelegateAboutChanges();
     void refreshHighlights();
     void resizeBurst();
     void resizeGrid();
