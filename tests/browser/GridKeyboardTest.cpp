@@ -89,6 +89,21 @@ TEST_F(GridKeyboardTest, ABurstOfChangesIsReportedOnce)
     EXPECT_EQ(source.reports[0].size(), 10);
 }
 
+TEST_F(GridKeyboardTest, ARangeAcrossSectionsAndAReportAtOnce)
+{
+    const QVector<GridIndexPath> range = grid->indexesFrom({1, 1}, {0, 23});
+    EXPECT_EQ(range, (QVector<GridIndexPath>{{0, 23}, {0, 24}, {1, 0}, {1, 1}}));
+    EXPECT_TRUE(grid->indexesFrom({0, 1}, {3, 0}).isEmpty());
+
+    grid->selectIndexPaths(range);
+    grid->deselectIndexPath({0, 24});
+    grid->propagateSelectionChanges();
+    ASSERT_EQ(source.reports.size(), 1u);
+    EXPECT_EQ(source.reports[0].size(), 3);
+    clock.advance(1); // the pending report was dropped
+    EXPECT_EQ(source.reports.size(), 1u);
+}
+
 TEST_F(GridKeyboardTest, EscapeSpaceAndOtherKeys)
 {
     grid->selectAll();

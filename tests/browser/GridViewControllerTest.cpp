@@ -998,6 +998,18 @@ TEST_F(GridViewControllerTest, ReplacedItemsDrawTheirNewFiles)
     // Two colours, so the picture is drawn as it is, not tinted as one-colour icons are.
     EXPECT_EQ(after.pixelColor(after.width() / 4, after.height() / 2), QColor(Qt::red));
     EXPECT_EQ(after.pixelColor(after.width() * 3 / 4, after.height() / 2), QColor(Qt::blue));
+
+    // A purge of the selected paths draws the selected item's file anew.
+    controller->view()->selectIndexPaths(controller->dataProvider().indexPathsForItems({a1}));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+               "<rect width=\"8\" height=\"16\" fill=\"#00ff00\"/><rect x=\"8\" width=\"8\" height=\"16\" "
+               "fill=\"#0000ff\"/></svg>");
+    file.close();
+    controller->purgeAndReloadSelectedPaths();
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !drawn(a1).isNull() && drawn(a1) != after; }));
+    const QImage purged = drawn(a1);
+    EXPECT_EQ(purged.pixelColor(purged.width() / 4, purged.height() / 2), QColor(Qt::green));
 }
 
 } // namespace

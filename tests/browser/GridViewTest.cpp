@@ -24,6 +24,13 @@ TEST_F(GridViewTest, AReloadKeepsTheCellsOfStayingItemsAndRemovesLeavingOnesAtTh
     load({6});
     ASSERT_EQ(grid->viewport()->width(), 500);
     EXPECT_EQ(grid->geometry().numberOfColumns(), 10);
+    EXPECT_EQ(grid->frameOfItemAtIndexPath({0, 1}), QRectF(56, 83, 36, 36));
+    EXPECT_EQ(grid->frameOfItemAtPathOnScreen({0, 1}), QRectF(56, 83, 36, 36));
+    EXPECT_EQ(grid->boundsOfItemAtPathOnScreen({0, 1}), QRectF(0, 0, 36, 36));
+    for (const GridIndexPath& outside : {GridIndexPath{0, 6}, GridIndexPath{1, 0}}) {
+        EXPECT_TRUE(grid->frameOfItemAtIndexPath(outside).isNull());
+        EXPECT_TRUE(grid->frameOfItemAtPathOnScreen(outside).isNull());
+    }
     std::vector<PTGridViewCell*> before;
     for (int i = 0; i < 6; ++i)
         before.push_back(cell(0, i));
@@ -313,6 +320,13 @@ TEST_F(GridViewTest, PoolAndDragImage)
         taken = grid->dequeueReusableCellWithIdentifier(QStringLiteral("item"));
     ASSERT_EQ(taken.get(), raw); // first in, first out
     EXPECT_EQ(static_cast<CountingItemCell*>(raw)->reuses, reuses + 1);
+    grid->enqueueReusableCell(std::move(taken));
+    const qsizetype withIt = grid->pooledCellCount(QStringLiteral("item"));
+    taken = grid->removeCellFromDequeue(raw);
+    EXPECT_EQ(taken.get(), raw);
+    EXPECT_FALSE(raw->isEnqueued());
+    EXPECT_EQ(grid->pooledCellCount(QStringLiteral("item")), withIt - 1);
+    EXPECT_EQ(grid->removeCellFromDequeue(raw), nullptr); // no longer pooled
 
     const qsizetype shown = grid->visibleCells().size();
     QRectF frame;
@@ -368,6 +382,11 @@ TEST_F(GridViewTest, RedrawsOfTheSelectionTheThemeAndFocus)
     PTThemeNotifyAppearanceObservers(0); // every cell
     for (int& count : expected)
         ++count;
+    EXPECT_EQ(displays(), expected);
+    grid->updateAppearanceFromDrawingState(false); // the background and the rubber band only
+    EXPECT_EQ(displays(), expected);
+    grid->reloadItemAtIndexPath({0, 4});
+    ++expected[4];
     EXPECT_EQ(displays(), expected);
 
     // Focus redraws only the cells that ask for it, a turn later.

@@ -5,6 +5,7 @@
 #include "ui/colour/PTSaturationAndBrightnessView.h"
 #include "ui/controls/PTSheetTextField.h"
 #include "ui/controls/PTSheetViewPopupButton.h"
+#include "ui/views/PTStackView.h"
 
 #include <QMenu>
 #include <QTest>
@@ -47,6 +48,11 @@ TEST(ColourPickerControllerTest, DropDownListsOriginalsAndPreselectsTheLastMatch
     ASSERT_EQ(empty.items().size(), 2);
     EXPECT_EQ(empty.items()[0]->text(), "All Colors");
     EXPECT_TRUE(empty.items()[1]->isSeparator());
+    // The drop-down row heads the stack in the replacement mode and leaves it in the single-colour mode.
+    ASSERT_FALSE(empty.picker.stackView()->views().empty());
+    EXPECT_EQ(empty.picker.stackView()->views().front(), empty.picker.colorDropdownView());
+    empty.picker.setMode(0);
+    EXPECT_FALSE(empty.picker.stackView()->isArranged(empty.picker.colorDropdownView()));
 
     // Green is an original itself and also red's recorded replacement: the later item wins and shows green.
     const QColor green(0, 255, 0), red(255, 0, 0);

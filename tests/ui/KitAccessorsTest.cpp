@@ -55,12 +55,16 @@ TEST(KitAccessorsTest, WhatIsSetReadsBack)
         {"progress sheet",
          [&] {
              PTProgressSheetWindow sheet(QStringLiteral("Working"));
-             if (sheet.accessoryView() || sheet.cancelHandler())
+             if (sheet.accessoryView() || sheet.cancelHandler() || sheet.allowsCancellation()
+                 || sheet.allowsButtonControls())
                  return false;
              auto* accessory = new QWidget;
              sheet.setAccessoryView(accessory);
              sheet.setCancelHandler([&calls] { calls(); });
-             return sheet.accessoryView() == accessory && calls.once([&] { sheet.cancelHandler()(); });
+             sheet.setAllowsCancellation(true);
+             sheet.setAllowsButtonControls(true);
+             return sheet.accessoryView() == accessory && sheet.allowsCancellation() && sheet.allowsButtonControls()
+                    && calls.once([&] { sheet.cancelHandler()(); }) && calls.once([&] { sheet.cancel(); });
          }},
         {"sheet text field",
          [] {

@@ -1,5 +1,6 @@
 #include "ui/views/PTAppearanceWindow.h"
 #include "ui/views/PTPanel.h"
+#include "ui/views/PTPanelBackgroundView.h"
 #include "ui/controls/PTTitleLabel.h"
 #include "ui/sheets/PTSheetTabView.h"
 #include "ui/sheets/PTSheetTabViewDelegate.h"
@@ -44,9 +45,14 @@ TEST(SheetWindowTest, ThemeWindowsTakeTheThemesBackground)
 {
     ThemeScope theme(PTAppearanceAqua);
     PTAppearanceWindow window;
+    PTPanelBackgroundView panel;
+    panel.resize(8, 8);
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0xEC, 0xEC, 0xEC));
+    EXPECT_EQ(panel.grab().toImage().pixelColor(4, 4), QColor(0xF3, 0xF3, 0xF4));
     ThemeScope::set(PTAppearanceDark);
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0x32, 0x32, 0x32));
+    EXPECT_EQ(PTAppearanceWindow::effectiveAppearance().color(QPalette::Window), QColor(0x32, 0x32, 0x32));
+    EXPECT_EQ(panel.grab().toImage().pixelColor(4, 4), QColor(0x32, 0x32, 0x32));
 }
 
 // The window manager draws no title bar for a panel: its own, over the content, shows the buttons unless the panel

@@ -123,4 +123,45 @@ TEST(StackViewNestingTest, NestedStacksGrowTheirDialogAndKeepItsTop)
     EXPECT_EQ(extra->width(), 200);
 }
 
+// A full pass asked of an inner stack reaches the outer one; only a pass that is not native resizes the window.
+TEST(StackViewNestingTest, AFullPassReachesTheEnclosingStackAndOnlyANonNativeOneSizesTheWindow)
+{
+    QDialog dialog;
+    auto* outer = new PTStackView(&dialog);
+    outer->resize(200, 10);
+    outer->setAutoresizesWindow(true);
+    auto* inner = new PTStackView;
+    inner->setViews({row(20)});
+    outer->setViews({row(30), inner});
+    ASSERT_EQ(dialog.size(), QSize(200, 51));
+
+    dialog.setFixedSize(300, 300);
+    inner->computeLayout(true);
+    EXPECT_EQ(dialog.size(), QSize(300, 300));
+    inner->computeLayout(false);
+    EXPECT_EQ(dialog.size(), QSize(200, 51));
+}
+
+TEST(StackViewGutterTest, GutterInsetsCountVisibleGutterViewsOnly)
+{
+    PTStackView stack;
+    stack.resize(100, 10);
+    stack.setContentInsets(QMarginsF(1, 2, 3, 4));
+    stack.setGutterInsets(QMarginsF(0, 5, 0, 0));
+    auto* top = row(20);
+    stack.setGutterView(top, PTStackLayout::MinYGutter, 0);
+    auto* left = row(10);
+    left->hide();
+    stack.setGutterView(left, PTStackLayout::MinXGutter, 0);
+    stack.setViews({row(10)});
+    EXPECT_EQ(stack.computeGutterInsets(), QMarginsF(0, 25, 0, 0));
+    EXPECT_EQ(stack.computeContentEdgeInsets(), QMarginsF(1, 27, 3, 4));
+    EXPECT_EQ(stack.viewForGutterEdge(PTStackLayout::MinYGutter), top);
+    EXPECT_EQ(stack.views().front()->y(), 27);
+
+    stack.setMinSize(QSizeF(500, 200));
+    EXPECT_EQ(stack.height(), 200);
+    EXPECT_EQ(stack.width(), 100); // the minimum width is not used
+}
+
 } // namespace

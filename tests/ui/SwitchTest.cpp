@@ -36,6 +36,9 @@ TEST(SwitchTest, AClickFlipsAndSignalsOnce)
     EXPECT_TRUE(f.toggles.first().at(0).toBool());
     f.control.setChecked(false);
     EXPECT_EQ(f.toggles.count(), 1);
+    f.control.toggle();
+    EXPECT_TRUE(f.control.isChecked());
+    EXPECT_EQ(f.toggles.count(), 2);
 }
 
 TEST(SwitchTest, DragsDecideByTheHalfTheyEndIn)

@@ -80,10 +80,17 @@ TEST_F(ThemeControllerTest, UserChoiceIsStoredOrRemoved)
     EXPECT_EQ(controller->appearance(), PTAppearanceDark);
     EXPECT_EQ(defaults.integerForKey(PTThemeController::AppearanceKey), 0);
     EXPECT_EQ(defaults.integerForKey(PTThemeController::AppearancePreferenceKey), 0);
+    EXPECT_EQ(controller->currentAppearance().color(QPalette::Window), QColor(0x32, 0x32, 0x32));
 
     controller->setDefaultAppearance(controller->appearanceForPreference(1), PTAppearancePreferenceAutomatic);
     EXPECT_EQ(controller->appearance(), PTAppearanceAqua);
+    EXPECT_EQ(controller->currentAppearance().color(QPalette::Window), QColor(0xEC, 0xEC, 0xEC));
     EXPECT_FALSE(defaults.objectForKey(PTThemeController::AppearanceKey).isValid());
+    int appearance = -1;
+    int preference = -1;
+    PTThemeController::defaultAppearance(appearance, preference);
+    EXPECT_EQ(appearance, 0); // removed, so it reads as dark
+    EXPECT_EQ(preference, PTAppearancePreferenceAutomatic);
 }
 
 TEST_F(ThemeControllerTest, TheStartingPaletteIsAppliedEvenWhenTheFirstValueIsDark)

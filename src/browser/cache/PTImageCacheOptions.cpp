@@ -2,6 +2,8 @@
 
 #include "foundation/StrictChecking.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace {
@@ -39,4 +41,26 @@ bool operator==(const PTImageCacheOptions& a, const PTImageCacheOptions& b)
 {
     return a.size == b.size && a.allowEnlarge == b.allowEnlarge && sameColor(a.color, b.color)
         && sameReplacements(a.replacementColors, b.replacementColors) && a.scale == b.scale;
+}
+
+QString PTImageCacheOptions::description() const
+{
+    QStringList pairs;
+    if (replacementColors)
+        for (auto it = replacementColors->cbegin(); it != replacementColors->cend(); ++it)
+            pairs << QColor::fromRgba(it.key()).name(QColor::HexArgb) + QStringLiteral(" = ")
+                         + it.value().name(QColor::HexArgb);
+    pairs.sort();
+    return QStringLiteral("PTImageCacheOptions - {%1} @ {%2, %3}")
+        .arg(pairs.join(QStringLiteral(", ")), QString::number(size.width()), QString::number(size.height()));
+}
+
+size_t qHash(const PTImageCacheOptions& options, size_t seed)
+{
+    size_t hash = qHashMulti(seed, options.size.width(), options.size.height());
+    // A sum, so the map's own order does not count.
+    if (options.replacementColors)
+        for (auto it = options.replacementColors->cbegin(); it != options.replacementColors->cend(); ++it)
+            hash += qHashMulti(0, it.key(), it.value().rgba64().toArgb32());
+    return hash;
 }

@@ -29,6 +29,11 @@ struct PTImageCacheOptions {
     QSize pixelSize() const;
     // A copy without the image, as a stored rendering begins.
     PTImageCacheOptions copy() const;
+    // For logs: the replacement colours and the size.
+    QString description() const;
 
     friend bool operator==(const PTImageCacheOptions& a, const PTImageCacheOptions& b);
 };
+
+// Equal options hash alike: the size and the replacement colours by value (an empty map as none).
+size_t qHash(const PTImageCacheOptions& options, size_t seed = 0);

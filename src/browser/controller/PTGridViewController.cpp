@@ -722,9 +722,24 @@ void PTGridViewController::purgeAndReloadReplacedItems(const pt::Notification& n
         }
         paths = dataProvider().indexPathsForItems(items);
     }
+    purgeAndReloadPaths(paths);
+}
+
+void PTGridViewController::purgeAndReloadSelectedPaths()
+{
+    purgeAndReloadPaths(grid_->selectionIndexPaths());
+}
+
+void PTGridViewController::purgeAndReloadPaths(const QVector<GridIndexPath>& paths)
+{
     purgeThumbnails();
     grid_->reloadItemsAtIndexPaths(paths);
     reloadSidebar();
+}
+
+std::shared_ptr<PTBrowserSidebar> PTGridViewController::sidebarController()
+{
+    return PTBrowserSidebar::installed();
 }
 
 void PTGridViewController::prepForCollectionDeletion(const pt::Notification& notification)

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class PTBrowserSidebar;
 class PTCollection;
 class PTEmptyGridView;
 class PTGridView;
@@ -80,6 +81,8 @@ public:
     // What the window shows: the grid or one placeholder.
     QWidget* containerView() const { return container_; }
     PTGridView* view() const { return grid_; }
+    // The grid scrolls itself: it is its own scroll view.
+    PTGridView* scrollView() const { return grid_; }
     // The placeholder shown, or null while the grid is.
     PTEmptyGridView* emptyView() const { return emptyView_; }
     // The type pop-up: from set-up on it shows the type stored under TypePrefsKey, else all types.
@@ -115,6 +118,8 @@ public:
     void completelyClearSideBar();
     void clearSidebar();
     void reloadSidebar();
+    // The inspector the sidebars installed; null where none is.
+    static std::shared_ptr<PTBrowserSidebar> sidebarController();
 
     // Kept for whoever asks; the controller itself does nothing with them.
     bool hasMultipleTypes() const { return hasMultipleTypes_; }
@@ -140,6 +145,8 @@ public:
     void processChangedItemURLs(const QList<QUrl>& urls);
     // Items whose files were replaced draw again from their new files.
     void purgeAndReloadReplacedItems(const pt::Notification& notification);
+    // Thumbnails rendered again for the selected items, and the inspector reloaded.
+    void purgeAndReloadSelectedPaths();
 
     // Commands of the items (see the context menu).
     void copyItems(const QVector<PTItem*>& items);
@@ -201,6 +208,7 @@ private:
     void observeDefaults();
     void prepareForSets();
     void purgeThumbnails();
+    void purgeAndReloadPaths(const QVector<GridIndexPath>& paths);
     void showEmptyView();
     bool restoreGridView();
     void resetItemSize();

@@ -68,6 +68,7 @@ public:
     virtual bool sortItemsAgain(const QVector<PTItem*>& items);
 
     const SortOrder& sortOrder() const { return sortOrder_; }
+    const SortOrder& sortDescriptors() const { return sortOrder_; }
     // Every section is sorted again on its next read.
     virtual void setSortOrder(SortOrder order);
     virtual void purge();

@@ -251,14 +251,40 @@ void PTGridView::placeAccessoryView()
 
 void PTGridView::checkResize()
 {
-    ignoreFrameCheck_ = true;
-    const QSizeF size = geometry_.documentSize(viewport()->size());
-    QScrollBar* bar = verticalScrollBar();
-    bar->setPageStep(viewport()->height());
-    bar->setSingleStep(static_cast<int>(metrics_.itemSize.height() + metrics_.itemMargin));
-    bar->setRange(0, std::max(0, static_cast<int>(std::ceil(size.height() + accessoryHeight())) - viewport()->height()));
-    ignoreFrameCheck_ = false;
+    ignoreFrameCheck([this] {
+        const QSizeF size = geometry_.documentSize(viewport()->size());
+        QScrollBar* bar = verticalScrollBar();
+        bar->setPageStep(viewport()->height());
+        bar->setSingleStep(static_cast<int>(metrics_.itemSize.height() + metrics_.itemMargin));
+        bar->setRange(0, std::max(0, static_cast<int>(std::ceil(size.height() + accessoryHeight()))
+                                         - viewport()->height()));
+    });
     placeAccessoryView();
+}
+
+void PTGridView::ignoreFrameCheck(const std::function<void()>& block)
+{
+    const bool outer = std::exchange(ignoreFrameCheck_, true);
+    block();
+    ignoreFrameCheck_ = outer;
+}
+
+QRectF PTGridView::frameOfItemAtIndexPath(const GridIndexPath& path) const
+{
+    const qint64 gridIndex = geometry_.indexForIndexPath(path);
+    return gridIndex == kGridNotFound ? QRectF() : geometry_.rectForItemAtIndex(gridIndex);
+}
+
+QRectF PTGridView::frameOfItemAtPathOnScreen(const GridIndexPath& path) const
+{
+    const PTGridViewCell* cell = cellForIndexPath(path);
+    return cell ? cell->frame() : QRectF();
+}
+
+QRectF PTGridView::boundsOfItemAtPathOnScreen(const GridIndexPath& path) const
+{
+    const PTGridViewCell* cell = cellForIndexPath(path);
+    return cell ? QRectF(QPointF(), cell->frame().size()) : QRectF();
 }
 
 PTGridViewCell* PTGridView::adopt(std::unique_ptr<PTGridViewCell> cell)
@@ -329,6 +355,28 @@ std::unique_ptr<PTGridViewCell> PTGridView::dequeueReusableCellWithIdentifier(co
     cell->prepareForReuse();
     animator_.removeAll(cell.get());
     return cell;
+}
+
+std::unique_ptr<PTGridViewCell> PTGridView::removeCellFromDequeue(PTGridViewCell* cell)
+{
+    const auto pool = reusableCells_.find(cell->reuseIdentifier());
+    if (pool == reusableCells_.end())
+        return nullptr;
+    auto& cells = pool->second;
+    const auto found = std::find_if(cells.begin(), cells.end(), [cell](const auto& pooled) { return pooled.get() == cell; });
+    if (found == cells.end())
+        return nullptr;
+    std::unique_ptr<PTGridViewCell> taken = std::move(*found);
+    cells.erase(found);
+    taken->setEnqueued(false);
+    return taken;
+}
+
+void PTGridView::animateIn(const std::function<void()>& block)
+{
+    shouldAnimateLoadIn_ = true;
+    block();
+    shouldAnimateLoadIn_ = false;
 }
 
 qsizetype PTGridView::pooledCellCount(const QString& identifier) const
@@ -417,11 +465,8 @@ void PTGridView::reloadData(bool scrollToTop)
     }
     animator_.commit();
     checkResize();
-    if (scrollToTop) {
-        ignoreFrameCheck_ = true;
-        this->scrollToTop();
-        ignoreFrameCheck_ = false;
-    }
+    if (scrollToTop)
+        ignoreFrameCheck([this] { this->scrollToTop(); });
     shouldAnimateLoadIn_ = true;
     reloadDataWasCalled_ = true;
     layout();
@@ -461,9 +506,10 @@ void PTGridView::visuallyReloadSelectedItems()
     layoutInRect(visibleRect(), true);
 }
 
-void PTGridView::updateAppearance()
+void PTGridView::updateAppearanceFromDrawingState(bool reloadCells)
 {
-    visuallyReloadAllItems();
+    if (reloadCells)
+        visuallyReloadAllItems();
     if (marquee_)
         marquee_->setDrawState(drawingState());
     viewport()->update();
@@ -962,6 +1008,25 @@ void PTGridView::notifyDelegateAboutChanges()
         dataSource_->didSelectItemsAtIndexPaths(*this, selectionIndexPaths());
 }
 
+void PTGridView::propagateSelectionChanges()
+{
+    clock_.cancel(selectionReport_);
+    selectionReport_ = 0;
+    notifyDelegateAboutChanges();
+}
+
+QVector<GridIndexPath> PTGridView::indexesFrom(const GridIndexPath& from, const GridIndexPath& to) const
+{
+    const qint64 a = geometry_.indexForIndexPath(from);
+    const qint64 b = geometry_.indexForIndexPath(to);
+    QVector<GridIndexPath> paths;
+    if (a == kGridNotFound || b == kGridNotFound)
+        return paths;
+    for (qint64 i = std::min(a, b); i <= std::max(a, b); ++i)
+        paths.append(geometry_.indexPathForIndex(i));
+    return paths;
+}
+
 void PTGridView::cancelSelection()
 {
     deselectAll();
@@ -1012,16 +1077,34 @@ void PTGridView::selectWithDirection(GridDirection direction, Qt::KeyboardModifi
     }
 }
 
-void PTGridView::scrollIndexToVisible(qint64 gridIndex)
+QRectF PTGridView::scrollFrameForIndex(qint64 gridIndex) const
 {
+    if (gridIndex < 0 || gridIndex >= geometry_.numberOfItems())
+        return QRectF();
     QRectF frame = geometry_.rectForItemAtIndex(gridIndex);
-    if (frame.isNull())
-        return;
     const qreal above = metrics_.sectionHeaderHeight + metrics_.itemMargin + marginForEdge(1);
     const qreal below = marginForEdge(0) + metrics_.itemMargin;
     if (metrics_.displaySectionHeaders)
         frame.moveTop(frame.top() - above);
     frame.setHeight(frame.height() + above + below);
+    return frame;
+}
+
+void PTGridView::pageUp()
+{
+    verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+}
+
+void PTGridView::pageDown()
+{
+    verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+}
+
+void PTGridView::scrollIndexToVisible(qint64 gridIndex)
+{
+    const QRectF frame = scrollFrameForIndex(gridIndex);
+    if (frame.isNull())
+        return;
     const QRectF visible = visibleRect();
     QScrollBar* bar = verticalScrollBar();
     if (frame.top() < visible.top())
@@ -1045,10 +1128,10 @@ void PTGridView::keyPressEvent(QKeyEvent* event)
         scrollToBottom();
         break;
     case Qt::Key_PageUp:
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+        pageUp();
         break;
     case Qt::Key_PageDown:
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        pageDown();
         break;
     case Qt::Key_Left:
         selectWithDirection(GridDirection::Left, event->modifiers(), true);

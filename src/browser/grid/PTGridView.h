@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -47,6 +48,14 @@ public:
     void setDataSource(PTGridViewDataSource* dataSource);
     PTGridViewDataSource* dataSource() const { return dataSource_; }
     const GridGeometry& geometry() const { return geometry_; }
+    // The frame the tables give the item, in grid coordinates; an empty rectangle for a path outside the data.
+    QRectF frameOfItemAtIndexPath(const GridIndexPath& path) const;
+    // Frame and bounds of the cell displayed for the path; empty when none is displayed.
+    QRectF frameOfItemAtPathOnScreen(const GridIndexPath& path) const;
+    QRectF boundsOfItemAtPathOnScreen(const GridIndexPath& path) const;
+    // Runs the block with the grid's own layout requests ignored: for changes of range and position that must
+    // not lay the cells out half-way.
+    void ignoreFrameCheck(const std::function<void()>& block);
     CellAnimator& animator() { return animator_; }
     GridClock& clock() const { return clock_; }
 
@@ -69,6 +78,7 @@ public:
     // A continuous change of size: cells and the data source hear of its start and end once each.
     bool liveGridResize() const { return liveGridResize_; }
     void setLiveGridResize(bool live);
+    void setWillFrequentlyChangeSize(bool frequently) { setLiveGridResize(frequently); }
     // Between the first resize of a burst and 150 ms after its last.
     bool inNativeLiveResize() const { return inNativeLiveResize_; }
 
@@ -82,11 +92,18 @@ public:
     void clearCellCache();
     // Redraws the displayed cells of the paths.
     void reloadItemsAtIndexPaths(const QVector<GridIndexPath>& paths);
+    void reloadItemAtIndexPath(const GridIndexPath& path) { reloadItemsAtIndexPaths({path}); }
+    // Redraws every displayed item cell and makes the headers anew.
     void visuallyReloadAllItems();
+    void redisplay() { visuallyReloadAllItems(); }
+    void purgeCells() { visuallyReloadAllItems(); }
     // Redraws the displayed cells of the selected items.
     void visuallyReloadSelectedItems();
     // The theme changed: cells and the rubber band take the new drawing state.
-    void updateAppearance();
+    void updateAppearance() { updateAppearanceFromDrawingState(true); }
+    void updateDrawingState() { updateAppearanceFromDrawingState(true); }
+    // The rubber band and the background take the drawing state now; the cells too when asked.
+    void updateAppearanceFromDrawingState(bool reloadCells);
     // The pixel ratio the grid is shown at; a change reaches the data source and every cell, pooled ones too.
     // Followed from the window's screen and checked when painting.
     qreal devicePixelRatioShown() const { return screenScale_; }
@@ -99,6 +116,10 @@ public:
     void enqueueReusableCell(std::unique_ptr<PTGridViewCell> cell);
     std::unique_ptr<PTGridViewCell> dequeueReusableCellWithIdentifier(const QString& identifier);
     qsizetype pooledCellCount(const QString& identifier) const;
+    // Takes the cell out of the pool of its reuse identifier and hands it over; null when it is not pooled.
+    std::unique_ptr<PTGridViewCell> removeCellFromDequeue(PTGridViewCell* cell);
+    // Runs the block with new cells growing in.
+    void animateIn(const std::function<void()>& block);
 
     QVector<PTGridViewCell*> visibleCells() const;
     QVector<GridIndexPath> visibleIndexPaths() const;
@@ -118,6 +139,14 @@ public:
     bool indexPathIsSelected(const GridIndexPath& path) const;
     // In grid order.
     QVector<GridIndexPath> selectionIndexPaths() const;
+    QVector<GridIndexPath> selectedItemsIndexPaths() const { return selectionIndexPaths(); }
+    void deselectIndexPath(const GridIndexPath& path) { deselectIndexPaths({path}); }
+    // Every item from one path to the other, both included, in grid order; empty when either is outside the data.
+    QVector<GridIndexPath> indexesFrom(const GridIndexPath& from, const GridIndexPath& to) const;
+    // The selection report: debounced, or now (propagate drops a pending one).
+    void observeChangesForSelection();
+    void notifyDelegateAboutChanges();
+    void propagateSelectionChanges();
     const GridSelection& selection() const { return selection_; }
     // Moves the keyboard cursor; Shift extends from the anchor, Ctrl adds, both replace. From a key (event)
     // a move that cannot be made beeps.
@@ -130,7 +159,12 @@ public:
     void setAllowsMultiSelection(bool allows) { allowsMultiSelection_ = allows; }
     // The selected paths that are displayed, in displayed order, then the others: what a drag carries.
     QVector<GridIndexPath> selectedIndexPathsByPrioritisingInViewPaths() const;
+    void scrollIndexPathToVisible(const GridIndexPath& path) { scrollIndexToVisible(geometry_.indexForIndexPath(path)); }
     void scrollIndexToVisible(qint64 gridIndex);
+    // The item's frame widened by what must show with it: its header and margins above, a margin below.
+    QRectF scrollFrameForIndex(qint64 gridIndex) const;
+    void pageUp();
+    void pageDown();
     void scrollToBottom();
 
     // The tooltip at a point of the viewport and the viewport rect it holds for: a cell's own, else the data
@@ -218,8 +252,6 @@ private:
     void stopAutoscroll();
     void noteLayoutBurst();
     void setLiveScrolling(bool live);
-    void observeChangesForSelection();
-    void notifyDelegateAboutChanges();
     void refreshHighlights();
     void resizeBurst();
     void resizeGrid();

@@ -56,6 +56,9 @@ public:
     void setLiveResize(bool liveResize) { liveResize_ = liveResize; }
     bool animates() const { return animates_; }
     void setAnimates(bool animates) { animates_ = animates; }
+    // A plain flag of the cell for subclasses that cache their drawing; the grid itself does not read it.
+    bool shouldRasterize() const { return shouldRasterize_; }
+    void setShouldRasterize(bool rasterize) { shouldRasterize_ = rasterize; }
     bool respondsToFirstResponderRedraw() const { return respondsToFirstResponderRedraw_; }
     bool isEnqueued() const { return isEnqueued_; }
     void setEnqueued(bool enqueued) { isEnqueued_ = enqueued; }
@@ -152,6 +155,7 @@ private:
     bool liveResize_ = false;
     qint64 itemCount_ = 0;
     bool animates_ = true;
+    bool shouldRasterize_ = false;
     bool respondsToFirstResponderRedraw_ = false;
     bool isEnqueued_ = false;
     bool wasEnqueued_ = false;

@@ -72,6 +72,11 @@ public:
     virtual void didChangeToScreen(PTGridView& /*grid*/, qreal /*devicePixelRatio*/) {}
     // How far a pinch may magnify the grid (Magnification); the grid itself does not ask.
     virtual qreal clampMagnificationByZoomingIn(PTGridView& /*grid*/, bool /*zoomingIn*/) { return 0; }
+    // The pointer entering and leaving an item (MouseEnteredPath, MouseExitedPath) and items about to be needed
+    // (PrefetchItems): announced like the rest; the grid itself sends none of them.
+    virtual void mouseEnteredIndexPath(PTGridView& /*grid*/, const GridIndexPath& /*path*/) {}
+    virtual void mouseExitedIndexPath(PTGridView& /*grid*/, const GridIndexPath& /*path*/) {}
+    virtual void prefetchItemsAtIndexPaths(PTGridView& /*grid*/, const QVector<GridIndexPath>& /*paths*/) {}
     virtual void liveResizeDidChange(PTGridView& /*grid*/, bool /*live*/) {}
     virtual void willShowSection(PTGridView& /*grid*/, qint64 /*section*/, bool /*shownBefore*/) {}
     virtual void willHideSection(PTGridView& /*grid*/, qint64 /*section*/) {}

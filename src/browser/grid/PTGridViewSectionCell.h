@@ -19,6 +19,9 @@ public:
     void drawBackdrop(QPainter& painter, const QRectF& rect, const QImage& content) override;
 
     // The bar's colours for the drawing state's appearance.
+    // The number of items in the section, as the grid gives it.
+    qint64 count() const { return itemCount(); }
+    void setCount(qint64 count) { setItemCount(count); }
     QColor backgroundColor() const { return backgroundColor_; }
     QColor borderColor() const { return borderColor_; }
     qreal saturation() const { return saturation_; }

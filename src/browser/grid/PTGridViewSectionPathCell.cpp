@@ -126,7 +126,7 @@ void PTGridViewSectionPathCell::updateColors()
     setNeedsDisplay();
 }
 
-void PTGridViewSectionPathCell::setCount(qint64 count)
+void PTGridViewSectionPathCell::showCount(qint64 count)
 {
     if (count == count_)
         return;
@@ -150,7 +150,7 @@ const PTGridViewSectionPathCell::TextLayer& PTGridViewSectionPathCell::countLaye
 
 void PTGridViewSectionPathCell::ensureLayout()
 {
-    setCount(itemCount());
+    showCount(itemCount());
     if (frame().size() != laidOutSize_)
         layoutSublayers();
 }

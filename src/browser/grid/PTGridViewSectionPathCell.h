@@ -78,7 +78,7 @@ private:
     static void draw(QPainter& painter, TextLayer& layer, Qt::Alignment alignment);
     void recalculateTextFrames();
     void updateColors();
-    void setCount(qint64 count);
+    void showCount(qint64 count);
     // Lays out again when the frame or the item count changed since the last layout.
     void ensureLayout();
     void layoutSublayers();

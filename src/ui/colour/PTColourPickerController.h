@@ -70,6 +70,9 @@ public:
     PTHuePickerView* huePickerView() const { return m_hueStrip; }
     PTAlphaPickerView* alphaPickerView() const { return m_alphaStrip; }
     PTSheetViewPopupButton* colorDropdownControl() const { return m_dropdown; }
+    // The row holding the drop-down: in the stack only in the replacement mode.
+    QWidget* colorDropdownView() const { return m_dropdownRow; }
+    PTStackView* stackView() const { return m_stack; }
     PTColorBlockView* colorBlockView() const { return m_colorBlockView; }
     PTSheetTextField* hexField() const { return m_hexField; }
     PTSheetTextField* rField() const { return m_rField; }

@@ -95,6 +95,11 @@ void ITSwitch::setCheckedByUser(bool checked)
     emit userToggled(checked);
 }
 
+void ITSwitch::toggle()
+{
+    setCheckedByUser(!isChecked());
+}
+
 void ITSwitch::mousePressEvent(QMouseEvent* event)
 {
     if (!isEnabled() || event->button() != Qt::LeftButton)

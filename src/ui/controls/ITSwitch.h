@@ -28,6 +28,9 @@ public:
     bool isDraggingTowardsOn() const { return draggingTowardsOn_; }
     // Where the knob rests in the current state (the drawn knob may still be moving there).
     QRectF rectForKnob() const;
+    // The user's flip from elsewhere (a menu command): sets the opposite value and signals userToggled, which
+    // QAbstractButton::toggle() does not.
+    void toggle();
     static qreal knobHeightForSize(const QSizeF& size) { return size.height() - 2; }
 
     QSize sizeHint() const override;

@@ -53,10 +53,7 @@ PTProgressSheetWindow::PTProgressSheetWindow(const QString& title, QObject* pare
     cancelControl_ = new PTSheetCloseButton(tr("Cancel"));
     cancelControl_->resize(cancelControl_->sizeHint());
     cancelControl_->hide();
-    connect(cancelControl_, &QPushButton::clicked, this, [this] {
-        if (cancelHandler_)
-            cancelHandler_();
-    });
+    connect(cancelControl_, &QPushButton::clicked, this, &PTProgressSheetWindow::cancel);
     // Escape is the Cancel button, while there is one.
     sheet_->setCancelAction([this] {
         if (cancelControl_->isVisibleTo(sheet_) && cancelControl_->isEnabled())
@@ -182,7 +179,14 @@ void PTProgressSheetWindow::setUserInteractiveMode(int mode)
 
 void PTProgressSheetWindow::setAllowsCancellation(bool allows)
 {
+    allowsCancellation_ = allows;
     cancelControl_->setVisible(allows);
+}
+
+void PTProgressSheetWindow::cancel()
+{
+    if (cancelHandler_)
+        cancelHandler_();
 }
 
 void PTProgressSheetWindow::setCancelHandler(std::function<void()> handler)
@@ -199,6 +203,7 @@ void PTProgressSheetWindow::setButtonControlLabel(const QString& label)
 
 void PTProgressSheetWindow::setAllowsButtonControls(bool allows)
 {
+    allowsButtonControls_ = allows;
     buttonContainerView_->setVisible(allows);
 }
 

@@ -63,6 +63,12 @@ public:
     bool floatingMode() const { return floatingMode_; }
     int userInteractiveMode() const { return userInteractiveMode_; }
     QString buttonControlLabel() const { return buttonControlLabel_; }
+    bool allowsCancellation() const { return allowsCancellation_; }
+    bool allowsButtonControls() const { return allowsButtonControls_; }
+    // The Cancel button: calls the cancel handler and nothing else; ending the session is the handler's business.
+    void cancel();
+    // The OK button: stops the modal run with code 1 and hides the window.
+    void ok();
 
     // The parts, for the shell's own wiring and for tests.
     QProgressBar* progressIndicator() const { return progressIndicator_; }
@@ -79,7 +85,6 @@ public:
 private:
     enum UpdateKey { TitleKey, SubTitleKey, MessageKey, ProgressKey };
     void applyProgress(qint64 value, qint64 maximum);
-    void ok();
     void centre();
 
     std::shared_ptr<PTMainQueueCoalescer> updates_;
@@ -100,5 +105,7 @@ private:
     QString buttonControlLabel_;
     int userInteractiveMode_ = 1;
     bool floatingMode_ = false;
+    bool allowsCancellation_ = false;
+    bool allowsButtonControls_ = false;
     bool shownAlone_ = false;
 };

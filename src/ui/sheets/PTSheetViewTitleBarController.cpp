@@ -114,3 +114,8 @@ void PTSheetViewTitleBarController::adjustContentInsets(qreal overlap)
 {
     view_->setContentInsets(QMarginsF(SideInset, topInsetForTitleBarOverlap(overlap), SideInset, BandInset));
 }
+
+PTStackView* PTSheetViewTitleBarController::stackView() const
+{
+    return view_;
+}

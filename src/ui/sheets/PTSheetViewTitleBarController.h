@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class PTSheetViewTitleBackgroundView;
+class PTStackView;
 class QWidget;
 
 // Builds the head of a sheet: a title, a subtitle under it (hidden while empty) and an optional accessory (the
@@ -18,6 +19,8 @@ public:
     ~PTSheetViewTitleBarController() override;
 
     PTSheetViewTitleBackgroundView* view() const { return view_; }
+    // The stack that arranges the two fields: the band itself.
+    PTStackView* stackView() const;
     QString title() const { return title_; }
     QString subTitle() const { return subTitle_; }
     void setTitle(const QString& title);

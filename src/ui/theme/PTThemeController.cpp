@@ -30,12 +30,12 @@ PTThemeController::PTThemeController(std::unique_ptr<pt::SystemAppearanceSource>
     : QObject(parent), source_(std::move(source))
 {
     connect(source_.get(), &pt::SystemAppearanceSource::appearanceChanged, this,
-            &PTThemeController::systemAppearanceDidChange);
+            &PTThemeController::systemThemeDidChange);
     loadAppearanceFromDefaults();
     source_->start();
     loaded_ = true;
     // A first value equal to the starting one changes nothing above, yet the application must get its palette.
-    applyPalette(appearance_);
+    applyPalette();
 }
 
 PTThemeController::~PTThemeController() = default;
@@ -50,7 +50,7 @@ void PTThemeController::setAppearance(int appearance)
     if (appearance == appearance_)
         return;
     appearance_ = appearance;
-    applyPalette(appearance);
+    applyPalette();
     pt::NotificationCenter::defaultCenter().post(AppearanceDidChangeNotification, this);
     if (loaded_)
         PTThemeNotifyAppearanceObservers(appearance_);
@@ -71,24 +71,37 @@ void PTThemeController::setDefaultAppearance(int appearance, int preference)
 
 void PTThemeController::loadAppearanceFromDefaults()
 {
-    const pt::Defaults& defaults = pt::Defaults::standard();
-    const qint64 preference = defaults.integerForKey(AppearancePreferenceKey);
+    int appearance = PTAppearanceDark;
+    int preference = PTAppearancePreferenceAutomatic;
+    defaultAppearance(appearance, preference);
     if (preference == PTAppearancePreferenceManual)
-        setAppearance(static_cast<int>(defaults.integerForKey(AppearanceKey)));
+        setAppearance(appearance);
     else if (preference == PTAppearancePreferenceAutomatic)
         setAppearance(systemAppearance_);
 }
 
-void PTThemeController::systemAppearanceDidChange(int appearance)
+void PTThemeController::defaultAppearance(int& appearance, int& preference)
+{
+    const pt::Defaults& defaults = pt::Defaults::standard();
+    appearance = static_cast<int>(defaults.integerForKey(AppearanceKey));
+    preference = static_cast<int>(defaults.integerForKey(AppearancePreferenceKey));
+}
+
+QPalette PTThemeController::currentAppearance() const
+{
+    return PTStyles::palette(appearance_);
+}
+
+void PTThemeController::systemThemeDidChange(int appearance)
 {
     systemAppearance_ = appearance;
     loadAppearanceFromDefaults();
 }
 
-void PTThemeController::applyPalette(int appearance)
+void PTThemeController::applyPalette() const
 {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::setPalette(PTStyles::palette(appearance));
+        QApplication::setPalette(currentAppearance());
 }
 
 bool PTThemeIsAppearance(int appearance)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPalette>
 #include <QString>
 
 #include <memory>
@@ -42,10 +43,15 @@ public:
     // Stores the user's choice and applies it: manual stores the value, automatic removes it.
     void setDefaultAppearance(int appearance, int preference);
     void loadAppearanceFromDefaults();
+    // The stored choice: the manual value (0 when none is stored) and the preference.
+    static void defaultAppearance(int& appearance, int& preference);
+    // The application palette of the current value.
+    QPalette currentAppearance() const;
+    // The desktop's answer: keeps it as the system value and applies the stored choice again.
+    void systemThemeDidChange(int appearance);
 
 private:
-    void systemAppearanceDidChange(int appearance);
-    static void applyPalette(int appearance);
+    void applyPalette() const;
 
     std::unique_ptr<pt::SystemAppearanceSource> source_;
     int systemAppearance_ = PTAppearanceAqua;

@@ -23,7 +23,7 @@ void PTAlignView::setView(QWidget* view)
         view->show();
         view->installEventFilter(this);
     }
-    layoutView();
+    setNeedsLayout();
 }
 
 void PTAlignView::setHorizontalAlignment(int alignment)
@@ -31,7 +31,7 @@ void PTAlignView::setHorizontalAlignment(int alignment)
     if (alignment == horizontalAlignment_)
         return;
     horizontalAlignment_ = alignment;
-    layoutView();
+    setNeedsLayout();
 }
 
 void PTAlignView::setVerticalAlignment(int alignment)
@@ -39,7 +39,7 @@ void PTAlignView::setVerticalAlignment(int alignment)
     if (alignment == verticalAlignment_)
         return;
     verticalAlignment_ = alignment;
-    layoutView();
+    setNeedsLayout();
 }
 
 QPoint PTAlignView::childOrigin(const QSize& bounds, const QSize& child, int horizontal, int vertical)
@@ -54,7 +54,7 @@ QPoint PTAlignView::childOrigin(const QSize& bounds, const QSize& child, int hor
     return PTStackLayout::integral(QRectF(QPointF(x, y), QSizeF(child))).topLeft();
 }
 
-void PTAlignView::layoutView()
+void PTAlignView::setNeedsLayout()
 {
     if (!view_)
         return;
@@ -64,12 +64,12 @@ void PTAlignView::layoutView()
 bool PTAlignView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view_ && event->type() == QEvent::Resize)
-        layoutView();
+        setNeedsLayout();
     return false;
 }
 
 void PTAlignView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    layoutView();
+    setNeedsLayout();
 }

@@ -19,6 +19,8 @@ public:
     int verticalAlignment() const { return verticalAlignment_; }
     void setHorizontalAlignment(int alignment);
     void setVerticalAlignment(int alignment);
+    // Places the child again (at once: the placement is cheap).
+    void setNeedsLayout();
 
     // Where a child of the size goes in an align view of the given size.
     static QPoint childOrigin(const QSize& bounds, const QSize& child, int horizontal, int vertical);
@@ -28,7 +30,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void layoutView();
 
     QPointer<QWidget> view_;
     int horizontalAlignment_ = Centre;

@@ -1,6 +1,7 @@
 #include "ui/views/PTAppearanceWindow.h"
 
 #include "ui/theme/PTStyles.h"
+#include "ui/theme/PTThemeController.h"
 
 PTAppearanceWindow::PTAppearanceWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
@@ -14,4 +15,9 @@ void PTAppearanceWindow::updateAppearance()
     QPalette colours = palette();
     colours.setColor(QPalette::Window, PTStyles::windowBackgroundColor());
     setPalette(colours);
+}
+
+QPalette PTAppearanceWindow::effectiveAppearance()
+{
+    return PTThemeController::defaultController().currentAppearance();
 }

@@ -12,6 +12,8 @@ public:
     explicit PTAppearanceWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Window);
     // Re-applies the theme's window background.
     void updateAppearance();
+    // The theme's palette, whatever the desktop says.
+    static QPalette effectiveAppearance();
 
 private:
     PTAppearanceObserver appearanceObserver_{this, &PTAppearanceWindow::updateAppearance};

@@ -38,6 +38,8 @@ public:
     // Keeps the pages and shows the first.
     void setPages(const std::vector<QWidget*>& pages);
     const std::vector<QPointer<QWidget>>& pages() const { return pages_; }
+    // The pages under the name their owners give them: one view controller's view each.
+    const std::vector<QPointer<QWidget>>& viewControllers() const { return pages_; }
     int selectedIndex() const { return selectedIndex_; }
     // An index that names no page is ignored.
     void setSelectedIndex(int index);

@@ -211,9 +211,9 @@ void PTStackView::setAlignment(int alignment)
     relayout();
 }
 
-void PTStackView::setMinHeight(qreal height)
+void PTStackView::setMinSize(const QSizeF& size)
 {
-    minHeight_ = height;
+    minSize_ = size;
     relayout();
 }
 
@@ -245,12 +245,22 @@ bool PTStackView::isGutterView(const QWidget* view) const
 
 QMarginsF PTStackView::computeContentEdgeInsets() const
 {
+    return contentInsets_ + computeGutterInsets();
+}
+
+QMarginsF PTStackView::computeGutterInsets() const
+{
     PTStackLayout::Input input;
+    addGutters(input);
+    return PTStackLayout::gutterMargins(input);
+}
+
+void PTStackView::addGutters(PTStackLayout::Input& input) const
+{
     input.gutterInsets = gutterInsets_;
     for (int edge = 0; edge < 4; ++edge)
         if (gutterViews_[edge] && !gutterViews_[edge]->isHidden())
             input.gutters[edge] = PTStackLayout::GutterView{gutterViews_[edge]->size(), gutterModes_[edge]};
-    return contentInsets_ + PTStackLayout::gutterMargins(input);
 }
 
 void PTStackView::setBackgroundColor(const QColor& color)
@@ -302,7 +312,22 @@ void PTStackView::relayoutAndPropagateFrameChange()
 {
     relayout();
     if (PTStackView* outer = enclosingStack())
-        outer->relayoutAndPropagateFrameChange();
+        outer->computeLayout(false);
+}
+
+void PTStackView::computeLayout(bool native)
+{
+    relayout(native);
+    if (PTStackView* outer = enclosingStack())
+        outer->computeLayout(native);
+}
+
+void PTStackView::relayout(bool native)
+{
+    const bool resizesWindow = autoresizesWindow_;
+    autoresizesWindow_ = resizesWindow && !native;
+    relayout();
+    autoresizesWindow_ = resizesWindow;
 }
 
 PTStackView* PTStackView::enclosingStack() const
@@ -323,12 +348,9 @@ void PTStackView::runLayout()
     input.width = width();
     input.spacing = spacing_;
     input.contentInsets = contentInsets_;
-    input.gutterInsets = gutterInsets_;
     input.alignment = static_cast<PTStackLayout::Alignment>(alignment_);
-    input.minHeight = minHeight_;
-    for (int edge = 0; edge < 4; ++edge)
-        if (gutterViews_[edge] && !gutterViews_[edge]->isHidden())
-            input.gutters[edge] = PTStackLayout::GutterView{gutterViews_[edge]->size(), gutterModes_[edge]};
+    input.minHeight = minSize_.height();
+    addGutters(input);
     for (QWidget* separator : separators_)
         input.separatorHeights.push_back(separator->height());
 
@@ -478,9 +500,7 @@ void PTStackView::resizeEvent(QResizeEvent* event)
         return;
     // Resized from outside (by its window or an enclosing layout): lay out for the new width; the window is not
     // resized back from here.
-    const bool resizesWindow = std::exchange(autoresizesWindow_, false);
-    relayout();
-    autoresizesWindow_ = resizesWindow;
+    relayout(true);
 }
 
 void PTStackView::mousePressEvent(QMouseEvent* event)

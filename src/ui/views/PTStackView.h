@@ -59,15 +59,21 @@ public:
     int alignment() const { return alignment_; }
     // Values outside 0-3 are refused.
     void setAlignment(int alignment);
-    qreal minHeight() const { return minHeight_; }
-    void setMinHeight(qreal height);
+    // Only the height of the minimum size is used.
+    QSizeF minSize() const { return minSize_; }
+    void setMinSize(const QSizeF& size);
+    qreal minHeight() const { return minSize_.height(); }
+    void setMinHeight(qreal height) { setMinSize(QSizeF(minSize_.width(), height)); }
 
     // A view pinned in an edge gutter (PTStackLayout::Gutter) with a mode; null removes it.
     void setGutterView(QWidget* view, PTStackLayout::Gutter edge, int mode);
     QWidget* gutterView(PTStackLayout::Gutter edge, int* mode = nullptr) const;
+    QWidget* viewForGutterEdge(PTStackLayout::Gutter edge, int* mode = nullptr) const { return gutterView(edge, mode); }
     bool isGutterView(const QWidget* view) const;
     // The content insets plus the room the gutter views take.
     QMarginsF computeContentEdgeInsets() const;
+    // The room the visible gutter views and the gutter insets take on each side.
+    QMarginsF computeGutterInsets() const;
 
     bool autoresizesSuperview() const { return autoresizesSuperview_; }
     void setAutoresizesSuperview(bool resizes) { autoresizesSuperview_ = resizes; }
@@ -87,6 +93,9 @@ public:
     void relayout();
     // Lays out, then lets the enclosing stack lay out too.
     void relayoutAndPropagateFrameChange();
+    // A full pass here and then in every enclosing stack. A native pass follows a resize from outside and leaves
+    // the window's size alone.
+    void computeLayout(bool native);
 
     // Counters of work done, for tests and benchmarks.
     int layoutPassCount() const { return passes_; }
@@ -112,6 +121,8 @@ private:
     void unwatch(QWidget* view);
     void computeVisibleViews();
     void runLayout();
+    void relayout(bool native);
+    void addGutters(PTStackLayout::Input& input) const;
     void arrangedViewMoved(QWidget* view);
     void scheduleRelayout();
     void setGeometryOf(QWidget* view, const QRect& rect);
@@ -129,7 +140,7 @@ private:
     QMarginsF contentInsets_;
     QMarginsF gutterInsets_;
     int alignment_ = PTStackLayout::Fill;
-    qreal minHeight_ = 0;
+    QSizeF minSize_{0, 0};
     bool autoresizesSuperview_ = false;
     bool autoresizesWindow_ = false;
     QColor backgroundColor_;
