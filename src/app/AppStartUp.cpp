@@ -67,7 +67,7 @@ void serveLaterLaunches(PTAppDelegate& delegate, PTSingleInstance& instance)
                      [served](const QList<QUrl>& urls) { served->openedItems().open(urls); });
     QObject::connect(&instance, &PTSingleInstance::activateRequested, served, [served] {
         if (PTAppController* controller = served->applicationController())
-            controller->bringForward();
+            controller->handleReopen();
     });
 }
 

@@ -41,7 +41,8 @@ PTGridViewController::Objects objectsOf(const QVector<PTCollection*>& sets)
 } // namespace
 
 PTAppController::PTAppController(PTAppDelegate& delegate)
-    : menus_(std::make_unique<PTMenuItemsController>())
+    : delegate_(delegate)
+    , menus_(std::make_unique<PTMenuItemsController>())
     , window_(std::make_unique<PTWindow>())
     , split_(std::make_unique<PTSplitViewController>())
 {

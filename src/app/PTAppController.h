@@ -30,6 +30,8 @@ public:
     ~PTAppController() override;
 
     PTWindow* window() const { return window_.get(); }
+    PTAppDelegate& applicationDelegate() const { return delegate_; }
+    PTSearchController* searchController() const { return search_.get(); }
     PTSplitViewController* splitViewController() const { return split_.get(); }
     PTToolbarController* toolbarController() const { return toolbar_.get(); }
     PTGridViewController* gridViewController() const { return grid_.get(); }
@@ -42,8 +44,11 @@ public:
     // Another launch asked for the application: a shown main window brings forward the window last active in the
     // application (preferences over it stay over it); a hidden or minimised one comes back as above.
     void bringForward();
+    // A reopen request (another launch, the desktop's activation) brings the window forward.
+    void handleReopen() { bringForward(); }
 
 private:
+    PTAppDelegate& delegate_;
     std::unique_ptr<PTMenuItemsController> menus_;
     std::unique_ptr<PTWindow> window_;
     std::unique_ptr<PTSplitViewController> split_;

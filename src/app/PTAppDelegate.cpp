@@ -13,7 +13,9 @@
 #include "app/PTRelaunchTool.h"
 #include "app/PTSingleInstance.h"
 #include "app/PTSplashOnboardingController.h"
+#include "app/PTToolbarController.h"
 #include "app/PTUpdateController.h"
+#include "app/PTWindow.h"
 #include "app/PTWorkspaceController.h"
 #include "app/issues/IssueReporter.h"
 #include "app/welcome/PTWelcomeWindows.h"
@@ -316,9 +318,39 @@ void PTAppDelegate::saveAndExit()
         return;
     }
     setQuitState(QuitState::Saving);
-    quitPath_.cleanUp();
-    pt::NotificationCenter::defaultCenter().post(RequestSaveStateNotification);
+    willTerminate();
+    PTRequestSaveState();
     finalSave();
+}
+
+bool PTAppDelegate::applicationShouldTerminate()
+{
+    const int exitsBefore = exits_;
+    terminate();
+    return exits_ > exitsBefore;
+}
+
+void PTAppDelegate::willTerminate()
+{
+    quitPath_.cleanUp();
+}
+
+void PTAppDelegate::openFiles(const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    openedItems_->open(urls);
+}
+
+QWidget* PTAppDelegate::window() const
+{
+    return controller_ ? controller_->window() : nullptr;
+}
+
+PTToolbarSearchField* PTAppDelegate::searchField() const
+{
+    return controller_ ? controller_->toolbarController()->searchField() : nullptr;
 }
 
 void PTAppDelegate::finalSave()
@@ -348,6 +380,7 @@ void PTAppDelegate::finalSave()
 void PTAppDelegate::exitNow()
 {
     setQuitState(QuitState::Exiting);
+    ++exits_;
     // The tool waits for this process to end, so it may start now that nothing can stop the exit.
     if (restartPending_ && !quitPath_.startRelaunch())
         quitPath_.askForManualRestart();
@@ -497,4 +530,15 @@ void PTAppDelegate::saveFailed(const pt::Error& error)
 {
     // The save path logged it already; a failed final save is answered by the quit itself.
     Q_UNUSED(error);
+}
+
+void PTRestartApplication()
+{
+    if (PTAppDelegate* delegate = PTAppDelegate::shared())
+        delegate->restartApplication();
+}
+
+void PTRequestSaveState()
+{
+    pt::NotificationCenter::defaultCenter().post(PTAppDelegate::RequestSaveStateNotification);
 }

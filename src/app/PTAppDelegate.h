@@ -12,6 +12,8 @@
 class PTAppController;
 class PTLibraryController;
 class PTOpenedItemsCoalescer;
+class PTToolbarSearchField;
+class QWidget;
 
 // The application's delegate: brings the library, the store and the main window up in order, and owns quitting.
 // Every way out (the Quit command, closing the main window, SIGTERM/SIGINT, the session manager, a restart) asks
@@ -67,6 +69,11 @@ public:
     // seams keep the delegate longer).
     void tearDown();
     PTOpenedItemsCoalescer& openedItems() { return *openedItems_; }
+    // Files opened from outside, by path; a burst reaches the file-open handler together.
+    void openFiles(const QStringList& paths);
+    // The main window and the toolbar's search field; null until the launch has built them.
+    QWidget* window() const;
+    PTToolbarSearchField* searchField() const;
 
     // The explicit save (File > Save): the focused field's edit is committed, then the library is saved; a failed
     // save is shown to the user.
@@ -74,6 +81,13 @@ public:
 
     // A request to quit; ignored while a quit is already under way.
     void terminate();
+    // A request to quit that answers whether the application ends at once; otherwise the quit goes on (or waits
+    // for its holds) and ends the application later.
+    bool applicationShouldTerminate();
+    // Before the final save: deletes the items that belong to no set and starts a save.
+    void willTerminate();
+    bool forceTerminateFromSave() const { return forceTermination_; }
+    void restart() { restartApplication(); }
     QuitState quitState() const { return quitState_; }
     int preventTerminationCount() const { return preventTerminationCount_; }
     bool restartPending() const { return restartPending_; }
@@ -117,9 +131,16 @@ private:
     int preventTerminationCount_ = 0;
     bool forceTermination_ = false;
     bool restartPending_ = false;
+    // How many times the quit reached the exit (a process that outlives it may quit again).
+    int exits_ = 0;
     std::unique_ptr<PTOpenedItemsCoalescer> openedItems_;
     std::unique_ptr<PTAppController> controller_;
     // While the launch opens the store, its errors are gathered here and said together.
     QVector<pt::Error>* heldErrors_ = nullptr;
     int signalPipe_[2] = {-1, -1};
 };
+
+// Restarts the application through the delegate main() made: it quits first, with the final save.
+void PTRestartApplication();
+// Asks the editors under way to store what they hold, ahead of a save.
+void PTRequestSaveState();

@@ -129,7 +129,7 @@ PTMenuItemsController* PTMenuItemsController::sharedController()
 void PTMenuItemsController::buildMenus()
 {
     QMenu* file = menuBar_->addMenu(tr("&File"));
-    addItem(file, tr("New Set…"), NewCollection, QKeySequence::New);
+    newMenuItem_ = addItem(file, tr("New Set…"), NewCollection, QKeySequence::New);
     addItem(file, tr("New Group"), NewGroup, QKeySequence(QStringLiteral("Ctrl+Shift+N")));
     file->addSeparator();
     addItem(file, tr("Import Bundle…"), ImportTern, QKeySequence(QStringLiteral("Ctrl+Shift+I")));
@@ -148,8 +148,8 @@ void PTMenuItemsController::buildMenus()
     edit->addSeparator();
     findMenuItem_ = addItem(edit, tr("Find"), Find, QKeySequence::Find);
     edit->addSeparator();
-    applicationItems_.insert(addItem(edit, tr("Preferences…"), ShowPreferences, QKeySequence(QStringLiteral("Ctrl+,"))),
-                             ShowPreferences);
+    preferencesMenuItem_ = addItem(edit, tr("Preferences…"), ShowPreferences, QKeySequence(QStringLiteral("Ctrl+,")));
+    applicationItems_.insert(preferencesMenuItem_, ShowPreferences);
 
     QMenu* view = menuBar_->addMenu(tr("&View"));
     // Titled and performed by the inspector.
@@ -158,9 +158,9 @@ void PTMenuItemsController::buildMenus()
     collectionsMenuItem_->setEnabled(false);
     inspectorMenuItem_->setEnabled(false);
     view->addSeparator();
-    addItem(view, tr("Show Labels"), ToggleLabels);
-    addItem(view, tr("Show Grid"), ToggleCells);
-    addItem(view, tr("Group Search Results"), ToggleSearchGrouping);
+    gridViewLabelsMenuItem_ = addItem(view, tr("Show Labels"), ToggleLabels);
+    gridViewCellsMenuItem_ = addItem(view, tr("Show Grid"), ToggleCells);
+    gridViewSearchGroupMenuItem_ = addItem(view, tr("Group Search Results"), ToggleSearchGrouping);
     // Titled, checked and performed by the grid controller.
     hoverLabelsMenuItem_ = view->addAction(tr("Show Names on Hover"));
     darkModeMenuItem_ = view->addAction(tr("Enable Dark Grid"));
@@ -184,7 +184,7 @@ void PTMenuItemsController::buildMenus()
         addItem(help, tr("Email Support…"), EmailUs);
     if (!help->isEmpty())
         help->addSeparator();
-    addItem(help, tr("About Pictern"), ShowAbout);
+    aboutMenuItem_ = addItem(help, tr("About Pictern"), ShowAbout);
 
     for (QMenu* menu : {file, edit, view, help})
         menu->setAccessibleName(menu->title().remove(QLatin1Char('&')));

@@ -43,6 +43,14 @@ public:
     // The View menu's items that hide and show the side columns; disabled until the inspector takes them over.
     QAction* inspectorMenuItem() const { return inspectorMenuItem_; }
     QAction* collectionsMenuItem() const { return collectionsMenuItem_; }
+    // Items whose check or title mirror a grid setting: labels, grid lines, search grouping.
+    QAction* gridViewLabelsMenuItem() const { return gridViewLabelsMenuItem_; }
+    QAction* gridViewCellsMenuItem() const { return gridViewCellsMenuItem_; }
+    QAction* gridViewSearchGroupMenuItem() const { return gridViewSearchGroupMenuItem_; }
+    QAction* findMenuItem() const { return findMenuItem_; }
+    QAction* newMenuItem() const { return newMenuItem_; }
+    QAction* aboutMenuItem() const { return aboutMenuItem_; }
+    QAction* preferencesMenuItem() const { return preferencesMenuItem_; }
     // Puts the action in the Edit menu right after "Find".
     void addActionAfterFind(QAction* action);
 
@@ -65,6 +73,12 @@ private:
     QPointer<PTAboutPanel> aboutPanel_;
     QMenu* editMenu_ = nullptr;
     QAction* findMenuItem_ = nullptr;
+    QAction* newMenuItem_ = nullptr;
+    QAction* aboutMenuItem_ = nullptr;
+    QAction* preferencesMenuItem_ = nullptr;
+    QAction* gridViewLabelsMenuItem_ = nullptr;
+    QAction* gridViewCellsMenuItem_ = nullptr;
+    QAction* gridViewSearchGroupMenuItem_ = nullptr;
     QAction* quitMenuItem_ = nullptr;
     QAction* darkModeMenuItem_ = nullptr;
     QAction* hoverLabelsMenuItem_ = nullptr;

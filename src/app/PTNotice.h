@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -15,6 +16,12 @@ class PTNotice : public QObject {
 public:
     explicit PTNotice(QObject* parent = nullptr);
 
+    // Free for the poster's use.
+    QString identifier() const { return identifier_; }
+    void setIdentifier(const QString& identifier) { identifier_ = identifier; }
+    QDateTime date() const { return date_; }
+    void setDate(const QDateTime& date) { date_ = date; }
+
     QString title() const { return title_; }
     void setTitle(const QString& title);
     QString message() const { return message_; }
@@ -25,6 +32,7 @@ public:
     void setCanDisplay(bool canDisplay);
     bool persistant() const { return persistant_; }
     void setPersistant(bool persistant) { persistant_ = persistant; }
+    const std::function<void()>& clickHandler() const { return clickHandler_; }
     void setClickHandler(std::function<void()> handler) { clickHandler_ = std::move(handler); }
 
     // The panel shown in the popover; made anew for each showing, owned by the caller.
@@ -35,6 +43,8 @@ signals:
     void canDisplayChanged(bool canDisplay);
 
 private:
+    QString identifier_;
+    QDateTime date_;
     QString title_;
     QString message_;
     QImage image_;

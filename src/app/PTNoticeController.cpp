@@ -130,7 +130,7 @@ void PTNoticeController::noticeChanged()
     computeViews();
     int count = 0;
     for (PTNotice* notice : notices_)
-        count += notice->canDisplay() ? 1 : 0;
+        count += canDisplayNotice(notice) ? 1 : 0;
     if (count == count_)
         return;
     count_ = count;
@@ -148,7 +148,7 @@ void PTNoticeController::computeViews()
         delete item;
     }
     for (PTNotice* notice : notices_) {
-        if (!notice->canDisplay())
+        if (!canDisplayNotice(notice))
             continue;
         if (layout->count() > 0) {
             auto* separator = new PTPanelSeparator(list_);

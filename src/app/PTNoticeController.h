@@ -40,6 +40,7 @@ public:
     // Drops the notice from the list and deletes it.
     void removeNotice(PTNotice* notice);
     QVector<PTNotice*> notices() const { return notices_; }
+    static bool canDisplayNotice(const PTNotice* notice) { return notice->canDisplay(); }
     bool hasNotices() const { return count_ > 0; }
     int noticesCount() const { return count_; }
 

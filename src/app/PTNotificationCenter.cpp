@@ -99,9 +99,14 @@ bool PTNotificationCenter::shouldAlwaysShow() const
     return pt::Defaults::standard().boolForKey(AlwaysShowKey);
 }
 
+bool PTNotificationCenter::shouldPresentNotification() const
+{
+    return !isActive_() || shouldAlwaysShow();
+}
+
 bool PTNotificationCenter::postNotification(const PTNotification& notification)
 {
-    if (!enabled() || (isActive_() && !shouldAlwaysShow()))
+    if (!enabled() || !shouldPresentNotification())
         return false;
     if (!bus_.isConnected()) {
         emit undelivered(notification);

@@ -32,6 +32,9 @@ public:
 
     bool enabled() const;
     bool shouldAlwaysShow() const;
+    // Whether a notification is shown now: always while another application is active, and while Pictern is
+    // only when the user asked for it.
+    bool shouldPresentNotification() const;
     // Answers whether a Notify call went out (or waits for the server's capabilities to go out).
     bool postNotification(const PTNotification& notification);
 

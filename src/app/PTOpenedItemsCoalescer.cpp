@@ -13,7 +13,7 @@ PTOpenedItemsCoalescer::PTOpenedItemsCoalescer(Handler handler, QObject* parent)
     // A coarse timer may fire early; the wait is a promise to the user's burst.
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(DelayMs);
-    connect(&timer_, &QTimer::timeout, this, &PTOpenedItemsCoalescer::flush);
+    connect(&timer_, &QTimer::timeout, this, &PTOpenedItemsCoalescer::handleFileToOpen);
 }
 
 void PTOpenedItemsCoalescer::openArguments(const QStringList& arguments, const QString& workingDirectory)
@@ -62,8 +62,9 @@ void PTOpenedItemsCoalescer::open(const QList<QUrl>& urls)
         timer_.start();
 }
 
-void PTOpenedItemsCoalescer::flush()
+void PTOpenedItemsCoalescer::handleFileToOpen()
 {
+    timer_.stop();
     QList<QUrl> batch;
     batch.swap(files_);
     seen_.clear();

@@ -24,9 +24,12 @@ public:
     // non-local file URIs are logged and dropped.
     void openArguments(const QStringList& arguments, const QString& workingDirectory);
     void open(const QList<QUrl>& urls);
+    // The files of the burst under way, in order.
+    const QList<QUrl>& filesToOpen() const { return files_; }
+    // Hands the burst under way over now instead of after the wait.
+    void handleFileToOpen();
 
 private:
-    void flush();
     void deliver(const QList<QUrl>& urls);
 
     Handler handler_;

@@ -71,6 +71,26 @@ void PTSplitViewController::restore()
     restoring_ = false;
 }
 
+int PTSplitViewController::constrainMinCoordinate(int divider) const
+{
+    if (divider == 0)
+        return view_->widget(SetsColumn)->minimumWidth();
+    return view_->width() - view_->handleWidth() - view_->widget(InspectorColumn)->maximumWidth();
+}
+
+int PTSplitViewController::constrainMaxCoordinate(int divider) const
+{
+    if (divider == 0)
+        return view_->widget(SetsColumn)->maximumWidth();
+    return view_->width() - view_->handleWidth() - view_->widget(InspectorColumn)->minimumWidth();
+}
+
+bool PTSplitViewController::shouldAdjustSizeOfSubview(int index) const
+{
+    const QWidget* column = view_->widget(index);
+    return column && column->sizePolicy().horizontalStretch() > 0;
+}
+
 bool PTSplitViewController::isColumnHidden(int index) const
 {
     QWidget* column = view_->widget(index);

@@ -32,6 +32,14 @@ public:
     // Puts the dividers where the defaults say, or at the first-run widths, and hides the columns they hid.
     void restore();
 
+    // Where divider 0 (sets | grid) or 1 (grid | inspector) may go, as a position in the split view: the side
+    // columns' width limits read back.
+    int constrainMinCoordinate(int divider) const;
+    int constrainMaxCoordinate(int divider) const;
+    bool canCollapseSubview(int index) const { return view_->isCollapsible(index); }
+    // Whether the column takes a share of a window resize: the grid column only.
+    bool shouldAdjustSizeOfSubview(int index) const;
+
     bool isColumnHidden(int index) const;
     void setColumnHidden(int index, bool hidden);
 

@@ -22,6 +22,8 @@
 namespace {
 
 PTToolbarController* sharedToolbar = nullptr;
+const QString NewCollectionCommand = QStringLiteral("presentNewCollection:");
+const QString NewGroupCommand = QStringLiteral("newGroup:");
 const char* const SizeProperty = "gridSize";
 const QStringList TypeSegments = {QStringLiteral("All"), QStringLiteral("SVG"), QStringLiteral("PDF"),
                                   QStringLiteral("Font")};
@@ -85,13 +87,13 @@ PTToolbarController::PTToolbarController(PTWindowTitleBar* bar, QObject* parent)
 
     for (PTToolbarSegmentedControl* control : {addControl_, gridViewOptions_, typeSwitch_, noticesControl_})
         styleControl(control);
-    bindButton(addButton_, tr("New Set…"), tr("New Set"), QStringLiteral("presentNewCollection:"));
+    bindButton(addButton_, tr("New Set…"), tr("New Set"), NewCollectionCommand);
     bindButton(prefsButton_, tr("Preferences…"), tr("Preferences"), QStringLiteral("presentPreferences:"));
     addControl_->setSegmentCount(1);
     addControl_->setLabel(tr("Add"), 0);
     addControl_->setLabelPadding(7);
-    commandItem(addMenu_, tr("New Set…"), QStringLiteral("presentNewCollection:"));
-    commandItem(addMenu_, tr("New Group"), QStringLiteral("newGroup:"));
+    commandItem(addMenu_, tr("New Set…"), NewCollectionCommand);
+    commandItem(addMenu_, tr("New Group"), NewGroupCommand);
     addControl_->setMenu(addMenu_, 0);
     addControl_->recalculateWidth();
 
@@ -259,6 +261,41 @@ void PTToolbarController::filterDidChange()
 void PTToolbarController::recalculateGridViewOptionsWidth()
 {
     gridViewOptions_->recalculateWidth();
+}
+
+qint64 PTToolbarController::selectedType() const
+{
+    return filterControl_->type();
+}
+
+PTLicence* PTToolbarController::selectedLicence() const
+{
+    return filterControl_->license();
+}
+
+void PTToolbarController::clearSelectedType()
+{
+    filterControl_->clear();
+}
+
+void PTToolbarController::increaseSize(Qt::KeyboardModifiers modifiers)
+{
+    PTGridViewOptionsController::increaseSizeStatically(modifiers);
+}
+
+void PTToolbarController::decreaseSize(Qt::KeyboardModifiers modifiers)
+{
+    PTGridViewOptionsController::decreaseSizeStatically(modifiers);
+}
+
+void PTToolbarController::addNewCollection()
+{
+    pt::ActionRouter::shared().perform(NewCollectionCommand);
+}
+
+void PTToolbarController::addNewGroup()
+{
+    pt::ActionRouter::shared().perform(NewGroupCommand);
 }
 
 QColor PTToolbarController::iconColor() const

@@ -8,6 +8,7 @@
 
 class PTAddButton;
 class PTGridViewOptionsController;
+class PTLicence;
 class PTPrefsButton;
 class PTToolbarColorWellControl;
 class PTToolbarFilterControl;
@@ -54,7 +55,15 @@ public:
     PTPrefsButton* prefsButton() const { return prefsButton_; }
     PTToolbarSeperatorIndicatorView* noticesSeparator() const { return noticesSeparator_; }
 
+    QMenu* addControlMenu() const { return addMenu_; }
+
     QColor iconColor() const;
+    // The filter control's type tag and licence, and its reset to every type and licence.
+    qint64 selectedType() const;
+    PTLicence* selectedLicence() const;
+    void clearSelectedType();
+    // The type tag the type switch last stood for.
+    int currentSelected() const { return currentSelected_; }
     // Fits the size control to its label (the grid controller asks after resetting the size).
     void recalculateGridViewOptionsWidth();
 
@@ -67,6 +76,12 @@ public:
     // Opens the notices popover under the notices button; a passive one takes neither the focus nor the mouse and
     // closes by itself.
     void showNotices(bool passive = false);
+    // The grid size a step up or down, a smaller step with Shift, within the offered sizes.
+    void increaseSize(Qt::KeyboardModifiers modifiers = {});
+    void decreaseSize(Qt::KeyboardModifiers modifiers = {});
+    // The add menu's commands: a new set (its sheet), a new top-level group (its name in edit).
+    void addNewCollection();
+    void addNewGroup();
     // The grid options in a popover under the size control; made on the first click, kept for the next.
     void showGridViewOptions();
 

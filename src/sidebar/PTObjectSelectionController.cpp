@@ -62,22 +62,26 @@ QString PTObjectSelectionController::deleteTitle()
 QMenu* PTObjectSelectionController::contextualMenuForItems(const Objects& objects)
 {
     if (objects.isEmpty())
-        return listMenu();
-    if (objects.size() == 1) {
-        if (auto* group = PTGroup::from(objects.first()))
-            return groupMenu(group);
-        return PTCollection::from(objects.first()) ? setMenu(objects.first()) : nullptr;
-    }
+        return contextualMenuForList();
+    if (objects.size() == 1)
+        return contextualMenuForItem(objects.first());
     switch (selectionMaskForItems(objects)) {
     case HasSets | HasGroups:
-        return mixedMenu(objects);
+        return contextualMenuForCollectionsAndGroups(objects);
     case HasSets:
-        return setsMenu(objects);
+        return contextualMenuForCollections(objects);
     case HasGroups:
-        return groupsMenu(objects);
+        return contextualMenuForGroups(objects);
     default:
         return nullptr;
     }
+}
+
+QMenu* PTObjectSelectionController::contextualMenuForItem(ManagedObject* object)
+{
+    if (auto* group = PTGroup::from(object))
+        return contextualMenuForGroup(group);
+    return PTCollection::from(object) ? contextualMenuForCollection(object) : nullptr;
 }
 
 void PTObjectSelectionController::addCommand(QMenu* menu, const QString& title, int command, const Objects& objects)
@@ -109,14 +113,14 @@ void PTObjectSelectionController::addCommand(QMenu* menu, const QString& title, 
     });
 }
 
-QMenu* PTObjectSelectionController::listMenu()
+QMenu* PTObjectSelectionController::contextualMenuForList()
 {
     auto* menu = new QMenu;
     addSortByName(menu, {nullptr});
     return menu;
 }
 
-QMenu* PTObjectSelectionController::groupMenu(PTGroup* group)
+QMenu* PTObjectSelectionController::contextualMenuForGroup(PTGroup* group)
 {
     auto* menu = new QMenu;
     const Objects objects{group};
@@ -133,7 +137,7 @@ QMenu* PTObjectSelectionController::groupMenu(PTGroup* group)
     return menu;
 }
 
-QMenu* PTObjectSelectionController::setMenu(ManagedObject* object)
+QMenu* PTObjectSelectionController::contextualMenuForCollection(ManagedObject* object)
 {
     auto* set = PTCollection::from(object);
     auto* menu = new QMenu;
@@ -161,7 +165,7 @@ QMenu* PTObjectSelectionController::setMenu(ManagedObject* object)
     return menu;
 }
 
-QMenu* PTObjectSelectionController::setsMenu(const Objects& sets)
+QMenu* PTObjectSelectionController::contextualMenuForCollections(const Objects& sets)
 {
     auto* menu = new QMenu;
     addShowInFileManager(menu, sets);
@@ -176,7 +180,7 @@ QMenu* PTObjectSelectionController::setsMenu(const Objects& sets)
     return menu;
 }
 
-QMenu* PTObjectSelectionController::groupsMenu(const Objects& groups)
+QMenu* PTObjectSelectionController::contextualMenuForGroups(const Objects& groups)
 {
     auto* menu = new QMenu;
     addMoveTo(menu, groups);
@@ -193,7 +197,7 @@ QMenu* PTObjectSelectionController::groupsMenu(const Objects& groups)
     return menu;
 }
 
-QMenu* PTObjectSelectionController::mixedMenu(const Objects& objects)
+QMenu* PTObjectSelectionController::contextualMenuForCollectionsAndGroups(const Objects& objects)
 {
     auto* menu = new QMenu;
     addMoveTo(menu, objects);
@@ -217,15 +221,19 @@ void PTObjectSelectionController::addSortByName(QMenu* menu, const QVector<PTGro
 
 void PTObjectSelectionController::addShowInFileManager(QMenu* menu, const Objects& sets)
 {
-    QObject::connect(menu->addAction(tr("Show in File Manager")), &QAction::triggered, [sets] {
-        QList<QUrl> urls;
-        for (ManagedObject* object : sets) {
-            if (auto* set = PTCollection::from(object))
-                urls << QUrl::fromLocalFile(set->formattedDirectory());
-        }
-        if (const auto shell = PTBrowserShell::installed(); shell && !urls.isEmpty())
-            shell->showFileURLsInFinder(urls);
-    });
+    QObject::connect(menu->addAction(tr("Show in File Manager")), &QAction::triggered,
+                     [sets] { showCollectionsInFinder(sets); });
+}
+
+void PTObjectSelectionController::showCollectionsInFinder(const Objects& sets)
+{
+    QList<QUrl> urls;
+    for (ManagedObject* object : sets) {
+        if (auto* set = PTCollection::from(object))
+            urls << QUrl::fromLocalFile(set->formattedDirectory());
+    }
+    if (const auto shell = PTBrowserShell::installed(); shell && !urls.isEmpty())
+        shell->showFileURLsInFinder(urls);
 }
 
 void PTObjectSelectionController::addMoveTo(QMenu* menu, const Objects& objects)

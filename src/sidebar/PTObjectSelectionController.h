@@ -23,6 +23,17 @@ public:
     // The menu for the objects (the list's own menu when empty); the caller owns it. Null when the objects are
     // neither groups nor sets.
     QMenu* contextualMenuForItems(const Objects& objects);
+    // The menu of one group or set; null for anything else.
+    QMenu* contextualMenuForItem(pt::store::ManagedObject* object);
+    QMenu* contextualMenuForList();
+    QMenu* contextualMenuForGroup(PTGroup* group);
+    QMenu* contextualMenuForCollection(pt::store::ManagedObject* set);
+    QMenu* contextualMenuForCollections(const Objects& sets);
+    QMenu* contextualMenuForGroups(const Objects& groups);
+    QMenu* contextualMenuForCollectionsAndGroups(const Objects& objects);
+    // Reveals the sets' folders in the file manager.
+    static void showCollectionsInFinder(const Objects& sets);
+    PTSourceListController& sourceListController() const { return sourceList_; }
     // "Delete" when deleting asks nothing, else "Delete...".
     static QString deleteTitle();
     // Moves each object into the group (null: the top level), first among its children, skipping what is the
@@ -32,12 +43,6 @@ public:
     void deleteObjects(const Objects& objects);
 
 private:
-    QMenu* listMenu();
-    QMenu* groupMenu(PTGroup* group);
-    QMenu* setMenu(pt::store::ManagedObject* set);
-    QMenu* setsMenu(const Objects& sets);
-    QMenu* groupsMenu(const Objects& groups);
-    QMenu* mixedMenu(const Objects& objects);
     void addMoveTo(QMenu* menu, const Objects& objects);
     void addDelete(QMenu* menu, const Objects& objects);
     void addSortByName(QMenu* menu, const QVector<PTGroup*>& groups);

@@ -152,8 +152,18 @@ void PTSourceListController::updateAppearance()
     colours.setColor(QPalette::Base, PTStyles::sidebarBackgroundColor());
     colours.setColor(QPalette::Window, PTStyles::sidebarBackgroundColor());
     view_->setPalette(colours);
+    redisplay();
+}
+
+void PTSourceListController::redisplay()
+{
     delegate_->redisplay();
     view_->viewport()->update();
+}
+
+PTSourceListItem* PTSourceListController::itemForIdentifier(const QString& identifier) const
+{
+    return model_->itemForIdentifier(identifier);
 }
 
 void PTSourceListController::reloadData()

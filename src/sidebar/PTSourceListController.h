@@ -98,6 +98,10 @@ public:
     // none (the header) or the first object is among the fixed rows.
     pt::store::ManagedObject* proposedPreviousItemAfterRemovalOfItems(const Objects& objects) const;
     QModelIndex indexForObject(pt::store::ManagedObject* object) const;
+    // The row of the identifier among the rows built so far; null when there is none.
+    PTSourceListItem* itemForIdentifier(const QString& identifier) const;
+    // Draws the rows' images anew for the current theme and screen.
+    void redisplay();
     // Runs the block and scrolls back to where the list was.
     void cancelScrollForReloadWithBlock(const std::function<void()>& block);
     // Answers the window's commands (ahead of the application's) while it lives.

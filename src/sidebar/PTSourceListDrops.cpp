@@ -80,15 +80,10 @@ QVector<PTItem*> PTSourceListDrops::icons(const QMimeData* data, PTCollection* t
 
 QStringList PTSourceListDrops::files(const QMimeData* data) const
 {
-    const auto validation = PTImportValidation::installed();
-    if (!validation || !data->hasUrls())
-        return {};
     QStringList paths;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    }
-    return validation->validateURLStrings(paths, PTImportValidation::AllOptions);
+    for (const QUrl& url : PTImportValidation::urlsFromPasteboard(data))
+        paths << url.toLocalFile();
+    return paths;
 }
 
 QVector<ManagedObject*> PTSourceListDrops::draggedObjects(const QMimeData* data) const

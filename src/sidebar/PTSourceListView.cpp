@@ -122,9 +122,9 @@ void PTSourceListView::endEditing()
 
 void PTSourceListView::openMenuForRow(const QModelIndex& index)
 {
-    if (!menus_ || pt::SheetHost::attachedSheet(window()))
+    if (pt::SheetHost::attachedSheet(window()))
         return;
-    std::unique_ptr<QMenu> menu(menus_(itemAt(index), false));
+    std::unique_ptr<QMenu> menu(menuForRow(index, false));
     if (!menu)
         return;
     menuRow_ = index;
@@ -139,7 +139,17 @@ QMenu* PTSourceListView::menuAt(const QPoint& viewportPoint)
 {
     if (!menus_ || pt::SheetHost::attachedSheet(window()))
         return nullptr;
-    return menus_(itemAt(indexAt(viewportPoint)), true);
+    return menuForRow(indexAt(viewportPoint), true);
+}
+
+QMenu* PTSourceListView::menuForRow(const QModelIndex& row, bool allowDefault)
+{
+    return menus_ ? menus_(itemAt(row), allowDefault) : nullptr;
+}
+
+PTSourceListItem* PTSourceListView::currentEditingItem() const
+{
+    return state() == QAbstractItemView::EditingState ? itemAt(currentIndex()) : nullptr;
 }
 
 void PTSourceListView::contextMenuEvent(QContextMenuEvent* event)

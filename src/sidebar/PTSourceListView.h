@@ -44,6 +44,10 @@ public:
     void openMenuForRow(const QModelIndex& index);
     // The menu of a right click at the point, or null (none while a sheet is attached to the window).
     QMenu* menuAt(const QPoint& viewportPoint);
+    // The menu of the row's item (the caller owns it); null without a provider.
+    QMenu* menuForRow(const QModelIndex& row, bool allowDefault);
+    // The row being renamed; null when none is.
+    PTSourceListItem* currentEditingItem() const;
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,

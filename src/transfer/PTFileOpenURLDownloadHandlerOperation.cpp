@@ -5,7 +5,7 @@
 
 bool PTFileOpenURLDownloadHandlerOperation::handlesURL(const QUrl& url, QVariant* reading)
 {
-    return PTFileOpenURLHandlerOperation::handlesURL(url, URLType, {URLKey}, reading);
+    return PTFileOpenURLHandlerOperation::handlesURL(url, urlType(), requiredQueryStringComponents(), reading);
 }
 
 void PTFileOpenURLDownloadHandlerOperation::executeWithDone(const Done& done)

@@ -14,6 +14,9 @@ public:
     // Far more than any server asks for; the request comes from any program.
     static constexpr qsizetype MaxHeaderFields = 100;
 
+    // The host served and the query keys a URL must carry.
+    static QString urlType() { return URLType; }
+    static QStringList requiredQueryStringComponents() { return {URLKey}; }
     static bool handlesURL(const QUrl& url, QVariant* reading = nullptr);
     quint64 sort() const override { return 1; }
 

@@ -528,6 +528,8 @@ void PTURLDownloader::fail(const pt::Error& error)
     // A failed download leaves nothing behind: no partial file, no empty folder.
     if (!m_folder.isEmpty())
         QDir(std::exchange(m_folder, {})).removeRecursively();
+    if (m_error && error.domain == ErrorDomain && error.code == FileError)
+        m_error(this, error);
     complete(error);
 }
 

@@ -63,6 +63,7 @@ public:
     // Answers an error to fail the whole download with, or a null error.
     using FileReadyHandler = std::function<pt::Error(PTURLDownloader*, const QUrl&)>;
     using CompleteHandler = std::function<void(PTURLDownloader*, const pt::Error&)>;
+    using ErrorHandler = std::function<void(PTURLDownloader*, const pt::Error&)>;
 
     explicit PTURLDownloader(const QUrl& url, QObject* parent = nullptr);
     ~PTURLDownloader() override;
@@ -93,6 +94,10 @@ public:
     void setDecompressProgressHandler(ProgressHandler handler) { m_decompressProgress = std::move(handler); }
     const FileReadyHandler& fileReadyHandler() const { return m_fileReady; }
     void setFileReadyHandler(FileReadyHandler handler) { m_fileReady = std::move(handler); }
+    // Told of a failure of the downloader's own file work (the download or what it unpacked could not be saved),
+    // before the completion reports the same error.
+    const ErrorHandler& errorHandler() const { return m_error; }
+    void setErrorHandler(ErrorHandler handler) { m_error = std::move(handler); }
     const CompleteHandler& completeHandler() const { return m_complete; }
     // Called once at the end, with a null error on success. Every failure, a file that could not be written
     // included, ends here.
@@ -177,4 +182,5 @@ private:
     ProgressHandler m_decompressProgress;
     FileReadyHandler m_fileReady;
     CompleteHandler m_complete;
+    ErrorHandler m_error;
 };

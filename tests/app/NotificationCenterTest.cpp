@@ -48,6 +48,7 @@ TEST_F(NotificationCenterTest, SettingsAndActivityGateDelivery)
     for (const Case& c : cases) {
         setSettings(c.enabled, c.always);
         PTNotificationCenter center(QDBusConnection::sessionBus(), [&c] { return c.active; });
+        EXPECT_EQ(center.shouldPresentNotification(), !c.active || c.always);
         server.calls.clear();
         center.postNotification(notice());
         // A delivery is waited for (the bus is slow on a busy machine); a withheld one is given the same chance.

@@ -76,6 +76,24 @@ TEST(OpenedItemsTest, LaunchArgumentsBecomeAbsoluteURLs)
                                 QUrl::fromLocalFile(QStringLiteral("/abs/c.svg"))}));
 }
 
+TEST(OpenedItemsTest, TheBurstUnderWayCanBeHandedOverAtOnce)
+{
+    QList<QList<QUrl>> got;
+    PTOpenedItemsCoalescer coalescer([&](const QList<QUrl>& urls) { got << urls; });
+    const QUrl a = QUrl::fromLocalFile(QStringLiteral("/icons/a.svg"));
+    const QUrl b = QUrl::fromLocalFile(QStringLiteral("/icons/b.svg"));
+    coalescer.open({a, b, a});
+    EXPECT_EQ(coalescer.filesToOpen(), (QList<QUrl>{a, b}));
+    coalescer.handleFileToOpen();
+    EXPECT_EQ(got, QList<QList<QUrl>>{(QList<QUrl>{a, b})});
+    EXPECT_TRUE(coalescer.filesToOpen().isEmpty());
+
+    coalescer.open({a});
+    EXPECT_EQ(coalescer.filesToOpen(), QList<QUrl>{a}) << "a file handed over may come again";
+    pt::test::runMainQueueFor(PTOpenedItemsCoalescer::DelayMs + 50);
+    EXPECT_EQ(got.size(), 2) << "the stopped wait does not hand over an empty batch";
+}
+
 // One hand-off of many files, a third of them repeats: each file once, where it was first seen. Large enough
 // that comparing each file with every one before it does not finish.
 TEST(OpenedItemsTest, AHugeHandOffKeepsFirstSeenOrderWithoutDuplicates)

@@ -113,6 +113,27 @@ TEST_F(QuitTest, WithoutHoldsSavesOnceThenExits)
     EXPECT_EQ(events.size(), 1);
 }
 
+// The quit request tells whether the application ends at once, and the process-wide restart reaches the delegate
+// main() made.
+TEST_F(QuitTest, AQuitRequestAnswersWhetherItEndsAtOnce)
+{
+    EXPECT_FALSE(delegate->applicationShouldTerminate()) << "the first request waits for the final save";
+    EXPECT_FALSE(delegate->forceTerminateFromSave());
+    completeSave(true);
+
+    delegate = std::make_unique<PTAppDelegate>(fakePath());
+    delegate->forceNextAvailableTermination(true);
+    EXPECT_TRUE(delegate->forceTerminateFromSave());
+    EXPECT_TRUE(delegate->applicationShouldTerminate());
+
+    delegate = std::make_unique<PTAppDelegate>(fakePath());
+    PTAppDelegate::setShared(delegate.get());
+    PTRestartApplication();
+    PTAppDelegate::setShared(nullptr);
+    EXPECT_TRUE(delegate->restartPending());
+    EXPECT_EQ(delegate->quitState(), State::Saving);
+}
+
 // The quit key quits from the welcome window and from the preferences as it does from the main window: announced,
 // saved, then the exit.
 TEST_F(QuitTest, TheQuitKeyQuitsFromTheWelcomeAndPreferencesWindows)

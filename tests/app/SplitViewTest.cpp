@@ -51,6 +51,14 @@ TEST_F(SplitViewTest, FirstRunWidthsLimitsAndResizing)
 {
     Columns columns(1000);
     EXPECT_EQ(columns.sizes(), (QList<int>{222, 1000 - 2 - 444, 222}));
+    const PTSplitViewController& split = columns.split;
+    EXPECT_EQ((QList<int>{split.constrainMinCoordinate(0), split.constrainMaxCoordinate(0)}), (QList<int>{150, 330}));
+    EXPECT_EQ((QList<int>{split.constrainMinCoordinate(1), split.constrainMaxCoordinate(1)}),
+              (QList<int>{1000 - 1 - 330, 1000 - 1 - 222}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(split.canCollapseSubview(i)) << i;
+        EXPECT_EQ(split.shouldAdjustSizeOfSubview(i), i == PTSplitViewController::GridColumn) << i;
+    }
 
     struct Case {
         int divider;

@@ -76,6 +76,28 @@ TEST_F(ToolbarTest, TheSizeControlShowsTheStoredSize)
     EXPECT_EQ(pt::Defaults::standard().integerForKey(PTToolbarController::GridSizeKey), 48);
 }
 
+TEST_F(ToolbarTest, SizeStepsStayWithinTheOfferedSizes)
+{
+    struct Case {
+        int from;
+        bool up;
+        Qt::KeyboardModifiers modifiers;
+        int to;
+    };
+    const Case cases[] = {
+        {250, true, {}, 256},
+        {256, false, Qt::ShiftModifier, 251},
+        {20, false, {}, 16},
+        {32, true, {}, 52},
+    };
+    for (const Case& c : cases) {
+        pt::Defaults::standard().set(PTToolbarController::GridSizeKey, c.from);
+        c.up ? toolbar->increaseSize(c.modifiers) : toolbar->decreaseSize(c.modifiers);
+        EXPECT_EQ(toolbar->gridViewOptions()->label(0), QString::number(c.to)) << c.from;
+        EXPECT_EQ(toolbar->gridViewSlider()->value(), c.to) << c.from;
+    }
+}
+
 TEST_F(ToolbarTest, ASliderDragAnnouncesOneStartAndOneEnd)
 {
     QSlider* slider = toolbar->gridViewSlider();

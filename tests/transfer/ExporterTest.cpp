@@ -91,7 +91,9 @@ protected:
     {
         PTExporter exporter(items, setOf(options), out());
         exporter.asynchronous = asynchronous;
-        return runExport(exporter);
+        const PTExporter::Result result = runExport(exporter);
+        EXPECT_EQ(exporter.paths(), result.paths) << "the exporter reads back what it handed on";
+        return result;
     }
     QTemporaryDir dir;
 };

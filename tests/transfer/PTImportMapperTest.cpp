@@ -106,4 +106,10 @@ TEST(ImportMapper, FindingAMapping)
         "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf");
     ASSERT_TRUE(mapper);
     EXPECT_EQ(mapper->metaForUnicode("F002").value("name").toString(), "access-point");
+
+    // A shipped mapping by name; a name that leaves the folder reads nothing outside it.
+    EXPECT_EQ(PTImportMapper::mapperWithJSONFileName("fontawesome")->metaForUnicode("f000").value("name").toString(),
+              "glass");
+    write(dir.filePath("escape.picternmap"), R"({"icons": {"e001": {"name": "Outside"}}})");
+    EXPECT_TRUE(PTImportMapper::mapperWithJSONFileName(dir.filePath("escape"))->metaForUnicode("e001").isEmpty());
 }

@@ -410,6 +410,8 @@ TEST_F(Importer, BadInputIsRejectedWithAReason)
     QFile::link(sourcePath("fine.svg"), sourcePath("link-to-fine.svg"));
     QFile::remove(sourcePath("whole.png"));
     const QStringList sourcesBefore = filesBelow(sources.path());
+    EXPECT_TRUE(PTImporter2::isFileValid(sourcePath("fine.svg"), PTImportFileType::SVG));
+    EXPECT_FALSE(PTImporter2::isFileValid(sourcePath("text.png"), PTImportFileType::PNG));
 
     const PTImporter2::Result result = importAndWait(set, {sources.path()}, 0x143DC);
     QStringList reasons;
@@ -559,6 +561,8 @@ TEST_F(Importer, NoticeAndLookupBySource)
     const QString icon = source("go.svg");
     PTImporter2::Result result = importAndWait(set, {icon}, 0x143DC);
     ASSERT_EQ(result.items.size(), 1);
+    EXPECT_EQ(importer->numberOfItemsImported(), 1);
+    EXPECT_EQ(importer->initialPaths(), QStringList{icon});
     EXPECT_EQ(importer->importedItemForPathURL(icon), result.items.first());
     EXPECT_EQ(result.items.first()->collection(), set);
     result = importAndWait(set, {sourcePath("nothing-here.svg")}, 0x143DC);

@@ -43,6 +43,9 @@ struct DownloadReport {
     std::optional<QUrl> ready;
     std::optional<pt::Error> completed;
     int completions = 0;
+    // The errors the error handler was told, and how many of them came before the completion.
+    QList<pt::Error> errors;
+    qsizetype errorsBeforeCompletion = 0;
     // The bytes counted as received when the download ended.
     qint64 received = -1;
 };
@@ -57,8 +60,10 @@ void watch(PTURLDownloader& downloader, DownloadReport& run)
         run.ready = url;
         return pt::Error();
     });
+    downloader.setErrorHandler([&run](PTURLDownloader*, const pt::Error& error) { run.errors.append(error); });
     downloader.setCompleteHandler([&run](PTURLDownloader* downloader, const pt::Error& error) {
         run.completed = error;
+        run.errorsBeforeCompletion = run.errors.size();
         run.received = downloader->receivedLength();
         ++run.completions;
     });
@@ -400,6 +405,34 @@ TEST_F(URLDownloaderTest, UnpackFailuresAreToldInSentences)
             << path << ": " << run.completed->localizedDescription().toStdString();
         EXPECT_TRUE(downloadFolders().isEmpty()) << path;
     }
+}
+
+// A download that cannot be saved is told to the error handler, then completes with the same error; a failure of
+// the server's making reaches the completion alone.
+TEST_F(URLDownloaderTest, AFileThatCannotBeSavedIsToldAsAnError)
+{
+    LoopbackHTTPServer server([](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
+        socket->write(LoopbackHTTPServer::response(request.path == "/missing.svg" ? 404 : 200, kSVG));
+        socket->disconnectFromHost();
+    });
+    DownloadReport run = download(server, QStringLiteral("/missing.svg"));
+    ASSERT_TRUE(run.completed);
+    EXPECT_EQ(run.completed->code, PTURLDownloader::HTTPStatusError);
+    EXPECT_TRUE(run.errors.isEmpty());
+
+    // A file where the downloads folder belongs: no folder can be made for the download.
+    QDir().mkpath(QFileInfo(PTURLDownloader::downloadsFolder()).absolutePath());
+    QFile blocker(PTURLDownloader::downloadsFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    run = download(server, QStringLiteral("/icon.svg"));
+    QFile::remove(PTURLDownloader::downloadsFolder());
+    ASSERT_TRUE(run.completed);
+    EXPECT_EQ(run.completed->code, PTURLDownloader::FileError);
+    ASSERT_EQ(run.errors.size(), 1);
+    EXPECT_EQ(run.errors.first().code, PTURLDownloader::FileError);
+    EXPECT_EQ(run.errorsBeforeCompletion, 1);
+    EXPECT_EQ(run.completions, 1);
 }
 
 TEST_F(URLDownloaderTest, CancellingMidBodyEndsOnceAndLeavesNothing)

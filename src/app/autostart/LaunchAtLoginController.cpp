@@ -32,6 +32,18 @@ bool isTrue(const QString& value)
     return value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
+// The program the entry's Exec line starts, resolved; empty when it names none that exists.
+QString entryProgram(const QMap<QString, QString>& entry)
+{
+    const QStringList arguments = DesktopEntry::splitExec(entry.value(QStringLiteral("Exec")));
+    if (arguments.isEmpty())
+        return {};
+    const QString program = QFileInfo(arguments.first()).isAbsolute()
+                                ? arguments.first()
+                                : QStandardPaths::findExecutable(arguments.first());
+    return QFileInfo(program).canonicalFilePath();
+}
+
 } // namespace
 
 LaunchAtLoginController::LaunchAtLoginController(QObject* parent, const QString& executable)
@@ -64,13 +76,13 @@ QString LaunchAtLoginController::systemEntryPath()
     return {};
 }
 
-bool LaunchAtLoginController::launchAtLogin() const
+bool LaunchAtLoginController::willLaunchAtLogin(const QUrl& url) const
 {
     const QString user = userEntryPath();
-    return entryStartsUs(QFileInfo::exists(user) ? user : systemEntryPath());
+    return entryStarts(QFileInfo::exists(user) ? user : systemEntryPath(), url.toLocalFile());
 }
 
-bool LaunchAtLoginController::entryStartsUs(const QString& path) const
+bool LaunchAtLoginController::entryStarts(const QString& path, const QString& executable)
 {
     if (path.isEmpty())
         return false;
@@ -78,25 +90,25 @@ bool LaunchAtLoginController::entryStartsUs(const QString& path) const
     if (isTrue(entry.value(QStringLiteral("Hidden"))) ||
         isFalse(entry.value(QStringLiteral("X-GNOME-Autostart-enabled"))))
         return false;
-    const QStringList arguments = DesktopEntry::splitExec(entry.value(QStringLiteral("Exec")));
-    if (arguments.isEmpty())
-        return false;
-    const QString program = QFileInfo(arguments.first()).isAbsolute()
-                                ? arguments.first()
-                                : QStandardPaths::findExecutable(arguments.first());
-    const QString resolved = QFileInfo(program).canonicalFilePath();
-    return !resolved.isEmpty() && resolved == QFileInfo(executable_).canonicalFilePath();
+    const QString program = entryProgram(entry);
+    return !program.isEmpty() && program == QFileInfo(executable).canonicalFilePath();
 }
 
-bool LaunchAtLoginController::setLaunchAtLogin(bool launch)
+bool LaunchAtLoginController::setLaunchAtLogin(bool launch, const QUrl& url)
 {
     const QString path = userEntryPath();
+    // An entry of our name that starts another program is that program's to turn off.
+    if (!launch && QFileInfo::exists(path)) {
+        const QString program = entryProgram(DesktopEntry::readFile(path));
+        if (!program.isEmpty() && program != QFileInfo(url.toLocalFile()).canonicalFilePath())
+            return true;
+    }
     bool written = true;
     if (launch || !systemEntryPath().isEmpty()) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Pictern\n");
         text += launch ? QStringLiteral("Exec=%1\nX-GNOME-Autostart-enabled=true\n")
-                             .arg(DesktopEntry::execValue({executable_}))
+                             .arg(DesktopEntry::execValue({url.toLocalFile()}))
                        : QStringLiteral("Hidden=true\n");
         written = bool(pt::wholeFile::replace(path, text.toUtf8()));
     } else if (QFileInfo::exists(path)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QUrl>
 #include <QString>
 
 class QFileSystemWatcher;
@@ -19,10 +20,15 @@ public:
     explicit LaunchAtLoginController(QObject* parent = nullptr, const QString& executable = QString());
     ~LaunchAtLoginController() override;
 
-    bool launchAtLogin() const;
+    bool launchAtLogin() const { return willLaunchAtLogin(appURL()); }
     // Writes our entry, or takes it away: deleting our file, or hiding a system-wide entry with one of ours.
     // Answers false when the file could not be written or removed.
-    bool setLaunchAtLogin(bool launch);
+    bool setLaunchAtLogin(bool launch) { return setLaunchAtLogin(launch, appURL()); }
+    // The same for the executable at a file URL: turning off leaves an entry that starts another program alone.
+    bool willLaunchAtLogin(const QUrl& url) const;
+    bool setLaunchAtLogin(bool launch, const QUrl& url);
+    // The executable the controller answers for.
+    QUrl appURL() const { return QUrl::fromLocalFile(executable_); }
 
     // $XDG_CONFIG_HOME/autostart/<EntryName>, and the first system-wide entry of that name (empty when none).
     static QString userEntryPath();
@@ -32,7 +38,7 @@ Q_SIGNALS:
     void launchAtLoginChanged(bool launch);
 
 private:
-    bool entryStartsUs(const QString& path) const;
+    static bool entryStarts(const QString& path, const QString& executable);
     void watch();
     void recheck();
 

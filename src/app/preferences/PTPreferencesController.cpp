@@ -147,8 +147,7 @@ void PTPreferencesController::setup(const QString& identifier)
         action->setData(entry.identifier);
         action->setCheckable(true);
         actions_->addAction(action);
-        const QString identifier = entry.identifier;
-        connect(action, &QAction::triggered, this, [this, identifier] { selectTabWithIdentifier(identifier, true); });
+        connect(action, &QAction::triggered, this, [this, action] { selectTab(action); });
     }
     holder_ = new QWidget(window);
     auto* close = new QAction(tr("Close"), window);
@@ -196,6 +195,30 @@ PTPreferencesPane* PTPreferencesController::pane(const QString& identifier) cons
 {
     const auto found = panes_.find(identifier);
     return found == panes_.end() ? nullptr : found->second.data();
+}
+
+QList<QAction*> PTPreferencesController::toolbarItems() const
+{
+    return actions_ ? actions_->actions() : QList<QAction*>();
+}
+
+QAction* PTPreferencesController::toolbarItem(const QString& identifier) const
+{
+    for (QAction* item : toolbarItems()) {
+        if (item->data().toString() == identifier)
+            return item;
+    }
+    return nullptr;
+}
+
+void PTPreferencesController::selectTab(QAction* item)
+{
+    selectTabWithIdentifier(item->data().toString(), true);
+}
+
+PTPreferencesPane* PTPreferencesController::viewForToolbarItem(const QAction* item) const
+{
+    return pane(item->data().toString());
 }
 
 PTPreferencesPane* PTPreferencesController::makePane(const QString& identifier)

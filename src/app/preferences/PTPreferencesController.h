@@ -10,6 +10,7 @@
 #include <map>
 
 class PTPreferencesPane;
+class QAction;
 class QActionGroup;
 class QToolBar;
 class QVariantAnimation;
@@ -52,6 +53,13 @@ public:
     QString selectedIdentifier() const { return selected_; }
     // The pane built for the identifier in this opening; null while it has not been shown.
     PTPreferencesPane* pane(const QString& identifier) const;
+    // The panes' toolbar items in pane order, and the one of an identifier; empty and null while closed.
+    QList<QAction*> toolbarItems() const;
+    QAction* toolbarItem(const QString& identifier) const;
+    // A toolbar item's choice: its pane, animated.
+    void selectTab(QAction* item);
+    // The pane of the item, once it was shown.
+    PTPreferencesPane* viewForToolbarItem(const QAction* item) const;
 
 protected:
     // Escape that no control of the window took closes it.

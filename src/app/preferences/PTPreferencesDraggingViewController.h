@@ -8,4 +8,15 @@ class PTPreferencesDraggingViewController : public PTPreferencesPane {
 public:
     static inline const QString Identifier = QStringLiteral("dragging");
     explicit PTPreferencesDraggingViewController(QWidget* parent = nullptr);
+
+    PTSwitchControl* useColorControl() const { return useColorControl_; }
+    PTSwitchControl* useInternalRendererControl() const { return useInternalRendererControl_; }
+    PTSwitchControl* useSizeControl() const { return useSizeControl_; }
+    PTSwitchControl* hideWindowDraggingControl() const { return hideWindowDraggingControl_; }
+
+private:
+    PTSwitchControl* useColorControl_;
+    PTSwitchControl* useInternalRendererControl_;
+    PTSwitchControl* useSizeControl_;
+    PTSwitchControl* hideWindowDraggingControl_;
 };

@@ -41,15 +41,15 @@ PTPreferencesGeneralViewController::PTPreferencesGeneralViewController(QWidget* 
     });
     addRow(tr("Start at Login"), tr("Open Pictern when you log in."), launchAtLoginSwitch_);
     addRow(tr("Appearance"), QString(), makeAppearanceControls());
-    addSwitchRow(tr("Confirm Removing Icons"), tr("Ask before icons are removed from the library."),
+    alertRemovingIconsControl_ = addSwitchRow(tr("Confirm Removing Icons"), tr("Ask before icons are removed from the library."),
                  PTCollectionController::DeleteSuppressionKey, true);
-    addSwitchRow(tr("Clear Search on Selection Change"), tr("Choosing another set ends a running search."),
+    clearSearchControl_ = addSwitchRow(tr("Clear Search on Selection Change"), tr("Choosing another set ends a running search."),
                  PTPreferenceKeys::ClearSearchOnSelectionChange);
-    addSwitchRow(tr("Show Notifications"), tr("Tell the desktop when imports and exports finish."),
+    notificationsControl_ = addSwitchRow(tr("Show Notifications"), tr("Tell the desktop when imports and exports finish."),
                  PTPreferenceKeys::ShowNotifications);
-    addSwitchRow(tr("Always Show Notifications"), tr("Also while Pictern is the active application."),
+    notificationAlwaysControl_ = addSwitchRow(tr("Always Show Notifications"), tr("Also while Pictern is the active application."),
                  PTPreferenceKeys::ShowNotificationsAlways);
-    addSwitchRow(tr("Colour Icons in Dark Mode"), tr("Draw dark icons light on the dark appearance."),
+    darkModeAutoColorControl_ = addSwitchRow(tr("Colour Icons in Dark Mode"), tr("Draw dark icons light on the dark appearance."),
                  PTPreferenceKeys::DarkModeAutoColorIcons);
     starterSetButton_ = makeButton(tr("Download..."), [this] { loadStarterIcons(); });
     starterSetButton_->setAccessibleName(tr("Download Starter Icons"));

@@ -26,6 +26,13 @@ public:
     PTPreferencesAppearanceButton* darkModeAppearanceButton() const { return darkButton_; }
     // The appearance pop-up: Light, Dark and Automatic.
     PTSheetViewPopupButton* appearancePopup() const { return appearancePopup_; }
+    PTTitleLabel* lightAppearanceLabel() const { return lightLabel_; }
+    PTTitleLabel* darkAppearanceLabel() const { return darkLabel_; }
+    PTSwitchControl* alertRemovingIconsControl() const { return alertRemovingIconsControl_; }
+    PTSwitchControl* clearSearchControl() const { return clearSearchControl_; }
+    PTSwitchControl* notificationsControl() const { return notificationsControl_; }
+    PTSwitchControl* notificationAlwaysControl() const { return notificationAlwaysControl_; }
+    PTSwitchControl* darkModeAutoColorControl() const { return darkModeAutoColorControl_; }
 
     void selectAquaAppearance();
     void selectDarkAquaAppearance();
@@ -46,6 +53,11 @@ private:
     LaunchAtLoginController* launchAtLoginController_;
     PTSwitchControl* launchAtLoginSwitch_;
     PTSwitchControl* automaticAppearanceControl_ = nullptr;
+    PTSwitchControl* alertRemovingIconsControl_;
+    PTSwitchControl* clearSearchControl_;
+    PTSwitchControl* notificationsControl_;
+    PTSwitchControl* notificationAlwaysControl_;
+    PTSwitchControl* darkModeAutoColorControl_;
     PTPreferencesAppearanceButton* lightButton_ = nullptr;
     PTPreferencesAppearanceButton* darkButton_ = nullptr;
     PTTitleLabel* lightLabel_ = nullptr;

@@ -131,6 +131,26 @@ QWidget* PTPreferencesImportExportViewController::makeQualityControls()
     return controls;
 }
 
+PTSwitchControl* PTPreferencesImportExportViewController::exportKeepOriginalNamesControl() const
+{
+    return findChild<PTSwitchControl*>(PTPreferenceKeys::ExportKeepOriginalNames);
+}
+
+PTSwitchControl* PTPreferencesImportExportViewController::exportMaintainExportStateControl() const
+{
+    return findChild<PTSwitchControl*>(PTPreferenceKeys::ExportMaintainState);
+}
+
+PTSwitchControl* PTPreferencesImportExportViewController::exportTagExportControl() const
+{
+    return findChild<PTSwitchControl*>(PTPreferenceKeys::ExportTagFile);
+}
+
+PTSwitchControl* PTPreferencesImportExportViewController::exportSVGRemoveWidthAndHeightControl() const
+{
+    return findChild<PTSwitchControl*>(PTPreferenceKeys::ExportSVGRemoveWidthHeight);
+}
+
 qint64 PTPreferencesImportExportViewController::importOptions() const
 {
     qint64 options = 0x1;

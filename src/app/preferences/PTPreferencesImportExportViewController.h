@@ -26,6 +26,11 @@ public:
     void persistImportOptions();
     // The switch of a bit; null for a bit without one.
     PTSwitchControl* importSwitch(qint64 bit) const;
+    // The export switches, each bound to its defaults key.
+    PTSwitchControl* exportKeepOriginalNamesControl() const;
+    PTSwitchControl* exportMaintainExportStateControl() const;
+    PTSwitchControl* exportTagExportControl() const;
+    PTSwitchControl* exportSVGRemoveWidthAndHeightControl() const;
     QSlider* exportQualitySliderControl() const { return qualitySlider_; }
     QLabel* exportQualityLabel() const { return qualityLabel_; }
     QCheckBox* exportProgressiveControl() const { return progressiveControl_; }

@@ -55,11 +55,11 @@ PTPreferencesIntegrationViewController::PTPreferencesIntegrationViewController(Q
     bold.setBold(true);
     title->setFont(bold);
     const QString carried = plugin ? plugin->versionString() : QString();
-    auto* version = new QLabel(carried.isEmpty() ? tr("Not included in this build") : QStringLiteral("v%1").arg(carried));
-    version->setObjectName(QStringLiteral("sketchVersionNumber"));
-    version->setAccessibleName(tr("Plug-in version"));
+    version_ = new QLabel(carried.isEmpty() ? tr("Not included in this build") : QStringLiteral("v%1").arg(carried));
+    version_->setObjectName(QStringLiteral("sketchVersionNumber"));
+    version_->setAccessibleName(tr("Plug-in version"));
     titles->addWidget(title);
-    titles->addWidget(version);
+    titles->addWidget(version_);
     layout->addLayout(titles, 1);
 
     formatMenu_ = new QMenu(this);
@@ -77,10 +77,7 @@ PTPreferencesIntegrationViewController::PTPreferencesIntegrationViewController(Q
         if (item->data().toInt() == stored)
             format_->selectItem(item);
     }
-    connect(format_, &PTSheetViewPopupButton::itemSelected, this, [](QAction* item) {
-        if (PTScriptablePlugin* plugin = sketchPlugin())
-            plugin->setOptionValue(PTScriptablePluginSketch::FormatKey, item->data().toInt());
-    });
+    connect(format_, &PTSheetViewPopupButton::itemSelected, this, &PTPreferencesIntegrationViewController::sketchFormatChange);
     layout->addWidget(format_);
 
     install_ = makeButton(tr("Install..."), [this] { installSketchPlugin(); });
@@ -115,6 +112,12 @@ void PTPreferencesIntegrationViewController::hideEvent(QHideEvent* event)
 {
     installationCheckTimer_.stop();
     PTPreferencesPane::hideEvent(event);
+}
+
+void PTPreferencesIntegrationViewController::sketchFormatChange(const QAction* item)
+{
+    if (PTScriptablePlugin* plugin = sketchPlugin())
+        plugin->setOptionValue(PTScriptablePluginSketch::FormatKey, item->data().toInt());
 }
 
 void PTPreferencesIntegrationViewController::installSketchPlugin()

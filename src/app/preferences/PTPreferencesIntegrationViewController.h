@@ -4,6 +4,7 @@
 
 #include <QTimer>
 
+class QAction;
 class QLabel;
 class QMenu;
 class PTSegmentedControl;
@@ -24,15 +25,20 @@ public:
     void checkInstallation();
     PTSegmentedControl* installControl() const { return install_; }
     PTSheetViewPopupButton* formatControl() const { return format_; }
+    QLabel* sketchImageView() const { return hostImage_; }
+    QLabel* sketchVersionNumberControl() const { return version_; }
+    // Stores the chosen item's format as the plug-in's option.
+    static void sketchFormatChange(const QAction* item);
+    // Hands the carried plug-in to the design application, which installs it.
+    void installSketchPlugin();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void installSketchPlugin();
-
     QLabel* hostImage_ = nullptr;
+    QLabel* version_ = nullptr;
     PTSheetViewPopupButton* format_ = nullptr;
     QMenu* formatMenu_ = nullptr;
     PTSegmentedControl* install_ = nullptr;

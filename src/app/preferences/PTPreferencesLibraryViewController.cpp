@@ -59,16 +59,13 @@ PTPreferencesLibraryViewController::PTPreferencesLibraryViewController(QString h
     backupPath_->setText(QDir::toNativeSeparators(PTLibraryBackupController::defaultBackupLocation()));
 
     addSection(tr("Library"), QString(), makePathRow(libraryPath_, {
-        makeButton(tr("Switch..."), [] { if (auto* l = PTLibraryController::currentLibrary()) l->switchLibrary(); }),
-        makeButton(tr("Move..."), [] { if (auto* l = PTLibraryController::currentLibrary()) l->moveLibrary(); }),
-        makeButton(tr("Show"), [] { if (auto* l = PTLibraryController::currentLibrary()) reveal(l->path()); }),
-        makeButton(tr("Re-index"), [] {
-            if (auto* l = PTLibraryController::currentLibrary())
-                l->reindexWithRestart(true, PTMainManagedObjectContext());
-        })}, help_));
+        makeButton(tr("Switch..."), [this] { loadLibrary(); }),
+        makeButton(tr("Move..."), [this] { moveLibrary(); }),
+        makeButton(tr("Show"), [this] { showLibraryInFinder(); }),
+        makeButton(tr("Re-index"), [this] { reindexLibrary(); })}, help_));
     addSection(tr("Backups"), QString(), makePathRow(backupPath_, {
         makeButton(tr("Change..."), [this] { changeBackupLocation(); }),
-        makeButton(tr("Show"), [] { reveal(PTLibraryBackupController::defaultBackupLocation()); })}));
+        makeButton(tr("Show"), [this] { showBackupsInFinder(); })}));
     addRow(tr("Back Up"), tr("When Pictern makes a backup by itself."), frequency_);
     addSection(tr("Last Backup"), QString(), makePathRow(lastBackup_, {
         makeButton(tr("Back Up Now"), [this] { backupLibrary(); })}));
@@ -144,4 +141,33 @@ void PTPreferencesLibraryViewController::recheckLastBackupDate()
     const QDateTime date = library ? library->lastBackupDate() : QDateTime();
     lastBackup_->setText(tr("Last backed up: %1").arg(date.isValid() ? dateHelper::daysString(date, nullptr)
                                                                       : tr("Unknown")));
+}
+
+void PTPreferencesLibraryViewController::loadLibrary()
+{
+    if (PTLibraryController* library = PTLibraryController::currentLibrary())
+        library->switchLibrary();
+}
+
+void PTPreferencesLibraryViewController::moveLibrary()
+{
+    if (PTLibraryController* library = PTLibraryController::currentLibrary())
+        library->moveLibrary();
+}
+
+void PTPreferencesLibraryViewController::showLibraryInFinder()
+{
+    if (PTLibraryController* library = PTLibraryController::currentLibrary())
+        reveal(library->path());
+}
+
+void PTPreferencesLibraryViewController::reindexLibrary()
+{
+    if (PTLibraryController* library = PTLibraryController::currentLibrary())
+        library->reindexWithRestart(true, PTMainManagedObjectContext());
+}
+
+void PTPreferencesLibraryViewController::showBackupsInFinder()
+{
+    reveal(PTLibraryBackupController::defaultBackupLocation());
 }

@@ -31,6 +31,12 @@ public:
     void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
 
     // A cancelled panel changes nothing.
+    // On the current library: another library, a move, the package in the file manager, a re-index with restart.
+    void loadLibrary();
+    void moveLibrary();
+    void showLibraryInFinder();
+    void reindexLibrary();
+    void showBackupsInFinder();
     void changeBackupLocation();
     void backupLibrary();
     void recheckLastBackupDate();

@@ -35,10 +35,10 @@ PTPreferencesUpdateViewController::PTPreferencesUpdateViewController(PTUpdateCon
                                   : tr("Update checks are not set up in this build."),
            automaticallyCheck_);
 
-    PTSwitchControl* download = makeSwitch(tr("Download Updates Automatically"));
-    download->setEnabled(false);
+    automaticallyDownload_ = makeSwitch(tr("Download Updates Automatically"));
+    automaticallyDownload_->setEnabled(false);
     addRow(tr("Download Updates Automatically"), tr("Your package manager downloads and installs updates."),
-           download);
+           automaticallyDownload_);
 
     pt::UsageReporter& usage = controller.usageReporter();
     sendUsageReport_->setChecked(usage.sendsUsageReport());
@@ -56,7 +56,8 @@ PTPreferencesUpdateViewController::PTPreferencesUpdateViewController(PTUpdateCon
     lastUpdatedTextField_->setFont(PTStyles::systemFont(12));
     lastUpdatedTextField_->setAccessibleName(tr("Last Update Check"));
     columns->addWidget(lastUpdatedTextField_, 1);
-    columns->addWidget(makeButton(tr("Check Now"), [this] { controller_.checkForUpdates(); }));
+    checkForUpdates_ = makeButton(tr("Check Now"), [this] { controller_.checkForUpdates(); });
+    columns->addWidget(checkForUpdates_);
     addRow(lastRow);
     connect(&updater, &pt::Updater::lastUpdateCheckDateChanged, this,
             &PTPreferencesUpdateViewController::updateLastCheckTime);

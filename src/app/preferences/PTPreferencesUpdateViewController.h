@@ -3,6 +3,7 @@
 #include "app/preferences/PTPreferencesPane.h"
 
 class PTUpdateController;
+class PTSegmentedControl;
 class PTTitleLabel;
 
 // Update checks: the automatic check (off and disabled, saying why, when the build has no feed), the last check and a check now, and the usage report (off unless the user
@@ -16,6 +17,10 @@ public:
 
     PTSwitchControl* automaticallyCheckForUpdatesControl() const { return automaticallyCheck_; }
     PTSwitchControl* sendUsageReportControl() const { return sendUsageReport_; }
+    // Off and disabled: the package manager downloads updates.
+    PTSwitchControl* automaticallyDownloadUpdatesControl() const { return automaticallyDownload_; }
+    PTTitleLabel* lastUpdatedTextField() const { return lastUpdatedTextField_; }
+    PTSegmentedControl* checkForUpdatesControl() const { return checkForUpdates_; }
     QString lastCheckedText() const;
 
 private:
@@ -24,5 +29,7 @@ private:
     PTUpdateController& controller_;
     PTSwitchControl* automaticallyCheck_;
     PTSwitchControl* sendUsageReport_;
+    PTSwitchControl* automaticallyDownload_;
+    PTSegmentedControl* checkForUpdates_;
     PTTitleLabel* lastUpdatedTextField_;
 };

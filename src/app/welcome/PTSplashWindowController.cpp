@@ -71,11 +71,21 @@ void PTSplashWindowController::showWindow(bool runModal)
         window_->move(frame.topLeft());
     }
     if (runModal) {
-        pt::ModalRunner::run(window_);
+        this->runModal();
         return;
     }
     window_->show();
     window_->raise();
+}
+
+int PTSplashWindowController::runModal()
+{
+    return pt::ModalRunner::run(window_);
+}
+
+void PTSplashWindowController::stopModal()
+{
+    pt::ModalRunner::stop(StopCode);
 }
 
 void PTSplashWindowController::performClose()

@@ -46,6 +46,11 @@ public:
 
     PTSplashWindow* window() const { return window_; }
     void showWindow(bool runModal);
+    // Runs the shown window modally; answers the code that ended the run (the window's close, or stopModal()).
+    int runModal();
+    // Ends the modal run with StopCode and leaves the window up.
+    static void stopModal();
+    static constexpr int StopCode = -1000;
     // Asks the window to close, as its close button does.
     void performClose();
     // Whether the window may close now.

@@ -140,18 +140,7 @@ void PTEmptyGridView::setAllowsDragging(bool allows)
 
 QList<QUrl> PTEmptyGridView::acceptedURLs(const QMimeData* data)
 {
-    const auto validation = PTImportValidation::installed();
-    if (!validation || !data || !data->hasUrls())
-        return {};
-    QStringList paths;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    }
-    QList<QUrl> urls;
-    for (const QString& path : validation->validateURLStrings(paths, PTImportValidation::AllOptions))
-        urls << QUrl::fromLocalFile(path);
-    return urls;
+    return PTImportValidation::urlsFromPasteboard(data);
 }
 
 void PTEmptyGridView::dragEnterEvent(QDragEnterEvent* event)

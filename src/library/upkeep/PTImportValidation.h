@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
+
+class QMimeData;
 
 // What the library asks of the import path when it has to tell whether a file is one the importer would take.
 // The import subsystem installs its implementation at start-up; until then nothing is accepted.
@@ -25,4 +29,10 @@ public:
     static std::shared_ptr<const PTImportValidation> installed();
     // The installed validation's reason; until one is installed, every file is taken.
     static std::optional<QString> checkIcon(int file, qint64 size, const QString& path, qint64 itemType);
+
+    // Whether any local file of dropped or pasted data is accepted under the options; `hasFiles` (when given)
+    // learns whether the data carried file URLs at all.
+    static bool validatePasteboard(const QMimeData* data, bool* hasFiles, quint64 options);
+    // The local files of the data that are accepted under every option, in their order.
+    static QList<QUrl> urlsFromPasteboard(const QMimeData* data);
 };

@@ -87,7 +87,7 @@ void PTIconSideBarController::controllerDidLoad()
     tagsControl_->setAccessibleName(tr("Tags"));
     connect(tagsControl_, &PTSideBarTokenField::tokensChanged, this, [this] { tagsDidChange(tagsControl_->tokens()); });
     connect(nameControl_, &QLineEdit::returnPressed, this, &PTIconSideBarController::requestStateSave);
-    connect(informativeTextControl_, &QLineEdit::textEdited, this, [this] { descriptionHasChanged_ = true; });
+    connect(informativeTextControl_, &QLineEdit::textEdited, this, &PTIconSideBarController::descriptionDidChange);
     connect(informativeTextControl_, &QLineEdit::editingFinished, this, &PTIconSideBarController::saveConfirmedEdits);
     connect(tagsControl_, &PTSideBarTokenField::editingFinished, this, &PTIconSideBarController::saveConfirmedEdits);
 

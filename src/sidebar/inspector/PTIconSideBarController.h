@@ -58,6 +58,10 @@ public:
     void tagsDidChange(const QStringList& tokens);
     // Opens the selected icons in the application the open-in control names.
     void openIn();
+    // The error view's action: the damaged icons go to the replacement sheet.
+    void replaceIcons();
+    // The description was typed into: it is saved with the pane's next save.
+    void descriptionDidChange() { descriptionHasChanged_ = true; }
 
     QWidget* mainStackView() const;
     QWidget* noSelectionView() const { return noSelectionView_; }
@@ -82,6 +86,10 @@ public:
     QPushButton* replaceButton() const { return replaceButton_; }
     PTLicenceSideBarSegmentController* licenceSegmentController() const { return licenceSegmentController_; }
     const QVector<PTItem*>& invalidItems() const { return invalidItems_; }
+    const QVector<QUrl>& invalidFileURLs() const { return invalidFileURLs_; }
+    // The name, tags and description section, and the metadata section.
+    PTSideBarSegmentController* inputController() const { return inputController_; }
+    PTSideBarSegmentController* infoController() const { return infoController_; }
 
 protected:
     void controllerDidLoad() override;
@@ -123,7 +131,6 @@ private:
     void saveDescription();
     bool renameItem(PTItem* item, const QString& name, QSet<QString>& handedOut, PTStoredFileMove& renames);
     void renamesWereNotStored();
-    void replaceIcons();
     void showDamaged(const PTIconItegrityController& check);
 
     PTStackView* mainStackView_ = nullptr;

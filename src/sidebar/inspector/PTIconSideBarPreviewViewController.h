@@ -102,10 +102,13 @@ public:
     PTIconSidebarPreviewPopupButton* icoSizeControl() const { return icoSizeControl_; }
     QWidget* currentSizeControl() const;
 
-private:
+    // The format pop-up's action: the size slot follows the format, which is remembered; the preview is drawn anew.
     void formatDidChange();
-    void colorDidChange(const QColor& color, const QColor& original);
+    // Draws the preview anew for the current appearance.
     void updateAppearance();
+
+private:
+    void colorDidChange(const QColor& color, const QColor& original);
     void showPalette(const std::vector<QColor>& colors);
 
     PTIconSideBarPreviewImageView* imageView_;

@@ -44,11 +44,7 @@ PTLicenceSideBarSegmentController::PTLicenceSideBarSegmentController(QObject* pa
     moreInfoButton_->setSublabel(QString(), 0);
     moreInfoButton_->setLabel(tr("More Info"), 0);
     moreInfoButton_->setAutoCentersLabel(true);
-    connect(moreInfoButton_, &PTToolbarSegmentedControl::action, this, [this] {
-        const QUrl url = moreInfoURL(licence_);
-        if (!url.isEmpty())
-            QDesktopServices::openUrl(url);
-    });
+    connect(moreInfoButton_, &PTToolbarSegmentedControl::action, this, &PTLicenceSideBarSegmentController::moreInfo);
     auto* row = new QHBoxLayout(moreInfoContainerView_);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(moreInfoButton_);
@@ -91,6 +87,18 @@ void PTLicenceSideBarSegmentController::setMultiple(bool multiple)
 void PTLicenceSideBarSegmentController::setEnabled(bool enabled)
 {
     licenceControl_->setEnabled(enabled);
+}
+
+bool PTLicenceSideBarSegmentController::enabled() const
+{
+    return licenceControl_->isEnabled();
+}
+
+void PTLicenceSideBarSegmentController::moreInfo()
+{
+    const QUrl url = moreInfoURL(licence_);
+    if (!url.isEmpty())
+        QDesktopServices::openUrl(url);
 }
 
 int PTLicenceSideBarSegmentController::selectedTag() const

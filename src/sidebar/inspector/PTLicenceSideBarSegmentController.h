@@ -33,6 +33,7 @@ public:
     bool multiple() const { return multiple_; }
     void setMultiple(bool multiple);
     void setEnabled(bool enabled);
+    bool enabled() const;
     // The tag of the entry shown as chosen; 0 when none is.
     int selectedTag() const;
     // The licence to write when "None" or a licence is chosen (null for "None"); nothing otherwise.
@@ -41,6 +42,11 @@ public:
     PTSheetViewPopupButton* licenceControl() const { return licenceControl_; }
     QMenu* menu() const { return menu_; }
     QWidget* moreInfoContainerView() const { return moreInfoContainerView_; }
+    PTToolbarSegmentedControl* moreInfoButton() const { return moreInfoButton_; }
+    // The button's action: the licence's web page, when it has one.
+    void moreInfo();
+    // The "Manage Licenses..." entry: the licences among the preferences.
+    void manageLicences();
     // The page "More Info" opens: the licence's address when it is http or https; empty otherwise.
     static QUrl moreInfoURL(const PTLicence* licence);
 
@@ -51,7 +57,6 @@ private:
     void reload();
     void visuallyReselectLicence();
     void entryChosen(QAction* entry);
-    void manageLicences();
     void computeButton();
 
     PTSheetViewPopupButton* licenceControl_;

@@ -81,7 +81,7 @@ void PTSetSideBarController::controllerDidLoad()
     informativeTextControl_ = sideBarFields::makeTextField(tr("Description"));
     messageLabel_ = sideBarFields::makeMessageLabel();
     connect(nameControl_, &QLineEdit::returnPressed, this, &PTSetSideBarController::requestStateSave);
-    connect(informativeTextControl_, &QLineEdit::textEdited, this, [this] { descriptionDidChange_ = true; });
+    connect(informativeTextControl_, &QLineEdit::textEdited, this, &PTSetSideBarController::descriptionDidChange);
     connect(informativeTextControl_, &QLineEdit::editingFinished, this, &PTSetSideBarController::saveConfirmedEdits);
     inputSegmentController_ = new PTSideBarSegmentController(QStringLiteral("sidebar.set.input"), true, this);
     inputSegmentController_->setCollapsible(false);
@@ -101,10 +101,7 @@ void PTSetSideBarController::controllerDidLoad()
     exportControl_->setSublabel(tr("Pictern..."), 0);
     exportControl_->setAutoCentersLabel(true);
     exportControl_->setImage(PTApplicationIcon::image(16), 0);
-    connect(exportControl_, &PTToolbarSegmentedControl::action, this, [this] {
-        if (pt::store::ManagedObject* object = singularObject())
-            PTTernExporter::exportManagedObject(object);
-    });
+    connect(exportControl_, &PTToolbarSegmentedControl::action, this, &PTSetSideBarController::exportPictern);
     auto* exportView = new QWidget;
     exportView->setAccessibleName(tr("Export"));
     auto* exportRow = new QHBoxLayout(exportView);
@@ -142,6 +139,12 @@ void PTSetSideBarController::controllerDidLoad()
 bool PTSetSideBarController::wantsAutoSizedView() const
 {
     return view() == noSelectionView_;
+}
+
+void PTSetSideBarController::exportPictern()
+{
+    if (pt::store::ManagedObject* object = singularObject())
+        PTTernExporter::exportManagedObject(object);
 }
 
 pt::store::ManagedObject* PTSetSideBarController::singularObject() const

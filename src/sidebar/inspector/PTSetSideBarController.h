@@ -49,6 +49,13 @@ public:
     QLabel* messageLabel() const { return messageLabel_; }
     PTToolbarSegmentedControl* exportControl() const { return exportControl_; }
     PTSideBarSegmentController* infoSegmentController() const { return infoSegmentController_; }
+    PTSideBarSegmentController* inputSegmentController() const { return inputSegmentController_; }
+    // Which kinds the selected top-level objects hold (PTObjectSelectionController's mask).
+    int objectSelectionMask() const { return objectSelectionMask_; }
+    // The export control's action: the one selected group or set as a bundle.
+    void exportPictern();
+    // The description was typed into: it is saved with the pane's next save.
+    void descriptionDidChange() { descriptionDidChange_ = true; }
     PTLicenceSideBarSegmentController* licenceSegmentController() const { return licenceSegmentController_; }
 
 protected:

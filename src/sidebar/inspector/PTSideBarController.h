@@ -50,6 +50,10 @@ public:
     // places are read with the items and handed to every pane before them.
     void setItems(const QVector<PTItem*>& items, bool clear);
     // The grid's selected places when the items held arrived; empty without items.
+    // The grid's selected items, and the source list's sets and selected groups and sets the panes were given.
+    const QVector<PTItem*>& items() const { return items_; }
+    const QVector<PTCollection*>& collections() const { return collections_; }
+    const Objects& topLevelGroupsAndCollections() const { return topLevel_; }
     const QVector<GridIndexPath>& indexPaths() const { return indexPaths_; }
     // The sets the grid shows and the groups and sets selected in the source list.
     void setCollections(const QVector<PTCollection*>& collections, const Objects& topLevelObjects);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 
 #include <optional>
@@ -27,6 +28,8 @@ public:
     qint64 sort = 0;
     // The preset file it was read from or saved to; empty for unsaved and built-in sets.
     QString filePath;
+    // The preset file as a URL; empty for an unsaved or built-in set.
+    QUrl fileURL() const { return filePath.isEmpty() ? QUrl() : QUrl::fromLocalFile(filePath); }
 
     const QList<PTExportOutputOption>& outputOptions() const { return options_; }
     QList<PTExportOutputOption>& mutableOutputOptions() { return options_; }

@@ -110,10 +110,8 @@ PTExportSheetController::PTExportSheetController(QList<PTExporter::Item> items,
     titleBar_->setShowsActionButton(true);
     titleBar_->accessoryView()->setToolTip(QStringLiteral("Export Preferences"));
     titleBar_->accessoryView()->setAccessibleName(QStringLiteral("Export Preferences"));
-    connect(titleBar_, &PTSheetViewTitleBarController::actionTriggered, this, [] {
-        if (const auto shell = PTBrowserShell::installed())
-            shell->presentPreferences(PreferencesPane);
-    });
+    connect(titleBar_, &PTSheetViewTitleBarController::actionTriggered, this,
+            &PTExportSheetController::showExportPreferences);
     // The band sizes itself to its title and subtitle; the layout keeps that height.
     titleBar_->view()->resize(kSheetWidth, titleBar_->view()->height());
     titleBar_->view()->relayoutAndPropagateFrameChange();
@@ -537,6 +535,12 @@ void PTExportSheetController::deleteSelectedPreset()
     repopulatePresetDropdown({});
     presetActionView_->hide();
     resetSaveControlState();
+}
+
+void PTExportSheetController::showExportPreferences()
+{
+    if (const auto shell = PTBrowserShell::installed())
+        shell->presentPreferences(PreferencesPane);
 }
 
 void PTExportSheetController::storeLastUsedSet()

@@ -63,6 +63,9 @@ public:
     // Chooses the pop-up item as the user would.
     void choosePresetItem(QAction* item);
     QMenu* presetMenu() const { return presetMenu_; }
+    PTSheetViewPopupButton* presetControl() const { return presetControl_; }
+    PTSheetViewTitleBarController* titleBarController() const { return titleBar_; }
+    const QList<PTExporter::Item>& items() const { return items_; }
     PTSheetTextField* presetNameInput() const { return presetNameInput_; }
     QPushButton* savePresetButton() const { return savePresetButton_; }
     QPushButton* addOptionButton() const { return addOptionButton_; }
@@ -75,6 +78,8 @@ public:
     void performExport();
     void cancel();
     // The sheet's outputs as the set that the next sheet opens with.
+    // The export settings among the preferences.
+    static void showExportPreferences();
     void storeLastUsedSet();
     static void resetLastUsedSet();
 

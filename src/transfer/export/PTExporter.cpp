@@ -140,6 +140,22 @@ PTExporter::PTExporter(QList<Item> items, const PTExportOutputOptionSet& set, co
 
 PTExporter::~PTExporter() = default;
 
+const QList<PTExporter::Item>& PTExporter::items() const
+{
+    return state_->items;
+}
+
+const QString& PTExporter::directory() const
+{
+    return state_->directory;
+}
+
+QStringList PTExporter::paths() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->result.paths;
+}
+
 bool PTExporter::isFinished() const
 {
     std::lock_guard lock(state_->mutex);

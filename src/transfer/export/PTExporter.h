@@ -55,6 +55,10 @@ public:
 
     void begin();
     bool isFinished() const;
+    const QList<Item>& items() const;
+    const QString& directory() const;
+    // The files written so far, in the order written.
+    QStringList paths() const;
 
 private:
     struct State;

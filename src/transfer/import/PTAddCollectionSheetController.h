@@ -61,6 +61,8 @@ public:
 
     // Call before presenting: the sheet is for an import another application asked for.
     void setRequestedApplication(const QString& name);
+    // The application that asked for the import; empty when none did.
+    const QString& requestedApplication() const { return requestedApplication_; }
     // Attaches the sheet to the window (shows it alone without one). The handler gets the import target (none
     // when nothing was imported) and whether the sheet was cancelled, once.
     void presentSheetFromWindow(QWidget* window, Type type, const QList<QUrl>& urls, PTCollection* collection,
@@ -90,6 +92,9 @@ public:
     PTToolbarSegmentedControl* addControl() const { return addControl_; }
     PTToolbarSegmentedControl* cancelControl() const { return cancelControl_; }
     PTSheetViewTitleBarController* titleBarController() const { return titleBarController_; }
+    // The sheet's rows, and the rows of the target set.
+    PTStackView* stackView() const { return stackView_; }
+    PTStackView* setsView() const { return setsView_; }
     PTSheetSegmentController* advancedSegmentController() const { return advancedSegmentController_; }
     // The advanced section's switch of the option bit; null for a bit it does not show.
     PTSwitchControl* switchForOption(PTImportOptions bit) const { return switches_.value(bit); }

@@ -39,6 +39,8 @@ public:
     QPushButton* revealButton() const { return revealButton_; }
     QPushButton* closeButton() const { return closeButton_; }
     QListWidget* list() const { return list_; }
+    PTStackView* stackView() const { return stackView_; }
+    PTSheetViewTitleBarController* titleBarController() const { return titleBarController_; }
 
 private:
     void postNotice(PTLibraryShell& shell) const;

@@ -1,4 +1,5 @@
 #include "transfer/import/PTFileOpenHandler.h"
+#include "transfer/import/PTFileOpenURLHandlerOperation.h"
 
 #include "foundation/QuotedInput.h"
 #include "library/PTLibraryController.h"
@@ -108,6 +109,11 @@ bool PTFileOpenHandler::queueItems(const QList<QUrl>& urls, std::function<void()
         queue_.push_back({std::move(operation), request});
     runNext();
     return true;
+}
+
+bool PTFileOpenHandler::isSchemeCustomURLProtocol(const QUrl& url)
+{
+    return PTFileOpenURLHandlerOperation::isSchemeCustomURLProtocol(url);
 }
 
 bool PTFileOpenHandler::handlesURLs(const QList<QUrl>& urls) const

@@ -65,6 +65,8 @@ public:
     // (main thread) once every operation made for these URLs has ended; never when none was made.
     bool queueItems(const QList<QUrl>& urls, std::function<void()> finished = {});
     bool handlesURLs(const QList<QUrl>& urls) const;
+    // Whether the URL is of the application's own scheme.
+    static bool isSchemeCustomURLProtocol(const QUrl& url);
     // Starts the queue LaunchDelaySeconds later.
     void applicationDidFinishLaunching();
     bool isSuspended() const { return suspended_; }

@@ -7,7 +7,7 @@
 
 bool PTFileOpenURLPreferencesHandlerOperation::handlesURL(const QUrl& url, QVariant* reading)
 {
-    return PTFileOpenURLHandlerOperation::handlesURL(url, URLType, {SectionKey}, reading);
+    return PTFileOpenURLHandlerOperation::handlesURL(url, urlType(), requiredQueryStringComponents(), reading);
 }
 
 void PTFileOpenURLPreferencesHandlerOperation::executeWithDone(const Done& done)

@@ -9,6 +9,9 @@ public:
     static inline const QString URLType = QStringLiteral("preferences");
     static inline const QString SectionKey = QStringLiteral("section");
 
+    // The host served and the query keys a URL must carry.
+    static QString urlType() { return URLType; }
+    static QStringList requiredQueryStringComponents() { return {SectionKey}; }
     static bool handlesURL(const QUrl& url, QVariant* reading = nullptr);
 
 protected:

@@ -84,6 +84,13 @@ std::shared_ptr<const PTImportMapper> PTImportMapper::mapperForURL(const QString
 
 PTImportMapper::PTImportMapper(const QString& mappingPath) : dict_(load(mappingPath)) {}
 
+std::shared_ptr<const PTImportMapper> PTImportMapper::mapperWithJSONFileName(const QString& name)
+{
+    // Only a plain name: nothing outside the shipped folder is read.
+    const QString file = QFileInfo(name).fileName();
+    return std::make_shared<PTImportMapper>(ResourceFolder + u'/' + file + QStringLiteral(".picternmap"));
+}
+
 QJsonObject PTImportMapper::transformLoadedJSON(const QJsonObject& loaded)
 {
     QJsonObject result;

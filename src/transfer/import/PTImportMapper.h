@@ -25,6 +25,8 @@ public:
     static std::shared_ptr<const PTImportMapper> mapperForURL(const QString& fontPath);
 
     explicit PTImportMapper(const QString& mappingPath);
+    // The shipped mapping of the name (without its extension); one that matches nothing when none is shipped.
+    static std::shared_ptr<const PTImportMapper> mapperWithJSONFileName(const QString& name);
     // The normal form: "expressions" as read, "icons" under lower-cased codes; nothing else.
     static QJsonObject transformLoadedJSON(const QJsonObject& loaded);
 

@@ -693,7 +693,7 @@ void PTImporter2::copyWaiting(ObjectContext& context, BatchCopies& batch)
         if (const QSet<QString> tags = PTTagController::tagsForString(file.tags); !tags.isEmpty())
             PTTagController::applyTagsStringArray(tags.values(), {file.item}, false);
         batch.made.append({file.item, file.path, QDir(batch.folder).filePath(copy.fileName)});
-        ++imported_;
+        incrementCount();
     }
     batch.waiting.clear();
     batch.copies.clear();

@@ -103,11 +103,17 @@ public:
     // The item made from the source file (main context), after the completion; items made by an expansion are
     // found under their temporary files' paths.
     PTItem* importedItemForPathURL(const QString& path) const;
+    PTImportOptions options() const { return options_; }
+    const QStringList& initialPaths() const { return initialPaths_; }
+    // Items made so far; the ones of a batch whose save failed are taken back off.
+    qint64 numberOfItemsImported() const { return imported_; }
+    void incrementCount() { ++imported_; }
 
     // The type of file an item of the type (PTItem::Type) holds; Other for a type no item has.
     static PTImportFileType fileTypeForItemType(qint64 itemType);
     // Why the file is no icon of its type; nothing when it is one.
     static std::optional<QString> invalidReason(const QString& path, PTImportFileType type);
+    static bool isFileValid(const QString& path, PTImportFileType type) { return !invalidReason(path, type); }
     // The same for the file open as `file`, of `size` bytes; the file's offset stays where it was.
     static std::optional<QString> invalidReason(int file, qint64 size, const QString& path, PTImportFileType type);
 

@@ -30,6 +30,9 @@ public:
     void setUrlHandler(std::function<void(const QList<QUrl>& urls)> handler) { urlHandler_ = std::move(handler); }
     // On: the panel picks one file and drops give their first file; folders and bundles are refused.
     bool acceptsOneFileOnly() const { return oneFileOnly_; }
+    // What the well takes follows from acceptsOneFileOnly: folders and several files unless it is on.
+    bool canChooseDirectories() const { return !oneFileOnly_; }
+    bool allowsMultipleSelection() const { return !oneFileOnly_; }
     void setAcceptsOneFileOnly(bool on) { oneFileOnly_ = on; }
 
     QList<QUrl> paths() const { return paths_; }

@@ -82,6 +82,9 @@ public:
     PTSheet* window() const { return sheet_; }
     QScrollArea* scrollArea() const { return scrollArea_; }
     QPushButton* replaceButton() const { return replaceButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    PTSheetViewTitleBarController* titleBarController() const { return titleBar_; }
+    const Completion& completionHandler() const { return completion_; }
 
 private:
     void buildSheet();

@@ -32,6 +32,8 @@ public:
     void setCollapsible(bool collapsible);
     bool isCollapsed() const { return collapsed_; }
     QToolButton* toggleButton() const { return toggleButton_; }
+    QWidget* headerView() const { return headerView_; }
+    QLabel* titleField() const { return titleField_; }
 
     QString defaultsKey() const;
     void toggle();

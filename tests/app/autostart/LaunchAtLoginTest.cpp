@@ -113,6 +113,27 @@ TEST_F(LaunchAtLoginTest, EntriesForAnyExecutablePathReadBackAsOnAndValidate)
     }
 }
 
+// The entry is made for whichever executable is named; turning off for one leaves another's entry in place.
+TEST_F(LaunchAtLoginTest, AnyExecutableIsTurnedOnAndOffByItsURL)
+{
+    LaunchAtLoginController controller(nullptr, executable);
+    EXPECT_EQ(controller.appURL(), QUrl::fromLocalFile(executable));
+    const QString other = root.filePath("bin/other");
+    writeFile(other, "#!/bin/sh\n");
+    const QUrl otherURL = QUrl::fromLocalFile(other);
+
+    ASSERT_TRUE(controller.setLaunchAtLogin(true, otherURL));
+    EXPECT_TRUE(controller.willLaunchAtLogin(otherURL));
+    EXPECT_FALSE(controller.launchAtLogin());
+
+    ASSERT_TRUE(controller.setLaunchAtLogin(false));
+    EXPECT_TRUE(controller.willLaunchAtLogin(otherURL)) << "turning this executable off leaves the other's entry";
+
+    ASSERT_TRUE(controller.setLaunchAtLogin(false, otherURL));
+    EXPECT_FALSE(controller.willLaunchAtLogin(otherURL));
+    EXPECT_FALSE(QFile::exists(LaunchAtLoginController::userEntryPath()));
+}
+
 TEST_F(LaunchAtLoginTest, TurningOffWhenAbsentWritesNothing)
 {
     LaunchAtLoginController controller(nullptr, executable);

@@ -69,29 +69,30 @@ TEST_F(PreferencePanesTest, EverySwitchShowsAndStoresItsKey)
     PTPreferencesGeneralViewController general;
     PTPreferencesDraggingViewController dragging;
     ImportExport io;
+    // Each switch as its pane names it, with the key it shows and stores.
     const struct {
-        PTPreferencesPane* pane;
+        PTSwitchControl* control;
         QString key;
         bool negated;
     } cases[] = {
-        {&general, PTCollectionController::DeleteSuppressionKey, true},
-        {&general, PTPreferenceKeys::ClearSearchOnSelectionChange, false},
-        {&general, PTPreferenceKeys::ShowNotifications, false},
-        {&general, PTPreferenceKeys::ShowNotificationsAlways, false},
-        {&general, PTPreferenceKeys::DarkModeAutoColorIcons, false},
-        {&dragging, PTPreferenceKeys::DraggingUseColor, false},
-        {&dragging, PTPreferenceKeys::DraggingUseInternalRenderer, false},
-        {&dragging, PTPreferenceKeys::DraggingUseSize, false},
-        {&dragging, PTPreferenceKeys::HideWindowOnDrag, false},
-        {&io, PTPreferenceKeys::ExportKeepOriginalNames, false},
-        {&io, PTPreferenceKeys::ExportMaintainState, false},
-        {&io, PTPreferenceKeys::ExportTagFile, false},
-        {&io, PTPreferenceKeys::ExportSVGRemoveWidthHeight, false},
+        {general.alertRemovingIconsControl(), PTCollectionController::DeleteSuppressionKey, true},
+        {general.clearSearchControl(), PTPreferenceKeys::ClearSearchOnSelectionChange, false},
+        {general.notificationsControl(), PTPreferenceKeys::ShowNotifications, false},
+        {general.notificationAlwaysControl(), PTPreferenceKeys::ShowNotificationsAlways, false},
+        {general.darkModeAutoColorControl(), PTPreferenceKeys::DarkModeAutoColorIcons, false},
+        {dragging.useColorControl(), PTPreferenceKeys::DraggingUseColor, false},
+        {dragging.useInternalRendererControl(), PTPreferenceKeys::DraggingUseInternalRenderer, false},
+        {dragging.useSizeControl(), PTPreferenceKeys::DraggingUseSize, false},
+        {dragging.hideWindowDraggingControl(), PTPreferenceKeys::HideWindowOnDrag, false},
+        {io.exportKeepOriginalNamesControl(), PTPreferenceKeys::ExportKeepOriginalNames, false},
+        {io.exportMaintainExportStateControl(), PTPreferenceKeys::ExportMaintainState, false},
+        {io.exportTagExportControl(), PTPreferenceKeys::ExportTagFile, false},
+        {io.exportSVGRemoveWidthAndHeightControl(), PTPreferenceKeys::ExportSVGRemoveWidthHeight, false},
     };
     auto& defaults = pt::Defaults::standard();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
-        auto* control = c.pane->findChild<PTSwitchControl*>(c.key);
+        PTSwitchControl* control = c.control;
         ASSERT_TRUE(control);
         EXPECT_FALSE(control->accessibleName().isEmpty());
         const bool registered = defaults.boolForKey(c.key);

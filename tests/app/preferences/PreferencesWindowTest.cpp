@@ -107,6 +107,25 @@ TEST_F(PreferencesWindowTest, OpensOnAPaneByIdentifierAndSwitchesWithAnimationOn
     EXPECT_EQ(checkedToolbarItem(), "io") << "an unknown pane leaves the toolbar as it was";
 }
 
+TEST_F(PreferencesWindowTest, EachToolbarItemShowsItsPane)
+{
+    EXPECT_TRUE(prefs().toolbarItems().isEmpty()) << "closed";
+    prefs().presentPreferences();
+    QStringList identifiers;
+    for (QAction* item : prefs().toolbarItems()) {
+        const QString identifier = item->data().toString();
+        identifiers << identifier;
+        EXPECT_EQ(prefs().toolbarItem(identifier), item);
+        prefs().selectTab(item);
+        EXPECT_EQ(prefs().selectedIdentifier(), identifier);
+        PTPreferencesPane* shown = prefs().viewForToolbarItem(item);
+        ASSERT_TRUE(shown) << identifier.toStdString();
+        EXPECT_TRUE(shown->isVisible()) << identifier.toStdString();
+    }
+    EXPECT_EQ(identifiers, PTPreferencesController::paneIdentifiers());
+    EXPECT_EQ(prefs().toolbarItem(QStringLiteral("sharing")), nullptr);
+}
+
 TEST_F(PreferencesWindowTest, ClosingThrowsThePanesAwaySoReopeningShowsStoredValues)
 {
     prefs().presentPreferences();

@@ -156,6 +156,15 @@ TEST_F(WelcomeWindowsTest, LaunchShowsOnboardingFirstThenWhatsNewOnlyWhenNewOrFo
     }
 }
 
+TEST_F(WelcomeWindowsTest, AStoppedModalRunEndsWithItsCodeAndLeavesTheWindowUp)
+{
+    PTSplashWhatsNewController controller;
+    pt::ModalRunner::setHook([](QWidget*) { PTSplashWindowController::stopModal(); });
+    EXPECT_EQ(controller.runModal(), PTSplashWindowController::StopCode);
+    EXPECT_TRUE(controller.window()->isVisible());
+    controller.performClose();
+}
+
 TEST_F(WelcomeWindowsTest, OnboardingImportsTheStarterSetAndRefusesToCloseMeanwhile)
 {
     auto onboarding = PTSplashWindowController::present<PTSplashOnboardingController>(false, false);
