@@ -60,6 +60,11 @@ qint64 PTCollection::type() const { return integer(*this, QStringLiteral("type")
 void PTCollection::setType(qint64 type) { setInteger(*this, QStringLiteral("type"), type); }
 
 QVector<PTItem*> PTCollection::items() const { return members<PTItem>(*this, QStringLiteral("items")); }
+
+pt::Result<qint64> PTCollection::itemCount() const
+{
+    return context()->count({PTItem::EntityName, *pt::store::Predicate::parse(QStringLiteral("collection=%@"), {this})});
+}
 PTGroup* PTCollection::group() const { return PTGroup::from(toOne(QStringLiteral("group"))); }
 void PTCollection::setGroup(PTGroup* group) { setToOne(QStringLiteral("group"), group); }
 PTLicence* PTCollection::licence() const { return PTLicence::from(toOne(QStringLiteral("licence"))); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/Error.h"
 #include "platform/store/ManagedObject.h"
 
 #include <QDateTime>
@@ -53,6 +54,9 @@ public:
     QString license() const;
     void setLicense(const QString& license);
     QVector<PTItem*> items() const;
+    // How many items the set holds, unsaved changes included, counted by the store: none of them is read, where
+    // items() reads every row of a set of tens of thousands in one go.
+    pt::Result<qint64> itemCount() const;
     PTGroup* group() const;
     // Links both sides: the set leaves its old group's sets and joins the new one's.
     void setGroup(PTGroup* group);

@@ -4,8 +4,8 @@
 #include "library/bundle/PTTernExporter.h"
 #include "library/controllers/PTCollectionController.h"
 #include "library/entities/PTCollection.h"
-#include "library/entities/PTGroup.h"
 #include "library/entities/PTItem.h"
+#include "library/entities/PTGroup.h"
 #include "library/entities/PTLicence.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/store/ObjectContext.h"
@@ -36,14 +36,6 @@ QString nameOf(pt::store::ManagedObject* object)
     if (auto* group = PTGroup::from(object))
         return group->name();
     return {};
-}
-
-// Counted by the store: loading the items of a large set only to count them held up the start by seconds.
-qint64 itemCount(const PTCollection* set)
-{
-    const auto own = pt::store::Predicate::parse(QStringLiteral("collection=%@"), {set});
-    const auto counted = set->context()->count({PTItem::EntityName, *own});
-    return counted ? *counted : 0;
 }
 
 QString descriptionOf(pt::store::ManagedObject* object)
@@ -218,7 +210,8 @@ void PTSetSideBarController::refreshFacts()
     for (const PTCollection* set : sets) {
         if (set->date().isValid())
             dates << set->humanDate();
-        icons += itemCount(set);
+        // Counted by the store: loading the items of a large set only to count them held up the start by seconds.
+        icons += set->itemCount().valueOr(0);
     }
     dateField_->setText(sets.size() == 1 ? sets.first()->humanDate() : sideBarFields::commonText(dates));
     dateView_->setVisible(!dateField_->text().isEmpty());

@@ -638,7 +638,9 @@ void PTAddCollectionSheetController::finishImports()
     pt::store::ObjectContext* context = PTHasManagedObjectContext() ? PTMainManagedObjectContext() : nullptr;
     for (auto it = made_.crbegin(); context && it != made_.crend(); ++it) {
         pt::store::ManagedObject* object = context->existingObjectWithID(*it);
-        if (PTCollection* set = PTCollection::from(object); set && set->items().isEmpty()) {
+        // Counted, not read: a set of tens of thousands of new icons would be read whole in this turn. A set that
+        // cannot be counted is kept.
+        if (PTCollection* set = PTCollection::from(object); set && set->itemCount().valueOr(1) == 0) {
             PTCollectionController::sharedController().discardCollection(set);
         } else if (PTGroup* group = PTGroup::from(object);
                    group && PTGroupController::sharedController().objectsForGroup(group, true).isEmpty()) {

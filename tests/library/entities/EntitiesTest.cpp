@@ -210,6 +210,36 @@ TEST_F(EntitiesTest, SortedItemsAndTheOlderFolder)
     EXPECT_FALSE(QFileInfo::exists(libraryPath() + "/../escape"));
 }
 
+// A set's count reads none of its items, as a set of tens of thousands is counted in a turn of the window, and
+// takes in what the context has not saved yet.
+TEST_F(EntitiesTest, ItemCountReadsNoItemAndSeesUnsavedChanges)
+{
+    PTCollection* set = makeSet(QStringLiteral("Arrows"));
+    const QString emptyIdentifier = makeSet(QStringLiteral("Empty"))->identifier();
+    for (const char* name : {"a", "b", "c"})
+        makeItem(set, name, QString::fromLatin1(name) + ".svg");
+    makeItem(makeSet(QStringLiteral("Other")), "d", "d.svg");
+    saveAndWait();
+    const QString identifier = set->identifier();
+    closeLibrary();
+    openLibrary();
+
+    set = PTCollection::withIdentifier(context(), identifier);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->itemCount().valueOr(-1), 3);
+    for (pt::store::ManagedObject* object : context().registeredObjects())
+        EXPECT_FALSE(PTItem::from(object)) << "an item was read to count the set";
+    PTCollection* empty = PTCollection::withIdentifier(context(), emptyIdentifier);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->itemCount().valueOr(-1), 0);
+
+    makeItem(set, "e", "e.svg");
+    makeItem(empty, "f", "f.svg");
+    context().deleteObject(set->sortedItems().first());
+    EXPECT_EQ(set->itemCount().valueOr(-1), 3);
+    EXPECT_EQ(empty->itemCount().valueOr(-1), 1);
+}
+
 TEST_F(EntitiesTest, NamesAreNeverEmpty)
 {
     PTCollection* set = PTCollection::insert(context());
