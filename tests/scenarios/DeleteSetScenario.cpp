@@ -1,10 +1,16 @@
 #include "ScenarioTest.h"
 
+#include "app/PTAppDelegate.h"
+#include "app/PTNoticeController.h"
 #include "app/PTWindow.h"
 #include "browser/grid/PTGridView.h"
 #include "library/PTLibraryController.h"
 #include "library/controllers/PTIconRemover2.h"
 #include "library/controllers/PTStoredFileMove.h"
+#include "library/entities/PTCollection.h"
+#include "library/entities/PTItem.h"
+#include "library/store/PTStoreFunctions.h"
+#include "library/upkeep/PTLibraryBackupController.h"
 #include "library/upkeep/PTRemovalJournal.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/ui/SheetHost.h"
@@ -22,6 +28,7 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -87,6 +94,105 @@ TEST_F(ScenarioTest, AQuitRightAfterASetsDeleteWaitsForIt)
     press(QKeySequence(Qt::CTRL | Qt::Key_Q));
     ASSERT_TRUE(waitFor([before] { return quitsEnded() > before; })) << "the quit never ended";
     EXPECT_FALSE(namesOnDisk(QStringLiteral("PTCollection")).contains(doomed)) << "the quit left the set behind";
+}
+
+// Delete and Return typed in one go, as the desktop sends them, on a set whose icons are unread (as after a
+// launch), and Ctrl+Q typed as the removal's sheet shows: the quit is read in the removal's first turn, before the
+// set's icons have been read (slices of one icon each, so that the removal turns the event loop as often as it
+// can), and the window says at once what it waits for: the removal's sheet, and "Pictern Will Quit" among the
+// notices. The quit ends once the set has gone.
+TEST_F(ScenarioTest, AQuitTypedRightAfterALargeDeleteSaysAtOnceWhatItWaitsFor)
+{
+    QTemporaryDir source;
+    ASSERT_TRUE(writeIcons(source.path(), 3 * int(PTIconRemover2::ItemsPerFetch)));
+    const QString doomed = QStringLiteral("Waited For");
+    importFolder(source.path(), doomed);
+    clickSourceListRow(doomed);
+    ASSERT_TRUE(waitFor([this] { return sourceListView()->hasFocus(); }));
+    pt::store::ObjectContext* context = PTMainManagedObjectContext();
+    QVector<pt::store::ObjectID> icons;
+    for (pt::store::ManagedObject* object : context->registeredObjects()) {
+        if (PTItem::from(object)) {
+            icons << object->objectID();
+            context->refresh(object, false);
+        } else if (PTCollection::from(object)) {
+            context->refresh(object, false);
+        }
+    }
+    const auto readIcons = [&] {
+        return std::count_if(icons.cbegin(), icons.cend(), [&](const pt::store::ObjectID& id) {
+            const pt::store::ManagedObject* object = context->registeredObject(id);
+            return object && !object->isFault() && !object->isDeleted();
+        });
+    };
+    // What the grid shows is read again.
+    QTest::qWait(100);
+    const qsizetype readBefore = readIcons();
+
+    struct QuitAsTheSheetShows : QObject {
+        bool typed = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (!typed && event->type() == QEvent::Show && widget &&
+                widget->accessibleName() == QLatin1String("Progress sheet")) {
+                typed = true;
+                for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                    QWindowSystemInterface::handleKeyEvent(widget->window()->windowHandle(), type, Qt::Key_Q,
+                                                           Qt::ControlModifier);
+            }
+            return false;
+        }
+    } quit;
+    struct Said {
+        bool said = false;
+        qsizetype read = -1;
+        bool sheetShown = false;
+        bool noticeShown = false;
+    } said;
+    QObject::connect(&PTNoticeController::sharedController(), &PTNoticeController::noticePosted, &quit,
+                     [&](PTNotice* notice) {
+                         if (notice->title() != PTAppDelegate::QuitWaitsTitle || said.said)
+                             return;
+                         said.said = true;
+                         said.read = readIcons();
+                         // As the window shows it in the turn the quit was read in.
+                         pt::DispatchQueue::main().async([&] {
+                             QWidget* sheet = pt::SheetHost::attachedSheet(window());
+                             said.sheetShown = sheet && sheet->isVisible() && sheet->findChild<QProgressBar*>();
+                             said.noticeShown = shownNotices().contains(PTAppDelegate::QuitWaitsTitle);
+                         });
+                     });
+    qApp->installEventFilter(&quit);
+    PTIconRemover2::setDefaultSliceMs(0);
+    answerNextModal([](QWidget*) {
+        // Everything typed has been handed out by now.
+        QWindowSystemInterface::flushWindowSystemEvents();
+    });
+    // The first quit's backup, made once the removal has ended, runs its course and closes itself.
+    answerNextModal([](QWidget*) {});
+    const int before = quitsEnded();
+    QWindow* focused = QGuiApplication::focusWindow();
+    ASSERT_EQ(focused, window()->windowHandle());
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Return}) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QWindowSystemInterface::handleKeyEvent(focused, type, key, Qt::NoModifier);
+    }
+    const bool ended = waitFor([before] { return quitsEnded() > before; });
+    PTIconRemover2::setDefaultSliceMs(PTIconRemover2::SliceMs);
+    qApp->removeEventFilter(&quit);
+    ASSERT_TRUE(ended) << "the quit never ended; state " << int(PTAppDelegate::shared()->quitState());
+    EXPECT_EQ(modals, (QStringList{QStringLiteral("Are you sure?"), QStringLiteral("Progress")}));
+    ASSERT_TRUE(said.said) << "the quit did not say it waits";
+    EXPECT_LE(said.read - readBefore, PTIconRemover2::ItemsPerFetch)
+        << "the quit was read only once the removal had read " << said.read << " of the " << icons.size() << " icons";
+    EXPECT_TRUE(said.sheetShown) << "no removal progress when the quit was read";
+    EXPECT_TRUE(said.noticeShown) << "no \"Pictern Will Quit\" in the window when the quit was read";
+    EXPECT_EQ(setOnDisk(doomed), QStringList{QStringLiteral("no set ") + doomed});
+    const QDir backups(PTLibraryBackupController::defaultBackupLocation());
+    const QStringList made = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(made.size(), 1) << made.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(setOnDisk(doomed, backups.filePath(made.first())), QStringList{QStringLiteral("no set ") + doomed});
 }
 
 // Delete and Return typed in one go reach the window that has the focus, as the desktop sends them: on a busy

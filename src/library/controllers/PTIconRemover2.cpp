@@ -10,12 +10,14 @@
 #include "library/store/ContextAdditions.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "library/store/PTStoreFunctions.h"
+#include "platform/runtime/Logging.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 
 using pt::store::ObjectID;
+using pt::store::Predicate;
 
 namespace {
 
@@ -28,6 +30,35 @@ pt::store::ManagedObject* resolve(const ObjectID& id)
 {
     pt::store::ObjectContext* context = PTMainManagedObjectContext();
     return context ? context->existingObjectWithID(id) : nullptr;
+}
+
+// The items the predicate matches, counted by the store: none of them is read.
+qsizetype countItems(const Predicate& predicate)
+{
+    pt::store::ObjectContext* context = PTMainManagedObjectContext();
+    if (!context)
+        return 0;
+    pt::store::FetchRequest request;
+    request.entityName = PTItem::EntityName;
+    request.predicate = predicate;
+    return qsizetype(context->count(request).valueOr(0));
+}
+
+// The IDs of the set's items, none of their rows read: those come a fetch at a time as the slices reach them.
+QVector<ObjectID> itemsOf(const ObjectID& set)
+{
+    pt::store::ObjectContext* context = PTMainManagedObjectContext();
+    if (!context)
+        return {};
+    pt::store::FetchRequest request;
+    request.entityName = PTItem::EntityName;
+    request.predicate = Predicate::in(QStringLiteral("collection"), {set});
+    pt::Result<QVector<ObjectID>> ids = context->fetchIDs(request);
+    if (!ids) {
+        qCWarning(lcLibrary).noquote() << "the items of a set to remove cannot be read:" << ids.error().toString();
+        return {};
+    }
+    return *ids;
 }
 
 // The sheet's bar counts in steps of a thousandth.
@@ -162,13 +193,12 @@ qsizetype PTIconRemover2::countObjects(const QVector<ObjectID>& items, const QVe
                                        const QVector<ObjectID>& groups, qsizetype& files)
 {
     qsizetype count = items.size() + sets.size();
-    // A chosen item goes before its set does, so the set no longer holds it then.
-    const QSet<ObjectID> chosenItems(items.begin(), items.end());
-    for (const ObjectID& id : sets) {
-        if (PTCollection* set = PTCollection::from(resolve(id))) {
-            for (PTItem* item : set->items())
-                count += chosenItems.contains(item->objectID()) ? 0 : 1;
-        }
+    if (!sets.isEmpty()) {
+        const Predicate inSets = Predicate::in(QStringLiteral("collection"), sets);
+        count += countItems(inSets);
+        // A chosen item goes before its set does, so the set no longer holds it then.
+        if (!items.isEmpty())
+            count -= countItems(Predicate::andPredicate({inSets, Predicate::in(QStringLiteral("SELF"), items)}));
     }
     // An item's file and a set's folder each; a group has none.
     files = count;
@@ -232,17 +262,16 @@ void PTIconRemover2::processCollections(const QVector<ObjectID>& ids)
 
 void PTIconRemover2::removeCollection(const ObjectID& id)
 {
-    // Items that joined the set while its items were being removed (a merge in one of the turns) go too.
     PTCollection* set = PTCollection::from(resolve(id));
     if (!set || !set->removeable())
         return;
-    while (set && !set->items().isEmpty()) {
+    // Items that joined the set while its items were being removed (a merge in one of the turns) go too.
+    for (QVector<ObjectID> ids = itemsOf(id); !ids.isEmpty(); ids = itemsOf(id)) {
         // From the last item on: each leaves the end of the set's list, which stays cheap to shorten.
-        QVector<ObjectID> ids = idsOf(set->items());
         std::reverse(ids.begin(), ids.end());
         processItems(ids);
-        set = PTCollection::from(resolve(id));
     }
+    set = PTCollection::from(resolve(id));
     if (!set)
         return;
     PTGroup* parent = set->group();

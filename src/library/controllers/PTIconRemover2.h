@@ -24,13 +24,15 @@ class PTItem;
 // their items and folders), then the groups (with everything still inside). Works on the main context on the
 // main thread in slices of at most SliceMs, each saved, and lets the event loop run after each, so the interface
 // keeps answering; observers hear a slice's changes together. Items may come as faults: their rows are read a fetch
-// at a time as the slices reach them, never all at the start. Whatever runs in those turns (a save path, a merge)
-// sees a whole graph: every object is unlinked and deleted in one step, a set only once it holds no items, a group
-// only once it holds nothing. The Miscellaneous set is never removed. Each slice and each stage is saved, and the
-// files of what a save stored go once it has ended, on a worker (PTStoredFileMove: journaled first, so that a kill
-// at any point leaves every stored item its file, and files of removed items for the next launch to remove); once
-// the last save has ended and all files are dealt with, a notice is posted (a success only when every file went:
-// one that stayed is said, with where) and the completion handler runs. The progress handler hears the share of
+// at a time as the slices reach them, never all at the start; a set's items are counted and listed by their keys
+// alone, so that the first turn of the event loop (the sheet, a quit typed meanwhile) never waits for the rows of a
+// set of tens of thousands. Whatever runs in those turns (a save path, a merge) sees a whole graph: every object is
+// unlinked and deleted in one step, a set only once it holds no items, a group only once it holds nothing. The
+// Miscellaneous set is never removed. Each slice and each stage is saved, and the files of what a save stored go
+// once it has ended, on a worker (PTStoredFileMove: journaled first, so that a kill at any point leaves every stored
+// item its file, and files of removed items for the next launch to remove); once the last save has ended and all
+// files are dealt with, a notice is posted (a success only when every file went: one that stayed is said, with
+// where) and the completion handler runs. The progress handler hears the share of
 // the work done as it rises: each object taken out and each of their files removed from the disk is a step; 1 once
 // all is stored and gone. Where the main context refuses changes (a read-only library) nothing is removed; a
 // removal that was not stored posts no notice.

@@ -223,31 +223,39 @@ TEST_F(RemovalTest, ASetGoesInWholeBatchesThenTheSetThenItsFiles)
     EXPECT_EQ(PTRemovalJournal::journalsIn(libraryPath()), QStringList());
 }
 
-// Items handed over unread (thousands chosen in the grid after a launch) are read a fetch at a time as the removal
-// reaches them, never all before it starts: no turn of the main queue finds more of them read and not yet taken
+// Items unread (thousands, after a launch), handed over themselves as the grid chooses them or in their set as the
+// sets list does, are read a fetch at a time as the removal reaches them, never all before it starts: no turn of the
+// main queue (where the sheet shows and a quit typed meanwhile is read) finds more of them read and not yet taken
 // out than one fetch's worth. Every one of them goes.
 TEST_F(RemovalTest, UnreadItemsAreReadAFetchAtATime)
 {
-    PTCollection* set = sets.createCollectionWithName("Many", nullptr);
-    const QVector<PTItem*> items = fill(set, 3 * int(PTIconRemover2::ItemsPerFetch));
-    saveAndWait();
-    QVector<ObjectID> ids;
-    for (PTItem* item : items) {
-        ids << item->objectID();
-        context().refresh(item, false);
-    }
-    qsizetype most = 0;
-    EveryTurn probe([&] {
-        const auto read = std::count_if(ids.begin(), ids.end(), [&](const ObjectID& id) {
-            const ManagedObject* object = context().registeredObject(id);
-            return object && !object->isFault() && !object->isDeleted();
+    for (const bool chooseTheSet : {false, true}) {
+        SCOPED_TRACE(chooseTheSet ? "the set chosen" : "the items chosen");
+        PTCollection* set = sets.createCollectionWithName(chooseTheSet ? "Whole" : "Many", nullptr);
+        const QVector<PTItem*> items = fill(set, 3 * int(PTIconRemover2::ItemsPerFetch));
+        saveAndWait();
+        const ObjectID setID = set->objectID();
+        QVector<ObjectID> ids;
+        for (PTItem* item : items) {
+            ids << item->objectID();
+            context().refresh(item, false);
+        }
+        // As after a launch: the set has not listed its items yet.
+        context().refresh(set, false);
+        qsizetype most = 0;
+        EveryTurn probe([&] {
+            const auto read = std::count_if(ids.begin(), ids.end(), [&](const ObjectID& id) {
+                const ManagedObject* object = context().registeredObject(id);
+                return object && !object->isFault() && !object->isDeleted();
+            });
+            most = std::max<qsizetype>(most, read);
         });
-        most = std::max<qsizetype>(most, read);
-    });
-    removeAndWait(PTIconRemover2::Objects(items.begin(), items.end()), {}, 0);
-    EXPECT_LE(most, PTIconRemover2::ItemsPerFetch);
-    EXPECT_TRUE(set->items().isEmpty());
-    EXPECT_EQ(queryStore(store(), "SELECT count(*) FROM PTItem"), "0");
+        removeAndWait(chooseTheSet ? PTIconRemover2::Objects{set} : PTIconRemover2::Objects(items.begin(), items.end()),
+                      {}, 0);
+        EXPECT_LE(most, PTIconRemover2::ItemsPerFetch);
+        EXPECT_EQ(context().existingObjectWithID(setID) == nullptr, chooseTheSet);
+        EXPECT_EQ(queryStore(store(), "SELECT count(*) FROM PTItem"), "0");
+    }
 }
 
 TEST_F(RemovalTest, AnItemThatJoinsTheSetWhileItGoesGoesToo)
