@@ -2,10 +2,9 @@
 
 #include "foundation/SystemError.h"
 #include "library/PTLibraryController.h"
-#include "library/upkeep/PTJournalFile.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/upkeep/PTLibraryShell.h"
-#include "library/upkeep/PTQuitHold.h"
+#include "library/upkeep/PTLibrarySettling.h"
 #include "library/upkeep/PackageRemover.h"
 #include "library/upkeep/PackageWriter.h"
 #include "platform/runtime/Defaults.h"
@@ -170,7 +169,7 @@ pt::Result<asyncCopy::CancelBlock> PTLibraryBackupController::startCopy(const QS
     // a folder holding the library and delete it.
     if (asyncCopy::pathsOverlap(library_->path(), destination))
         return systemError(asyncCopy::ErrorDomain, EINVAL, destination);
-    if (!PTJournalFile::isTidying() && !PTQuitHold::isHeld() && !PTHasManagedObjectContext())
+    if (PTLibrarySettling::isSettled() && !PTHasManagedObjectContext())
         return copyPackage(library_, destination, std::move(handler));
     // The launch's tidying removes files of the package meanwhile, which the copy would miss or fail on; an import
     // or a removal under way has files the store does not name yet or any more; changes of the main context (the
@@ -184,7 +183,7 @@ pt::Result<asyncCopy::CancelBlock> PTLibraryBackupController::startCopy(const QS
     CopyStatus waiting;
     waiting.stage = Stage::Preflighting;
     handler(waiting);
-    afterLibrarySettles([library = library_, destination, handler, deferred] {
+    PTLibrarySettling::afterSettling([library = library_, destination, handler, deferred] {
         CopyStatus ended;
         ended.stage = Stage::Complete;
         {
@@ -208,25 +207,6 @@ pt::Result<asyncCopy::CancelBlock> PTLibraryBackupController::startCopy(const QS
         deferred->cancelled = true;
         if (deferred->cancel)
             deferred->cancel();
-    });
-}
-
-void PTLibraryBackupController::afterLibrarySettles(std::function<void()> then)
-{
-    PTJournalFile::afterTidying([then = std::move(then)]() mutable {
-        PTQuitHold::afterWork([then = std::move(then)]() mutable {
-            if (!PTHasManagedObjectContext()) {
-                then();
-                return;
-            }
-            PTSaveManagedObjectContextWithCompletion([then = std::move(then)](const pt::Error&) mutable {
-                // Work that began meanwhile is waited for as well.
-                if (PTJournalFile::isTidying() || PTQuitHold::isHeld())
-                    afterLibrarySettles(std::move(then));
-                else
-                    then();
-            });
-        });
     });
 }
 
@@ -343,7 +323,7 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
             return;
         switch (status.stage) {
         case Stage::Preflighting:
-            run->sheet->setMessage(PTQuitHold::isHeld() ? WaitingForWork : QStringLiteral("Calculating..."));
+            run->sheet->setMessage(!PTLibrarySettling::isSettled() ? WaitingForWork : QStringLiteral("Calculating..."));
             break;
         case Stage::Running:
             run->sheet->setMessage(progressMessage(status.objectsCompleted, status.totalObjects));

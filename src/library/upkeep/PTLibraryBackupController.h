@@ -68,11 +68,8 @@ public:
 private:
     // Snapshots the store, then starts the copy of the rest; the handler hears the copy's reports, and on the
     // Complete report the snapshot has replaced the copied store file (a failure there turns it into Failed).
-    // The copy waits for the library to settle first (afterLibrarySettles).
+    // The copy waits for the library to settle first (PTLibrarySettling).
     pt::Result<asyncCopy::CancelBlock> startCopy(const QString& destination, asyncCopy::StatusHandler handler);
-    // Runs `then` on the main queue once the launch's tidying (PTJournalFile) and the work holding the quit
-    // (PTQuitHold) have ended and the main context is saved.
-    static void afterLibrarySettles(std::function<void()> then);
     static pt::Result<asyncCopy::CancelBlock> copyPackage(PTLibraryController* library, const QString& destination,
                                                           asyncCopy::StatusHandler handler);
     bool backupWithSheet(const QString& destination, int userInterfaceMode);
