@@ -39,6 +39,7 @@ struct SheetRun {
     std::mutex mutex;
     PTProgressSheet::Completion completion;
     std::optional<int> pendingCode;
+    bool pendingHide = true;
     asyncCopy::CancelBlock cancelCopy;
     bool cancelled = false;
     bool succeeded = false;
@@ -56,29 +57,33 @@ struct SheetRun {
             shell->restoreTerminationState();
     }
 
-    void end(int code)
+    // Ends the run; a sheet the user closes stays up (hide false).
+    void end(int code, bool hide = true)
     {
         PTProgressSheet::Completion run;
         {
             std::lock_guard lock(mutex);
             if (!completion) {
                 pendingCode = code;
+                pendingHide = hide;
                 return;
             }
             run = completion;
         }
-        run(code, true);
+        run(code, hide);
     }
     void take(PTProgressSheet::Completion given)
     {
         std::optional<int> code;
+        bool hide = true;
         {
             std::lock_guard lock(mutex);
             completion = given;
             code = pendingCode;
+            hide = pendingHide;
         }
         if (code)
-            given(*code, true);
+            given(*code, hide);
     }
 };
 
@@ -312,9 +317,13 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
             pt::DispatchQueue::main().async([run, code] { run->end(code); });
         });
     };
-    const auto letUserClose = [run] {
-        run->sheet->setAllowsCancellation(false);
-        run->sheet->setUserInteractiveMode(0);
+    // The run ends; the sheet stays up until the user closes it (stayUntilClosed), blocking nothing meanwhile.
+    const auto letUserClose = [run](int code) {
+        pt::DispatchQueue::main().async([run, code] {
+            run->sheet->setAllowsCancellation(false);
+            run->sheet->setUserInteractiveMode(0);
+            run->end(code, false);
+        });
     };
     const QString doneText = completionText;
     const auto show = [this, run, destination, doneText, userCloses, endAfterTimeout,
@@ -335,7 +344,7 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
                 run->sheet->setProgress(status.totalObjects, status.totalObjects);
                 run->succeeded = true;
                 if (userCloses)
-                    pt::DispatchQueue::main().async(letUserClose);
+                    letUserClose(1);
                 else
                     endAfterTimeout(1);
             } else {
@@ -343,7 +352,7 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
                 run->sheet->setMessage(status.error.isNull() ? QStringLiteral("The backup could not be completed.")
                                                              : status.error.localizedDescription());
                 if (userCloses)
-                    letUserClose();
+                    letUserClose(0);
                 else
                     endAfterTimeout(0);
             }
@@ -396,6 +405,8 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
     // The sheet's cancel handler and the copy hold the run, which holds them: let go of both now it is over.
     sheet.setCancelHandler(nullptr);
     run->cancelCopy = nullptr;
+    if (userCloses)
+        sheet.stayUntilClosed(run->sheet);
     return succeeded;
 }
 

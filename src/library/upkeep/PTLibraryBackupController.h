@@ -20,7 +20,7 @@ public:
     // Where the copy goes.
     enum BackupMode { DefaultLocation = 0, ChosenInPanel = 1, PresetDestination = 2 };
     // 0 no sheet (the calling thread waits); 1 a sheet that closes itself; 2 a sheet the user closes with its
-    // button; 3 like 1.
+    // button, which once the backup has ended keeps the application from nothing (a quit among the rest); 3 like 1.
     enum InterfaceMode { NoSheet = 0, SelfClosingSheet = 1, ButtonSheet = 2, ImportSheet = 3 };
 
     static inline const QString BackupPathKey = QStringLiteral("PTLibraryPreferencesBackupPath");
