@@ -85,7 +85,10 @@ PTIssueReportController::Answer PTIssueReportController::ask(const QString& repo
         send = box.addButton(tr("Send Report..."), QMessageBox::AcceptRole);
     QPushButton* show = box.addButton(tr("Show Report"), QMessageBox::ActionRole);
     QPushButton* discard = box.addButton(tr("Discard"), QMessageBox::DestructiveRole);
-    for (QPushButton* button : {send, show, discard}) {
+    // The box's Escape and its window's close button answer nothing without a button that rejects: this one
+    // closes the alert as they do, keeping the report.
+    QPushButton* close = box.addButton(QMessageBox::Close);
+    for (QPushButton* button : {send, show, discard, close}) {
         if (button)
             button->setAccessibleName(button->text());
     }

@@ -5,7 +5,7 @@
 
 // Offers the report a crash left behind, once, at the next launch: send it by mail to the support address (when
 // the build has one), show it in the file manager, or discard it. Whatever the answer, the report is not offered
-// again; closing the alert keeps it where it is.
+// again; closing the alert (its Close button, Escape, the window's close button) keeps it where it is.
 class PTIssueReportController {
 public:
     enum class Answer { NothingPending, Send, Show, Discard, Dismissed };

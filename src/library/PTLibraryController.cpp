@@ -9,8 +9,10 @@
 #include "library/upkeep/PTLibraryBackupController.h"
 #include "library/upkeep/PTLibraryIndexer.h"
 #include "library/upkeep/PTLibraryShell.h"
+#include "library/upkeep/PTLibrarySettling.h"
 #include "library/upkeep/PTMigrationController.h"
 #include "library/upkeep/PTQuitHold.h"
+#include "library/upkeep/PTQuitRequest.h"
 #include "library/upkeep/PackageWriter.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
@@ -549,23 +551,20 @@ bool PTLibraryController::switchLibraryToLibraryAtURL(const QString& path)
         return false;
     }
     const QString target = path;
-    const auto start = [this, shell, target] {
-        if (!shell) {
-            switchLibraryTo(target, 3.0, true);
-            return;
-        }
-        activeSheet_ = shell->makeProgressSheet(QStringLiteral("Switching Library..."));
-        activeSheet_->setFloatingMode(true);
-        activeSheet_->runModal([this, target](const PTProgressSheet::Completion& completion) {
-            switchLibraryTo(target, 3.0, true);
-            completion(0, false);
-        });
-    };
-    if (PTHasManagedObjectContext())
-        PTSaveManagedObjectContextWithCompletion([start](const pt::Error&) { start(); });
-    else
-        start();
-    return true;
+    if (!shell) {
+        PTLibrarySettling::afterSettling([this, target] { switchLibraryTo(target, 3.0, true); });
+        return true;
+    }
+    activeSheet_ = shell->makeProgressSheet(QStringLiteral("Switching Library..."));
+    activeSheet_->setFloatingMode(true);
+    const bool started = runWhenSettled(*activeSheet_, SwitchWaitsMessage,
+                                        [this, target](const PTProgressSheet::Completion& completion) {
+                                            switchLibraryTo(target, 3.0, true);
+                                            completion(0, false);
+                                        });
+    if (!started)
+        activeSheet_.reset();
+    return started;
 }
 
 void PTLibraryController::switchLibraryTo(const QString& path, double timeInterval, bool untried)
@@ -598,15 +597,17 @@ void PTLibraryController::moveLibrary()
     const QString chosen = shell->runSavePanel(request);
     if (chosen.isEmpty())
         return;
-    PTSaveManagedObjectContextWithCompletion([this, shell, chosen](const pt::Error&) {
+    activeSheet_ = shell->makeProgressSheet(QStringLiteral("Moving Library..."));
+    activeSheet_->setFloatingMode(true);
+    const std::shared_ptr<PTProgressSheet> sheet = activeSheet_;
+    const bool started = runWhenSettled(*sheet, MoveWaitsMessage, [this, shell, chosen, sheet](
+                                                                      const PTProgressSheet::Completion& completion) {
         // Every save has ended; closing the store folds its log into the file, and nothing writes it again.
         if (PTStoreStack* stack = PTStoreStack::shared())
             if (auto closed = stack->closeStore(); !closed)
                 qCWarning(lcLibrary).noquote() << "store not closed before the move:" << closed.error().toString();
-        activeSheet_ = shell->makeProgressSheet(QStringLiteral("Moving Library..."));
-        activeSheet_->setFloatingMode(true);
-        const std::shared_ptr<PTProgressSheet> sheet = activeSheet_;
-        sheet->runModal([this, shell, chosen, sheet](const PTProgressSheet::Completion& completion) {
+        // Off the main thread: another file system means copying the whole package.
+        pt::DispatchQueue::global(pt::QueuePriority::High).async([this, shell, chosen, sheet, completion] {
             pt::Error error;
             const QString destination = moveToLocation(chosen, &error);
             if (destination.isEmpty()) {
@@ -619,6 +620,9 @@ void PTLibraryController::moveLibrary()
                 completion(-1001, true);
                 return;
             }
+            // The library lives there now: what writes its META until the restart (the quit among them) writes
+            // it there.
+            pt::DispatchQueue::main().async([this, destination] { path_ = destination; });
             completion(-1000, false);
             PTDispatchAfterOnTimeoutQueue([sheet] {
                 sheet->setTitle(QStringLiteral("Move Complete!"));
@@ -628,6 +632,8 @@ void PTLibraryController::moveLibrary()
                                           pt::DispatchQueue::main(), 0, 3.0);
         });
     });
+    if (!started)
+        activeSheet_.reset();
 }
 
 bool PTLibraryController::backupLibraryWithMode(int mode, int userInterfaceMode, bool presentBackupOnCompletion)
@@ -650,10 +656,9 @@ void PTLibraryController::reindexWithRestart(bool restart, pt::store::ObjectCont
     const std::shared_ptr<PTProgressSheet> sheet = shell->makeProgressSheet(QStringLiteral("Indexing Library"));
     sheet->setFloatingMode(true);
     sheet->setSubTitle(QStringLiteral("Checking Library Itegrity..."));
-    PTSaveManagedObjectContext();
     const auto coordinator = context->sharedCoordinator();
     const auto main = pt::DispatchQueue::main();
-    sheet->runModal([=](const PTProgressSheet::Completion& completion) {
+    runWhenSettled(*sheet, ReindexWaitsMessage, [=](const PTProgressSheet::Completion& completion) {
         PTDispatchAfterOnTimeoutQueue([=] {
             sheet->setSubTitle(QStringLiteral("Fixing Library..."));
             // The work holds no queue: it merges when it has returned, and the timed steps follow it.
@@ -676,6 +681,58 @@ void PTLibraryController::reindexWithRestart(bool restart, pt::store::ObjectCont
             });
         }, main, 0, 1.0);
     });
+}
+
+bool PTLibraryController::runWhenSettled(PTProgressSheet& sheet, const QString& waiting, SettledStart start)
+{
+    // Main thread only: the cancel handler, the work's main-queue steps and the settling all run there.
+    struct Run {
+        bool cancelled = false;
+        bool started = false;
+        PTProgressSheet::Completion completion;
+    };
+    const auto run = std::make_shared<Run>();
+    const bool waits = !PTLibrarySettling::isSettled();
+    if (waits) {
+        sheet.setMessage(waiting);
+        sheet.setAllowsCancellation(true);
+        sheet.setCancelHandler([run, &sheet] {
+            if (run->started || run->cancelled)
+                return;
+            run->cancelled = true;
+            sheet.setAllowsCancellation(false);
+            if (run->completion)
+                run->completion(0, true);
+        });
+    }
+    sheet.runModal([run, start = std::move(start), &sheet, waits](const PTProgressSheet::Completion& completion) {
+        pt::DispatchQueue::main().async([run, start, &sheet, waits, completion] {
+            run->completion = completion;
+            if (run->cancelled) {
+                completion(0, true);
+                return;
+            }
+            PTLibrarySettling::afterSettling([run, start, &sheet, waits, completion] {
+                // A quit asked meanwhile goes on; what would have started waits for no one any more.
+                if (run->cancelled || PTQuitRequest::pending()) {
+                    if (!run->cancelled)
+                        completion(0, true);
+                    run->cancelled = true;
+                    return;
+                }
+                run->started = true;
+                if (waits) {
+                    sheet.setAllowsCancellation(false);
+                    sheet.setMessage(QString());
+                }
+                start(completion);
+            });
+        });
+    });
+    // The sheet's cancel handler holds the run: let go of it now the wait is over.
+    if (waits)
+        sheet.setCancelHandler(nullptr);
+    return run->started;
 }
 
 std::shared_ptr<PTProgressPanel> PTLibraryController::progressPanel()

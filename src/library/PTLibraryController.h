@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/upkeep/PTProgressSheet.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/NotificationCenter.h"
 
@@ -43,6 +44,14 @@ public:
     static inline const QString BackupFrequencyLastCheckKey =
         QStringLiteral("PTLibraryPreferencesBackupFrequencyLastCheck");
     static inline const QString WillTerminateNotification = QStringLiteral("PTApplicationWillTerminate");
+    // What the sheet of a switch, a move or a re-index says while the work under way on the library (an import, a
+    // removal, an export, the launch's tidying) keeps it from starting.
+    static inline const QString SwitchWaitsMessage =
+        QStringLiteral("The switch starts once the work under way on the library has ended.");
+    static inline const QString MoveWaitsMessage =
+        QStringLiteral("The move starts once the work under way on the library has ended.");
+    static inline const QString ReindexWaitsMessage =
+        QStringLiteral("Indexing starts once the work under way on the library has ended.");
 
     // Automatic backups at quit.
     enum BackupFrequency { Never = 0, EveryQuit = 1, Daily = 2, Weekly = 3, Monthly = 4 };
@@ -148,20 +157,23 @@ public:
     QString backupToLocation(const QString& path, pt::Error* error);
     // Asks for a library in an open panel and switches to it; false when cancelled or refused.
     bool switchLibrary();
-    // Switches to the package: saves, then stores the path and restarts under a progress sheet. A folder that is
-    // neither a whole library (a readable META and a store file) nor a new, empty package, and a library made by
-    // a newer version, are refused with an alert (and false), and nothing is written into them.
+    // Switches to the package: once the library has settled (runWhenSettled), stores the path and restarts under a
+    // progress sheet; false when the user cancelled the wait. A folder that is neither a whole library (a readable
+    // META and a store file) nor a new, empty package, and a library made by a newer version, are refused with an
+    // alert (and false), and nothing is written into them.
     bool switchLibraryToLibraryAtURL(const QString& path);
     // Stores the path as the library's and restarts after the interval. An untried library (one switched to) is
     // stored only once the launch after has opened it.
     void switchLibraryTo(const QString& path, double timeInterval, bool untried = false);
-    // Asks for a place in a save panel and moves the library there: the save path ends and the store is closed
-    // before any file moves; then the application restarts on the moved library.
+    // Asks for a place in a save panel and moves the library there once it has settled (runWhenSettled): the store
+    // is closed before any file moves; from then on this library's path is the moved package's, and the
+    // application restarts on it.
     void moveLibrary();
     // Runs a backup; on success stores "backupdate" and, when asked, reveals the copy. Answers the success.
     bool backupLibraryWithMode(int mode, int userInterfaceMode, bool presentBackupOnCompletion);
-    // Re-indexes every item under a progress sheet; the work runs off the main thread and its changes are merged
-    // into the context when it is done; then, when asked, the application restarts.
+    // Re-indexes every item under a progress sheet once the library has settled (runWhenSettled); the work runs off
+    // the main thread and its changes are merged into the context when it is done; then, when asked, the
+    // application restarts.
     void reindexWithRestart(bool restart, pt::store::ObjectContext* context);
     // Runs the block once on a worker under the progress panel, which is modal to the main window: the window
     // keeps drawing and the main queue keeps running, but the user cannot act on the window meanwhile. Answers
@@ -181,6 +193,12 @@ public:
 private:
     explicit PTLibraryController(const QString& path);
     void load();
+    using SettledStart = std::function<void(const PTProgressSheet::Completion& completion)>;
+    // Runs the sheet modally; `start` runs on the main queue, with the completion that ends the run, once the
+    // library has settled (PTLibrarySettling). While work under way keeps it waiting, the sheet says so with the
+    // message and offers Cancel, which ends the run without starting; so does a quit asked meanwhile. Answers
+    // whether it started.
+    static bool runWhenSettled(PTProgressSheet& sheet, const QString& waiting, SettledStart start);
     // Why the folder cannot become the library; empty when it can.
     static QString refusalToSwitchTo(const QString& path);
     void checkBackupStatus();

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -161,7 +162,8 @@ protected:
         file.write(text);
         return file.fileName();
     }
-    // Presses the button titled `text` in the alert, or closes the alert when empty; records the buttons it had.
+    // Presses the button titled `text` in the alert, or closes it with Escape when empty; records the buttons it
+    // had.
     void answerWith(const QString& text)
     {
         pt::ModalRunner::setHook([this, text](QWidget* window) {
@@ -175,12 +177,16 @@ protected:
             buttons.removeAll("Show Details...");
             buttons.sort();
             for (QAbstractButton* button : box->buttons()) {
-                if (button->text() == text) {
+                if (!text.isEmpty() && button->text() == text) {
                     button->click();
                     return;
                 }
             }
-            box->reject();
+            QTest::keyClick(box, Qt::Key_Escape);
+            if (box->isVisible()) {
+                ADD_FAILURE() << "Escape left the alert up";
+                box->reject();
+            }
         });
     }
     static QString answered(const QString& pending) { return QString(pending).replace(".new.txt", ".txt"); }
@@ -224,7 +230,7 @@ TEST_F(IssueReportOfferTest, SendMailsTheNewestReportToTheSupportAddress)
     answerWith("Send Report...");
     PTIssueReportController controller(folder, QStringLiteral("support@example.org"));
     EXPECT_EQ(controller.offerPendingReport(), PTIssueReportController::Answer::Send);
-    EXPECT_EQ(buttons, (QStringList{"Discard", "Send Report...", "Show Report"}));
+    EXPECT_EQ(buttons, (QStringList{"Close", "Discard", "Send Report...", "Show Report"}));
     ASSERT_EQ(catcher.urls.size(), 1);
     const QUrl mail = catcher.urls.first();
     EXPECT_EQ(mail.scheme(), "mailto");
@@ -246,7 +252,7 @@ TEST_F(IssueReportOfferTest, WithoutASupportAddressNothingCanBeSent)
     PTIssueReportController controller(folder, QStringLiteral("  "));
     // Closing the alert keeps the reports, and is an answer all the same.
     EXPECT_EQ(controller.offerPendingReport(), PTIssueReportController::Answer::Dismissed);
-    EXPECT_EQ(buttons, (QStringList{"Discard", "Show Report"}));
+    EXPECT_EQ(buttons, (QStringList{"Close", "Discard", "Show Report"}));
     EXPECT_TRUE(QFile::exists(answered(newest)));
     EXPECT_EQ(controller.offerPendingReport(), PTIssueReportController::Answer::NothingPending);
     EXPECT_EQ(alerts, 1);

@@ -22,6 +22,7 @@ public:
     void setButtonControlLabel(const QString& v) override { sheet_->setButtonControlLabel(v); }
     void setAllowsButtonControls(bool v) override { sheet_->setAllowsButtonControls(v); }
     int runModal(Work work) override { return sheet_->runModal(std::move(work)); }
+    void stayUntilClosed(std::shared_ptr<void> owner) override { sheet_->stayUntilClosed(std::move(owner)); }
     void show() override { sheet_->show(); }
     void hide() override { sheet_->hide(); }
     void beginSession() override { sheet_->beginSession(); }

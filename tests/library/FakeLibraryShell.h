@@ -30,6 +30,8 @@ public:
     void setButtonControlLabel(const QString& label) override { buttonLabel = label; }
     void setAllowsButtonControls(bool allows) override { allowsButtons = allows; }
     int runModal(Work work) override;
+    // The user closes the sheet at once.
+    void stayUntilClosed(std::shared_ptr<void>) override { stayed = true; }
     void show() override { shown = true; }
     void hide() override { hidden = true; }
     void beginSession() override { sessionBegun = true; }
@@ -40,7 +42,8 @@ public:
     std::function<void()> cancelHandler;
     std::atomic<int> interactiveMode{1};
     std::atomic<qint64> progress{0}, progressMaximum{0};
-    bool floating = false, allowsCancellation = false, allowsButtons = false, shown = false, hidden = false;
+    bool floating = false, allowsCancellation = false, allowsButtons = false, shown = false, hidden = false,
+         stayed = false;
     std::atomic<bool> sessionBegun{false}, sessionEnded{false};
     bool cancelAtOnce = false;
     int code = -1;

@@ -14,8 +14,10 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QProgressBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,31 @@ TEST_F(ProgressSheetTest, OkIsOffUntilTheUserMustAcknowledge)
     // The work never finishes by itself: only OK ends the run.
     EXPECT_EQ(sheet.runModal([](const PTProgressSheet::Completion&) {}), 1);
     EXPECT_FALSE(sheet.window()->isVisible());
+}
+
+// A sheet left up after its run, to show how the work ended, blocks no window: the application goes on around it
+// until its OK or Escape closes it, which lets go of what it kept and leaves no stop behind for the next run.
+TEST_F(ProgressSheetTest, ASheetThatStaysAfterItsRunBlocksNothingUntilClosed)
+{
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "OK");
+        auto sheet = std::make_shared<PTProgressSheetWindow>(QStringLiteral("Backing up"));
+        const std::weak_ptr<PTProgressSheetWindow> kept = sheet;
+        sheet->setAllowsButtonControls(true);
+        sheet->setUserInteractiveMode(0);
+        EXPECT_EQ(sheet->runModal([](const PTProgressSheet::Completion& done) { done(1, false); }), 1);
+        PTProgressSheetWindow* shown = sheet.get();
+        shown->stayUntilClosed(std::move(sheet));
+        EXPECT_TRUE(shown->window()->isVisible());
+        EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+        if (byEscape)
+            QTest::keyClick(shown->window(), Qt::Key_Escape);
+        else
+            shown->okControl()->performClick();
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return kept.expired(); })) << "the sheet was kept";
+    }
+    PTProgressSheetWindow next(QStringLiteral("Switching"));
+    EXPECT_EQ(next.runModal([](const PTProgressSheet::Completion& done) { done(5, true); }), 5);
 }
 
 TEST_F(ProgressSheetTest, CancelCallsTheHandlerAndLeavesTheSheet)

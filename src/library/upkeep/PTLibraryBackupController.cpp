@@ -2,10 +2,9 @@
 
 #include "foundation/SystemError.h"
 #include "library/PTLibraryController.h"
-#include "library/upkeep/PTJournalFile.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/upkeep/PTLibraryShell.h"
-#include "library/upkeep/PTQuitHold.h"
+#include "library/upkeep/PTLibrarySettling.h"
 #include "library/upkeep/PackageRemover.h"
 #include "library/upkeep/PackageWriter.h"
 #include "platform/runtime/Defaults.h"
@@ -40,6 +39,7 @@ struct SheetRun {
     std::mutex mutex;
     PTProgressSheet::Completion completion;
     std::optional<int> pendingCode;
+    bool pendingHide = true;
     asyncCopy::CancelBlock cancelCopy;
     bool cancelled = false;
     bool succeeded = false;
@@ -57,29 +57,33 @@ struct SheetRun {
             shell->restoreTerminationState();
     }
 
-    void end(int code)
+    // Ends the run; a sheet the user closes stays up (hide false).
+    void end(int code, bool hide = true)
     {
         PTProgressSheet::Completion run;
         {
             std::lock_guard lock(mutex);
             if (!completion) {
                 pendingCode = code;
+                pendingHide = hide;
                 return;
             }
             run = completion;
         }
-        run(code, true);
+        run(code, hide);
     }
     void take(PTProgressSheet::Completion given)
     {
         std::optional<int> code;
+        bool hide = true;
         {
             std::lock_guard lock(mutex);
             completion = given;
             code = pendingCode;
+            hide = pendingHide;
         }
         if (code)
-            given(*code, true);
+            given(*code, hide);
     }
 };
 
@@ -170,7 +174,7 @@ pt::Result<asyncCopy::CancelBlock> PTLibraryBackupController::startCopy(const QS
     // a folder holding the library and delete it.
     if (asyncCopy::pathsOverlap(library_->path(), destination))
         return systemError(asyncCopy::ErrorDomain, EINVAL, destination);
-    if (!PTJournalFile::isTidying() && !PTQuitHold::isHeld() && !PTHasManagedObjectContext())
+    if (PTLibrarySettling::isSettled() && !PTHasManagedObjectContext())
         return copyPackage(library_, destination, std::move(handler));
     // The launch's tidying removes files of the package meanwhile, which the copy would miss or fail on; an import
     // or a removal under way has files the store does not name yet or any more; changes of the main context (the
@@ -184,7 +188,7 @@ pt::Result<asyncCopy::CancelBlock> PTLibraryBackupController::startCopy(const QS
     CopyStatus waiting;
     waiting.stage = Stage::Preflighting;
     handler(waiting);
-    afterLibrarySettles([library = library_, destination, handler, deferred] {
+    PTLibrarySettling::afterSettling([library = library_, destination, handler, deferred] {
         CopyStatus ended;
         ended.stage = Stage::Complete;
         {
@@ -208,25 +212,6 @@ pt::Result<asyncCopy::CancelBlock> PTLibraryBackupController::startCopy(const QS
         deferred->cancelled = true;
         if (deferred->cancel)
             deferred->cancel();
-    });
-}
-
-void PTLibraryBackupController::afterLibrarySettles(std::function<void()> then)
-{
-    PTJournalFile::afterTidying([then = std::move(then)]() mutable {
-        PTQuitHold::afterWork([then = std::move(then)]() mutable {
-            if (!PTHasManagedObjectContext()) {
-                then();
-                return;
-            }
-            PTSaveManagedObjectContextWithCompletion([then = std::move(then)](const pt::Error&) mutable {
-                // Work that began meanwhile is waited for as well.
-                if (PTJournalFile::isTidying() || PTQuitHold::isHeld())
-                    afterLibrarySettles(std::move(then));
-                else
-                    then();
-            });
-        });
     });
 }
 
@@ -332,9 +317,13 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
             pt::DispatchQueue::main().async([run, code] { run->end(code); });
         });
     };
-    const auto letUserClose = [run] {
-        run->sheet->setAllowsCancellation(false);
-        run->sheet->setUserInteractiveMode(0);
+    // The run ends; the sheet stays up until the user closes it (stayUntilClosed), blocking nothing meanwhile.
+    const auto letUserClose = [run](int code) {
+        pt::DispatchQueue::main().async([run, code] {
+            run->sheet->setAllowsCancellation(false);
+            run->sheet->setUserInteractiveMode(0);
+            run->end(code, false);
+        });
     };
     const QString doneText = completionText;
     const auto show = [this, run, destination, doneText, userCloses, endAfterTimeout,
@@ -343,7 +332,7 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
             return;
         switch (status.stage) {
         case Stage::Preflighting:
-            run->sheet->setMessage(PTQuitHold::isHeld() ? WaitingForWork : QStringLiteral("Calculating..."));
+            run->sheet->setMessage(!PTLibrarySettling::isSettled() ? WaitingForWork : QStringLiteral("Calculating..."));
             break;
         case Stage::Running:
             run->sheet->setMessage(progressMessage(status.objectsCompleted, status.totalObjects));
@@ -355,7 +344,7 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
                 run->sheet->setProgress(status.totalObjects, status.totalObjects);
                 run->succeeded = true;
                 if (userCloses)
-                    pt::DispatchQueue::main().async(letUserClose);
+                    letUserClose(1);
                 else
                     endAfterTimeout(1);
             } else {
@@ -363,7 +352,7 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
                 run->sheet->setMessage(status.error.isNull() ? QStringLiteral("The backup could not be completed.")
                                                              : status.error.localizedDescription());
                 if (userCloses)
-                    letUserClose();
+                    letUserClose(0);
                 else
                     endAfterTimeout(0);
             }
@@ -416,6 +405,8 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
     // The sheet's cancel handler and the copy hold the run, which holds them: let go of both now it is over.
     sheet.setCancelHandler(nullptr);
     run->cancelCopy = nullptr;
+    if (userCloses)
+        sheet.stayUntilClosed(run->sheet);
     return succeeded;
 }
 

@@ -20,7 +20,7 @@ public:
     // Where the copy goes.
     enum BackupMode { DefaultLocation = 0, ChosenInPanel = 1, PresetDestination = 2 };
     // 0 no sheet (the calling thread waits); 1 a sheet that closes itself; 2 a sheet the user closes with its
-    // button; 3 like 1.
+    // button, which once the backup has ended keeps the application from nothing (a quit among the rest); 3 like 1.
     enum InterfaceMode { NoSheet = 0, SelfClosingSheet = 1, ButtonSheet = 2, ImportSheet = 3 };
 
     static inline const QString BackupPathKey = QStringLiteral("PTLibraryPreferencesBackupPath");
@@ -68,11 +68,8 @@ public:
 private:
     // Snapshots the store, then starts the copy of the rest; the handler hears the copy's reports, and on the
     // Complete report the snapshot has replaced the copied store file (a failure there turns it into Failed).
-    // The copy waits for the library to settle first (afterLibrarySettles).
+    // The copy waits for the library to settle first (PTLibrarySettling).
     pt::Result<asyncCopy::CancelBlock> startCopy(const QString& destination, asyncCopy::StatusHandler handler);
-    // Runs `then` on the main queue once the launch's tidying (PTJournalFile) and the work holding the quit
-    // (PTQuitHold) have ended and the main context is saved.
-    static void afterLibrarySettles(std::function<void()> then);
     static pt::Result<asyncCopy::CancelBlock> copyPackage(PTLibraryController* library, const QString& destination,
                                                           asyncCopy::StatusHandler handler);
     bool backupWithSheet(const QString& destination, int userInterfaceMode);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // The progress sheet as the library uses it around long work: modal (runModal) or attached to the main window
 // while work goes on (beginSession ... endSession). The interface kit implements it and the shell hands sheets
@@ -30,6 +31,11 @@ public:
     // Runs the work on the high-priority global queue and keeps the application modal on the main thread until
     // the completion is called (or the OK button pressed, code 1); answers the code.
     virtual int runModal(Work work) = 0;
+    // Once a modal run has ended with the sheet still up (a completion that did not hide it): the sheet stays up,
+    // modal to nothing, so that the application goes on (a quit among the rest) while it shows how the work ended,
+    // until its OK button or Escape closes it. It keeps the owner (its holder's share of it) until then. Main
+    // thread.
+    virtual void stayUntilClosed(std::shared_ptr<void> owner) = 0;
     // Shows the sheet on its own, centred and in front.
     virtual void show() = 0;
     virtual void hide() = 0;

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <utility>
 
 const QString PTProgressSheetWindow::DefaultMessage =
     QStringLiteral("This process can take a long time and may cause Pictern to become unresponsive.");
@@ -54,10 +55,12 @@ PTProgressSheetWindow::PTProgressSheetWindow(const QString& title, QObject* pare
     cancelControl_->resize(cancelControl_->sizeHint());
     cancelControl_->hide();
     connect(cancelControl_, &QPushButton::clicked, this, &PTProgressSheetWindow::cancel);
-    // Escape is the Cancel button, while there is one.
+    // Escape is the Cancel button, while there is one; on a sheet that stays up after its run, it closes it.
     sheet_->setCancelAction([this] {
         if (cancelControl_->isVisibleTo(sheet_) && cancelControl_->isEnabled())
             cancelControl_->click();
+        else if (keptUntilClosed_)
+            ok();
     });
 
     contentStackView_ = new PTStackView;
@@ -248,8 +251,27 @@ int PTProgressSheetWindow::runModal(Work work)
     return code;
 }
 
+void PTProgressSheetWindow::stayUntilClosed(std::shared_ptr<void> owner)
+{
+    if (!sheet_ || sheet_->isHidden())
+        return;
+    // Qt keeps a visible modal window on its modal stack: it comes back as a window of its own.
+    sheet_->hide();
+    sheet_->setWindowModality(Qt::NonModal);
+    sheet_->show();
+    sheet_->raise();
+    sheet_->activateWindow();
+    keptUntilClosed_ = std::move(owner);
+}
+
 void PTProgressSheetWindow::ok()
 {
+    if (keptUntilClosed_) {
+        hide();
+        // Let go on a later turn: the owner may hold the last share of this sheet, whose button is being clicked.
+        QMetaObject::invokeMethod(qApp, [owner = std::exchange(keptUntilClosed_, nullptr)] {}, Qt::QueuedConnection);
+        return;
+    }
     pt::ModalRunner::stop(1);
     hide();
 }

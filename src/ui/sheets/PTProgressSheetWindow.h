@@ -41,6 +41,7 @@ public:
     void setButtonControlLabel(const QString& label) override;
     void setAllowsButtonControls(bool allows) override;
     int runModal(Work work) override;
+    void stayUntilClosed(std::shared_ptr<void> owner) override;
     void show() override;
     void hide() override;
     void beginSession() override;
@@ -99,6 +100,8 @@ private:
     PTSheetCloseButton* cancelControl_ = nullptr;
     QPointer<QWidget> accessoryView_;
     std::function<void()> cancelHandler_;
+    // Set while the sheet stays up after its run (stayUntilClosed).
+    std::shared_ptr<void> keptUntilClosed_;
     QString title_;
     QString subTitle_;
     QString message_;

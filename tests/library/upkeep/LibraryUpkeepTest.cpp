@@ -322,6 +322,70 @@ TEST_F(LibraryUpkeep, MoveLibraryClosesTheStoreMovesAndRestartsOnTheMovedLibrary
     ASSERT_EQ(shell->sheets.size(), 1);
     EXPECT_EQ(shell->sheets[0]->titles, (QStringList{"Moving Library...", "Move Complete!"}));
     EXPECT_EQ(shell->sheets[0]->code, -1000);
+    // The library lives in the moved package now: META written until the restart (the quit's) is written there.
+    PTLibraryController* library = PTLibraryController::currentLibrary();
+    EXPECT_EQ(library->path(), moved);
+    const QDateTime backedUp = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    library->setLastBackupDate(backedUp);
+    const auto meta = pt::PropertyList::fromFile(QDir(moved).filePath("META"));
+    ASSERT_TRUE(meta.ok());
+    EXPECT_EQ(meta->toMap().value(PTLibraryController::MetaBackupDateKey).toDateTime(), backedUp);
+}
+
+// Switching, moving and re-indexing the library wait for the work under way on it (an import, a removal), saying so
+// on their sheet, and start once it has ended; a wait the user cancels starts nothing, then or later.
+TEST_F(LibraryUpkeep, SwitchMoveAndReindexWaitForTheWorkUnderWay)
+{
+    makeCurrentLibrary();
+    StackScope stack;
+    ObjectContext* main = PTMainManagedObjectContext();
+    ASSERT_NE(main, nullptr);
+    const QString other = home.filePath("Other.ptlibrary");
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(QDir().mkpath(home.filePath("Elsewhere")));
+    shell->panelAnswer = home.filePath("Elsewhere/Moved");
+    const QString moved = home.filePath("Elsewhere/Moved.ptlibrary");
+    const struct {
+        const char* way;
+        QString waiting;
+        std::function<void()> start;
+        std::function<bool()> started;
+    } ways[] = {
+        // The move last: it closes the store the others use.
+        {"re-index", PTLibraryController::ReindexWaitsMessage,
+         [main] { PTLibraryController::currentLibrary()->reindexWithRestart(false, main); },
+         [this] { return shell->sheets.back()->titles.contains("Indexing Complete"); }},
+        {"switch", PTLibraryController::SwitchWaitsMessage,
+         [other] { PTLibraryController::currentLibrary()->switchLibraryToLibraryAtURL(other); },
+         [other] { return pt::Defaults::standard().stringForKey(PTLibraryController::SwitchPathKey) == other; }},
+        {"move", PTLibraryController::MoveWaitsMessage, [] { PTLibraryController::currentLibrary()->moveLibrary(); },
+         [moved] { return QFileInfo::exists(moved); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        for (const bool cancelled : {true, false}) {
+            shell->cancelSheets = cancelled;
+            auto work = std::make_unique<PTQuitHold>();
+            bool startedBeforeTheWorkEnded = false;
+            pt::DispatchQueue::main().after(0.3, [&] {
+                startedBeforeTheWorkEnded = way.started();
+                work.reset();
+            });
+            way.start();
+            ASSERT_FALSE(shell->sheets.isEmpty());
+            EXPECT_EQ(shell->sheets.back()->messages.value(0), way.waiting);
+            if (cancelled) {
+                ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !work; }));
+                pt::test::runMainQueueFor(100);
+                EXPECT_FALSE(way.started()) << "a cancelled wait started";
+                EXPECT_EQ(shell->sheets.back()->code, 0);
+                continue;
+            }
+            EXPECT_TRUE(pt::test::runMainQueueUntil(way.started));
+            EXPECT_FALSE(startedBeforeTheWorkEnded);
+        }
+    }
+    shell->cancelSheets = false;
 }
 
 TEST_F(LibraryUpkeep, ReindexingFillsSearchColumnsAndTagsOffTheMainThread)
