@@ -39,8 +39,10 @@ std::string text(const QPoint& point)
 }
 
 // Drops that many files from the probe on the receiver, which answers the drag while the probe's answer is awaited
-// and until it has finished the drop; the probe's answer.
-std::string drop(pt::test::ProbeProcess& probe, pt::test::FileDropReceiver& receiver, const QRect& place, int files)
+// and until it has finished the drop; the probe's answer. The list is ready that many milliseconds after the drag
+// starts.
+std::string drop(pt::test::ProbeProcess& probe, pt::test::FileDropReceiver& receiver, const QRect& place, int files,
+                 int lateMs = 0)
 {
     receiver.awaitDrop();
     std::atomic<bool> ended = false;
@@ -52,7 +54,8 @@ std::string drop(pt::test::ProbeProcess& probe, pt::test::FileDropReceiver& rece
         }
         finished = true;
     });
-    const std::string answer = probe.answer("drop " + text(place.center()) + ' ' + std::to_string(files));
+    const std::string answer =
+        probe.answer("drop " + text(place.center()) + ' ' + std::to_string(files) + ' ' + std::to_string(lateMs));
     if (!answer.empty())
         eventually([&] { return finished.load(); });
     ended = true;
@@ -127,4 +130,32 @@ TEST(DraggingOnADesktopTest, AReceiverThatStampsItsRequestsItsOwnWayGetsEveryFil
     EXPECT_EQ(drop(probe, receiver, place, 20), copied);
     ASSERT_TRUE(receiver.dropped());
     EXPECT_EQ(receiver.files().size(), 20);
+}
+
+// A drag of a whole theme: its list of files is more than the X server takes in one request, and ready only a while
+// after the drag starts, as a large list is built. The receiver's first ask waits for the list (it is neither refused
+// nor built there and then), the list comes in parts, and the first drop delivers every file.
+TEST(DraggingOnADesktopTest, AWholeThemeLargerThanOneRequestArrivesOnTheFirstDrop)
+{
+    // The least the server takes: 4 MiB a request.
+    constexpr int LargestRequestMB = 1;
+    pt::test::XvfbDisplay server(QSize(1024, 768), LargestRequestMB);
+    ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb came up (scripts/install-deps installs it)";
+    const QRect place(600, 300, 200, 200);
+    pt::test::FileDropReceiver receiver(server.display(), place);
+    ASSERT_TRUE(receiver.connected());
+    QTemporaryDir settings;
+    pt::test::ProbeProcess probe(QStringLiteral(PICTERN_DRAG_HIDE_PROBE), server.display(),
+                                 {settings.filePath(QStringLiteral("settings.ini"))});
+    ASSERT_EQ(probe.answer(), "ready");
+    ASSERT_FALSE(probe.answer("show").empty());
+    // A library's paths, some 110 bytes a file: more than the 4 MiB one request takes on this server.
+    constexpr int Files = 50000;
+    constexpr int ListedAfterMs = 1500;
+
+    EXPECT_EQ(drop(probe, receiver, place, Files, ListedAfterMs), "dropped " + std::to_string(int(Qt::CopyAction)));
+    ASSERT_TRUE(receiver.dropped()) << "the probe lost its connection, or the receiver never had the list";
+    ASSERT_EQ(receiver.files().size(), Files);
+    EXPECT_TRUE(receiver.files().first().endsWith("/icon-0.svg"));
+    EXPECT_TRUE(receiver.files().last().endsWith("/icon-49999.svg"));
 }

@@ -4,10 +4,11 @@
 //   where   answers its place as the toolkit knows it, "X Y"
 //   drag    drags out of it through the dragging manager far enough to hide it, and ends the drag; answers "ended"
 //           once the X server has every request of it
-//   drop X Y N
+//   drop X Y N [MS]
 //           drags a list of N files, served as the application serves a drag's data, to the point X Y (global), the
-//           pointer resting there, and drops it there once the target there takes it; answers "dropped" and the action once the drag has ended,
-//           and "refused" should the target report the drop not done
+//           pointer resting there, and drops it there once the target there takes it; answers "dropped" and the
+//           action once the drag has ended, and "refused" should the target report the drop not done. With MS, the
+//           list is ready only MS milliseconds after the drag starts, as a large list is built
 // The one argument is the settings file to use.
 #include "platform/runtime/Defaults.h"
 #include "platform/ui/XcbDragData.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -29,6 +31,13 @@
 #include <sstream>
 
 #include <unistd.h>
+
+namespace {
+
+const QString LibrarySet =
+    QStringLiteral("/home/someone/.local/share/Pictern/Pictern.ptlibrary/Sets/45AF8ED4-10B1-4458-929F-983A23A8A144");
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,14 +67,20 @@ int main(int argc, char** argv)
             out << at.x() << ' ' << at.y() << Qt::endl;
         } else if (command.startsWith(QLatin1String("drop "))) {
             std::istringstream numbers(command.mid(5).toStdString());
-            int x = 0, y = 0, count = 0;
-            numbers >> x >> y >> count;
+            int x = 0, y = 0, count = 0, late = 0;
+            numbers >> x >> y >> count >> late;
             QList<QUrl> files;
+            // Paths as long as a library's.
             for (int i = 0; i < count; ++i)
-                files << QUrl::fromLocalFile(QStringLiteral("/icons/icon-%1.svg").arg(i));
+                files << QUrl::fromLocalFile(QStringLiteral("%1/icon-%2.svg").arg(LibrarySet).arg(i));
             auto* data = new QMimeData;
             data->setUrls(files);
-            pt::XcbDragData::serve(data, [&out] { out << "refused" << Qt::endl; });
+            QElapsedTimer started;
+            started.start();
+            pt::XcbDragData::serve(data, [&out] { out << "refused" << Qt::endl; }, [started, late](const QString& type) {
+                return type != QLatin1String("text/uri-list") || started.elapsed() >= late;
+            });
+            QTimer::singleShot(late, &pt::XcbDragData::ready);
             auto* drag = new QDrag(source);
             drag->setMimeData(data);
             // The pointer goes to the point and rests there, the drag followed as the grid's is; the release is
