@@ -2,6 +2,7 @@
 
 #include "library/entities/PTItem.h"
 #include "library/upkeep/PTLibraryShell.h"
+#include "platform/runtime/Logging.h"
 #include "platform/ui/XcbDragData.h"
 #include "transfer/copy/PTItemCopyProvider.h"
 #include "transfer/export/PTExportPresetController.h"
@@ -79,7 +80,10 @@ QMimeData* PTIconTransfer::mimeDataForItems(const QVector<PTItem*>& items, const
     auto* data = new PTPasteboardMimeData(ids, make, use == Use::Clipboard);
     if (use == Use::Drag) {
         // A receiver's ask for the files waits for the list rather than have the window build it there and then.
-        data->readOnLaterTurns(&pt::XcbDragData::ready);
+        data->readOnLaterTurns([] {
+            qCDebug(lcTransfer) << "drag: the file list is built";
+            pt::XcbDragData::ready();
+        });
         pt::XcbDragData::serve(
             data,
             [] {

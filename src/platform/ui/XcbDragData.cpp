@@ -1,5 +1,7 @@
 #include "platform/ui/XcbDragData.h"
 
+#include "platform/runtime/Logging.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -51,6 +53,7 @@ public:
         : connection_(connection)
         , selection_(atomNamed(connection, "XdndSelection"))
         , finished_(atomNamed(connection, "XdndFinished"))
+        , status_(atomNamed(connection, "XdndStatus"))
         , incremental_(atomNamed(connection, "INCR"))
     {
     }
@@ -66,8 +69,18 @@ public:
         transfers_.clear();
         data_ = data;
         isReady_ = std::move(isReady);
+        taken_ = false;
         xcb_flush(connection_);
+        // Data gone (a drop given up) is asked for in vain: the receivers still waiting are told at once.
+        if (data)
+            QObject::connect(data, &QObject::destroyed, QCoreApplication::instance(), [this] {
+                if (!data_)
+                    answerHeld();
+            });
     }
+
+    bool isAwaited() const { return !held_.empty(); }
+    bool isTaken() const { return taken_; }
 
     void answerHeld()
     {
@@ -83,6 +96,7 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         switch (event->response_type & 0x7f) {
         case XCB_CLIENT_MESSAGE:
+            noteStatus(*reinterpret_cast<const xcb_client_message_event_t*>(event));
             noteFinish(*reinterpret_cast<const xcb_client_message_event_t*>(event));
             return false;
         case XCB_PROPERTY_NOTIFY:
@@ -113,10 +127,19 @@ private:
         }
         const QString format = nameOf(connection_, request.target);
         if (isReady_ && !isReady_(format)) {
+            qCDebug(lcPlatform) << "drag data: an ask for" << format << "waits until it is ready";
             held_.push_back(request);
             return;
         }
         answer(request, data_->data(format));
+    }
+
+    // The receiver's answer to a position: its first flag says whether it takes the drop. Left to the toolkit as well.
+    void noteStatus(const xcb_client_message_event_t& message)
+    {
+        constexpr uint32_t Takes = 1;
+        if (message.type == status_ && message.format == 32)
+            taken_ = message.data.data32[1] & Takes;
     }
 
     // The receiver's last word on the drop: its first flag says whether it took it, from the protocol's fifth version
@@ -158,7 +181,9 @@ private:
     {
         // A requester of old asks for no property: the type's own name is used.
         const xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
-        if (bytes.size() <= mostBytesPerRequest()) {
+        const bool whole = bytes.size() <= mostBytesPerRequest();
+        qCDebug(lcPlatform) << "drag data:" << bytes.size() << "bytes answered" << (whole ? "whole" : "in parts");
+        if (whole) {
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
                                 bytes.size(), bytes.constData());
             notify(request, property);
@@ -231,7 +256,9 @@ private:
     xcb_connection_t* connection_;
     xcb_atom_t selection_;
     xcb_atom_t finished_;
+    xcb_atom_t status_;
     xcb_atom_t incremental_;
+    bool taken_ = false;
     QPointer<QMimeData> data_;
     XcbDragData::IsReady isReady_;
     std::vector<xcb_selection_request_event_t> held_;
@@ -271,6 +298,18 @@ void XcbDragData::ready()
 {
     if (Server* served = server())
         served->answerHeld();
+}
+
+bool XcbDragData::isAwaited()
+{
+    const Server* served = server();
+    return served && served->isAwaited();
+}
+
+bool XcbDragData::isTaken()
+{
+    const Server* served = server();
+    return served && served->isTaken();
 }
 
 } // namespace pt

@@ -29,6 +29,10 @@ public:
     static void serve(QMimeData* data, std::function<void()> refused = {}, IsReady isReady = {});
     // The data served has more types ready: the requests that waited for them are answered. Main thread.
     static void ready();
+    // Whether a receiver waits for data still being made.
+    static bool isAwaited();
+    // Whether the receiver under the drag took the drop at the last position it answered.
+    static bool isTaken();
 };
 
 } // namespace pt

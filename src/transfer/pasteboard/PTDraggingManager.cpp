@@ -1,6 +1,7 @@
 #include "transfer/pasteboard/PTDraggingManager.h"
 
 #include "platform/runtime/Defaults.h"
+#include "platform/ui/XcbDragData.h"
 #include "platform/ui/XcbServerTime.h"
 #include "ui/PTPreferenceKeys.h"
 
@@ -69,6 +70,16 @@ void PTDraggingManager::followPointer(QWidget* source)
 
 void PTDraggingManager::poll()
 {
+    // Installed again from inside the drag, so that the manager sees the events before the drag's own filter,
+    // installed as the drag began.
+    if (!filtering_) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        QCoreApplication::instance()->installEventFilter(this);
+        filtering_ = true;
+    }
+    if (releasedIn_ && ((pt::XcbDragData::isTaken() && !pt::XcbDragData::isAwaited()) ||
+                        heldSince_.hasExpired(MostReleaseHeldMs)))
+        letGo();
     const QPoint at = QCursor::pos();
     const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
     move(at, source_, modifiers);
@@ -84,8 +95,37 @@ void PTDraggingManager::poll()
     QCoreApplication::sendEvent(handle, &rest);
 }
 
+bool PTDraggingManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (!window || releasing_ || releasedIn_ || !pt::XcbDragData::isAwaited()) {
+        releasing_ = false;
+        return false;
+    }
+    const auto* release = static_cast<QMouseEvent*>(event);
+    releasedIn_ = window;
+    releasedAt_ = release->globalPosition();
+    releasedWith_ = release->modifiers();
+    heldSince_.start();
+    return true;
+}
+
+void PTDraggingManager::letGo()
+{
+    QWindow* window = std::exchange(releasedIn_, nullptr);
+    releasing_ = true;
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, window->mapFromGlobal(releasedAt_),
+                                                        releasedAt_, Qt::LeftButton, Qt::NoButton, releasedWith_));
+}
+
 void PTDraggingManager::end()
 {
+    if (filtering_)
+        QCoreApplication::instance()->removeEventFilter(this);
+    filtering_ = releasing_ = false;
+    releasedIn_ = nullptr;
     if (timer_)
         timer_->stop();
     polls_ = 0;
