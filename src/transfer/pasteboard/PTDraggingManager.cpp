@@ -66,18 +66,17 @@ void PTDraggingManager::followPointer(QWidget* source)
         connect(timer_, &QTimer::timeout, this, &PTDraggingManager::poll);
     }
     timer_->start();
+    // The drag's loop runs this first, before any button let go can reach the drag.
+    QTimer::singleShot(0, this, &PTDraggingManager::filterFirst);
 }
 
 void PTDraggingManager::poll()
 {
-    // Installed again from inside the drag, so that the manager sees the events before the drag's own filter,
-    // installed as the drag began.
-    if (!filtering_) {
-        QCoreApplication::instance()->removeEventFilter(this);
-        QCoreApplication::instance()->installEventFilter(this);
-        filtering_ = true;
-    }
-    if (releasedIn_ && ((pt::XcbDragData::isTaken() && !pt::XcbDragData::isAwaited()) ||
+    filterFirst();
+    if (releasedIn_ && !pt::XcbDragData::isAwaited() && !listedSince_.isValid())
+        listedSince_.start();
+    const bool listed = listedSince_.isValid();
+    if (releasedIn_ && ((listed && (pt::XcbDragData::isTaken() || listedSince_.hasExpired(ReleaseHeldAfterListMs))) ||
                         heldSince_.hasExpired(MostReleaseHeldMs)))
         letGo();
     const QPoint at = QCursor::pos();
@@ -95,6 +94,17 @@ void PTDraggingManager::poll()
     QCoreApplication::sendEvent(handle, &rest);
 }
 
+void PTDraggingManager::filterFirst()
+{
+    // Installed from inside the drag, so that the manager sees the events before the drag's own filter, installed
+    // as the drag began.
+    if (filtering_ || !timer_ || !timer_->isActive())
+        return;
+    QCoreApplication::instance()->removeEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
+    filtering_ = true;
+}
+
 bool PTDraggingManager::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::MouseButtonRelease)
@@ -109,6 +119,7 @@ bool PTDraggingManager::eventFilter(QObject* watched, QEvent* event)
     releasedAt_ = release->globalPosition();
     releasedWith_ = release->modifiers();
     heldSince_.start();
+    listedSince_.invalidate();
     return true;
 }
 
