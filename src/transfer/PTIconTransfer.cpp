@@ -2,6 +2,7 @@
 
 #include "library/entities/PTItem.h"
 #include "library/upkeep/PTLibraryShell.h"
+#include "platform/runtime/Logging.h"
 #include "platform/ui/XcbDragData.h"
 #include "transfer/copy/PTItemCopyProvider.h"
 #include "transfer/export/PTExportPresetController.h"
@@ -78,13 +79,20 @@ QMimeData* PTIconTransfer::mimeDataForItems(const QVector<PTItem*>& items, const
     };
     auto* data = new PTPasteboardMimeData(ids, make, use == Use::Clipboard);
     if (use == Use::Drag) {
-        data->readOnLaterTurns();
-        pt::XcbDragData::serve(data, [] {
-            if (const auto shell = PTLibraryShell::installed())
-                shell->presentAlert(QStringLiteral("The icons were not delivered."),
-                                    QStringLiteral("The application they were dropped on ended the drop without "
-                                                   "taking them. Try the drop again."));
+        // A receiver's ask for the files waits for the list rather than have the window build it there and then.
+        data->readOnLaterTurns([] {
+            qCDebug(lcTransfer) << "drag: the file list is built";
+            pt::XcbDragData::ready();
         });
+        pt::XcbDragData::serve(
+            data,
+            [] {
+                if (const auto shell = PTLibraryShell::installed())
+                    shell->presentAlert(QStringLiteral("The icons were not delivered."),
+                                        QStringLiteral("The application they were dropped on ended the drop without "
+                                                       "taking them. Try the drop again."));
+            },
+            [data](const QString& type) { return data->isReadyFor(type); });
     }
     return data;
 }

@@ -24,11 +24,14 @@ void stop(QProcess& process)
 
 } // namespace
 
-XvfbDisplay::XvfbDisplay(const QSize& screen)
+XvfbDisplay::XvfbDisplay(const QSize& screen, int largestRequestMB)
 {
     const QString size = QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height());
-    server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), size});
+    QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), size};
+    if (largestRequestMB > 0)
+        arguments << QStringLiteral("-maxbigreqsize") << QString::number(largestRequestMB);
+    server_.start(QStringLiteral("Xvfb"), arguments);
     QDeadlineTimer deadline(HangMs);
     while (!server_.canReadLine() && !deadline.hasExpired() && server_.state() != QProcess::NotRunning)
         server_.waitForReadyRead(100);

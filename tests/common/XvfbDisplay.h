@@ -11,7 +11,8 @@ namespace pt::test {
 // window manager on it (openbox, in a home of its own), up once it manages windows. Both end with the object.
 class XvfbDisplay {
 public:
-    explicit XvfbDisplay(const QSize& screen = QSize(640, 480));
+    // Requests may carry up to largestRequestMB megabytes, where the server's default (16) is not wanted.
+    explicit XvfbDisplay(const QSize& screen = QSize(640, 480), int largestRequestMB = 0);
     ~XvfbDisplay();
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,8 +40,10 @@ std::string text(const QPoint& point)
 }
 
 // Drops that many files from the probe on the receiver, which answers the drag while the probe's answer is awaited
-// and until it has finished the drop; the probe's answer.
-std::string drop(pt::test::ProbeProcess& probe, pt::test::FileDropReceiver& receiver, const QRect& place, int files)
+// and until it has finished the drop; the probe's answer. The list is ready that many milliseconds after the drag
+// starts.
+std::string drop(pt::test::ProbeProcess& probe, pt::test::FileDropReceiver& receiver, const QRect& place, int files,
+                 int lateMs = 0, bool early = false)
 {
     receiver.awaitDrop();
     std::atomic<bool> ended = false;
@@ -52,13 +55,54 @@ std::string drop(pt::test::ProbeProcess& probe, pt::test::FileDropReceiver& rece
         }
         finished = true;
     });
-    const std::string answer = probe.answer("drop " + text(place.center()) + ' ' + std::to_string(files));
+    const std::string answer =
+        probe.answer("drop " + text(place.center()) + ' ' + std::to_string(files) + ' ' + std::to_string(lateMs) +
+                     (early ? " 1" : " 0"));
     if (!answer.empty())
         eventually([&] { return finished.load(); });
     ended = true;
     answering.join();
     return answer;
 }
+
+// A file manager's drop target and the probe's window, on an X server of their own.
+class DropDesktop {
+public:
+    explicit DropDesktop(int largestRequestMB = 0) : server_(QSize(1024, 768), largestRequestMB) {}
+
+    // Starts the receiver and the probe and shows the probe's window.
+    ::testing::AssertionResult start()
+    {
+        if (server_.display().isEmpty())
+            return ::testing::AssertionFailure() << "no Xvfb came up (scripts/install-deps installs it)";
+        receiver = std::make_unique<pt::test::FileDropReceiver>(server_.display(), Place);
+        if (!receiver->connected())
+            return ::testing::AssertionFailure() << "the receiver did not connect";
+        probe_ = std::make_unique<pt::test::ProbeProcess>(QStringLiteral(PICTERN_DRAG_HIDE_PROBE), server_.display(),
+                                                          QStringList{settings_.filePath(QStringLiteral("settings.ini"))});
+        if (probe_->answer() != "ready" || probe_->answer("show").empty())
+            return ::testing::AssertionFailure() << "the probe did not come up";
+        return ::testing::AssertionSuccess();
+    }
+    // Drops that many files on the receiver, listed that many milliseconds after the drag starts, the button let
+    // go early (before the list is ready) or once the receiver takes the drop; the probe's answer.
+    std::string drop(int files, int lateMs = 0, bool early = false)
+    {
+        return ::drop(*probe_, *receiver, Place, files, lateMs, early);
+    }
+    // The probe's next answer.
+    std::string answer() { return probe_->answer(); }
+
+    std::unique_ptr<pt::test::FileDropReceiver> receiver;
+
+private:
+    static constexpr QRect Place{600, 300, 200, 200};
+    pt::test::XvfbDisplay server_;
+    QTemporaryDir settings_;
+    std::unique_ptr<pt::test::ProbeProcess> probe_;
+};
+
+const std::string Copied = "dropped " + std::to_string(int(Qt::CopyAction));
 
 } // namespace
 
@@ -98,20 +142,12 @@ TEST(DraggingOnADesktopTest, TheHiddenWindowComesBackWhereTheDragFoundIt)
 // at the drop it gets every file. A receiver that then gives a drop up is told on, and takes the next one.
 TEST(DraggingOnADesktopTest, AReceiverThatStampsItsRequestsItsOwnWayGetsEveryFile)
 {
-    pt::test::XvfbDisplay server(QSize(1024, 768));
-    ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb came up (scripts/install-deps installs it)";
-    const QRect place(600, 300, 200, 200);
-    pt::test::FileDropReceiver receiver(server.display(), place);
-    ASSERT_TRUE(receiver.connected());
-    QTemporaryDir settings;
-    pt::test::ProbeProcess probe(QStringLiteral(PICTERN_DRAG_HIDE_PROBE), server.display(),
-                                 {settings.filePath(QStringLiteral("settings.ini"))});
-    ASSERT_EQ(probe.answer(), "ready");
-    ASSERT_FALSE(probe.answer("show").empty());
-    const std::string copied = "dropped " + std::to_string(int(Qt::CopyAction));
+    DropDesktop desktop;
+    ASSERT_TRUE(desktop.start());
+    pt::test::FileDropReceiver& receiver = *desktop.receiver;
     constexpr int Files = 3164;
 
-    EXPECT_EQ(drop(probe, receiver, place, Files), copied);
+    EXPECT_EQ(desktop.drop(Files), Copied);
     ASSERT_TRUE(receiver.takesTheDrop()) << "the file list was never given as the pointer entered";
     // The drag's data holds no "TARGETS": that request is left to the toolkit, whose answer for a drag is a refusal.
     EXPECT_TRUE(receiver.formatsAnswered());
@@ -120,11 +156,38 @@ TEST(DraggingOnADesktopTest, AReceiverThatStampsItsRequestsItsOwnWayGetsEveryFil
     EXPECT_EQ(receiver.files().size(), Files);
 
     receiver.givesUpAtTheDrop = true;
-    EXPECT_EQ(drop(probe, receiver, place, 20), copied);
-    EXPECT_EQ(probe.answer(), "refused");
+    EXPECT_EQ(desktop.drop(20), Copied);
+    EXPECT_EQ(desktop.answer(), "refused");
 
     receiver.givesUpAtTheDrop = false;
-    EXPECT_EQ(drop(probe, receiver, place, 20), copied);
+    EXPECT_EQ(desktop.drop(20), Copied);
     ASSERT_TRUE(receiver.dropped());
     EXPECT_EQ(receiver.files().size(), 20);
+}
+
+// A drag of a whole theme: its list of files is more than the X server takes in one request, and ready only a while
+// after the drag starts, as a large list is built. The receiver's first ask waits for the list (it is neither refused
+// nor built there and then), the list comes in parts, and the first drop delivers every file, though the user lets
+// go of the button before the receiver has the list.
+TEST(DraggingOnADesktopTest, AWholeThemeLargerThanOneRequestArrivesOnTheFirstDrop)
+{
+    // The least the server takes: 4 MiB a request.
+    constexpr int LargestRequestMB = 1;
+    DropDesktop desktop(LargestRequestMB);
+    ASSERT_TRUE(desktop.start());
+    const pt::test::FileDropReceiver& receiver = *desktop.receiver;
+    // A library's paths, some 110 bytes a file: more than one request takes on this server.
+    constexpr int Files = 50000;
+    constexpr int ListedAfterMs = 1500;
+
+    // The user lets the button go before the list is ready, the receiver refusing the drop until it has it: the
+    // button is held for it, and the drop goes to it once it takes it.
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "let go early" : "let go once taken");
+        EXPECT_EQ(desktop.drop(Files, ListedAfterMs, early), Copied);
+        ASSERT_TRUE(receiver.dropped()) << "the probe lost its connection, or the receiver never had the list";
+        ASSERT_EQ(receiver.files().size(), Files);
+        EXPECT_TRUE(receiver.files().first().endsWith("/icon-0.svg"));
+        EXPECT_TRUE(receiver.files().last().endsWith("/icon-49999.svg"));
+    }
 }

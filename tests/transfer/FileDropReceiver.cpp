@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace pt::test {
 
@@ -34,8 +35,10 @@ FileDropReceiver::FileDropReceiver(const QString& display, const QRect& place)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("XdndAware"), XCB_ATOM_ATOM, 32, 1, &version);
     xcb_map_window(c, window);
     asker_ = xcb_generate_id(c);
+    // Hears its properties change: a list sent in parts comes a property at a time.
+    const uint32_t changes = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, asker_, screen->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      screen->root_visual, 0, nullptr);
+                      screen->root_visual, XCB_CW_EVENT_MASK, &changes);
     // Mapped once the server has it, so that a drag finds it.
     if (owned(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)))
         window_ = window;
@@ -55,6 +58,10 @@ void FileDropReceiver::pump()
         const int type = event->response_type & 0x7f;
         if (type == XCB_SELECTION_NOTIFY) {
             read(*reinterpret_cast<const xcb_selection_notify_event_t*>(event.get()));
+            continue;
+        }
+        if (type == XCB_PROPERTY_NOTIFY) {
+            readPart(*reinterpret_cast<const xcb_property_notify_event_t*>(event.get()));
             continue;
         }
         if (type != XCB_CLIENT_MESSAGE)
@@ -80,6 +87,8 @@ void FileDropReceiver::pump()
 void FileDropReceiver::awaitDrop()
 {
     asked_ = listed_ = dropping_ = dropped_ = formatsAsked_ = formatsAnswered_ = false;
+    incoming_ = XCB_ATOM_NONE;
+    parts_.clear();
     files_.clear();
     formats_.clear();
 }
@@ -99,10 +108,10 @@ void FileDropReceiver::ask()
 
 void FileDropReceiver::answerPosition()
 {
-    // Takes the drop as a copy once it knows the files; until then it is refused, as the file manager does. Either
-    // way it wants every position.
+    // Takes the drop as a copy once it knows the files, wanting every position; until then it is refused with no
+    // flag set, as the file manager's toolkit does (the drag's toolkit reads any flag as taking the drop).
     constexpr uint32_t Takes = 1, EveryPosition = 2;
-    send("XdndStatus", (listed_ ? Takes : 0) | EveryPosition, listed_ ? atom("XdndActionCopy") : xcb_atom_t(XCB_ATOM_NONE));
+    send("XdndStatus", listed_ ? Takes | EveryPosition : 0, listed_ ? atom("XdndActionCopy") : xcb_atom_t(XCB_ATOM_NONE));
 }
 
 void FileDropReceiver::readFormats(const xcb_selection_notify_event_t& notify)
@@ -141,8 +150,39 @@ void FileDropReceiver::read(const xcb_selection_notify_event_t& notify)
         c, xcb_get_property(c, 1, asker_, notify.property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4), nullptr));
     if (!reply)
         return;
-    const QByteArray list(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                          xcb_get_property_value_length(reply.get()));
+    const QByteArray bytes(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()));
+    // Reading deleted the property, which asks for the first part.
+    if (reply->type == atom("INCR")) {
+        incoming_ = notify.property;
+        parts_.clear();
+        return;
+    }
+    take(bytes);
+}
+
+void FileDropReceiver::readPart(const xcb_property_notify_event_t& change)
+{
+    if (incoming_ == XCB_ATOM_NONE || change.window != asker_ || change.atom != incoming_ ||
+        change.state != XCB_PROPERTY_NEW_VALUE)
+        return;
+    xcb_connection_t* c = connection_.get();
+    // Read and deleted, which asks for the next part; an empty part is the last.
+    const auto reply = owned(xcb_get_property_reply(
+        c, xcb_get_property(c, 1, asker_, incoming_, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4), nullptr));
+    if (!reply)
+        return;
+    const int length = xcb_get_property_value_length(reply.get());
+    if (length > 0) {
+        parts_.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
+        return;
+    }
+    incoming_ = XCB_ATOM_NONE;
+    take(std::exchange(parts_, {}));
+}
+
+void FileDropReceiver::take(const QByteArray& list)
+{
     files_.clear();
     for (const QByteArray& line : list.split('\n')) {
         if (!line.trimmed().isEmpty())

@@ -14,8 +14,8 @@ namespace pt::test {
 // pointer enters, it asks for the formats the drag holds (TARGETS, which the drag's data does not hold itself) and
 // for the file list, from a window of its own, stamped with its own seconds clock, and takes the drop at the first
 // position that comes once it has the list (it refuses those before); at the drop it asks for the list again and
-// finishes the drop with it, or gives up the drop without asking, as a receiver that had second thoughts. Its
-// events are read by pump(), which the test calls while it waits.
+// finishes the drop with it, or gives up the drop without asking, as a receiver that had second thoughts. A list
+// sent in parts (INCR) is taken part by part. Its events are read by pump(), which the test calls while it waits.
 class FileDropReceiver {
 public:
     FileDropReceiver(const QString& display, const QRect& place);
@@ -42,6 +42,10 @@ private:
     void ask();
     void answerPosition();
     void read(const xcb_selection_notify_event_t& notify);
+    // The next part of a list sent in parts, when the property changed is the list's.
+    void readPart(const xcb_property_notify_event_t& change);
+    // Takes the whole file list: the drop is taken from now on, and finished when it has come.
+    void take(const QByteArray& list);
     void readFormats(const xcb_selection_notify_event_t& notify);
     void send(const char* type, uint32_t flags, xcb_atom_t action);
 
@@ -55,6 +59,9 @@ private:
     bool dropping_ = false;
     bool dropped_ = false;
     QByteArrayList files_;
+    // The property a list sent in parts comes in, and the parts so far.
+    xcb_atom_t incoming_ = XCB_ATOM_NONE;
+    QByteArray parts_;
     bool formatsAsked_ = false;
     bool formatsAnswered_ = false;
     QByteArrayList formats_;

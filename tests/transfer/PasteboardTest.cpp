@@ -305,3 +305,38 @@ TEST_F(PasteboardTest, ADragOfFiftyThousandIconsIsReadAfterItStartsAndBeforeTheD
     });
     EXPECT_EQ(result, 0) << "1: the files were not each once, in order, 2: the drop's ask read icons";
 }
+
+// A drag whose files need exports (a colour, from the Dragging preferences): a receiver's first ask neither exports
+// every icon there and then on the main thread nor exports anything before it comes; it starts the exports on the
+// workers and is answered once the list is built on later turns, as they end: each icon's copy once, in order, and
+// a later ask exports nothing more.
+TEST_F(PasteboardTest, ADragsExportsRunOnTheWorkersOnceItsFilesAreAskedFor)
+{
+    const QStringList names{"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel", "india"};
+    QVector<PTItem*> items;
+    for (const QString& name : names)
+        items << png(name);
+    std::unique_ptr<QMimeData> drag(transfer.mimeDataForItems(items, {{Qt::red, {}, false}},
+                                                               PTBrowserTransfer::Use::Drag));
+    auto* promise = dynamic_cast<PTPasteboardMimeData*>(drag.get());
+    ASSERT_TRUE(promise);
+    bool turned = false;
+    pt::DispatchQueue::main().async([&] { turned = true; });
+    ASSERT_TRUE(runMainQueueUntil([&] { return turned; }));
+    EXPECT_TRUE(exported().isEmpty()) << "exported before anyone asked";
+
+    EXPECT_TRUE(promise->isReadyFor(PTBrowserTransfer::ItemType));
+    EXPECT_FALSE(promise->isReadyFor(PTPasteboardItemProvider::FileURLType));
+    EXPECT_FALSE(promise->isListed()) << "the ask built the list itself";
+    ASSERT_TRUE(runMainQueueUntil([&] { return promise->isListed(); }));
+    EXPECT_TRUE(promise->isReadyFor(PTPasteboardItemProvider::FileURLType));
+    const QStringList written = exported();
+    ASSERT_EQ(written.size(), names.size());
+    const QList<QUrl> urls = drag->urls();
+    ASSERT_EQ(urls.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(written.contains(urls[i].toLocalFile())) << urls[i].toString().toStdString();
+        EXPECT_TRUE(urls[i].fileName().startsWith(names[i])) << urls[i].toString().toStdString();
+    }
+    EXPECT_EQ(exported(), written);
+}

@@ -1,6 +1,7 @@
 #include "transfer/pasteboard/PTDraggingManager.h"
 
 #include "platform/runtime/Defaults.h"
+#include "platform/ui/XcbDragData.h"
 #include "platform/ui/XcbServerTime.h"
 #include "ui/PTPreferenceKeys.h"
 
@@ -65,10 +66,19 @@ void PTDraggingManager::followPointer(QWidget* source)
         connect(timer_, &QTimer::timeout, this, &PTDraggingManager::poll);
     }
     timer_->start();
+    // The drag's loop runs this first, before any button let go can reach the drag.
+    QTimer::singleShot(0, this, &PTDraggingManager::filterFirst);
 }
 
 void PTDraggingManager::poll()
 {
+    filterFirst();
+    if (releasedIn_ && !pt::XcbDragData::isAwaited() && !listedSince_.isValid())
+        listedSince_.start();
+    const bool listed = listedSince_.isValid();
+    if (releasedIn_ && ((listed && (pt::XcbDragData::isTaken() || listedSince_.hasExpired(ReleaseHeldAfterListMs))) ||
+                        heldSince_.hasExpired(MostReleaseHeldMs)))
+        letGo();
     const QPoint at = QCursor::pos();
     const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
     move(at, source_, modifiers);
@@ -84,8 +94,49 @@ void PTDraggingManager::poll()
     QCoreApplication::sendEvent(handle, &rest);
 }
 
+void PTDraggingManager::filterFirst()
+{
+    // Installed from inside the drag, so that the manager sees the events before the drag's own filter, installed
+    // as the drag began.
+    if (filtering_ || !timer_ || !timer_->isActive())
+        return;
+    QCoreApplication::instance()->removeEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
+    filtering_ = true;
+}
+
+bool PTDraggingManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (!window || releasing_ || releasedIn_ || !pt::XcbDragData::isAwaited()) {
+        releasing_ = false;
+        return false;
+    }
+    const auto* release = static_cast<QMouseEvent*>(event);
+    releasedIn_ = window;
+    releasedAt_ = release->globalPosition();
+    releasedWith_ = release->modifiers();
+    heldSince_.start();
+    listedSince_.invalidate();
+    return true;
+}
+
+void PTDraggingManager::letGo()
+{
+    QWindow* window = std::exchange(releasedIn_, nullptr);
+    releasing_ = true;
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, window->mapFromGlobal(releasedAt_),
+                                                        releasedAt_, Qt::LeftButton, Qt::NoButton, releasedWith_));
+}
+
 void PTDraggingManager::end()
 {
+    if (filtering_)
+        QCoreApplication::instance()->removeEventFilter(this);
+    filtering_ = releasing_ = false;
+    releasedIn_ = nullptr;
     if (timer_)
         timer_->stop();
     polls_ = 0;

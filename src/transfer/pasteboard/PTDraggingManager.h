@@ -1,22 +1,32 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 class QTimer;
 
 // Follows a drag of icons out of a window and, when the preference "PTPreferencesHideWindowOnDrag" is on or Ctrl
 // is held, hides that window once the pointer has left the tolerance square around the start, at most once per
 // drag. The end of the drag shows it again where it was, with the keys, whatever became of the drop: the desktop has
-// no dock from which a hidden window could be brought back. Main thread only.
+// no dock from which a hidden window could be brought back. A button let go while the receiver under the pointer
+// waits for the drag's files (a large list takes a while to build) is held until the receiver takes the drop, so
+// that the drop goes to it rather than be given up: at most for as long as such a receiver waits, and for a moment
+// once it has the files. Main thread only.
 class PTDraggingManager : public QObject {
 public:
     // How often the pointer is read while a drag runs its own event loop.
     static constexpr int PollIntervalMs = 16;
     // How often (in polls) the drag's position is sent again to the receiver under a resting pointer.
     static constexpr int RepeatPositionEveryPolls = 16;
+    // The longest a let-go button is held for a receiver that waits for the files: a file manager's toolkit gives
+    // up an ask after 30 s.
+    static constexpr int MostReleaseHeldMs = 30000;
+    // Once the files are given, how long the receiver has to take the drop before the held button goes.
+    static constexpr int ReleaseHeldAfterListMs = 2000;
 
     static PTDraggingManager& sharedManager();
 
@@ -40,9 +50,16 @@ public:
 
     bool isHandled() const { return handled_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     PTDraggingManager() = default;
     void poll();
+    // Sees the drag's events before the drag does, from now until the end.
+    void filterFirst();
+    // Lets the held button go, to the window that had it.
+    void letGo();
 
     QPointF start_;
     bool handled_ = false;
@@ -53,4 +70,13 @@ private:
     QPoint hiddenAt_;
     QTimer* timer_ = nullptr;
     int polls_ = 0;
+    // Whether the manager sees the drag's events before the drag does; the button let go and held, where, since
+    // when and since when no receiver waits for the files; whether it is being let go.
+    bool filtering_ = false;
+    QPointer<QWindow> releasedIn_;
+    QPointF releasedAt_;
+    Qt::KeyboardModifiers releasedWith_;
+    QElapsedTimer heldSince_;
+    QElapsedTimer listedSince_;
+    bool releasing_ = false;
 };

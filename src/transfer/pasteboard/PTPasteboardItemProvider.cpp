@@ -111,10 +111,34 @@ PTExportOutputOption PTPasteboardItemProvider::outputOption() const
     return option;
 }
 
+bool PTPasteboardItemProvider::isPrepared() const
+{
+    return prepared_ && !(background_ && !background_->finished);
+}
+
+std::unique_ptr<PTExporter> PTPasteboardItemProvider::makeExporter(const QString& folder, QUrl& into) const
+{
+    PTExportOutputOptionSet set;
+    set.addOutputOption(outputOption());
+    auto exporter = std::make_unique<PTExporter>(QList<PTExporter::Item>{item_}, set, folder);
+    exporter->svgOptions = PTSVGExport::ImportOptions;
+    exporter->tagsFiles = false;
+    exporter->threadCount = 1;
+    exporter->completionHandler = [&into, name = item_.name](const PTExporter::Result& result) {
+        if (!result.paths.isEmpty())
+            into = QUrl::fromLocalFile(result.paths.first());
+        else
+            qCWarning(lcTransfer).noquote() << "pasteboard: the copy of" << name << "could not be made";
+    };
+    return exporter;
+}
+
 void PTPasteboardItemProvider::prepare()
 {
-    if (prepared_)
+    if (isPrepared())
         return;
+    // What the workers still make is not waited for: it would come on a later turn of this very thread.
+    background_.reset();
     prepared_ = true;
     if (!needsExport())
         return;
@@ -125,21 +149,40 @@ void PTPasteboardItemProvider::prepare()
         qCWarning(lcTransfer).noquote() << "pasteboard: no folder for the copy of" << item_.name;
         return;
     }
-    PTExportOutputOptionSet set;
-    set.addOutputOption(outputOption());
-    PTExporter exporter({item_}, set, folder);
-    exporter.svgOptions = PTSVGExport::ImportOptions;
-    exporter.tagsFiles = false;
-    exporter.asynchronous = false;
-    exporter.completionHandler = [this](const PTExporter::Result& result) {
-        if (!result.paths.isEmpty()) {
-            exportedURL_ = QUrl::fromLocalFile(result.paths.first());
-            exportFailed_ = false;
-        } else {
-            qCWarning(lcTransfer).noquote() << "pasteboard: the copy of" << item_.name << "could not be made";
+    const std::unique_ptr<PTExporter> exporter = makeExporter(folder, exportedURL_);
+    exporter->asynchronous = false;
+    exporter->begin();
+    exportFailed_ = exportedURL_.isEmpty();
+}
+
+bool PTPasteboardItemProvider::prepareInBackground(std::function<void()> done)
+{
+    if (prepared_ || !needsExport())
+        return false;
+    prepared_ = true;
+    exportFailed_ = true;
+    const QString folder = exportFolder();
+    if (folder.isEmpty()) {
+        qCWarning(lcTransfer).noquote() << "pasteboard: no folder for the copy of" << item_.name;
+        return false;
+    }
+    background_ = std::make_shared<BackgroundExport>();
+    background_->exporter = makeExporter(folder, background_->url);
+    PTExporter::CompletionHandler keep = std::move(background_->exporter->completionHandler);
+    background_->exporter->completionHandler = [this, keep = std::move(keep), weak = std::weak_ptr(background_),
+                                                done = std::move(done)](const PTExporter::Result& result) {
+        // The provider holds its export for as long as it lives; gone, or made again by prepare, it is no more.
+        if (const auto running = weak.lock()) {
+            keep(result);
+            running->finished = true;
+            exportedURL_ = running->url;
+            exportFailed_ = exportedURL_.isEmpty();
         }
+        if (done)
+            done();
     };
-    exporter.begin();
+    background_->exporter->begin();
+    return true;
 }
 
 QString PTPasteboardItemProvider::exportFolder()

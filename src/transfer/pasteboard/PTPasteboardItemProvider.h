@@ -12,13 +12,15 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PTItem;
 
 // One icon on the clipboard or in a drag: its file and its object URI. The file is the library's own unless a
 // colour, a size, replacement colours or (for an SVG) the internal renderer ask for a copy exported for the
-// occasion. The export runs when data is first asked for, at most once, synchronously on the main thread.
+// occasion. The export runs when data is first asked for, at most once: on the main thread when the data is wanted at
+// once, else on the export workers.
 class PTPasteboardItemProvider {
 public:
     static inline const QString FileURLType = QStringLiteral("text/uri-list");
@@ -50,8 +52,14 @@ public:
     // item's own file would carry neither the colour nor the size asked for.
     QUrl fileURL() const;
     qint64 format() const;
+    // Exports now, unless done already; an export still running on the workers is made again here.
     void prepare();
-    bool isPrepared() const { return prepared_; }
+    // Starts the export that prepare would make on the export workers and answers true; done is called on the main
+    // queue once it has ended, whatever became of the provider. False when there is nothing to export, or it has
+    // been started already.
+    bool prepareInBackground(std::function<void()> done);
+    // Whether the file is known: exported, or needing no export.
+    bool isPrepared() const;
     // Whether prepare exports: a colour, a size, replacement colours or the renderer ask for a copy.
     bool needsExport() const;
 
@@ -59,7 +67,16 @@ public:
     static QString exportFolder();
 
 private:
+    // An export on the workers, and what it wrote; shared with its completion, which may outlive the provider.
+    struct BackgroundExport {
+        std::unique_ptr<PTExporter> exporter;
+        bool finished = false;
+        QUrl url;
+    };
+
     PTExportOutputOption outputOption() const;
+    // The export of the item into the folder; its completion keeps the file written in into.
+    std::unique_ptr<PTExporter> makeExporter(const QString& folder, QUrl& into) const;
 
     PTExporter::Item item_;
     QString uri_;
@@ -67,4 +84,5 @@ private:
     QUrl exportedURL_;
     bool prepared_ = false;
     bool exportFailed_ = false;
+    std::shared_ptr<BackgroundExport> background_;
 };

@@ -10,6 +10,10 @@
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <utility>
 
 PTPasteboardMimeData::PTPasteboardMimeData(const QVector<pt::store::ObjectID>& items, MakeProviders make,
                                            bool clipboard, const QStringList& excludedTypes)
@@ -59,18 +63,57 @@ bool PTPasteboardMimeData::makeNextProviders() const
     return true;
 }
 
-void PTPasteboardMimeData::readOnLaterTurns()
+void PTPasteboardMimeData::readOnLaterTurns(std::function<void()> listed)
 {
+    listedHandler_ = std::move(listed);
+    scheduleTurn();
+}
+
+void PTPasteboardMimeData::scheduleTurn()
+{
+    if (turnScheduled_)
+        return;
+    turnScheduled_ = true;
     pt::DispatchQueue::main().async([guard = QPointer(this)] {
         if (!guard)
             return;
+        guard->turnScheduled_ = false;
         const QDeadlineTimer turn(MillisecondsPerTurn);
         bool more = true;
         while ((more = guard->prepareNext()) && !turn.hasExpired()) {
         }
         if (more)
-            guard->readOnLaterTurns();
+            guard->scheduleTurn();
+        else if (guard->isListed() && guard->listedHandler_)
+            std::exchange(guard->listedHandler_, {})();
     });
+}
+
+bool PTPasteboardMimeData::isReadyFor(const QString& type)
+{
+    if (type != PTPasteboardItemProvider::FileURLType || isListed())
+        return true;
+    exporting_ = true;
+    startExports();
+    scheduleTurn();
+    return false;
+}
+
+void PTPasteboardMimeData::startExports()
+{
+    const int most = std::max(1, QThread::idealThreadCount());
+    while (exporting_ && exportsRunning_ < most && nextExport_ < providers_.size()) {
+        PTPasteboardItemProvider& provider = *providers_[nextExport_++];
+        const bool started = provider.prepareInBackground([guard = QPointer(this)] {
+            if (!guard)
+                return;
+            --guard->exportsRunning_;
+            guard->startExports();
+            guard->scheduleTurn();
+        });
+        if (started)
+            ++exportsRunning_;
+    }
 }
 
 bool PTPasteboardMimeData::isListed() const
@@ -78,9 +121,14 @@ bool PTPasteboardMimeData::isListed() const
     return fileLists_.contains(PTPasteboardItemProvider::FileURLType);
 }
 
-bool PTPasteboardMimeData::prepareNext() const
+bool PTPasteboardMimeData::prepareNext()
 {
-    if (makeNextProviders() || listNextFile(false))
+    if (makeNextProviders()) {
+        // Each fetch's exports start as it is read, once the files are wanted.
+        startExports();
+        return true;
+    }
+    if (listNextFile(false))
         return true;
     if (!isRead() || listed_ < providers_.size() || isListed() ||
         !formats_.contains(PTPasteboardItemProvider::FileURLType))

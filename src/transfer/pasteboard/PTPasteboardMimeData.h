@@ -21,7 +21,8 @@ class PTPasteboardItemProvider;
 // type is answered from the IDs, without reading an item. For the files, the items are read a fetch at a time,
 // those gone by then left out, and each gets its providers; each provider exports when first asked, once.
 // The files' data is built once, after every item has been read (for a drag, on the turns that read them, else when
-// first asked for), and answered as built from then on.
+// first asked for), and answered as built from then on. A drag's exports run on the export workers once its files
+// are first wanted, a few at a time, and its list is built as they end.
 class PTPasteboardMimeData : public QMimeData {
 public:
     static inline const QString GnomeCopiedFilesType = QStringLiteral("x-special/gnome-copied-files");
@@ -43,10 +44,14 @@ public:
     // Reads the items a few fetches per turn of the main queue from now on, then lists their files and builds the
     // list, so that the window keeps answering and a receiver's first ask finds the list built: a file manager asks
     // as the pointer enters it, and one that is kept waiting refuses the drop, or takes none from us again. Files
-    // that need an export are left to the first ask, and those after them. A drag calls it as it starts.
-    void readOnLaterTurns();
+    // that need an export are left to the first ask, and those after them. A drag calls it as it starts; listed is
+    // called once the list is built on those turns.
+    void readOnLaterTurns(std::function<void()> listed = {});
     // Whether the file list has been built, so that an ask for it is answered at once.
     bool isListed() const;
+    // Whether the type's data can be had at once; when the file list cannot, its exports are started on the
+    // workers (see readOnLaterTurns), so that the ask is answered once it is built rather than held up for them.
+    bool isReadyFor(const QString& type);
 
 protected:
     QVariant retrieveData(const QString& type, QMetaType preferredType) const override;
@@ -62,7 +67,11 @@ private:
     QStringList itemURIs() const;
     // Reads an item fetch, lists a file or builds the file list, whichever is next; false when none is left but
     // what waits for the first ask.
-    bool prepareNext() const;
+    bool prepareNext();
+    // Starts exports on the workers, up to one for each, in the providers' order.
+    void startExports();
+    // Reads on the next turn of the main queue, unless a turn is already to come.
+    void scheduleTurn();
     // Lists the file of the next provider not yet listed; false when none is left, or when it needs an export and
     // exporting is false.
     bool listNextFile(bool exporting) const;
@@ -80,4 +89,10 @@ private:
     mutable size_t listed_ = 0;
     // The file types' data, by type, built once every item has been read.
     mutable QHash<QString, QByteArray> fileLists_;
+    std::function<void()> listedHandler_;
+    bool turnScheduled_ = false;
+    // Whether the files were asked for, so that the exports go on; the next provider to start one, and how many run.
+    bool exporting_ = false;
+    size_t nextExport_ = 0;
+    int exportsRunning_ = 0;
 };

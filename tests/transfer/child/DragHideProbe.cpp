@@ -4,10 +4,12 @@
 //   where   answers its place as the toolkit knows it, "X Y"
 //   drag    drags out of it through the dragging manager far enough to hide it, and ends the drag; answers "ended"
 //           once the X server has every request of it
-//   drop X Y N
+//   drop X Y N [MS [EARLY]]
 //           drags a list of N files, served as the application serves a drag's data, to the point X Y (global), the
-//           pointer resting there, and drops it there once the target there takes it; answers "dropped" and the action once the drag has ended,
-//           and "refused" should the target report the drop not done
+//           pointer resting there, and drops it there once the target there takes it; answers "dropped" and the
+//           action once the drag has ended, and "refused" should the target report the drop not done. With MS, the
+//           list is ready only MS milliseconds after the drag starts, as a large list is built; with EARLY 1, the
+//           button is let go as soon as the target waits for the list, which is ready MS milliseconds later
 // The one argument is the settings file to use.
 #include "platform/runtime/Defaults.h"
 #include "platform/ui/XcbDragData.h"
@@ -26,9 +28,17 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <memory>
 #include <sstream>
 
 #include <unistd.h>
+
+namespace {
+
+const QString LibrarySet =
+    QStringLiteral("/home/someone/.local/share/Pictern/Pictern.ptlibrary/Sets/45AF8ED4-10B1-4458-929F-983A23A8A144");
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,14 +68,22 @@ int main(int argc, char** argv)
             out << at.x() << ' ' << at.y() << Qt::endl;
         } else if (command.startsWith(QLatin1String("drop "))) {
             std::istringstream numbers(command.mid(5).toStdString());
-            int x = 0, y = 0, count = 0;
-            numbers >> x >> y >> count;
+            int x = 0, y = 0, count = 0, late = 0, early = 0;
+            numbers >> x >> y >> count >> late >> early;
             QList<QUrl> files;
+            // Paths as long as a library's.
             for (int i = 0; i < count; ++i)
-                files << QUrl::fromLocalFile(QStringLiteral("/icons/icon-%1.svg").arg(i));
+                files << QUrl::fromLocalFile(QStringLiteral("%1/icon-%2.svg").arg(LibrarySet).arg(i));
             auto* data = new QMimeData;
             data->setUrls(files);
-            pt::XcbDragData::serve(data, [&out] { out << "refused" << Qt::endl; });
+            auto listed = std::make_shared<bool>(false);
+            pt::XcbDragData::serve(data, [&out] { out << "refused" << Qt::endl; }, [listed](const QString& type) {
+                return type != QLatin1String("text/uri-list") || *listed;
+            });
+            const auto list = [listed] {
+                *listed = true;
+                pt::XcbDragData::ready();
+            };
             auto* drag = new QDrag(source);
             drag->setMimeData(data);
             // The pointer goes to the point and rests there, the drag followed as the grid's is; the release is
@@ -74,12 +92,29 @@ int main(int argc, char** argv)
             QCursor::setPos(0, 0);
             QTimer::singleShot(0, [x, y] { QCursor::setPos(x, y); });
             QWindow* handle = window.windowHandle();
-            QObject::connect(drag, &QDrag::actionChanged, handle, [handle, x, y](Qt::DropAction action) {
-                if (action == Qt::CopyAction)
-                    QCoreApplication::postEvent(handle, new QMouseEvent(QEvent::MouseButtonRelease,
-                                                                        handle->mapFromGlobal(QPointF(x, y)),
-                                                                        QPointF(x, y), Qt::LeftButton, {}, {}));
-            });
+            const auto release = [handle, x, y] {
+                QCoreApplication::postEvent(handle, new QMouseEvent(QEvent::MouseButtonRelease,
+                                                                    handle->mapFromGlobal(QPointF(x, y)),
+                                                                    QPointF(x, y), Qt::LeftButton, {}, {}));
+            };
+            if (early) {
+                // Let go once the target waits for the list, which is ready only a while later.
+                auto* waits = new QTimer(drag);
+                QObject::connect(waits, &QTimer::timeout, drag, [waits, release, list, late] {
+                    if (!pt::XcbDragData::isAwaited())
+                        return;
+                    waits->stop();
+                    release();
+                    QTimer::singleShot(late, list);
+                });
+                waits->start(10);
+            } else {
+                QTimer::singleShot(late, list);
+                QObject::connect(drag, &QDrag::actionChanged, handle, [release](Qt::DropAction action) {
+                    if (action == Qt::CopyAction)
+                        release();
+                });
+            }
             PTDraggingManager& manager = PTDraggingManager::sharedManager();
             manager.begin(source->mapToGlobal(QPointF(50, 50)));
             manager.followPointer(source);
