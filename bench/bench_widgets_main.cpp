@@ -21,9 +21,11 @@ int main(int argc, char** argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QTemporaryDir settingsDir;
     pt::Defaults::useStorageFile(settingsDir.filePath(QStringLiteral("Pictern.ini")));
-    // Crash reports too: a report another Pictern left in the user's state folder would be offered at the window
-    // benchmarks' start, and its question taken for one of theirs.
-    qputenv("XDG_STATE_HOME", settingsDir.path().toLocal8Bit());
+    // Crash reports and library locks too: a report another Pictern left in the user's state folder would be offered
+    // at the window benchmarks' start, and its question taken for one of theirs. Static, so that it outlives a lock
+    // still held by the statics the application leaves, which go after it was made.
+    static QTemporaryDir stateDir;
+    qputenv("XDG_STATE_HOME", stateDir.path().toLocal8Bit());
     PTInterfaceKit::registerAll();
     pt::Defaults::standard().set(PTThemeController::AppearancePreferenceKey, int(PTAppearancePreferenceManual));
     const int result = runBenchmarks(argc, argv);
