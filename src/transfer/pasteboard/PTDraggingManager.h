@@ -25,8 +25,9 @@ public:
     // The longest a let-go button is held for a receiver that waits for the files: a file manager's toolkit gives
     // up an ask after 30 s.
     static constexpr int MostReleaseHeldMs = 30000;
-    // Once the files are given, how long the receiver has to take the drop before the held button goes.
-    static constexpr int ReleaseHeldAfterListMs = 2000;
+    // Once the files are given, how long the receiver has to take the drop before the held button goes: a file
+    // manager on a busy machine was seen to read a list of 50,000 files for more than two seconds.
+    static constexpr int ReleaseHeldAfterListMs = 10000;
 
     static PTDraggingManager& sharedManager();
 
