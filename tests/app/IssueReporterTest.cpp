@@ -1,6 +1,7 @@
 #include "AppTestWidgets.h"
 #include "FakeDesktopServices.h"
 #include "TestSupport.h"
+#include "ThemeScope.h"
 
 #include "app/PTIssueReportController.h"
 #include "app/issues/IssueReporter.h"
@@ -12,6 +13,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
@@ -244,6 +246,62 @@ TEST_F(IssueReportOfferTest, SendMailsTheNewestReportToTheSupportAddress)
     EXPECT_TRUE(QFile::exists(answered(newest)));
     EXPECT_EQ(controller.offerPendingReport(), PTIssueReportController::Answer::NothingPending);
     EXPECT_EQ(alerts, 1);
+}
+
+// The alert as the user meets it at launch, in both themes: its explanation shown whole, its four buttons on one row
+// under it, none covering another, all inside the alert, on the theme's window colour.
+TEST_F(IssueReportOfferTest, Screenshot)
+{
+    ThemeScope theme(PTAppearanceAqua);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ThemeScope::set(dark ? PTAppearanceDark : PTAppearanceAqua);
+        QImage image;
+        QList<QRect> buttonAreas;
+        QRect explanation;
+        bool explanationWhole = false;
+        pt::ModalRunner::setHook([&](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            ASSERT_NE(box, nullptr);
+            pt::test::runMainQueueFor(50);
+            image = box->grab().toImage();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->isVisible())
+                    buttonAreas << QRect(button->mapTo(box, QPoint(0, 0)), button->size());
+            }
+            for (const QLabel* label : box->findChildren<QLabel*>()) {
+                if (label->isVisible() && label->text().startsWith("A report was saved")) {
+                    explanation = QRect(label->mapTo(box, QPoint(0, 0)), label->size());
+                    explanationWhole = label->height() >= label->heightForWidth(label->width());
+                }
+            }
+            box->reject();
+        });
+        // Each pass answers what is pending, so the dark one has a report of its own to offer.
+        if (dark)
+            writeReport("crash-20261212-080000-9.new.txt", "Pictern crash report\nSignal: SIGSEGV (11)\n");
+        PTIssueReportController(folder, QStringLiteral("support@example.org")).offerPendingReport();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(pt::test::writeScreenshot(image, dark ? QStringLiteral("crash-report-alert-dark")
+                                                          : QStringLiteral("crash-report-alert-light")));
+        const QRect whole(QPoint(0, 0), image.size() / image.devicePixelRatio());
+        EXPECT_TRUE(explanationWhole) << "the explanation is cut";
+        EXPECT_TRUE(whole.contains(explanation));
+        // Send, Show, Discard and Close, with the box's own Show Details.
+        ASSERT_EQ(buttonAreas.size(), 5);
+        for (int i = 0; i < buttonAreas.size(); ++i) {
+            EXPECT_TRUE(whole.contains(buttonAreas[i])) << "button " << i << " runs off the alert";
+            EXPECT_EQ(buttonAreas[i].center().y(), buttonAreas[0].center().y()) << "button " << i << " off the row";
+            EXPECT_GT(buttonAreas[i].top(), explanation.bottom()) << "button " << i << " over the explanation";
+            for (int j = i + 1; j < buttonAreas.size(); ++j)
+                EXPECT_FALSE(buttonAreas[i].intersects(buttonAreas[j])) << "buttons " << i << " and " << j;
+        }
+        const QColor background = image.pixelColor(2, image.height() / 2);
+        if (dark)
+            EXPECT_LT(background.lightness(), 100) << background.name().toStdString();
+        else
+            EXPECT_GT(background.lightness(), 200) << background.name().toStdString();
+    }
 }
 
 TEST_F(IssueReportOfferTest, WithoutASupportAddressNothingCanBeSent)

@@ -184,6 +184,52 @@ TEST_F(ProgressSheetTest, ASheetOnASheetCoversItCompletely)
     delete beneath;
 }
 
+// A sheet that waits for the library's work says why in a message of two lines: the whole message shows, under the
+// bar and clear of the Cancel beside it, on the sheet's own body colour in both themes.
+TEST_F(ProgressSheetTest, AWaitingSheetShowsItsWholeMessageBesideCancel)
+{
+    ThemeScope theme(PTAppearanceAqua);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ThemeScope::set(dark ? PTAppearanceDark : PTAppearanceAqua);
+        PTProgressSheetWindow sheet(QStringLiteral("Moving Library..."));
+        sheet.setAllowsCancellation(true);
+        sheet.setMessage(QStringLiteral("The move starts once the work under way on the library has ended."));
+        sheet.beginSession();
+        pt::test::runMainQueueFor(50);
+        QWidget* window = sheet.window();
+        const QImage image = window->grab().toImage();
+        ASSERT_TRUE(pt::test::writeScreenshot(image, dark ? QStringLiteral("progress-sheet-waiting-dark")
+                                                          : QStringLiteral("progress-sheet-waiting-light")));
+        const qreal ratio = image.devicePixelRatio();
+        const auto area = [window](const QWidget* widget) {
+            return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        };
+        const PTAutoHeightTextField* message = sheet.messageTextField();
+        const QRect text = area(message);
+        const QRect cancel = area(sheet.cancelControl());
+        const QRect bar = area(sheet.progressIndicator());
+        EXPECT_TRUE(sheet.cancelControl()->isVisible());
+        EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "the message is cut";
+        EXPECT_TRUE(window->rect().contains(text)) << "the message runs off the sheet";
+        EXPECT_FALSE(text.intersects(cancel)) << "the message runs under Cancel";
+        EXPECT_LE(bar.bottom(), text.top());
+        // Ink on the message's last line, and the sheet's body beside it.
+        const QColor body = image.pixelColor(int((text.right() + 4) * ratio), int(text.center().y() * ratio));
+        int ink = 0;
+        for (int x = text.left(); x <= text.right(); ++x) {
+            const QColor pixel = image.pixelColor(int(x * ratio), int((text.bottom() - message->fontMetrics().height() / 2) * ratio));
+            ink += std::abs(pixel.lightness() - body.lightness()) > 60;
+        }
+        EXPECT_GT(ink, 5) << "no text on the message's last line";
+        if (dark)
+            EXPECT_LT(body.lightness(), 100) << body.name().toStdString();
+        else
+            EXPECT_GT(body.lightness(), 200) << body.name().toStdString();
+        sheet.endSession();
+    }
+}
+
 TEST_F(ProgressSheetTest, WithoutAMainWindowASessionShowsTheSheetOnItsOwn)
 {
     PTProgressSheetWindow sheet(QStringLiteral("Reading"));
