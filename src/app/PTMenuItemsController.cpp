@@ -78,6 +78,16 @@ QWidget* asSheet(QWidget* widget)
     return widget && widget->isWindow() && pt::SheetHost::parentOfSheet(widget) ? widget : nullptr;
 }
 
+// The widget when it is a window of its own that takes keys beside the main window (a finished backup's window),
+// else null. Modal windows, popups and tooltips are not: they answer their own keys.
+QWidget* asWindowBeside(QWidget* widget)
+{
+    if (!widget || !widget->isWindow() || widget == PTMainWindow() || widget->windowModality() != Qt::NonModal)
+        return nullptr;
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Popup || type == Qt::ToolTip ? nullptr : widget;
+}
+
 // Whether the window the menus act on is under a sheet, or a sheet has the keys.
 bool underSheet()
 {
@@ -277,19 +287,22 @@ bool PTMenuItemsController::eventFilter(QObject* watched, QEvent* event)
 {
     if (auto* menu = qobject_cast<QMenu*>(watched); menu && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         holdLentItems(menu, event->type() == QEvent::Show);
-    // A key that no widget of a sheet took reaches the sheet's window, where the menus' shortcuts do not: the window
-    // they act on is under the sheet. The quit key quits, as the menu's Quit does, and the keys of the application's
-    // own items run them; the menus' other keys are refused with the bell rather than dropped unsaid.
-    QWidget* sheet = event->type() == QEvent::KeyPress && watched->isWidgetType()
-                         ? asSheet(static_cast<QWidget*>(watched))
-                         : nullptr;
-    if (!sheet)
+    // A key that no widget of a sheet, or of a window beside the main window, took reaches that window, where the
+    // menus' shortcuts do not: they act in the main window alone. The quit key quits there, as the menu's Quit does.
+    // On a sheet the keys of the application's own items run them too, and as the window the menus' other keys act
+    // on is under it, those are refused with the bell rather than dropped unsaid.
+    QWidget* widget = event->type() == QEvent::KeyPress && watched->isWidgetType() ? static_cast<QWidget*>(watched)
+                                                                                   : nullptr;
+    QWidget* sheet = asSheet(widget);
+    if (!sheet && !asWindowBeside(widget))
         return false;
     const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
     if (keys == PTQuitShortcut::key() || quitMenuItem_->shortcuts().contains(keys)) {
         perform(Quit);
         return true;
     }
+    if (!sheet)
+        return false;
     for (auto item = applicationItems_.cbegin(); item != applicationItems_.cend(); ++item) {
         if (item.key()->shortcuts().contains(keys)) {
             pt::ActionRouter::shared().perform(item.value());

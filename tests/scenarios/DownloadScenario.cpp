@@ -7,10 +7,16 @@
 #include "transfer/PTDownloadController.h"
 #include "transfer/network/PTHTTPSocketReply.h"
 #include "transfer/PTURLDownloader.h"
+#include "ui/controls/PTAutoHeightTextField.h"
 #include "ui/controls/PTToolbarSegmentedControl.h"
 #include "ui/sheets/PTProgressSheetWindow.h"
+#include "ui/sheets/PTSheetViewTitleBackgroundView.h"
+#include "ui/sheets/PTSheetViewTitleBarController.h"
 
 #include <QDirIterator>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTcpSocket>
 #include <QTest>
@@ -148,6 +154,100 @@ TEST_F(DownloadScenario, DownloadSheetsAnswerTheKeysAndLaterLinksWaitTheirTurn)
     ASSERT_TRUE(waitFor(failureShown)) << "no sheet for the link that waited";
     press(QKeySequence(Qt::Key_Return));
     EXPECT_TRUE(waitFor([&] { return !controller.isBusy(); })) << "Return does not press OK";
+}
+
+// What the download's sheet shows each time it shows or paints its title or message: "title / message".
+class DownloadSheetTexts : public QObject {
+public:
+    DownloadSheetTexts() { qApp->installEventFilter(this); }
+    ~DownloadSheetTexts() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const PTProgressSheetWindow* sheet = PTDownloadController::sharedController().sheet();
+        if (!sheet || (event->type() != QEvent::Show && event->type() != QEvent::Paint))
+            return false;
+        const QLabel* title = sheet->titleBarController()->titleField();
+        const QLabel* message = sheet->messageTextField();
+        if ((event->type() == QEvent::Show && watched == sheet->window()) ||
+            (event->type() == QEvent::Paint && (watched == title || watched == message)))
+            shown << title->text() + QStringLiteral(" / ") + message->text();
+        return false;
+    }
+};
+
+// A new download's sheet tells of the new download from the moment it shows, however the last one's sheet closed
+// and whether the new link came while that sheet still told of its end: as long as the server holds back its
+// answer, the sheet says it is downloading, never that the last download is complete.
+TEST_F(DownloadScenario, ANewDownloadsSheetNeverShowsTheLastOnesEnd)
+{
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"><path d=\"M0 0h8v8z\"/></svg>";
+    QPointer<QTcpSocket> held;
+    LoopbackHTTPServer server([&svg, &held](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
+        if (request.path.startsWith("/held")) {
+            held = socket;
+            return;
+        }
+        socket->write(LoopbackHTTPServer::response(200, svg, {"Content-Type: image/svg+xml"}));
+        socket->disconnectFromHost();
+    });
+    PTDownloadController& controller = PTDownloadController::sharedController();
+    const auto complete = [&controller] {
+        return controller.sheet() && controller.openControl()->isEnabled() &&
+               controller.sheet()->title() == PTDownloadController::CompleteTitle;
+    };
+    const struct {
+        const char* name;
+        bool linkWhileComplete;
+        bool closeWithOpen;
+    } cases[] = {
+        {"after Open", false, true},
+        {"link while complete, then Cancel", true, false},
+        {"link while complete, then Open", true, true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        openItems({downloadRequest(server.url(QStringLiteral("/done-%1.svg").arg(round)))});
+        ASSERT_TRUE(waitFor(complete)) << "the first download did not complete";
+        DownloadSheetTexts texts;
+        const QUrl next = downloadRequest(server.url(QStringLiteral("/held-%1.svg").arg(round)));
+        if (c.linkWhileComplete)
+            openItems({next});
+        if (c.closeWithOpen) {
+            QTest::mouseClick(controller.openControl(), Qt::LeftButton);
+            // The opened icon's import asks for its set, or waits under the new download's sheet.
+            if (!c.linkWhileComplete)
+                confirmAddIconsSheet(QStringLiteral("Opened %1").arg(round));
+        } else {
+            QTest::mouseClick(controller.cancelControl(), Qt::LeftButton);
+        }
+        if (!c.linkWhileComplete) {
+            ASSERT_TRUE(waitFor([&] { return !controller.isBusy() && !QGuiApplication::modalWindow(); }));
+            openItems({next});
+        }
+        ASSERT_TRUE(waitFor([&] { return held && controller.sheet() && controller.sheet()->window()->isVisible(); }))
+            << "no sheet for the held download";
+        // A few turns with the server still silent, as a slow server leaves them.
+        for (int turn = 0; turn < 5; ++turn)
+            QTest::qWait(50);
+        ASSERT_FALSE(texts.shown.isEmpty()) << "the sheet never painted";
+        for (const QString& shown : texts.shown)
+            EXPECT_TRUE(shown.startsWith(PTDownloadController::DownloadingTitle + QStringLiteral(" / ")))
+                << shown.toStdString();
+
+        held->write(LoopbackHTTPServer::response(200, svg, {"Content-Type: image/svg+xml"}));
+        held->disconnectFromHost();
+        ASSERT_TRUE(waitFor(complete)) << "the held download did not complete";
+        QTest::mouseClick(controller.cancelControl(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !controller.isBusy(); }));
+        if (c.closeWithOpen && c.linkWhileComplete)
+            confirmAddIconsSheet(QStringLiteral("Opened %1").arg(round));
+        ASSERT_TRUE(waitFor([] { return !QGuiApplication::modalWindow(); })) << "a sheet stays";
+    }
 }
 
 // A link to a zip of icons whose address names no type, or names the script that serves it, as many download links

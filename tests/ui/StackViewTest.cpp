@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 QWidget* row(int height)
@@ -99,17 +101,28 @@ TEST_F(StackViewTest, ARemovedOrDeletedViewLeavesTheStack)
     EXPECT_EQ(bottom->y(), 10);
 }
 
-TEST(StackViewNestingTest, NestedStacksGrowTheirDialogAndKeepItsTop)
-{
+// A dialog sized by its stack, 200 wide, which holds a row of 30 above an inner stack.
+class StackViewNestingTest : public ::testing::Test {
+protected:
+    void nest(const std::vector<QWidget*>& innerViews)
+    {
+        outer->resize(200, 10);
+        outer->setAutoresizesWindow(true);
+        inner = new PTStackView;
+        inner->setViews(innerViews);
+        outer->setViews({row(30), inner});
+    }
+
     QDialog dialog;
-    auto* outer = new PTStackView(&dialog);
-    outer->resize(200, 10);
-    outer->setAutoresizesWindow(true);
-    auto* inner = new PTStackView;
+    PTStackView* outer = new PTStackView(&dialog);
+    PTStackView* inner = nullptr;
+};
+
+TEST_F(StackViewNestingTest, NestedStacksGrowTheirDialogAndKeepItsTop)
+{
     auto* extra = row(40);
     extra->hide();
-    inner->setViews({row(20), extra});
-    outer->setViews({row(30), inner});
+    nest({row(20), extra});
     EXPECT_EQ(dialog.size(), QSize(200, 51));
     dialog.move(100, 100);
     dialog.show();
@@ -124,15 +137,9 @@ TEST(StackViewNestingTest, NestedStacksGrowTheirDialogAndKeepItsTop)
 }
 
 // A full pass asked of an inner stack reaches the outer one; only a pass that is not native resizes the window.
-TEST(StackViewNestingTest, AFullPassReachesTheEnclosingStackAndOnlyANonNativeOneSizesTheWindow)
+TEST_F(StackViewNestingTest, AFullPassReachesTheEnclosingStackAndOnlyANonNativeOneSizesTheWindow)
 {
-    QDialog dialog;
-    auto* outer = new PTStackView(&dialog);
-    outer->resize(200, 10);
-    outer->setAutoresizesWindow(true);
-    auto* inner = new PTStackView;
-    inner->setViews({row(20)});
-    outer->setViews({row(30), inner});
+    nest({row(20)});
     ASSERT_EQ(dialog.size(), QSize(200, 51));
 
     dialog.setFixedSize(300, 300);

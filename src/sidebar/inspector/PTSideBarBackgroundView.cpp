@@ -1,12 +1,6 @@
 #include "sidebar/inspector/PTSideBarBackgroundView.h"
 
-#include "ui/theme/PTStyles.h"
-
-#include <QPainter>
-
-PTSideBarBackgroundView::PTSideBarBackgroundView(QWidget* parent) : QWidget(parent) {}
-
-void PTSideBarBackgroundView::paintEvent(QPaintEvent*)
+PTSideBarBackgroundView::PTSideBarBackgroundView(QWidget* parent) : PTPanelBackgroundView(parent)
 {
-    QPainter(this).fillRect(rect(), PTStyles::sidebarBackgroundColor());
+    setAccessibleName(QStringLiteral("Inspector background"));
 }

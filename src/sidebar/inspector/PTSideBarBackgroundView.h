@@ -1,18 +1,10 @@
 #pragma once
 
-#include "ui/theme/PTAppearanceObserver.h"
+#include "ui/views/PTPanelBackgroundView.h"
 
-#include <QWidget>
-
-// The inspector column's background, in the sidebar colour of the theme.
-class PTSideBarBackgroundView : public QWidget {
+// The inspector column's background: a panel's, in the sidebar colour of the theme.
+class PTSideBarBackgroundView : public PTPanelBackgroundView {
     Q_OBJECT
 public:
     explicit PTSideBarBackgroundView(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    PTAppearanceObserver appearanceObserver_ = PTAppearanceObserver::repainting(this);
 };
