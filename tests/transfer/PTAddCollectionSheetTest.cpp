@@ -10,6 +10,7 @@
 #include "library/entities/PTGroup.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "transfer/PTURLDownloader.h"
 #include "transfer/import/PTAddCollectionSheetController.h"
 #include "transfer/import/PTAddIconsSheetPresenter.h"
 #include "transfer/import/PTPasteBoard.h"
@@ -24,11 +25,13 @@
 #include "ui/theme/PTChevron.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +139,21 @@ TEST_F(AddCollectionSheet, OpeningsAndWhatTheyMake)
     confirmAndWait();
     ASSERT_TRUE(setNamed("Import From Designer"));
     EXPECT_EQ(setNamed("Import From Designer")->items().size(), 1);
+}
+
+// A file downloaded alone lies in a folder the download named by a number; the set takes the file's name instead.
+TEST_F(AddCollectionSheet, ADownloadedFileProposesItsOwnName)
+{
+    const QString folder = QDir(PTURLDownloader::downloadsFolder()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath("brand-logo.svg");
+    ASSERT_TRUE(QFile::copy(source("brand-logo.svg"), file));
+    open(urls({file}));
+    EXPECT_EQ(sheet->inputField()->placeholderText(), "Brand Logo");
+    confirmAndWait();
+    ASSERT_TRUE(setNamed("Brand Logo"));
+    EXPECT_EQ(setNamed("Brand Logo")->items().size(), 1);
+    QDir(folder).removeRecursively();
 }
 
 TEST_F(AddCollectionSheet, FolderKinds)

@@ -11,7 +11,9 @@
 #include "library/entities/PTGroup.h"
 #include "library/store/ContextAdditions.h"
 #include "library/store/PTStoreFunctions.h"
+#include "library/ImportNaming.h"
 #include "platform/ui/SheetHost.h"
+#include "transfer/PTURLDownloader.h"
 #include "transfer/import/PTNewImportTarget.h"
 #include "transfer/import/PTPasteBoard.h"
 #include "transfer/import/PTSheetBrowseView.h"
@@ -69,6 +71,19 @@ QList<QUrl> contentsOf(const QString& folder)
     for (const QString& name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name))
         urls << QUrl::fromLocalFile(dir.filePath(name));
     return urls;
+}
+
+// A folder the downloader made for one download, directly in its downloads folder.
+bool isDownloadFolder(const QString& folder)
+{
+    return QFileInfo(folder).absolutePath() == QFileInfo(PTURLDownloader::downloadsFolder()).absoluteFilePath();
+}
+
+// The file's name without its extension, tidied unless the options keep file names as they are.
+QString nameOfFile(const QString& path, PTImportOptions options)
+{
+    const QString name = QFileInfo(path).completeBaseName();
+    return PTImportOptionsContain(options, PTImportOption::KeepFileNames) ? name : PTPrettifyName(name);
 }
 
 } // namespace
@@ -455,6 +470,9 @@ void PTAddCollectionSheetController::browseViewUrlsDidChange(const QList<QUrl>& 
         for (const QUrl& url : urls)
             paths << url.toLocalFile();
         PTImportAnalysePaths(paths, importOptions(), &suggestion);
+        // A download's files lie in a folder the download named by a number: a file's own name says more.
+        if (!paths.isEmpty() && isDownloadFolder(QFileInfo(paths.last()).absolutePath()))
+            suggestion = nameOfFile(paths.last(), importOptions());
         inputField_->setPlaceholderText(suggestion.isEmpty() ? NewSetPlaceholder : suggestion);
     }
     if (browseViewIsPicternOnly()) {
