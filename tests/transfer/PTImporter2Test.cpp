@@ -570,6 +570,18 @@ TEST_F(Importer, NoticeAndLookupBySource)
     EXPECT_EQ(shell->notices, (QStringList{"Icons Imported | 1 icons have successfully been imported.",
                                            "Nothing Imported | None of the files could be imported."}));
     EXPECT_FALSE(shell->noticeActions.last()) << "a notice that names nothing has nothing for a click to show";
+    // Files left out are counted beside the icons that came in: the notice never reads as the whole import.
+    for (const int bad : {1, 2}) {
+        QStringList paths{source(QStringLiteral("fine-%1.svg").arg(bad))};
+        for (int i = 0; i < bad; ++i)
+            paths << source(QStringLiteral("text-%1-%2.png").arg(bad).arg(i), "this is no image");
+        result = importAndWait(set, paths, 0x143DC);
+        EXPECT_EQ(result.rejected.size(), bad);
+        EXPECT_EQ(shell->notices.last(), bad == 1 ? "Icons Imported | 1 icons have successfully been imported. 1 file "
+                                                    "could not be imported."
+                                                  : "Icons Imported | 1 icons have successfully been imported. 2 files "
+                                                    "could not be imported.");
+    }
 }
 
 // A click on the notice of an import chooses the set the icons went into, as long as the set is there.

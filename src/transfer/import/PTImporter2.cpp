@@ -843,6 +843,14 @@ void PTImporter2::complete()
     hold_.reset();
 }
 
+QString PTImporter2::skippedText() const
+{
+    const qsizetype skipped = result_.rejected.size();
+    if (skipped == 0)
+        return {};
+    return u' ' + (skipped == 1 ? SkippedOneMessage : SkippedMessage.arg(skipped));
+}
+
 void PTImporter2::postNotice(PTLibraryShell& shell) const
 {
     if (!result_.items.isEmpty()) {
@@ -857,7 +865,7 @@ void PTImporter2::postNotice(PTLibraryShell& shell) const
                              diskFullReason() + u' ' + (count == 1 ? StoppedOneMessage : StoppedMessage.arg(count)),
                              [sets] { selectSets(sets); });
         else
-            shell.postNotice(NoticeTitle, NoticeMessage.arg(count), [sets] { selectSets(sets); });
+            shell.postNotice(NoticeTitle, NoticeMessage.arg(count) + skippedText(), [sets] { selectSets(sets); });
         return;
     }
     // An import that made nothing says so, and why: a full disk, or the user's own switches.

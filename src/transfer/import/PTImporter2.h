@@ -56,6 +56,9 @@ public:
     static constexpr int ResultMillisecondsPerTurn = 8;
     static inline const QString NoticeTitle = QStringLiteral("Icons Imported");
     static inline const QString NoticeMessage = QStringLiteral("%1 icons have successfully been imported.");
+    // Added to it when files were left out, so that the notice never reads as the whole import.
+    static inline const QString SkippedMessage = QStringLiteral("%1 files could not be imported.");
+    static inline const QString SkippedOneMessage = QStringLiteral("1 file could not be imported.");
     // Told in place of the success notice when a full disk stopped the import after some icons: the reason the
     // import's file issues give, then this (%1: the icons imported).
     static inline const QString StoppedTitle = QStringLiteral("Import Stopped");
@@ -220,6 +223,8 @@ private:
     void complete();
     // How many icons came in, or why none did.
     void postNotice(PTLibraryShell& shell) const;
+    // " N files could not be imported." when the import left files out, else nothing.
+    QString skippedText() const;
     void dropItem(const pt::store::ObjectID& id);
 
     PTImportOptions options_ = 0;
