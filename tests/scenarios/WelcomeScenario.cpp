@@ -1,7 +1,6 @@
 #include "ScenarioTest.h"
 
 #include "BundleFixture.h"
-#include "DownloadTestSupport.h"
 #include "LoopbackHTTPServer.h"
 
 #include "app/PTSplashOnboardingController.h"
@@ -12,7 +11,6 @@
 #include "transfer/PTStarterSetDownloads.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QTcpSocket>
 
 #include <memory>
@@ -58,15 +56,10 @@ protected:
         const QString bundle = pt::test::writeIconBundle(QDir::home().filePath(QStringLiteral("served")),
                                                          QStringLiteral("starter"), QStringLiteral("Starter"), 3);
         ASSERT_FALSE(bundle.isEmpty());
-        QList<std::pair<QString, QByteArray>> entries;
-        for (QDirIterator it(bundle, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-            QFile file(it.next());
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            entries.append({QStringLiteral("starter.pictern/") + QDir(bundle).relativeFilePath(file.fileName()),
-                            file.readAll()});
-        }
+        const QByteArray zip = pt::test::zippedBundle(bundle);
+        ASSERT_FALSE(zip.isEmpty());
         server = std::make_unique<LoopbackHTTPServer>(
-            [zip = pt::test::zipOf(entries)](const LoopbackHTTPServer::Request&, QTcpSocket* socket) {
+            [zip](const LoopbackHTTPServer::Request&, QTcpSocket* socket) {
                 socket->write(LoopbackHTTPServer::response(200, zip, {"Content-Type: application/zip"}));
                 socket->disconnectFromHost();
             });
