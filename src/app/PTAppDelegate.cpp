@@ -24,6 +24,7 @@
 #include "library/entities/PTItem.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
+#include "library/upkeep/PTInterruptedImports.h"
 #include "library/upkeep/PTInterruptedRemovals.h"
 #include "library/upkeep/PTLibraryBackupController.h"
 #include "library/upkeep/PTMigrationController.h"
@@ -239,6 +240,9 @@ bool PTAppDelegate::applicationDidFinishLaunching(bool switchLibrary, bool force
         presentError(error);
     // Before anything can take the names back: removals a killed run left half done end now.
     PTInterruptedRemovals::tidy();
+    // Before the welcome window, whose starter set is imported while it is up, and before anything opened at
+    // launch: only the journals of imports that did not end are there.
+    PTInterruptedImports::tidy();
 
     if (showWelcome)
         PTWelcomeWindows::presentAtLaunch(forceWhatsNew);

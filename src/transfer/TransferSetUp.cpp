@@ -1,7 +1,6 @@
 #include "transfer/TransferSetUp.h"
 
 #include "library/upkeep/PTImportValidation.h"
-#include "library/upkeep/PTInterruptedImports.h"
 #include "transfer/PTDownloadController.h"
 #include "transfer/PTIconTransfer.h"
 #include "transfer/PTStarterSetDownloader.h"
@@ -30,8 +29,6 @@ void registerAll()
 
 void applicationDidFinishLaunching()
 {
-    // Before anything opened at launch is imported: only the journals of imports that did not end are there.
-    PTInterruptedImports::tidy();
     PTFileOpenHandler::sharedController().applicationDidFinishLaunching();
 }
 

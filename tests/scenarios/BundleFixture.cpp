@@ -1,10 +1,13 @@
 #include "BundleFixture.h"
 
+#include "DownloadTestSupport.h"
 #include "TestSupport.h"
 #include "foundation/DataAdditions.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -33,6 +36,19 @@ QString writeIconBundle(const QString& folder, const QString& name, const QStrin
     const QJsonObject records{{QStringLiteral("sets"), sets}, {QStringLiteral("items"), items}};
     const QByteArray gzipped = dataAdditions::gzippedData(QJsonDocument(records).toJson()).valueOr({});
     return meta.write(gzipped) == gzipped.size() && !gzipped.isEmpty() ? bundle : QString();
+}
+
+QByteArray zippedBundle(const QString& bundle)
+{
+    const QString top = QFileInfo(bundle).fileName() + u'/';
+    QList<std::pair<QString, QByteArray>> entries;
+    for (QDirIterator it(bundle, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        entries.append({top + QDir(bundle).relativeFilePath(file.fileName()), file.readAll()});
+    }
+    return zipOf(entries);
 }
 
 } // namespace pt::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace pt::test {
@@ -8,5 +9,8 @@ namespace pt::test {
 // ... in files icon-0.svg ...), each a copy of one fixture SVG. Answers the bundle's path, empty when it could not be
 // written.
 QString writeIconBundle(const QString& folder, const QString& name, const QString& setName, int count);
+
+// The bundle zipped as a server sends it, its folder at the top of the archive; empty when a file could not be read.
+QByteArray zippedBundle(const QString& bundle);
 
 } // namespace pt::test

@@ -13,7 +13,6 @@
 #include "ui/sheets/PTSheetViewTitleBackgroundView.h"
 #include "ui/sheets/PTSheetViewTitleBarController.h"
 
-#include <QDirIterator>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -288,13 +287,8 @@ TEST_F(DownloadScenario, AZippedBundleFromAnAddressEndingInItsExtensionComesIn)
     const QString bundle = pt::test::writeIconBundle(QDir::home().filePath(QStringLiteral("shared")),
                                                      QStringLiteral("small"), QStringLiteral("Small"), 2);
     ASSERT_FALSE(bundle.isEmpty());
-    QList<std::pair<QString, QByteArray>> entries;
-    for (QDirIterator it(bundle, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        QFile file(it.next());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        entries.append({QStringLiteral("small.pictern/") + QDir(bundle).relativeFilePath(file.fileName()), file.readAll()});
-    }
-    const QByteArray zip = pt::test::zipOf(entries);
+    const QByteArray zip = pt::test::zippedBundle(bundle);
+    ASSERT_FALSE(zip.isEmpty());
     LoopbackHTTPServer server([&zip](const LoopbackHTTPServer::Request&, QTcpSocket* socket) {
         socket->write(LoopbackHTTPServer::response(200, zip, {"Content-Type: application/zip"}));
         socket->disconnectFromHost();
