@@ -21,8 +21,10 @@ public:
     FileDropReceiver(const QString& display, const QRect& place);
     bool connected() const { return window_ != XCB_NONE; }
 
-    // Whether it reports the next drops not done, having asked for nothing at the drop.
-    bool givesUpAtTheDrop = false;
+    // How it ends the next drops: finished with the files; reported not done, having asked for nothing at the drop;
+    // never taken though it has the list; or gone (its window destroyed) at the drop, unfinished.
+    enum class Ending { Takes, GivesUpAtTheDrop, NeverTakes, GoesAtTheDrop };
+    Ending ending = Ending::Takes;
 
     // Forgets the last drop, for the next one.
     void awaitDrop();
@@ -30,7 +32,7 @@ public:
     void pump();
     // Whether the file list asked for as the pointer entered has come, so that the drop is taken.
     bool takesTheDrop() const { return listed_; }
-    // Whether the drop was finished, and the files it got.
+    // Whether the drop was finished (or the receiver went at it), and the files it got.
     bool dropped() const { return dropped_; }
     const QByteArrayList& files() const { return files_; }
     // Whether the formats asked for were answered, and the names of those the answer gave (none when refused).
