@@ -42,11 +42,15 @@ std::string text(const QPoint& point)
 
 const std::string Copied = "dropped " + std::to_string(int(Qt::CopyAction));
 
+// When the button is let go: once the receiver takes the drop, as soon as it waits for the list, or as soon as the
+// pointer rests on it, before it has answered at all.
+enum class LetGo { OnceTaken, WhileWaited, AtOnce };
+
 // Drops that many files from the probe on the receiver, which answers the drag while the probe's answer is awaited
 // and until it has finished the drop; the probe's answer. The list is ready that many milliseconds after the drag
 // starts, or then found missing.
 std::string drop(pt::test::ProbeProcess& probe, pt::test::FileDropReceiver& receiver, const QRect& place, int files,
-                 int lateMs = 0, bool early = false, bool missing = false)
+                 int lateMs = 0, LetGo letGo = LetGo::OnceTaken, bool missing = false)
 {
     receiver.awaitDrop();
     std::atomic<bool> ended = false;
@@ -60,7 +64,7 @@ std::string drop(pt::test::ProbeProcess& probe, pt::test::FileDropReceiver& rece
     });
     const std::string answer =
         probe.answer("drop " + text(place.center()) + ' ' + std::to_string(files) + ' ' + std::to_string(lateMs) +
-                     (early ? " 1" : " 0") + (missing ? " 1" : " 0"));
+                     ' ' + std::to_string(int(letGo)) + (missing ? " 1" : " 0"));
     if (answer == Copied)
         eventually([&] { return finished.load(); });
     ended = true;
@@ -88,11 +92,11 @@ public:
         return ::testing::AssertionSuccess();
     }
     // Drops that many files on the receiver, listed (or found missing) that many milliseconds after the drag
-    // starts, the button let go early (before the list is ready) or once the receiver takes the drop; the probe's
+    // starts, the button let go as asked; the probe's
     // answer.
-    std::string drop(int files, int lateMs = 0, bool early = false, bool missing = false)
+    std::string drop(int files, int lateMs = 0, LetGo letGo = LetGo::OnceTaken, bool missing = false)
     {
-        return ::drop(*probe_, *receiver, Place, files, lateMs, early, missing);
+        return ::drop(*probe_, *receiver, Place, files, lateMs, letGo, missing);
     }
     // Sends the probe a command, none to read its next answer.
     std::string answer(const std::string& command = {}) { return probe_->answer(command); }
@@ -185,9 +189,22 @@ TEST(DraggingOnADesktopTest, AWholeThemeLargerThanOneRequestArrivesOnTheFirstDro
 
     // The user lets the button go before the list is ready, the receiver refusing the drop until it has it: the
     // button is held for it, and the drop goes to it once it takes it.
-    for (const bool early : {false, true}) {
-        SCOPED_TRACE(early ? "let go early" : "let go once taken");
-        EXPECT_EQ(desktop.drop(Files, ListedAfterMs, early), Copied);
+    // The receiver of the last is busy: it reads nothing for a while after the pointer enters it, the button let go
+    // before it has answered.
+    struct Case {
+        const char* name;
+        LetGo letGo;
+        int silentMs;
+    };
+    const Case cases[] = {
+        {"let go once taken", LetGo::OnceTaken, 0},
+        {"let go while the list is waited for", LetGo::WhileWaited, 0},
+        {"let go before a busy receiver answers", LetGo::AtOnce, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.receiver->silentForMs = c.silentMs;
+        EXPECT_EQ(desktop.drop(Files, ListedAfterMs, c.letGo), Copied);
         ASSERT_TRUE(receiver.dropped()) << "the probe lost its connection, or the receiver never had the list";
         ASSERT_EQ(receiver.files().size(), Files);
         EXPECT_TRUE(receiver.files().first().endsWith("/icon-0.svg"));
@@ -206,17 +223,16 @@ TEST(DraggingOnADesktopTest, ADropThatEndsWithoutTheFilesIsToldOnceAsUndelivered
         const char* name;
         Ending ending;
         bool missing;
-        // Whether the button is let go as the receiver waits, and how long the held button waits once the
-        // receiver has the list.
-        bool early;
+        // When the button is let go, and how long the held button waits once the receiver has the list.
+        LetGo letGo;
         const char* holdMs;
         std::string dropped;
     };
     const std::string notDropped = "dropped " + std::to_string(int(Qt::IgnoreAction));
     const Case cases[] = {
-        {"never taken", Ending::NeverTakes, false, true, "1500", notDropped},
-        {"files missing", Ending::Takes, true, true, "60000", notDropped},
-        {"gone at the drop", Ending::GoesAtTheDrop, false, false, "1500", Copied},
+        {"never taken", Ending::NeverTakes, false, LetGo::WhileWaited, "1500", notDropped},
+        {"files missing", Ending::Takes, true, LetGo::WhileWaited, "60000", notDropped},
+        {"gone at the drop", Ending::GoesAtTheDrop, false, LetGo::OnceTaken, "1500", Copied},
     };
     constexpr int Files = 200;
     constexpr int ListedAfterMs = 300;
@@ -229,7 +245,7 @@ TEST(DraggingOnADesktopTest, ADropThatEndsWithoutTheFilesIsToldOnceAsUndelivered
         receiver.ending = c.ending;
         QElapsedTimer took;
         took.start();
-        EXPECT_EQ(desktop.drop(Files, ListedAfterMs, c.early, c.missing), c.dropped);
+        EXPECT_EQ(desktop.drop(Files, ListedAfterMs, c.letGo, c.missing), c.dropped);
         EXPECT_EQ(desktop.answer(), "undelivered");
         // Held for the receiver to give up, the drop of missing files would end a minute on.
         EXPECT_LT(took.elapsed(), 30000);

@@ -53,6 +53,8 @@ xcb_atom_t FileDropReceiver::atom(const char* name)
 
 void FileDropReceiver::pump()
 {
+    if (awaited_.isValid() && !awaited_.hasExpired(silentForMs))
+        return;
     xcb_connection_t* c = connection_.get();
     while (const auto event = owned(xcb_poll_for_event(c))) {
         const int type = event->response_type & 0x7f;
@@ -89,6 +91,7 @@ void FileDropReceiver::pump()
 
 void FileDropReceiver::awaitDrop()
 {
+    awaited_.start();
     asked_ = listed_ = dropping_ = dropped_ = formatsAsked_ = formatsAnswered_ = false;
     incoming_ = XCB_ATOM_NONE;
     parts_.clear();

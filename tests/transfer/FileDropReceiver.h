@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QElapsedTimer>
 #include <QRect>
 #include <QString>
 
@@ -25,6 +26,8 @@ public:
     // never taken though it has the list; or gone (its window destroyed) at the drop, unfinished.
     enum class Ending { Takes, GivesUpAtTheDrop, NeverTakes, GoesAtTheDrop };
     Ending ending = Ending::Takes;
+    // How long after awaitDrop() it reads nothing, as a file manager on a busy machine.
+    int silentForMs = 0;
 
     // Forgets the last drop, for the next one.
     void awaitDrop();
@@ -56,6 +59,7 @@ private:
     // Asks for the data: a window apart from the target, as the file manager's toolkit does.
     xcb_window_t asker_ = XCB_NONE;
     xcb_window_t source_ = XCB_NONE;
+    QElapsedTimer awaited_;
     bool asked_ = false;
     bool listed_ = false;
     bool dropping_ = false;

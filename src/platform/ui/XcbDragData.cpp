@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
+#include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <xcb/xcb.h>
@@ -95,11 +96,15 @@ public:
     }
     bool isTaken() const { return taken_; }
     bool isRefused() const { return refusedAsk_; }
+    bool isUnanswered()
+    {
+        return (!answeredAt_.isValid() || answeredAt_.hasExpired(WantedForMs)) && receiverUnderPointer();
+    }
 
     void dragEnded(bool dropped, bool droppedHere, bool heldForReceiver)
     {
         if (!dropped) {
-            if (heldForReceiver)
+            if (heldForReceiver && asked_)
                 tellUndelivered();
             return;
         }
@@ -221,6 +226,24 @@ private:
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::exchange(undelivered, {}), Qt::QueuedConnection);
     }
 
+    // Whether the pointer is over a window of another application that takes drops: the first window down from the
+    // root, under the pointer, that says which protocol version it takes them by.
+    bool receiverUnderPointer()
+    {
+        xcb_window_t window = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        for (int depth = 0; window != XCB_NONE && depth < MostWindowDepth; ++depth) {
+            const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
+                xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window), nullptr), &std::free);
+            window = pointer ? pointer->child : xcb_window_t(XCB_NONE);
+            if (window != XCB_NONE && versionOf(window) > 0) {
+                const QWindowList ours = QGuiApplication::allWindows();
+                return std::none_of(ours.begin(), ours.end(),
+                                    [window](const QWindow* w) { return w->handle() && w->winId() == window; });
+            }
+        }
+        return false;
+    }
+
     // The protocol version the window takes drops by; 0 when it takes none.
     uint32_t versionOf(xcb_window_t window)
     {
@@ -241,13 +264,15 @@ private:
         return qsizetype(xcb_get_maximum_request_length(connection_)) * 4 - RequestHeaderBytes;
     }
 
-    // As the toolkit answers: the bytes as they are, typed by the type asked for; more than one request can carry,
-    // in parts, each written once the requestor has taken the last.
+    // As the toolkit answers: the bytes as they are, typed by the type asked for; more than a part, in parts, each
+    // written once the requestor has taken the last.
     void answer(const xcb_selection_request_event_t& request, const QByteArray& bytes)
     {
         // A requester of old asks for no property: the type's own name is used.
         const xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
-        const bool whole = bytes.size() <= mostBytesPerRequest();
+        // Larger than a part, it goes in parts too: written whole, a list of 50,000 files held the window while the
+        // server read it, once for each of a file manager's repeated asks.
+        const bool whole = bytes.size() <= std::min(PartBytes, mostBytesPerRequest());
         qCDebug(lcPlatform) << "drag data:" << bytes.size() << "bytes answered" << (whole ? "whole" : "in parts");
         if (whole) {
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
@@ -325,6 +350,8 @@ private:
     // How long a receiver's refusal tells that it is under the pointer: a resting pointer's position is sent again
     // four times a second.
     static constexpr qint64 WantedForMs = 1000;
+    // How deep windows are looked into for one that takes drops.
+    static constexpr int MostWindowDepth = 16;
 
     xcb_connection_t* connection_;
     xcb_atom_t selection_;
@@ -391,6 +418,12 @@ bool XcbDragData::isWanted()
 {
     const Server* served = server();
     return served && served->isWanted();
+}
+
+bool XcbDragData::isUnanswered()
+{
+    Server* served = server();
+    return served && served->isUnanswered();
 }
 
 bool XcbDragData::isTaken()

@@ -38,13 +38,16 @@ public:
     // Whether a receiver asked for the data and, at its answer to the last position, a moment ago, refused the drop:
     // one that waits to read what it was given, or has just been refused it.
     static bool isWanted();
+    // Whether another application's window that takes drops is under the pointer and has not answered a position
+    // for a moment: a receiver on a busy machine may take seconds to ask for the data at all.
+    static bool isUnanswered();
     // Whether the receiver under the drag took the drop at the last position it answered.
     static bool isTaken();
     // Whether a receiver asked for data that cannot be made, and was refused it.
     static bool isRefused();
     // The drag has ended, dropped or not, on one of our own windows or elsewhere. A drag not dropped though the
-    // button was held for a receiver that wanted the data is undelivered; a drop elsewhere waits for the receiver's
-    // last word.
+    // button was held for a receiver that asked for the data is undelivered; a drop elsewhere waits for the
+    // receiver's last word.
     static void dragEnded(bool dropped, bool droppedHere, bool heldForReceiver);
 };
 

@@ -76,7 +76,7 @@ void PTDraggingManager::poll()
     if (releasedIn_ && !pt::XcbDragData::isAwaited() && !listedSince_.isValid())
         listedSince_.start();
     const bool listed = listedSince_.isValid();
-    if (releasedIn_ && (pt::XcbDragData::isRefused() ||
+    if (releasedIn_ && (pt::XcbDragData::isRefused() || !waitedFor() ||
                         (listed && (pt::XcbDragData::isTaken() || listedSince_.hasExpired(releaseHeldAfterListMs))) ||
                         heldSince_.hasExpired(mostReleaseHeldMs)))
         letGo();
@@ -111,9 +111,9 @@ bool PTDraggingManager::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::MouseButtonRelease)
         return false;
     auto* window = qobject_cast<QWindow*>(watched);
-    // Held for a receiver that waits for the files or still reads them; one refused them is let go on the next poll,
-    // the drop told on as undelivered.
-    if (!window || releasing_ || releasedIn_ || !(pt::XcbDragData::isAwaited() || pt::XcbDragData::isWanted())) {
+    // Held for a receiver that waits for the files or still reads them, or has not answered yet; one refused them is
+    // let go on the next poll, the drop told on as undelivered.
+    if (!window || releasing_ || releasedIn_ || pt::XcbDragData::isTaken() || !waitedFor()) {
         releasing_ = false;
         return false;
     }
@@ -125,6 +125,11 @@ bool PTDraggingManager::eventFilter(QObject* watched, QEvent* event)
     heldSince_.start();
     listedSince_.invalidate();
     return true;
+}
+
+bool PTDraggingManager::waitedFor()
+{
+    return pt::XcbDragData::isAwaited() || pt::XcbDragData::isWanted() || pt::XcbDragData::isUnanswered();
 }
 
 void PTDraggingManager::letGo()

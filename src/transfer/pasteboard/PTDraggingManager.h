@@ -61,6 +61,9 @@ private:
     void poll();
     // Sees the drag's events before the drag does, from now until the end.
     void filterFirst();
+    // Whether a receiver under the pointer waits for the files, reads them, has been refused them or has not yet
+    // answered: a button let go over it is held.
+    static bool waitedFor();
     // Lets the held button go, to the window that had it.
     void letGo();
 
