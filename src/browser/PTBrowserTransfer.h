@@ -89,7 +89,8 @@ public:
     // the dragging widget, whose window may be hidden on the way out.
     virtual void beginDrag(const QPointF& point, QWidget* source) = 0;
     virtual void moveDrag(const QPointF& point, QWidget* source) = 0;
-    virtual void endDrag() = 0;
+    // The drag has ended with the action (none when not dropped), dropped on one of our own windows or not.
+    virtual void endDrag(Qt::DropAction action, bool droppedHere) = 0;
 
     // The ItemType payload: the object URIs in UTF-8, one a line; and back, blank lines skipped.
     static QByteArray itemPayload(const QStringList& uris);

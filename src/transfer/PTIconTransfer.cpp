@@ -16,8 +16,10 @@
 #include "ui/PTMainWindow.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QMenu>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -32,6 +34,21 @@ void presentSheet(const QVector<PTItem*>& items, const std::optional<PTExportOut
     // The sheet lets itself go once it has ended.
     auto* sheet = new PTExportSheetController(exporterItems(items), set);
     sheet->presentSheetFromWindow(parent, [sheet] { sheet->deleteLater(); });
+}
+
+// Said however a drop of icons ended without the receiver taking them; missing files are why, when there are any.
+void presentUndelivered(qsizetype missing)
+{
+    const auto shell = PTLibraryShell::installed();
+    if (!shell)
+        return;
+    const QString why =
+        missing > 0
+            ? QStringLiteral("%1 of the icons' files could not be made or found, so none were given to the application "
+                             "they were dropped on.")
+                  .arg(QLocale().toString(missing))
+            : QStringLiteral("The application they were dropped on did not take them. Try the drop again.");
+    shell->presentAlert(QStringLiteral("The icons were not delivered."), why);
 }
 
 PTExportOutputOptionSet setOf(const PTExportOutputOption& option)
@@ -81,18 +98,19 @@ QMimeData* PTIconTransfer::mimeDataForItems(const QVector<PTItem*>& items, const
     if (use == Use::Drag) {
         // A receiver's ask for the files waits for the list rather than have the window build it there and then.
         data->readOnLaterTurns([] {
-            qCDebug(lcTransfer) << "drag: the file list is built";
+            qCDebug(lcTransfer) << "drag: the file list is built, or cannot be";
             pt::XcbDragData::ready();
         });
+        // A list with files missing is refused whole: the receiver would copy some of the icons without a word
+        // about the others. What was exported for it stays where it is.
+        const auto missing = std::make_shared<qsizetype>(0);
         pt::XcbDragData::serve(
-            data,
-            [] {
-                if (const auto shell = PTLibraryShell::installed())
-                    shell->presentAlert(QStringLiteral("The icons were not delivered."),
-                                        QStringLiteral("The application they were dropped on ended the drop without "
-                                                       "taking them. Try the drop again."));
-            },
-            [data](const QString& type) { return data->isReadyFor(type); });
+            data, [missing] { presentUndelivered(*missing); },
+            [data, missing](const QString& type) {
+                if (type == PTPasteboardItemProvider::FileURLType && (*missing = data->missingFiles()) > 0)
+                    return pt::XcbDragData::Readiness::Refused;
+                return data->isReadyFor(type) ? pt::XcbDragData::Readiness::Ready : pt::XcbDragData::Readiness::Pending;
+            });
     }
     return data;
 }
@@ -165,7 +183,7 @@ void PTIconTransfer::moveDrag(const QPointF& point, QWidget* source)
     PTDraggingManager::sharedManager().move(point, source, QApplication::queryKeyboardModifiers());
 }
 
-void PTIconTransfer::endDrag()
+void PTIconTransfer::endDrag(Qt::DropAction action, bool droppedHere)
 {
-    PTDraggingManager::sharedManager().end();
+    PTDraggingManager::sharedManager().end(action != Qt::IgnoreAction, droppedHere);
 }

@@ -20,5 +20,5 @@ public:
     void presentAddIconsSheet(const QList<QUrl>& urls, PTCollection* target) override;
     void beginDrag(const QPointF& point, QWidget* source) override;
     void moveDrag(const QPointF& point, QWidget* source) override;
-    void endDrag() override;
+    void endDrag(Qt::DropAction action, bool droppedHere) override;
 };

@@ -105,7 +105,7 @@ public:
     }
     void beginDrag(const QPointF&, QWidget*) override { calls << QStringLiteral("begin"); }
     void moveDrag(const QPointF&, QWidget*) override {}
-    void endDrag() override { calls << QStringLiteral("end"); }
+    void endDrag(Qt::DropAction /*action*/, bool /*droppedHere*/) override { calls << QStringLiteral("end"); }
 };
 
 class FakeBrowserSidebar : public PTBrowserSidebar {

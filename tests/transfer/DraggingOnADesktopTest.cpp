@@ -7,6 +7,7 @@
 #include "XvfbDisplay.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QTemporaryDir>
 #include <QThread>
@@ -39,11 +40,17 @@ std::string text(const QPoint& point)
     return std::to_string(point.x()) + ' ' + std::to_string(point.y());
 }
 
+const std::string Copied = "dropped " + std::to_string(int(Qt::CopyAction));
+
+// When the button is let go: once the receiver takes the drop, as soon as it waits for the list, or as soon as the
+// pointer rests on it, before it has answered at all.
+enum class LetGo { OnceTaken, WhileWaited, AtOnce };
+
 // Drops that many files from the probe on the receiver, which answers the drag while the probe's answer is awaited
 // and until it has finished the drop; the probe's answer. The list is ready that many milliseconds after the drag
-// starts.
+// starts, or then found missing.
 std::string drop(pt::test::ProbeProcess& probe, pt::test::FileDropReceiver& receiver, const QRect& place, int files,
-                 int lateMs = 0, bool early = false)
+                 int lateMs = 0, LetGo letGo = LetGo::OnceTaken, bool missing = false)
 {
     receiver.awaitDrop();
     std::atomic<bool> ended = false;
@@ -57,8 +64,8 @@ std::string drop(pt::test::ProbeProcess& probe, pt::test::FileDropReceiver& rece
     });
     const std::string answer =
         probe.answer("drop " + text(place.center()) + ' ' + std::to_string(files) + ' ' + std::to_string(lateMs) +
-                     (early ? " 1" : " 0"));
-    if (!answer.empty())
+                     ' ' + std::to_string(int(letGo)) + (missing ? " 1" : " 0"));
+    if (answer == Copied)
         eventually([&] { return finished.load(); });
     ended = true;
     answering.join();
@@ -84,14 +91,15 @@ public:
             return ::testing::AssertionFailure() << "the probe did not come up";
         return ::testing::AssertionSuccess();
     }
-    // Drops that many files on the receiver, listed that many milliseconds after the drag starts, the button let
-    // go early (before the list is ready) or once the receiver takes the drop; the probe's answer.
-    std::string drop(int files, int lateMs = 0, bool early = false)
+    // Drops that many files on the receiver, listed (or found missing) that many milliseconds after the drag
+    // starts, the button let go as asked; the probe's
+    // answer.
+    std::string drop(int files, int lateMs = 0, LetGo letGo = LetGo::OnceTaken, bool missing = false)
     {
-        return ::drop(*probe_, *receiver, Place, files, lateMs, early);
+        return ::drop(*probe_, *receiver, Place, files, lateMs, letGo, missing);
     }
-    // The probe's next answer.
-    std::string answer() { return probe_->answer(); }
+    // Sends the probe a command, none to read its next answer.
+    std::string answer(const std::string& command = {}) { return probe_->answer(command); }
 
     std::unique_ptr<pt::test::FileDropReceiver> receiver;
 
@@ -101,8 +109,6 @@ private:
     QTemporaryDir settings_;
     std::unique_ptr<pt::test::ProbeProcess> probe_;
 };
-
-const std::string Copied = "dropped " + std::to_string(int(Qt::CopyAction));
 
 } // namespace
 
@@ -155,11 +161,12 @@ TEST(DraggingOnADesktopTest, AReceiverThatStampsItsRequestsItsOwnWayGetsEveryFil
     ASSERT_TRUE(receiver.dropped());
     EXPECT_EQ(receiver.files().size(), Files);
 
-    receiver.givesUpAtTheDrop = true;
+    receiver.ending = pt::test::FileDropReceiver::Ending::GivesUpAtTheDrop;
     EXPECT_EQ(desktop.drop(20), Copied);
-    EXPECT_EQ(desktop.answer(), "refused");
+    EXPECT_EQ(desktop.answer(), "undelivered");
 
-    receiver.givesUpAtTheDrop = false;
+    // Told once: the next answer is the next drop's.
+    receiver.ending = pt::test::FileDropReceiver::Ending::Takes;
     EXPECT_EQ(desktop.drop(20), Copied);
     ASSERT_TRUE(receiver.dropped());
     EXPECT_EQ(receiver.files().size(), 20);
@@ -182,12 +189,71 @@ TEST(DraggingOnADesktopTest, AWholeThemeLargerThanOneRequestArrivesOnTheFirstDro
 
     // The user lets the button go before the list is ready, the receiver refusing the drop until it has it: the
     // button is held for it, and the drop goes to it once it takes it.
-    for (const bool early : {false, true}) {
-        SCOPED_TRACE(early ? "let go early" : "let go once taken");
-        EXPECT_EQ(desktop.drop(Files, ListedAfterMs, early), Copied);
+    // The receiver of the last is busy: it reads nothing for a while after the pointer enters it, the button let go
+    // before it has answered.
+    struct Case {
+        const char* name;
+        LetGo letGo;
+        int silentMs;
+    };
+    const Case cases[] = {
+        {"let go once taken", LetGo::OnceTaken, 0},
+        {"let go while the list is waited for", LetGo::WhileWaited, 0},
+        {"let go before a busy receiver answers", LetGo::AtOnce, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.receiver->silentForMs = c.silentMs;
+        EXPECT_EQ(desktop.drop(Files, ListedAfterMs, c.letGo), Copied);
         ASSERT_TRUE(receiver.dropped()) << "the probe lost its connection, or the receiver never had the list";
         ASSERT_EQ(receiver.files().size(), Files);
         EXPECT_TRUE(receiver.files().first().endsWith("/icon-0.svg"));
         EXPECT_TRUE(receiver.files().last().endsWith("/icon-49999.svg"));
+    }
+}
+
+// Every other way a drop ends without the receiver taking the files is told, once, as undelivered: a receiver that
+// has the list and never takes the drop (the held button goes after a while), a list found missing files once the
+// button is held (refused, and the button let go at once rather than held for the receiver to give up), and a
+// receiver gone at the drop without finishing it. The drop after each delivers, with no second word on the last.
+TEST(DraggingOnADesktopTest, ADropThatEndsWithoutTheFilesIsToldOnceAsUndelivered)
+{
+    using Ending = pt::test::FileDropReceiver::Ending;
+    struct Case {
+        const char* name;
+        Ending ending;
+        bool missing;
+        // When the button is let go, and how long the held button waits once the receiver has the list.
+        LetGo letGo;
+        const char* holdMs;
+        std::string dropped;
+    };
+    const std::string notDropped = "dropped " + std::to_string(int(Qt::IgnoreAction));
+    const Case cases[] = {
+        {"never taken", Ending::NeverTakes, false, LetGo::WhileWaited, "1500", notDropped},
+        {"files missing", Ending::Takes, true, LetGo::WhileWaited, "60000", notDropped},
+        {"gone at the drop", Ending::GoesAtTheDrop, false, LetGo::OnceTaken, "1500", Copied},
+    };
+    constexpr int Files = 200;
+    constexpr int ListedAfterMs = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DropDesktop desktop;
+        ASSERT_TRUE(desktop.start());
+        pt::test::FileDropReceiver& receiver = *desktop.receiver;
+        ASSERT_EQ(desktop.answer(std::string("hold ") + c.holdMs), "held");
+        receiver.ending = c.ending;
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(desktop.drop(Files, ListedAfterMs, c.letGo, c.missing), c.dropped);
+        EXPECT_EQ(desktop.answer(), "undelivered");
+        // Held for the receiver to give up, the drop of missing files would end a minute on.
+        EXPECT_LT(took.elapsed(), 30000);
+        if (c.ending == Ending::GoesAtTheDrop)
+            continue;
+        receiver.ending = Ending::Takes;
+        EXPECT_EQ(desktop.drop(Files), Copied);
+        ASSERT_TRUE(receiver.dropped());
+        EXPECT_EQ(receiver.files().size(), Files);
     }
 }

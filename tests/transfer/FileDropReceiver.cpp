@@ -53,6 +53,8 @@ xcb_atom_t FileDropReceiver::atom(const char* name)
 
 void FileDropReceiver::pump()
 {
+    if (awaited_.isValid() && !awaited_.hasExpired(silentForMs))
+        return;
     xcb_connection_t* c = connection_.get();
     while (const auto event = owned(xcb_poll_for_event(c))) {
         const int type = event->response_type & 0x7f;
@@ -73,8 +75,11 @@ void FileDropReceiver::pump()
             if (!asked_)
                 ask();
             answerPosition();
-        } else if (message.type == atom("XdndDrop") && givesUpAtTheDrop) {
+        } else if (message.type == atom("XdndDrop") && ending == Ending::GivesUpAtTheDrop) {
             send("XdndFinished", 0, XCB_ATOM_NONE);
+            dropped_ = true;
+        } else if (message.type == atom("XdndDrop") && ending == Ending::GoesAtTheDrop) {
+            xcb_destroy_window(c, std::exchange(window_, XCB_NONE));
             dropped_ = true;
         } else if (message.type == atom("XdndDrop")) {
             dropping_ = true;
@@ -86,6 +91,7 @@ void FileDropReceiver::pump()
 
 void FileDropReceiver::awaitDrop()
 {
+    awaited_.start();
     asked_ = listed_ = dropping_ = dropped_ = formatsAsked_ = formatsAnswered_ = false;
     incoming_ = XCB_ATOM_NONE;
     parts_.clear();
@@ -111,7 +117,8 @@ void FileDropReceiver::answerPosition()
     // Takes the drop as a copy once it knows the files, wanting every position; until then it is refused with no
     // flag set, as the file manager's toolkit does (the drag's toolkit reads any flag as taking the drop).
     constexpr uint32_t Takes = 1, EveryPosition = 2;
-    send("XdndStatus", listed_ ? Takes | EveryPosition : 0, listed_ ? atom("XdndActionCopy") : xcb_atom_t(XCB_ATOM_NONE));
+    const bool takes = listed_ && ending != Ending::NeverTakes;
+    send("XdndStatus", takes ? Takes | EveryPosition : 0, takes ? atom("XdndActionCopy") : xcb_atom_t(XCB_ATOM_NONE));
 }
 
 void FileDropReceiver::readFormats(const xcb_selection_notify_event_t& notify)

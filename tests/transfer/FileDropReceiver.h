@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QElapsedTimer>
 #include <QRect>
 #include <QString>
 
@@ -21,8 +22,12 @@ public:
     FileDropReceiver(const QString& display, const QRect& place);
     bool connected() const { return window_ != XCB_NONE; }
 
-    // Whether it reports the next drops not done, having asked for nothing at the drop.
-    bool givesUpAtTheDrop = false;
+    // How it ends the next drops: finished with the files; reported not done, having asked for nothing at the drop;
+    // never taken though it has the list; or gone (its window destroyed) at the drop, unfinished.
+    enum class Ending { Takes, GivesUpAtTheDrop, NeverTakes, GoesAtTheDrop };
+    Ending ending = Ending::Takes;
+    // How long after awaitDrop() it reads nothing, as a file manager on a busy machine.
+    int silentForMs = 0;
 
     // Forgets the last drop, for the next one.
     void awaitDrop();
@@ -30,7 +35,7 @@ public:
     void pump();
     // Whether the file list asked for as the pointer entered has come, so that the drop is taken.
     bool takesTheDrop() const { return listed_; }
-    // Whether the drop was finished, and the files it got.
+    // Whether the drop was finished (or the receiver went at it), and the files it got.
     bool dropped() const { return dropped_; }
     const QByteArrayList& files() const { return files_; }
     // Whether the formats asked for were answered, and the names of those the answer gave (none when refused).
@@ -54,6 +59,7 @@ private:
     // Asks for the data: a window apart from the target, as the file manager's toolkit does.
     xcb_window_t asker_ = XCB_NONE;
     xcb_window_t source_ = XCB_NONE;
+    QElapsedTimer awaited_;
     bool asked_ = false;
     bool listed_ = false;
     bool dropping_ = false;

@@ -8,6 +8,7 @@
 #include "transfer/pasteboard/PTPasteboardMimeData.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/resource.h>
 
 using namespace pt::test;
 
@@ -276,6 +279,8 @@ TEST_F(PasteboardTest, ADragOfFiftyThousandIconsIsReadAfterItStartsAndBeforeTheD
     for (PTItem* made : items) {
         uris << made->objectID().uriString();
         files << made->fileURL();
+        // Empty: what matters is that the file is there to be offered.
+        QFile(files.last().toLocalFile()).open(QIODevice::WriteOnly);
         context().refresh(made, false);
     }
     const auto loaded = [&] {
@@ -339,4 +344,81 @@ TEST_F(PasteboardTest, ADragsExportsRunOnTheWorkersOnceItsFilesAreAskedFor)
         EXPECT_TRUE(urls[i].fileName().startsWith(names[i])) << urls[i].toString().toStdString();
     }
     EXPECT_EQ(exported(), written);
+}
+
+// A drag of more copies than the process may hold files open: each export lets its folder go once it has ended, so
+// that every copy is made and listed, none found missing.
+TEST_F(PasteboardTest, ADragsCopiesOutnumberingTheOpenFilesAllowedAreAllMade)
+{
+    constexpr int Icons = 300;
+    QVector<PTItem*> items;
+    for (int n = 0; n < Icons; ++n)
+        items << png(QStringLiteral("icon %1").arg(n));
+    std::unique_ptr<QMimeData> drag(transfer.mimeDataForItems(items, {{Qt::red, {}, false}},
+                                                               PTBrowserTransfer::Use::Drag));
+    auto* promise = dynamic_cast<PTPasteboardMimeData*>(drag.get());
+    ASSERT_TRUE(promise);
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &previous), 0);
+    // Room for what is open now and a little more, far fewer than the copies.
+    const auto open = rlim_t(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+    rlimit lowered = previous;
+    lowered.rlim_cur = std::min(previous.rlim_max, open + Icons / 3);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    EXPECT_FALSE(promise->isReadyFor(PTPasteboardItemProvider::FileURLType));
+    const bool ended = runMainQueueUntil([&] { return promise->isListed() || promise->missingFiles() > 0; });
+    setrlimit(RLIMIT_NOFILE, &previous);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(promise->missingFiles(), 0);
+    EXPECT_EQ(drag->urls().size(), Icons);
+}
+
+// A drag's list is had whole or not at all: an icon whose file has gone since, or whose copy cannot be made, is
+// missing; then reading stops, the list is not built (the drag refuses it), the handler is told, and nothing is
+// deleted: the icons' files and the copies made stay.
+TEST_F(PasteboardTest, ADragWithAMissingFileIsNotListedAndDeletesNothing)
+{
+    struct Case {
+        const char* name;
+        QColor color;
+        // The second icon's file: removed, or made unreadable as an image.
+        bool removed;
+    };
+    const Case cases[] = {
+        {"file gone", {}, true},
+        {"copy cannot be made", Qt::red, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVector<PTItem*> items{png(QStringLiteral("first %1").arg(c.name)), png(QStringLiteral("second %1").arg(c.name)),
+                               png(QStringLiteral("third %1").arg(c.name))};
+        const QString broken = items[1]->fileURL().toLocalFile();
+        if (c.removed) {
+            ASSERT_TRUE(QFile::remove(broken));
+        } else {
+            QFile file(broken);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("not a picture");
+        }
+        const QStringList before = exported();
+        std::unique_ptr<QMimeData> drag(transfer.mimeDataForItems(items, {{c.color, {}, false}},
+                                                                   PTBrowserTransfer::Use::Drag));
+        auto* promise = dynamic_cast<PTPasteboardMimeData*>(drag.get());
+        ASSERT_TRUE(promise);
+        bool told = false;
+        promise->readOnLaterTurns([&] { told = true; });
+        promise->isReadyFor(PTPasteboardItemProvider::FileURLType);
+        ASSERT_TRUE(runMainQueueUntil([&] { return told; }));
+        EXPECT_EQ(promise->missingFiles(), 1);
+        EXPECT_FALSE(promise->isListed());
+        EXPECT_TRUE(QFileInfo::exists(items[0]->fileURL().toLocalFile()));
+        EXPECT_TRUE(QFileInfo::exists(items[2]->fileURL().toLocalFile()));
+        EXPECT_EQ(QFileInfo::exists(broken), !c.removed);
+        for (const QString& copy : before)
+            EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
+        runMainQueueFor(100);
+        const QStringList after = exported();
+        for (const QString& copy : after)
+            EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
+    }
 }

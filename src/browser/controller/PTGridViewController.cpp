@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QSet>
 #include <QStackedLayout>
 #include <QToolTip>
@@ -1081,8 +1082,11 @@ bool PTGridViewController::wantsDragForIndexPaths(PTGridView& grid, const QVecto
     isDragging_ = true;
     transfer->beginDrag(event->globalPosition(), &grid);
     // Files leave the application as copies only.
-    drag->exec(Qt::CopyAction);
-    transfer->endDrag();
+    // A drop on one of our own windows names its widget as the target; the drag may be gone once a receiver
+    // elsewhere has finished the drop.
+    const QPointer<QDrag> dragged(drag);
+    const Qt::DropAction action = drag->exec(Qt::CopyAction);
+    transfer->endDrag(action, dragged && dragged->target());
     isDragging_ = false;
     contextMenu_->clear();
     return true;

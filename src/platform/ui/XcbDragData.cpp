@@ -4,9 +4,11 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
+#include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <xcb/xcb.h>
@@ -52,35 +54,72 @@ public:
     explicit Server(xcb_connection_t* connection)
         : connection_(connection)
         , selection_(atomNamed(connection, "XdndSelection"))
-        , finished_(atomNamed(connection, "XdndFinished"))
+        , finishedType_(atomNamed(connection, "XdndFinished"))
         , status_(atomNamed(connection, "XdndStatus"))
         , incremental_(atomNamed(connection, "INCR"))
     {
     }
 
-    std::function<void()> refused;
+    std::function<void()> undelivered;
 
-    void replace(QMimeData* data, XcbDragData::IsReady isReady)
+    void replace(QMimeData* data, XcbDragData::ReadinessOf readiness)
     {
         for (const xcb_selection_request_event_t& request : std::exchange(held_, {}))
             notify(request, XCB_ATOM_NONE);
-        for (const Transfer& transfer : transfers_)
-            watch(transfer.requestor, false);
-        transfers_.clear();
+        std::vector<Transfer> transfers = std::exchange(transfers_, {});
+        for (const Transfer& transfer : transfers)
+            watch(transfer.requestor);
+        const xcb_window_t droppedOn = std::exchange(droppedOn_, XCB_NONE);
+        watch(droppedOn);
         data_ = data;
-        isReady_ = std::move(isReady);
-        taken_ = false;
+        readiness_ = std::move(readiness);
+        taken_ = asked_ = refusedAsk_ = finished_ = false;
+        receiver_ = XCB_NONE;
+        answeredAt_.invalidate();
         xcb_flush(connection_);
-        // Data gone (a drop given up) is asked for in vain: the receivers still waiting are told at once.
+        // Data gone (a drop given up, or one whose receiver never finished it) is asked for in vain: the receivers
+        // still waiting are told at once.
         if (data)
             QObject::connect(data, &QObject::destroyed, QCoreApplication::instance(), [this] {
-                if (!data_)
-                    answerHeld();
+                if (data_)
+                    return;
+                answerHeld();
+                if (droppedOn_ != XCB_NONE)
+                    tellUndelivered();
             });
     }
 
-    bool isAwaited() const { return !held_.empty(); }
+    bool isAwaited() const { return !held_.empty() || !transfers_.empty(); }
+    bool isWanted() const
+    {
+        return asked_ && !taken_ && answeredAt_.isValid() && !answeredAt_.hasExpired(WantedForMs);
+    }
     bool isTaken() const { return taken_; }
+    bool isRefused() const { return refusedAsk_; }
+    bool isUnanswered()
+    {
+        return (!answeredAt_.isValid() || answeredAt_.hasExpired(WantedForMs)) && receiverUnderPointer();
+    }
+
+    void dragEnded(bool dropped, bool droppedHere, bool heldForReceiver)
+    {
+        if (!dropped) {
+            if (heldForReceiver && asked_)
+                tellUndelivered();
+            return;
+        }
+        if (droppedHere)
+            return;
+        // Data that cannot be made is not had at the drop either; a receiver quick enough has finished already.
+        if (refusedAsk_)
+            tellUndelivered();
+        if (refusedAsk_ || finished_)
+            return;
+        // The receiver's window is watched until it finishes the drop: gone first, it took nothing.
+        droppedOn_ = receiver_;
+        watch(droppedOn_);
+        xcb_flush(connection_);
+    }
 
     void answerHeld()
     {
@@ -101,6 +140,13 @@ public:
             return false;
         case XCB_PROPERTY_NOTIFY:
             return sendNextPart(*reinterpret_cast<const xcb_property_notify_event_t*>(event));
+        case XCB_DESTROY_NOTIFY:
+            if (droppedOn_ != XCB_NONE && reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == droppedOn_) {
+                qCDebug(lcPlatform) << "drag data: the window dropped on went before it finished the drop";
+                droppedOn_ = XCB_NONE;
+                tellUndelivered();
+            }
+            return false;
         case XCB_SELECTION_REQUEST: {
             const auto& request = *reinterpret_cast<const xcb_selection_request_event_t*>(event);
             if (request.selection != selection_ || !data_)
@@ -119,27 +165,43 @@ public:
 
 private:
     // Answers a request for one of the data's types now, or once the type is ready.
+    // Answers a request for one of the data's types now, once the type is ready, or with a refusal.
     void take(const xcb_selection_request_event_t& request)
     {
         if (!data_) {
             notify(request, XCB_ATOM_NONE);
             return;
         }
+        asked_ = true;
         const QString format = nameOf(connection_, request.target);
-        if (isReady_ && !isReady_(format)) {
+        switch (readiness_ ? readiness_(format) : XcbDragData::Readiness::Ready) {
+        case XcbDragData::Readiness::Pending:
             qCDebug(lcPlatform) << "drag data: an ask for" << format << "waits until it is ready";
             held_.push_back(request);
             return;
+        case XcbDragData::Readiness::Refused:
+            qCDebug(lcPlatform) << "drag data: an ask for" << format << "is refused: the data cannot be made";
+            refusedAsk_ = true;
+            notify(request, XCB_ATOM_NONE);
+            // Asked at the drop, the receiver is left without the data.
+            if (droppedOn_ != XCB_NONE)
+                tellUndelivered();
+            return;
+        case XcbDragData::Readiness::Ready:
+            answer(request, data_->data(format));
+            return;
         }
-        answer(request, data_->data(format));
     }
 
     // The receiver's answer to a position: its first flag says whether it takes the drop. Left to the toolkit as well.
     void noteStatus(const xcb_client_message_event_t& message)
     {
         constexpr uint32_t Takes = 1;
-        if (message.type == status_ && message.format == 32)
-            taken_ = message.data.data32[1] & Takes;
+        if (message.type != status_ || message.format != 32)
+            return;
+        receiver_ = message.data.data32[0];
+        taken_ = message.data.data32[1] & Takes;
+        answeredAt_.start();
     }
 
     // The receiver's last word on the drop: its first flag says whether it took it, from the protocol's fifth version
@@ -147,12 +209,39 @@ private:
     void noteFinish(const xcb_client_message_event_t& message)
     {
         constexpr uint32_t Performed = 1;
-        if (!data_ || message.type != finished_ || message.format != 32 || (message.data.data32[1] & Performed) ||
-            !refused || versionOf(message.data.data32[0]) < 5)
+        if (!data_ || message.type != finishedType_ || message.format != 32)
             return;
-        const std::function<void()> call = std::exchange(refused, {});
+        finished_ = true;
+        watch(std::exchange(droppedOn_, XCB_NONE));
+        if (!(message.data.data32[1] & Performed) && versionOf(message.data.data32[0]) >= 5)
+            tellUndelivered();
+    }
+
+    // Said once for the data: the drop went without the receiver taking it.
+    void tellUndelivered()
+    {
+        if (!undelivered)
+            return;
         // Not from inside the toolkit's reading of its events.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), call, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::exchange(undelivered, {}), Qt::QueuedConnection);
+    }
+
+    // Whether the pointer is over a window of another application that takes drops: the first window down from the
+    // root, under the pointer, that says which protocol version it takes them by.
+    bool receiverUnderPointer()
+    {
+        xcb_window_t window = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        for (int depth = 0; window != XCB_NONE && depth < MostWindowDepth; ++depth) {
+            const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
+                xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window), nullptr), &std::free);
+            window = pointer ? pointer->child : xcb_window_t(XCB_NONE);
+            if (window != XCB_NONE && versionOf(window) > 0) {
+                const QWindowList ours = QGuiApplication::allWindows();
+                return std::none_of(ours.begin(), ours.end(),
+                                    [window](const QWindow* w) { return w->handle() && w->winId() == window; });
+            }
+        }
+        return false;
     }
 
     // The protocol version the window takes drops by; 0 when it takes none.
@@ -175,13 +264,15 @@ private:
         return qsizetype(xcb_get_maximum_request_length(connection_)) * 4 - RequestHeaderBytes;
     }
 
-    // As the toolkit answers: the bytes as they are, typed by the type asked for; more than one request can carry,
-    // in parts, each written once the requestor has taken the last.
+    // As the toolkit answers: the bytes as they are, typed by the type asked for; more than a part, in parts, each
+    // written once the requestor has taken the last.
     void answer(const xcb_selection_request_event_t& request, const QByteArray& bytes)
     {
         // A requester of old asks for no property: the type's own name is used.
         const xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
-        const bool whole = bytes.size() <= mostBytesPerRequest();
+        // Larger than a part, it goes in parts too: written whole, a list of 50,000 files held the window while the
+        // server read it, once for each of a file manager's repeated asks.
+        const bool whole = bytes.size() <= std::min(PartBytes, mostBytesPerRequest());
         qCDebug(lcPlatform) << "drag data:" << bytes.size() << "bytes answered" << (whole ? "whole" : "in parts");
         if (whole) {
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
@@ -190,11 +281,11 @@ private:
             return;
         }
         // The requestor deletes the property to ask for each part: its changes are heard before it can.
-        watch(request.requestor, true);
+        transfers_.push_back({request.requestor, property, request.target, bytes});
+        watch(request.requestor);
         const auto size = uint32_t(bytes.size());
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, incremental_, 32, 1,
                             &size);
-        transfers_.push_back({request.requestor, property, request.target, bytes});
         notify(request, property);
     }
 
@@ -212,7 +303,7 @@ private:
         if (transfer->ended) {
             const xcb_window_t requestor = transfer->requestor;
             transfers_.erase(transfer);
-            watch(requestor, false);
+            watch(requestor);
             xcb_flush(connection_);
             return true;
         }
@@ -227,14 +318,18 @@ private:
         return true;
     }
 
-    // Hears (or stops hearing) a requestor's property changes, unless another transfer still goes to it.
-    void watch(xcb_window_t requestor, bool changes)
+    // Hears of another client's window what is still wanted of it: its property changes while a transfer goes to
+    // it, its end while it has a drop to finish.
+    void watch(xcb_window_t window)
     {
-        if (!changes && std::any_of(transfers_.begin(), transfers_.end(),
-                                    [requestor](const Transfer& t) { return t.requestor == requestor; }))
+        if (window == XCB_NONE)
             return;
-        const uint32_t mask = changes ? XCB_EVENT_MASK_PROPERTY_CHANGE : XCB_EVENT_MASK_NO_EVENT;
-        xcb_change_window_attributes(connection_, requestor, XCB_CW_EVENT_MASK, &mask);
+        uint32_t mask = XCB_EVENT_MASK_NO_EVENT;
+        if (std::any_of(transfers_.begin(), transfers_.end(), [window](const Transfer& t) { return t.requestor == window; }))
+            mask |= XCB_EVENT_MASK_PROPERTY_CHANGE;
+        if (window == droppedOn_)
+            mask |= XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
     }
 
     void notify(const xcb_selection_request_event_t& request, xcb_atom_t property)
@@ -252,15 +347,28 @@ private:
 
     // Parts of a reply in several: small enough for any server, large enough to take few round trips.
     static constexpr qsizetype PartBytes = qsizetype(1) << 20;
+    // How long a receiver's refusal tells that it is under the pointer: a resting pointer's position is sent again
+    // four times a second.
+    static constexpr qint64 WantedForMs = 1000;
+    // How deep windows are looked into for one that takes drops.
+    static constexpr int MostWindowDepth = 16;
 
     xcb_connection_t* connection_;
     xcb_atom_t selection_;
-    xcb_atom_t finished_;
+    xcb_atom_t finishedType_;
     xcb_atom_t status_;
     xcb_atom_t incremental_;
     bool taken_ = false;
+    // Whether a receiver asked for the data, was refused it, and finished a drop; the window that answered the last
+    // position, and when; the window dropped on, until it finishes the drop.
+    bool asked_ = false;
+    bool refusedAsk_ = false;
+    bool finished_ = false;
+    xcb_window_t receiver_ = XCB_NONE;
+    QElapsedTimer answeredAt_;
+    xcb_window_t droppedOn_ = XCB_NONE;
     QPointer<QMimeData> data_;
-    XcbDragData::IsReady isReady_;
+    XcbDragData::ReadinessOf readiness_;
     std::vector<xcb_selection_request_event_t> held_;
     std::vector<Transfer> transfers_;
 };
@@ -286,11 +394,11 @@ Server* server()
 
 } // namespace
 
-void XcbDragData::serve(QMimeData* data, std::function<void()> refused, IsReady isReady)
+void XcbDragData::serve(QMimeData* data, std::function<void()> undelivered, ReadinessOf readiness)
 {
     if (Server* served = server()) {
-        served->replace(data, std::move(isReady));
-        served->refused = std::move(refused);
+        served->replace(data, std::move(readiness));
+        served->undelivered = std::move(undelivered);
     }
 }
 
@@ -306,10 +414,34 @@ bool XcbDragData::isAwaited()
     return served && served->isAwaited();
 }
 
+bool XcbDragData::isWanted()
+{
+    const Server* served = server();
+    return served && served->isWanted();
+}
+
+bool XcbDragData::isUnanswered()
+{
+    Server* served = server();
+    return served && served->isUnanswered();
+}
+
 bool XcbDragData::isTaken()
 {
     const Server* served = server();
     return served && served->isTaken();
+}
+
+bool XcbDragData::isRefused()
+{
+    const Server* served = server();
+    return served && served->isRefused();
+}
+
+void XcbDragData::dragEnded(bool dropped, bool droppedHere, bool heldForReceiver)
+{
+    if (Server* served = server())
+        served->dragEnded(dropped, droppedHere, heldForReceiver);
 }
 
 } // namespace pt

@@ -13,26 +13,42 @@ namespace pt {
 // a window of its own, stamped with its own seconds clock: whenever a second had turned since the pointer last
 // moved, its request went unanswered and the drop was refused, and the stamp carried the toolkit's clock far ahead.
 // Here every request for one of the data's types is answered with the data, whatever its stamp, for as long as the
-// data lives (past the drop: receivers ask after it); other types are left to the toolkit. A receiver that ends the
-// drop without taking it is told on.
+// data lives (past the drop: receivers ask after it); other types are left to the toolkit.
 // Data still being made is not made on the spot, which would hold the window for as long as it takes: the request
-// waits, and is answered once ready() is called. Data larger than one request can carry goes in parts (INCR): the
-// toolkit would send it whole, and the server ends a connection that sends more than one request can carry.
+// waits, and is answered once ready() is called. Data that cannot be made is refused. Data larger than one request
+// can carry goes in parts (INCR): the toolkit would send it whole, and the server ends a connection that sends more
+// than one request can carry.
+// A drop that ends without the receiver taking the data is told on, once: given up while a receiver waited for it,
+// refused to the receiver dropped on, reported not done by it, or left unfinished when its window goes.
 class XcbDragData {
 public:
-    // Whether the data of a type can be had at once.
-    using IsReady = std::function<bool(const QString& type)>;
+    enum class Readiness { Ready, Pending, Refused };
+    // Whether the data of a type can be had at once, later, or not at all.
+    using ReadinessOf = std::function<Readiness(const QString& type)>;
 
-    // From now on answers requests for the drag's data with this data (not owned), and calls refused, once, when the
-    // receiver of its drop reports the drop not done. Requests for a type that isReady denies wait for ready().
-    // Requests still waiting for the data served before are refused. Elsewhere than on X11, nothing. Main thread.
-    static void serve(QMimeData* data, std::function<void()> refused = {}, IsReady isReady = {});
-    // The data served has more types ready: the requests that waited for them are answered. Main thread.
+    // From now on answers requests for the drag's data with this data (not owned), and calls undelivered, once, on
+    // the main queue, when its drop ends without the receiver taking it. Requests for a type whose readiness is
+    // pending wait for ready(); those refused are refused. Requests still waiting for the data served before are
+    // refused. Elsewhere than on X11, nothing. Main thread.
+    static void serve(QMimeData* data, std::function<void()> undelivered = {}, ReadinessOf readiness = {});
+    // The data served has more types ready (or refused): the requests that waited for them are answered.
     static void ready();
-    // Whether a receiver waits for data still being made.
+    // Whether a receiver waits for data still being made, or still being sent in parts.
     static bool isAwaited();
+    // Whether a receiver asked for the data and, at its answer to the last position, a moment ago, refused the drop:
+    // one that waits to read what it was given, or has just been refused it.
+    static bool isWanted();
+    // Whether another application's window that takes drops is under the pointer and has not answered a position
+    // for a moment: a receiver on a busy machine may take seconds to ask for the data at all.
+    static bool isUnanswered();
     // Whether the receiver under the drag took the drop at the last position it answered.
     static bool isTaken();
+    // Whether a receiver asked for data that cannot be made, and was refused it.
+    static bool isRefused();
+    // The drag has ended, dropped or not, on one of our own windows or elsewhere. A drag not dropped though the
+    // button was held for a receiver that asked for the data is undelivered; a drop elsewhere waits for the
+    // receiver's last word.
+    static void dragEnded(bool dropped, bool droppedHere, bool heldForReceiver);
 };
 
 } // namespace pt

@@ -400,8 +400,11 @@ void PTIconSideBarPreviewViewController::startDrag()
         return;
     const auto transfer = PTBrowserTransfer::installed();
     transfer->beginDrag(QCursor::pos(), imageView_);
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
-    transfer->endDrag();
+    // A drop on one of our own windows names its widget as the target; the drag may be gone once a receiver
+    // elsewhere has finished the drop.
+    const QPointer<QDrag> dragged(drag);
+    const Qt::DropAction action = drag->exec(Qt::CopyAction, Qt::CopyAction);
+    transfer->endDrag(action, dragged && dragged->target());
 }
 
 void PTIconSideBarPreviewViewController::formatDidChange()

@@ -176,6 +176,9 @@ void PTExporter::begin()
             state->finished = true;
             result = state->result;
         }
+        // Every write done, the destination folder is let go: it holds a descriptor open, and thousands of
+        // exports kept after they end (a drag's copies, one export an icon) ran out of them.
+        state->writer.reset();
         if (handler)
             handler(result);
     };

@@ -76,8 +76,9 @@ void PTDraggingManager::poll()
     if (releasedIn_ && !pt::XcbDragData::isAwaited() && !listedSince_.isValid())
         listedSince_.start();
     const bool listed = listedSince_.isValid();
-    if (releasedIn_ && ((listed && (pt::XcbDragData::isTaken() || listedSince_.hasExpired(ReleaseHeldAfterListMs))) ||
-                        heldSince_.hasExpired(MostReleaseHeldMs)))
+    if (releasedIn_ && (pt::XcbDragData::isRefused() || !waitedFor() ||
+                        (listed && (pt::XcbDragData::isTaken() || listedSince_.hasExpired(releaseHeldAfterListMs))) ||
+                        heldSince_.hasExpired(mostReleaseHeldMs)))
         letGo();
     const QPoint at = QCursor::pos();
     const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
@@ -110,7 +111,9 @@ bool PTDraggingManager::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::MouseButtonRelease)
         return false;
     auto* window = qobject_cast<QWindow*>(watched);
-    if (!window || releasing_ || releasedIn_ || !pt::XcbDragData::isAwaited()) {
+    // Held for a receiver that waits for the files or still reads them, or has not answered yet; one refused them is
+    // let go on the next poll, the drop told on as undelivered.
+    if (!window || releasing_ || releasedIn_ || pt::XcbDragData::isTaken() || !waitedFor()) {
         releasing_ = false;
         return false;
     }
@@ -118,9 +121,15 @@ bool PTDraggingManager::eventFilter(QObject* watched, QEvent* event)
     releasedIn_ = window;
     releasedAt_ = release->globalPosition();
     releasedWith_ = release->modifiers();
+    held_ = true;
     heldSince_.start();
     listedSince_.invalidate();
     return true;
+}
+
+bool PTDraggingManager::waitedFor()
+{
+    return pt::XcbDragData::isAwaited() || pt::XcbDragData::isWanted() || pt::XcbDragData::isUnanswered();
 }
 
 void PTDraggingManager::letGo()
@@ -131,10 +140,11 @@ void PTDraggingManager::letGo()
                                                         releasedAt_, Qt::LeftButton, Qt::NoButton, releasedWith_));
 }
 
-void PTDraggingManager::end()
+void PTDraggingManager::end(bool dropped, bool droppedHere)
 {
     if (filtering_)
         QCoreApplication::instance()->removeEventFilter(this);
+    pt::XcbDragData::dragEnded(dropped, droppedHere, std::exchange(held_, false));
     filtering_ = releasing_ = false;
     releasedIn_ = nullptr;
     if (timer_)

@@ -13,26 +13,27 @@ class QTimer;
 // is held, hides that window once the pointer has left the tolerance square around the start, at most once per
 // drag. The end of the drag shows it again where it was, with the keys, whatever became of the drop: the desktop has
 // no dock from which a hidden window could be brought back. A button let go while the receiver under the pointer
-// waits for the drag's files (a large list takes a while to build) is held until the receiver takes the drop, so
-// that the drop goes to it rather than be given up: at most for as long as such a receiver waits, and for a moment
-// once it has the files. Main thread only.
+// waits for the drag's files (a large list takes a while to build, and to send and read) is held until the receiver
+// takes the drop, so that the drop goes to it rather than be given up: at most for as long as such a receiver waits,
+// and for a moment once it has the files; not at all once the files are refused to it. A drop so given up is told
+// on as undelivered. Main thread only.
 class PTDraggingManager : public QObject {
 public:
     // How often the pointer is read while a drag runs its own event loop.
     static constexpr int PollIntervalMs = 16;
     // How often (in polls) the drag's position is sent again to the receiver under a resting pointer.
     static constexpr int RepeatPositionEveryPolls = 16;
-    // The longest a let-go button is held for a receiver that waits for the files: a file manager's toolkit gives
-    // up an ask after 30 s.
-    static constexpr int MostReleaseHeldMs = 30000;
-    // Once the files are given, how long the receiver has to take the drop before the held button goes: a file
-    // manager on a busy machine was seen to read a list of 50,000 files for more than two seconds.
-    static constexpr int ReleaseHeldAfterListMs = 10000;
 
     static PTDraggingManager& sharedManager();
 
     // Points, along either axis.
     double tolerance = 15;
+    // The longest a let-go button is held for a receiver that waits for the files: a file manager's toolkit gives
+    // up an ask after 30 s.
+    int mostReleaseHeldMs = 30000;
+    // Once the files are given, how long the receiver has to take the drop before the held button goes: a file
+    // manager on a busy machine was seen to read a list of 50,000 files for more than two seconds.
+    int releaseHeldAfterListMs = 10000;
 
     // Whether the point lies strictly farther than the tolerance from the start horizontally or vertically.
     static bool isBeyondTolerance(QPointF start, QPointF point, double tolerance);
@@ -46,8 +47,9 @@ public:
     // Reads the pointer and the modifiers every PollIntervalMs until end(), feeding move(), and every
     // RepeatPositionEveryPolls sends the drag's position again.
     void followPointer(QWidget* source);
-    // Stops following the pointer and brings back the window the drag hid.
-    void end();
+    // Stops following the pointer and brings back the window the drag hid; tells the drag's data whether it was
+    // dropped, and on one of our own windows.
+    void end(bool dropped = false, bool droppedHere = false);
 
     bool isHandled() const { return handled_; }
 
@@ -59,6 +61,9 @@ private:
     void poll();
     // Sees the drag's events before the drag does, from now until the end.
     void filterFirst();
+    // Whether a receiver under the pointer waits for the files, reads them, has been refused them or has not yet
+    // answered: a button let go over it is held.
+    static bool waitedFor();
     // Lets the held button go, to the window that had it.
     void letGo();
 
@@ -72,7 +77,8 @@ private:
     QTimer* timer_ = nullptr;
     int polls_ = 0;
     // Whether the manager sees the drag's events before the drag does; the button let go and held, where, since
-    // when and since when no receiver waits for the files; whether it is being let go.
+    // when and since when no receiver waits for the files; whether it is being let go; whether one was held in this
+    // drag.
     bool filtering_ = false;
     QPointer<QWindow> releasedIn_;
     QPointF releasedAt_;
@@ -80,4 +86,5 @@ private:
     QElapsedTimer heldSince_;
     QElapsedTimer listedSince_;
     bool releasing_ = false;
+    bool held_ = false;
 };

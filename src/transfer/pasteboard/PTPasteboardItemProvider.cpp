@@ -177,6 +177,8 @@ bool PTPasteboardItemProvider::prepareInBackground(std::function<void()> done)
             running->finished = true;
             exportedURL_ = running->url;
             exportFailed_ = exportedURL_.isEmpty();
+            // Ended, the export is let go with its queue: a drag of tens of thousands of copies kept them all.
+            running->exporter.reset();
         }
         if (done)
             done();

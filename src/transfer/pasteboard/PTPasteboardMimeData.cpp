@@ -8,6 +8,7 @@
 #include "transfer/pasteboard/PTPasteboardItemProvider.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSet>
 #include <QThread>
@@ -66,6 +67,7 @@ bool PTPasteboardMimeData::makeNextProviders() const
 void PTPasteboardMimeData::readOnLaterTurns(std::function<void()> listed)
 {
     listedHandler_ = std::move(listed);
+    whole_ = true;
     scheduleTurn();
 }
 
@@ -84,7 +86,7 @@ void PTPasteboardMimeData::scheduleTurn()
         }
         if (more)
             guard->scheduleTurn();
-        else if (guard->isListed() && guard->listedHandler_)
+        else if ((guard->isListed() || guard->missing_ > 0) && guard->listedHandler_)
             std::exchange(guard->listedHandler_, {})();
     });
 }
@@ -102,7 +104,7 @@ bool PTPasteboardMimeData::isReadyFor(const QString& type)
 void PTPasteboardMimeData::startExports()
 {
     const int most = std::max(1, QThread::idealThreadCount());
-    while (exporting_ && exportsRunning_ < most && nextExport_ < providers_.size()) {
+    while (exporting_ && missing_ == 0 && exportsRunning_ < most && nextExport_ < providers_.size()) {
         PTPasteboardItemProvider& provider = *providers_[nextExport_++];
         const bool started = provider.prepareInBackground([guard = QPointer(this)] {
             if (!guard)
@@ -123,6 +125,8 @@ bool PTPasteboardMimeData::isListed() const
 
 bool PTPasteboardMimeData::prepareNext()
 {
+    if (whole_ && missing_ > 0)
+        return false;
     if (makeNextProviders()) {
         // Each fetch's exports start as it is read, once the files are wanted.
         startExports();
@@ -145,9 +149,14 @@ bool PTPasteboardMimeData::listNextFile(bool exporting) const
     if (!exporting && !provider.isPrepared() && provider.needsExport())
         return false;
     ++listed_;
-    // A copy that could not be made offers no file.
-    if (const QByteArray url = provider.dataForType(PTPasteboardItemProvider::FileURLType); !url.isEmpty())
-        urls_ << url;
+    // A copy that could not be made offers no file; nor does an icon whose file has gone since it was read.
+    const QByteArray url = provider.dataForType(PTPasteboardItemProvider::FileURLType);
+    if (url.isEmpty() || !QFileInfo::exists(provider.fileURL().toLocalFile())) {
+        ++missing_;
+        return true;
+    }
+    urls_ << url;
+    uriList_.append(url).append("\r\n");
     return true;
 }
 
@@ -194,5 +203,5 @@ QByteArray PTPasteboardMimeData::fileList(const QString& type) const
         return {};
     if (type == GnomeCopiedFilesType)
         return QByteArrayList{"copy", urls_.join('\n')}.join('\n');
-    return urls_.join("\r\n") + "\r\n";
+    return uriList_;
 }

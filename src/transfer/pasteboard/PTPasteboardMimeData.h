@@ -22,12 +22,13 @@ class PTPasteboardItemProvider;
 // those gone by then left out, and each gets its providers; each provider exports when first asked, once.
 // The files' data is built once, after every item has been read (for a drag, on the turns that read them, else when
 // first asked for), and answered as built from then on. A drag's exports run on the export workers once its files
-// are first wanted, a few at a time, and its list is built as they end.
+// are first wanted, a few at a time, and its list is built as they end. A drag's list is whole or nothing: once a
+// file is missing (its export failed, or the icon's file is gone), no more is read or exported for it.
 class PTPasteboardMimeData : public QMimeData {
 public:
     static inline const QString GnomeCopiedFilesType = QStringLiteral("x-special/gnome-copied-files");
-    // Items read in one fetch.
-    static constexpr qsizetype ItemsPerFetch = 256;
+    // Items read in one fetch: a fetch's items and their providers take a few milliseconds of a turn on a busy machine.
+    static constexpr qsizetype ItemsPerFetch = 128;
     // A turn of the main queue reads fetches until this much time has passed (at least one fetch).
     static constexpr int MillisecondsPerTurn = 8;
     using Providers = std::vector<std::unique_ptr<PTPasteboardItemProvider>>;
@@ -45,13 +46,15 @@ public:
     // list, so that the window keeps answering and a receiver's first ask finds the list built: a file manager asks
     // as the pointer enters it, and one that is kept waiting refuses the drop, or takes none from us again. Files
     // that need an export are left to the first ask, and those after them. A drag calls it as it starts; listed is
-    // called once the list is built on those turns.
+    // called once the list is built on those turns, or a file is found missing.
     void readOnLaterTurns(std::function<void()> listed = {});
     // Whether the file list has been built, so that an ask for it is answered at once.
     bool isListed() const;
     // Whether the type's data can be had at once; when the file list cannot, its exports are started on the
     // workers (see readOnLaterTurns), so that the ask is answered once it is built rather than held up for them.
     bool isReadyFor(const QString& type);
+    // How many of the files listed so far could not be made or found; nothing is answered in their place.
+    qsizetype missingFiles() const { return missing_; }
 
 protected:
     QVariant retrieveData(const QString& type, QMetaType preferredType) const override;
@@ -84,12 +87,17 @@ private:
     mutable Providers providers_;
     // The first item not yet read.
     mutable qsizetype next_ = 0;
-    // The files listed so far, and how many providers they come from.
+    // The files listed so far, also in the file type's layout (joined as they come: joined at once, 50,000 of them
+    // held the main thread a tenth of a second), and how many providers they come from.
     mutable QByteArrayList urls_;
+    mutable QByteArray uriList_;
     mutable size_t listed_ = 0;
+    mutable qsizetype missing_ = 0;
     // The file types' data, by type, built once every item has been read.
     mutable QHash<QString, QByteArray> fileLists_;
     std::function<void()> listedHandler_;
+    // Whether the list is a drag's, had whole or not at all.
+    bool whole_ = false;
     bool turnScheduled_ = false;
     // Whether the files were asked for, so that the exports go on; the next provider to start one, and how many run.
     bool exporting_ = false;

@@ -2,14 +2,17 @@
 // one command a line:
 //   show    shows the window; answers its X window id
 //   where   answers its place as the toolkit knows it, "X Y"
+//   hold MS the held button waits MS milliseconds for a receiver that has the list to take the drop; answers "held"
 //   drag    drags out of it through the dragging manager far enough to hide it, and ends the drag; answers "ended"
 //           once the X server has every request of it
-//   drop X Y N [MS [EARLY]]
+//   drop X Y N [MS [LETGO [MISSING]]]
 //           drags a list of N files, served as the application serves a drag's data, to the point X Y (global), the
 //           pointer resting there, and drops it there once the target there takes it; answers "dropped" and the
-//           action once the drag has ended, and "refused" should the target report the drop not done. With MS, the
-//           list is ready only MS milliseconds after the drag starts, as a large list is built; with EARLY 1, the
-//           button is let go as soon as the target waits for the list, which is ready MS milliseconds later
+//           action once the drag has ended, and "undelivered" should the drop end without the target taking the
+//           files. With MS, the list is ready only MS milliseconds after the drag starts, as a large list is built;
+//           with LETGO 1, the button is let go as soon as the target waits for the list, which is ready MS
+//           milliseconds later; with LETGO 2, a moment after the pointer rests on the point, whatever the target
+//           did; with MISSING 1, the list then cannot be made (files are missing)
 // The one argument is the settings file to use.
 #include "platform/runtime/Defaults.h"
 #include "platform/ui/XcbDragData.h"
@@ -20,6 +23,7 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QSocketNotifier>
@@ -34,6 +38,9 @@
 #include <unistd.h>
 
 namespace {
+
+// How long the pointer rests on the point before a button let go at once goes.
+constexpr int RestedMs = 300;
 
 const QString LibrarySet =
     QStringLiteral("/home/someone/.local/share/Pictern/Pictern.ptlibrary/Sets/45AF8ED4-10B1-4458-929F-983A23A8A144");
@@ -66,10 +73,13 @@ int main(int argc, char** argv)
         } else if (command == QLatin1String("where")) {
             const QPoint at = window.windowHandle()->position();
             out << at.x() << ' ' << at.y() << Qt::endl;
+        } else if (command.startsWith(QLatin1String("hold "))) {
+            PTDraggingManager::sharedManager().releaseHeldAfterListMs = command.mid(5).toInt();
+            out << "held" << Qt::endl;
         } else if (command.startsWith(QLatin1String("drop "))) {
             std::istringstream numbers(command.mid(5).toStdString());
-            int x = 0, y = 0, count = 0, late = 0, early = 0;
-            numbers >> x >> y >> count >> late >> early;
+            int x = 0, y = 0, count = 0, late = 0, letGo = 0, missing = 0;
+            numbers >> x >> y >> count >> late >> letGo >> missing;
             QList<QUrl> files;
             // Paths as long as a library's.
             for (int i = 0; i < count; ++i)
@@ -77,9 +87,15 @@ int main(int argc, char** argv)
             auto* data = new QMimeData;
             data->setUrls(files);
             auto listed = std::make_shared<bool>(false);
-            pt::XcbDragData::serve(data, [&out] { out << "refused" << Qt::endl; }, [listed](const QString& type) {
-                return type != QLatin1String("text/uri-list") || *listed;
-            });
+            pt::XcbDragData::serve(
+                data, [&out] { out << "undelivered" << Qt::endl; }, [listed, missing](const QString& type) {
+                    using Readiness = pt::XcbDragData::Readiness;
+                    if (type != QLatin1String("text/uri-list"))
+                        return Readiness::Ready;
+                    if (!*listed)
+                        return Readiness::Pending;
+                    return missing ? Readiness::Refused : Readiness::Ready;
+                });
             const auto list = [listed] {
                 *listed = true;
                 pt::XcbDragData::ready();
@@ -97,7 +113,10 @@ int main(int argc, char** argv)
                                                                     handle->mapFromGlobal(QPointF(x, y)),
                                                                     QPointF(x, y), Qt::LeftButton, {}, {}));
             };
-            if (early) {
+            if (letGo == 2) {
+                QTimer::singleShot(late, list);
+                QTimer::singleShot(RestedMs, release);
+            } else if (letGo == 1) {
                 // Let go once the target waits for the list, which is ready only a while later.
                 auto* waits = new QTimer(drag);
                 QObject::connect(waits, &QTimer::timeout, drag, [waits, release, list, late] {
@@ -118,8 +137,9 @@ int main(int argc, char** argv)
             PTDraggingManager& manager = PTDraggingManager::sharedManager();
             manager.begin(source->mapToGlobal(QPointF(50, 50)));
             manager.followPointer(source);
+            const QPointer<QDrag> dragged(drag);
             const Qt::DropAction action = drag->exec(Qt::CopyAction);
-            manager.end();
+            manager.end(action != Qt::IgnoreAction, dragged && dragged->target());
             out << "dropped " << int(action) << Qt::endl;
         } else if (command == QLatin1String("drag")) {
             PTDraggingManager& manager = PTDraggingManager::sharedManager();
