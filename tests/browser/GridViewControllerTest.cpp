@@ -5,6 +5,7 @@
 #include "browser/cache/PTImageCache.h"
 #include "browser/controller/PTGridViewContextMenu.h"
 #include "browser/controller/PTGridViewController.h"
+#include "browser/controller/PTGridRefill.h"
 #include "browser/controller/PTGridViewDataProvider.h"
 #include "browser/controller/PTGridViewOptionsController.h"
 #include "browser/controller/ItemFilter.h"
@@ -281,6 +282,65 @@ TEST_F(GridViewControllerTest, LargeSetLoadsOnlyTheItemsTheGridReads)
     EXPECT_LE(loaded(), 2 * PTGridViewDataProvider::UnfaultBatch);
     EXPECT_EQ(shownNames(), expected);
     EXPECT_EQ(loaded(), Count);
+}
+
+// A refill of a large set is sorted on a worker: until it arrives the grid shows what it showed, whole, and
+// answers; then, in one turn, every item once in the grid's order, still faults. A newer refill drops an older
+// one, and a search's results drop one under way; Show in Set waits for the set to arrive.
+TEST_F(GridViewControllerTest, LargeRefillIsSortedOnAWorkerAndArrivesWhole)
+{
+    constexpr int Count = int(PTGridRefill::OrderedOnAWorkerFrom);
+    PTCollection* big = nullptr;
+    QStringList expected;
+    const QVector<PTItem*> items = makeBigSet(Count, big, expected);
+    unload(items);
+    controller->setCollections({a}, {a}, false);
+    ASSERT_EQ(clears->posted.size(), 1);
+
+    controller->setCollections({big}, {big}, false);
+    EXPECT_EQ(shownNames(), (QStringList{"a1", "a2"})) << "the grid took a model before it was sorted";
+    EXPECT_EQ(clears->posted.size(), 1);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return clears->posted.size() == 2; }));
+    EXPECT_EQ(controller->cachedItems().size(), Count);
+    EXPECT_EQ(controller->collections(), QVector<PTCollection*>{big});
+    EXPECT_EQ(loadedCount(items), 0);
+    PTGridViewDataProvider& provider = controller->dataProvider();
+    EXPECT_EQ(provider.indexPathForItem(items.front()), (GridIndexPath{0, Count - 1}));
+    EXPECT_EQ(shownNames(), expected);
+
+    // Set B alone, then A with the big set, before either arrives: only the last shows.
+    controller->setCollections({b}, {b}, false);
+    controller->setCollections({a, big}, {a, big}, false);
+    EXPECT_EQ(shownNames(), QStringList{"b1"});
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return clears->posted.size() == 4; }));
+    EXPECT_EQ(controller->collections(), (QVector<PTCollection*>{a, big}));
+    EXPECT_EQ(shownNames(), (QStringList{"a1", "a2"} + expected));
+
+    controller->setCollections({big}, {big}, false);
+    controller->setDataFromItemsArray({b1});
+    pt::test::runMainQueueFor(200);
+    EXPECT_EQ(shownNames(), QStringList{"b1"}) << "the refill came after the search's results";
+
+    // Show in Set, the source list handing the set on to the grid, which has its items a few turns later.
+    struct Propagating : FakeBrowserSidebar {
+        PTGridViewController* grid = nullptr;
+        void selectItems(const Objects& objects, bool extend, std::function<void()> completion) override
+        {
+            QVector<PTCollection*> sets;
+            for (pt::store::ManagedObject* object : objects)
+                sets << PTCollection::from(object);
+            grid->setCollections(sets, objects, false);
+            FakeBrowserSidebar::selectItems(objects, extend, std::move(completion));
+        }
+    };
+    auto propagating = std::make_shared<Propagating>();
+    propagating->grid = controller.get();
+    PTBrowserSidebar::install(propagating);
+    controller->setCollections({a}, {a}, false);
+    controller->showItemsInSet({items[7]});
+    EXPECT_TRUE(controller->view()->selectionIndexPaths().isEmpty());
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !controller->view()->selectionIndexPaths().isEmpty(); }));
+    EXPECT_EQ(controller->itemsForIndexPaths(controller->view()->selectionIndexPaths()), QVector<PTItem*>{items[7]});
 }
 
 // Items still faults sort by the names the refill read as loaded ones sort by their own: case ignored in ASCII,

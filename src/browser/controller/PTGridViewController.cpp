@@ -50,7 +50,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <array>
 
 const QString PTGridViewController::DidClearItemsDataNotification = QStringLiteral("PTGridViewControllerDidClearItemsData");
 const QString PTGridViewController::ReloadNotification = QStringLiteral("PTGridViewControllerReload");
@@ -67,70 +66,6 @@ const QString PTGridViewController::ToggleDarkModeCommand = QStringLiteral("togg
 const QString PTGridViewController::ToggleHoverLabelsCommand = QStringLiteral("toggleHoverLabels:");
 
 namespace {
-
-// Sorts rows of items as PTItem::compare orders their items, by a key made once per item: a permanent key's
-// decimal digits compare as its path's do when left-aligned, the shorter first where they are equal ("p1" < "p10"
-// < "p9"). Rows come from the store in the order of their keys, and keys of one length are then already in the
-// order of their paths: merging the runs of each length keeps the sort linear. Unsaved items compare pairwise.
-void sortByUriPath(std::vector<qsizetype>& rows, const QVector<pt::store::ManagedObject*>& objects)
-{
-    if (rows.empty())
-        return;
-    struct Keyed {
-        quint64 digits;
-        int length;
-        qsizetype row;
-    };
-    constexpr int MaxDigits = 19;
-    std::vector<Keyed> keyed;
-    keyed.reserve(rows.size());
-    std::array<size_t, MaxDigits + 1> ofLength{};
-    bool inKeyOrder = true;
-    qint64 previous = 0;
-    const pt::store::EntityDescription* entity = objects[rows.front()]->objectID().entity();
-    for (qsizetype row : rows) {
-        const pt::store::ObjectID& id = objects[row]->objectID();
-        if (id.entity() != entity || id.isTemporary() || id.primaryKey() <= 0) {
-            std::sort(rows.begin(), rows.end(), [&objects](qsizetype a, qsizetype b) {
-                return static_cast<PTItem*>(objects[a])->compare(*static_cast<PTItem*>(objects[b])) < 0;
-            });
-            return;
-        }
-        inKeyOrder = inKeyOrder && previous < id.primaryKey();
-        previous = id.primaryKey();
-        quint64 digits = quint64(id.primaryKey());
-        int length = 1;
-        for (quint64 rest = digits; rest >= 10; rest /= 10)
-            ++length;
-        for (int n = length; n < MaxDigits; ++n)
-            digits *= 10;
-        keyed.push_back({digits, length, row});
-        ++ofLength[size_t(length)];
-    }
-    const auto before = [](const Keyed& a, const Keyed& b) {
-        return a.digits != b.digits ? a.digits < b.digits : a.length < b.length;
-    };
-    if (!inKeyOrder) {
-        std::sort(keyed.begin(), keyed.end(), before);
-    } else {
-        // Runs by length, each in key order, then merged run after run.
-        std::array<size_t, MaxDigits + 1> next{};
-        for (int length = 1; length <= MaxDigits; ++length)
-            next[size_t(length)] = next[size_t(length - 1)] + ofLength[size_t(length - 1)];
-        std::vector<Keyed> runs(keyed.size());
-        for (const Keyed& k : keyed)
-            runs[next[size_t(k.length)]++] = k;
-        size_t merged = 0;
-        for (int length = 1; length <= MaxDigits; ++length) {
-            const size_t end = merged + ofLength[size_t(length)];
-            std::inplace_merge(runs.begin(), runs.begin() + qsizetype(merged), runs.begin() + qsizetype(end), before);
-            merged = end;
-        }
-        keyed = std::move(runs);
-    }
-    for (size_t i = 0; i < keyed.size(); ++i)
-        rows[i] = keyed[i].row;
-}
 
 pt::Defaults& defaults()
 {
@@ -371,9 +306,10 @@ bool PTGridViewController::isSearching() const
 }
 
 // Step by step: a selection change ends a running search when the user asked for that (the search's end makes the
-// source list hand its selection on again); the inspector always hears of the sets; the same sets again with none
-// marked for a refresh refill nothing (their headers and sections only follow moves and renames in the source
-// list); otherwise every item of the sets, in the sets' order, refills the grid.
+// source list hand its selection on again); the inspector always hears of the sets; a refill still under way for
+// other sets is dropped; the same sets again with none marked for a refresh refill nothing (their headers and
+// sections only follow moves and renames in the source list); otherwise every item of the sets, in the sets'
+// order, refills the grid, at once when they are few, else once a worker has sorted them.
 void PTGridViewController::setCollections(const QVector<PTCollection*>& sets, const Objects& topLevelObjects,
                                           bool force)
 {
@@ -391,6 +327,7 @@ void PTGridViewController::setCollections(const QVector<PTCollection*>& sets, co
         searchController_->reperformSearch();
         return;
     }
+    refill_.cancel();
     if (!force && !sets.isEmpty()) {
         const QVector<PTCollection*> current = dataProvider().collections();
         if (QSet<PTCollection*>(current.begin(), current.end()) == QSet<PTCollection*>(sets.begin(), sets.end())) {
@@ -413,51 +350,34 @@ void PTGridViewController::setCollections(const QVector<PTCollection*>& sets, co
             }
         }
     }
-    pt::NotificationCenter::defaultCenter().post(DidClearItemsDataNotification, this);
-    PTGridViewDataProvider::KnownItems known;
-    const QVector<PTItem*> items = itemsOfCollections(sets, known);
-    fill(items, std::move(known), !ignoreScroll_, true);
+    refill_.start(sets, dataProvider().sortOrder(), [this, scrollToTop = !ignoreScroll_](PTGridRefill::Result& result) {
+        showRefill(result, scrollToTop);
+    });
 }
 
-// One query for the items of every set with what grouping and sorting need; the objects stay faults until the
-// grid shows them, so a set of 100,000 items costs little more than an empty one.
-QVector<PTItem*> PTGridViewController::itemsOfCollections(const QVector<PTCollection*>& sets,
-                                                          PTGridViewDataProvider::KnownItems& known)
+// A search begun meanwhile shows its own results; the source list hands the sets on again as it ends. A filter
+// that reads the items sorts them again once it has; else the refill's sections are the provider's.
+void PTGridViewController::showRefill(PTGridRefill::Result& result, bool scrollToTop)
 {
-    pt::store::ObjectContext* context = PTMainManagedObjectContext();
-    if (!context || sets.isEmpty())
-        return {};
-    QVector<pt::store::ObjectID> ids;
-    QHash<const pt::store::ManagedObject*, qsizetype> order;
-    for (PTCollection* set : sets) {
-        ids.append(set->objectID());
-        order.insert(set, order.size());
+    if (isSearching())
+        return;
+    pt::NotificationCenter::defaultCenter().post(DidClearItemsDataNotification, this);
+    const auto shell = PTBrowserShell::installed();
+    if ((shell && itemFilter::readsItems(shell->selectedType(), shell->selectedLicence()))
+        || !dataProvider().sortOrder().keyOfName) {
+        fill(result.items, std::move(result.known), scrollToTop, true);
+        return;
     }
-    pt::store::FetchRequest request;
-    request.entityName = PTItem::EntityName;
-    request.predicate = pt::store::Predicate::in(QStringLiteral("collection"), ids);
-    auto fetched = context->fetchValues(request, {QStringLiteral("name")}, {QStringLiteral("collection")},
-                                        pt::store::ObjectContext::Text::Utf8);
-    if (!fetched) {
-        qCWarning(lcBrowser) << "cannot read the items of the sets:" << fetched.error().toString();
-        return {};
+    prepareForSets();
+    itemArray_ = result.items;
+    knownItems_ = result.known;
+    bool empty = true;
+    for (QVector<PTItem*>& section : result.sections) {
+        section.removeIf([](const PTItem* item) { return item->isDeleted(); });
+        empty = empty && section.isEmpty();
     }
-    // In the sets' order, each set's items in the order of their keys, as the sets list them.
-    std::vector<std::vector<qsizetype>> perSet(static_cast<size_t>(sets.size()));
-    for (qsizetype row = 0; row < fetched->objects.size(); ++row)
-        perSet[static_cast<size_t>(order.value(fetched->target(row, 0)))].push_back(row);
-    QVector<PTItem*> items;
-    items.reserve(fetched->objects.size());
-    known.reserve(fetched->objects.size());
-    for (std::vector<qsizetype>& rows : perSet) {
-        sortByUriPath(rows, fetched->objects);
-        for (qsizetype row : rows) {
-            auto* item = static_cast<PTItem*>(fetched->objects[row]);
-            items.append(item);
-            known.append(item, {static_cast<PTCollection*>(fetched->target(row, 0)), fetched->attribute(row, 0).toByteArray()});
-        }
-    }
-    return items;
+    dataProvider().setSortedSections(result.sets, std::move(result.sections), std::move(result.known));
+    showFilled(empty, scrollToTop);
 }
 
 void PTGridViewController::setDataFromItemsArray(const QVector<PTItem*>& items)
@@ -478,6 +398,8 @@ void PTGridViewController::fill(const QVector<PTItem*>& items, PTGridViewDataPro
 {
     prepareForSets();
     if (replaceCachedItems) {
+        // The sets' items under way would replace these.
+        refill_.cancel();
         itemArray_ = items;
         knownItems_ = known;
     }
@@ -501,7 +423,12 @@ void PTGridViewController::fill(const QVector<PTItem*>& items, PTGridViewDataPro
             kept.append(item);
     }
     dataProvider().setItems(kept, std::move(known));
-    if (kept.isEmpty())
+    showFilled(kept.isEmpty(), scrollToTop);
+}
+
+void PTGridViewController::showFilled(bool empty, bool scrollToTop)
+{
+    if (empty)
         showEmptyView();
     else
         restoreGridView();
@@ -655,7 +582,8 @@ void PTGridViewController::disableScrollAndReload()
 {
     disableScrollBlock([this] {
         const Objects topLevel = topLevelSelection_;
-        setCollections(collections(), topLevel, true);
+        // The sets on their way to the grid are those it shows next.
+        setCollections(refill_.isPending() ? refill_.pendingSets() : collections(), topLevel, true);
     });
 }
 
@@ -1163,12 +1091,17 @@ void PTGridViewController::showItemsInSet(const QVector<PTItem*>& items)
         sidebar->selectItems(objects, false, [this, guard, items] {
             if (!guard)
                 return;
-            const QVector<GridIndexPath> paths = dataProvider().indexPathsForItems(items);
-            if (paths.isEmpty() || !paths.first().isValid())
-                return;
-            grid_->scrollIndexToVisible(grid_->geometry().indexForIndexPath(paths.first()));
-            grid_->selectIndexPaths(paths);
-            grid_->setFocus();
+            // A large set reaches the grid a few turns after the selection.
+            refill_.whenSettled([this, guard, items] {
+                if (!guard)
+                    return;
+                const QVector<GridIndexPath> paths = dataProvider().indexPathsForItems(items);
+                if (paths.isEmpty() || !paths.first().isValid())
+                    return;
+                grid_->scrollIndexToVisible(grid_->geometry().indexForIndexPath(paths.first()));
+                grid_->selectIndexPaths(paths);
+                grid_->setFocus();
+            });
         });
     });
 }

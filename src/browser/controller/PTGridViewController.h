@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/controller/PTGridRefill.h"
 #include "browser/controller/PTGridViewDataProvider.h"
 #include "browser/controller/PTSearchController.h"
 #include "browser/controller/PTSearchGridController.h"
@@ -223,10 +224,13 @@ private:
     void collectionsDidUpdate(const pt::Notification& notification);
     // The grid reads its data source again (sorted anew), without scrolling; the items selected before stay so.
     void reloadSelecting(const QVector<PTItem*>& selected);
-    QVector<PTItem*> itemsOfCollections(const QVector<PTCollection*>& sets, PTGridViewDataProvider::KnownItems& known);
     // Filters the items into the provider (see the source file).
     void fill(const QVector<PTItem*>& items, PTGridViewDataProvider::KnownItems known, bool scrollToTop,
               bool replaceCachedItems);
+    // The items of a refill of the sets, sorted, take the grid's place (see the source file).
+    void showRefill(PTGridRefill::Result& result, bool scrollToTop);
+    // The placeholder when nothing passed, else the grid, which reads its data source again.
+    void showFilled(bool empty, bool scrollToTop);
     QMenu* groupMenuForSection(qint64 section, qint64 index, QAction** selectedItem);
     // The file URLs of the items, dropped files of the drop.
     static QList<QUrl> droppedFileURLs(const QDropEvent& drop);
@@ -252,6 +256,8 @@ private:
     QVector<PTItem*> itemArray_;
     PTGridViewDataProvider::KnownItems knownItems_;
     std::unique_ptr<PTGridViewDataProvider> dataProvider_;
+    // The sets' items on their way to the grid.
+    PTGridRefill refill_;
     std::unique_ptr<PTGridViewSearchDataProvider> searchDataProvider_;
     std::unique_ptr<PTGridViewContextMenu> contextMenu_;
     // The grid's selection on its way to the inspector.

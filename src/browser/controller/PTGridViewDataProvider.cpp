@@ -1,5 +1,6 @@
 #include "browser/controller/PTGridViewDataProvider.h"
 
+#include "browser/controller/GridOrder.h"
 #include "library/controllers/PTCollectionController.h"
 #include "library/controllers/PTGroupController.h"
 #include "library/entities/PTCollection.h"
@@ -24,63 +25,23 @@ PTGridViewDataProvider::SortOrder PTGridViewDataProvider::defaultSortOrder()
     return {[keyOfName](const PTItem& item) { return keyOfName(item.name().toUtf8()); }, true, keyOfName};
 }
 
-// Keys are made once per item and compared by their first sixteen bytes before the rest: a large section sorts
-// without converting names at every comparison, and most comparisons read no key from the heap, also among names
-// that share a long beginning ("icon-arrow-..."). Only keys longer than sixteen bytes are kept: two keys whose padded
-// beginnings are equal, one of them no longer than that, differ by length alone, the shorter being the other's
-// beginning. An item still a fault takes its key from its name in `names` (at its index) or in what the refill read
-// of it.
+// An item still a fault takes its key from its name in `names` (at its index) or in what the refill read of it.
 void PTGridViewDataProvider::sortItems(QVector<PTItem*>& items, const QVector<QByteArray>& names) const
 {
-    constexpr qsizetype PrefixBytes = 16;
     const bool named = names.size() == items.size() && sortOrder_.keyOfName;
-    struct Entry {
-        quint64 head;
-        quint64 tail;
-        qsizetype index;
-        qsizetype length;
-    };
-    std::vector<QByteArray> longKeys(static_cast<size_t>(items.size()));
-    std::vector<Entry> entries;
-    entries.reserve(static_cast<size_t>(items.size()));
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        PTItem* item = items[i];
-        QByteArray key;
-        if (named && item->isFault()) {
-            key = sortOrder_.keyOfName(names[i]);
-        } else {
+    const std::vector<qsizetype> order = gridOrder::byKey(
+        items.size(),
+        [&](qsizetype i) {
+            const PTItem* item = items[i];
+            if (named && item->isFault())
+                return sortOrder_.keyOfName(names[i]);
             const Known* known = sortOrder_.keyOfName ? knownOf(item) : nullptr;
-            key = known ? sortOrder_.keyOfName(known->name) : sortOrder_.key(*item);
-        }
-        // Big-endian and padded with zero bytes, the prefixes order as the keys' bytes do.
-        const auto prefix = [&key](qsizetype from) {
-            quint64 bytes = 0;
-            for (qsizetype b = from; b < from + 8; ++b)
-                bytes = bytes << 8 | (b < key.size() ? quint8(key[b]) : 0);
-            return bytes;
-        };
-        entries.push_back({prefix(0), prefix(8), i, key.size()});
-        if (key.size() > PrefixBytes)
-            longKeys[size_t(i)] = std::move(key);
-    }
-    const bool ascending = sortOrder_.ascending;
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        if (a.head != b.head)
-            return ascending ? a.head < b.head : a.head > b.head;
-        if (a.tail != b.tail)
-            return ascending ? a.tail < b.tail : a.tail > b.tail;
-        int order = 0;
-        if (a.length > PrefixBytes && b.length > PrefixBytes)
-            order = longKeys[size_t(a.index)].compare(longKeys[size_t(b.index)]);
-        else if (a.length != b.length)
-            order = a.length < b.length ? -1 : 1;
-        if (order != 0)
-            return ascending ? order < 0 : order > 0;
-        return items[a.index]->compare(*items[b.index]) < 0;
-    });
+            return known ? sortOrder_.keyOfName(known->name) : sortOrder_.key(*item);
+        },
+        sortOrder_.ascending, [&items](qsizetype a, qsizetype b) { return items[a]->compare(*items[b]); });
     const QVector<PTItem*> unsorted = items;
-    for (size_t i = 0; i < entries.size(); ++i)
-        items[static_cast<qsizetype>(i)] = unsorted[entries[i].index];
+    for (size_t i = 0; i < order.size(); ++i)
+        items[static_cast<qsizetype>(i)] = unsorted[order[i]];
 }
 
 void PTGridViewDataProvider::unfaultFrom(const QVector<PTItem*>& items, qsizetype index)
@@ -143,6 +104,22 @@ void PTGridViewDataProvider::setItems(const QVector<PTItem*>& items, KnownItems 
         names_.remove(set->objectID());
     collections_ = PTCollectionController::sharedController().sortCollections(sets);
     sortedSections_.assign(static_cast<size_t>(collections_.size()), false);
+}
+
+void PTGridViewDataProvider::setSortedSections(const QVector<PTCollection*>& sets, QVector<QVector<PTItem*>> sections,
+                                               KnownItems known)
+{
+    purge();
+    known_ = std::move(known);
+    QVector<PTCollection*> shown;
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+        if (sections[i].isEmpty())
+            continue;
+        shown.append(sets[i]);
+        collectionTree_.insert(sets[i]->objectID(), std::move(sections[i]));
+    }
+    collections_ = PTCollectionController::sharedController().sortCollections(shown);
+    sortedSections_.assign(static_cast<size_t>(collections_.size()), true);
 }
 
 qint64 PTGridViewDataProvider::numberOfSections() const

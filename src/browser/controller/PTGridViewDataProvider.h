@@ -43,6 +43,9 @@ public:
     // Rebuilds the sections; items without a set are left out.
     virtual void setItems(const QVector<PTItem*>& items, KnownItems known);
     void setItems(const QVector<PTItem*>& items) { setItems(items, {}); }
+    // Takes sections sorted already in the order in force, at the index of each one's set; a set without items gets
+    // none. `known` as setItems takes it.
+    void setSortedSections(const QVector<PTCollection*>& sets, QVector<QVector<PTItem*>> sections, KnownItems known);
     virtual qint64 numberOfSections() const;
     virtual qint64 numberOfItemsInSection(qint64 section) const;
     // Sorts the section first when it was not yet; null past the end.

@@ -65,6 +65,16 @@ pt::Result<qint64> PTCollection::itemCount() const
 {
     return context()->count({PTItem::EntityName, *pt::store::Predicate::parse(QStringLiteral("collection=%@"), {this})});
 }
+pt::Result<qint64> PTCollection::itemCount(const QVector<PTCollection*>& sets)
+{
+    if (sets.isEmpty())
+        return qint64(0);
+    QVector<pt::store::ObjectID> ids;
+    ids.reserve(sets.size());
+    for (const PTCollection* set : sets)
+        ids.append(set->objectID());
+    return sets.first()->context()->count({PTItem::EntityName, pt::store::Predicate::in(QStringLiteral("collection"), ids)});
+}
 PTGroup* PTCollection::group() const { return PTGroup::from(toOne(QStringLiteral("group"))); }
 void PTCollection::setGroup(PTGroup* group) { setToOne(QStringLiteral("group"), group); }
 PTLicence* PTCollection::licence() const { return PTLicence::from(toOne(QStringLiteral("licence"))); }

@@ -57,6 +57,8 @@ public:
     // How many items the set holds, unsaved changes included, counted by the store: none of them is read, where
     // items() reads every row of a set of tens of thousands in one go.
     pt::Result<qint64> itemCount() const;
+    // The items of all the sets (of one context), counted by the store in one query; none for no set.
+    static pt::Result<qint64> itemCount(const QVector<PTCollection*>& sets);
     PTGroup* group() const;
     // Links both sides: the set leaves its old group's sets and joins the new one's.
     void setGroup(PTGroup* group);

@@ -206,13 +206,13 @@ void PTSetSideBarController::refreshFacts()
     selectionField_->setText(tr("%1 Sets").arg(sets.size()));
     selectionView_->setVisible(sets.size() != 1);
     QStringList dates;
-    qsizetype icons = 0;
     for (const PTCollection* set : sets) {
         if (set->date().isValid())
             dates << set->humanDate();
-        // Counted by the store: loading the items of a large set only to count them held up the start by seconds.
-        icons += set->itemCount().valueOr(0);
     }
+    // Counted by the store, in one query: loading the items of a large set only to count them held up the start by
+    // seconds, and a query per set held up the choice of a group of hundreds.
+    const qint64 icons = PTCollection::itemCount(sets).valueOr(0);
     dateField_->setText(sets.size() == 1 ? sets.first()->humanDate() : sideBarFields::commonText(dates));
     dateView_->setVisible(!dateField_->text().isEmpty());
     iconsField_->setText(tr("%1 %2").arg(icons).arg(icons == 1 ? tr("Icon") : tr("Icons")));
