@@ -13,6 +13,7 @@
 // each referring to the one around it (140 KB).
 // The installed papirus theme whole (about 41,000 files), with a warm page cache and with the cache dropped before
 // the import and before its `cp -r` (root only), states both times in seconds (import_s, cp_s) beside their ratio.
+// A second import of 60,000 small SVGs into a library that already holds as many in another set, beside the first.
 // Run with --benchmark_filter=Import.
 #include "BenchStoreHost.h"
 #include "BenchWait.h"
@@ -379,5 +380,69 @@ void ImportSpriteSheetShapedSplit(benchmark::State& state)
     splitSheet(state, shapedSpriteSheet(nested));
 }
 BENCHMARK(ImportSpriteSheetShapedSplit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A second import into a library that already holds as many icons in another set: FilledLibraryCount small
+// generated SVGs into set "First", then as many more into set "Second"; items per second of the second import
+// (the first, untimed, fills the library), beside those of the first (counter first_items_per_s). An import whose
+// per-file cost grows with the library shows as a second import far slower than the first.
+constexpr int FilledLibraryCount = 60000;
+
+QString generatedSources(const QString& name)
+{
+    const QString folder = workFolder().filePath(name);
+    if (QDir(folder).exists())
+        return folder;
+    QDir().mkpath(folder);
+    for (int i = 0; i < FilledLibraryCount; ++i)
+        writeFile(QDir(folder).filePath(QStringLiteral("%1-%2.svg").arg(name).arg(i)),
+                  QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">)"
+                                 R"(<rect x="%1" y="2" width="10" height="%2"/></svg>)")
+                      .arg(i % 12).arg(1 + i % 20).toUtf8());
+    return folder;
+}
+
+qint64 importIntoNewSet(const QString& name, const QString& folder)
+{
+    pt::store::ObjectContext& context = *PTMainManagedObjectContext();
+    PTCollection* set = PTCollection::insert(context);
+    set->setName(name);
+    PTSetNewObjectDefaults(set);
+    qint64 items = 0;
+    bool done = false;
+    auto importer = PTImporter2::create(set, {folder}, PTDefaultImportOptions());
+    importer->setCompletionHandler([&](const PTImporter2::Result& result) {
+        items = result.items.size();
+        done = true;
+    });
+    importer->begin();
+    waitUntilDone(done);
+    bool saved = false;
+    PTSaveManagedObjectContextWithCompletion([&saved](const pt::Error&) { saved = true; });
+    waitUntilDone(saved);
+    return items;
+}
+
+void ImportIntoFilledLibrary(benchmark::State& state)
+{
+    static int libraries = 1000;
+    const QString first = generatedSources(QStringLiteral("first"));
+    const QString second = generatedSources(QStringLiteral("second"));
+    qint64 items = 0;
+    qint64 firstItems = 0;
+    qint64 firstNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        openFreshLibrary(++libraries);
+        QElapsedTimer clock;
+        clock.start();
+        firstItems += importIntoNewSet(QStringLiteral("First"), first);
+        firstNs += clock.nsecsElapsed();
+        state.ResumeTiming();
+        items += importIntoNewSet(QStringLiteral("Second"), second);
+    }
+    state.SetItemsProcessed(items);
+    state.counters["first_items_per_s"] = firstNs > 0 ? double(firstItems) * 1e9 / double(firstNs) : 0.0;
+}
+BENCHMARK(ImportIntoFilledLibrary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
