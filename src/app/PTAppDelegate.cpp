@@ -240,9 +240,9 @@ bool PTAppDelegate::applicationDidFinishLaunching(bool switchLibrary, bool force
         presentError(error);
     // Before anything can take the names back: removals a killed run left half done end now.
     PTInterruptedRemovals::tidy();
-    // Before the welcome window, whose starter set is imported while it is up, and before anything opened at
-    // launch: only the journals of imports that did not end are there.
-    PTInterruptedImports::tidy();
+    // Before the welcome window, whose starter set is imported while it is up: only the journals of imports that
+    // did not end are there. They are tidied once the launch has ended, as the rest of what a killed run left.
+    PTInterruptedImports::noteJournalsAtLaunch();
 
     if (showWelcome)
         PTWelcomeWindows::presentAtLaunch(forceWhatsNew);

@@ -1,6 +1,7 @@
 #include "transfer/TransferSetUp.h"
 
 #include "library/upkeep/PTImportValidation.h"
+#include "library/upkeep/PTInterruptedImports.h"
 #include "transfer/PTDownloadController.h"
 #include "transfer/PTIconTransfer.h"
 #include "transfer/PTStarterSetDownloader.h"
@@ -29,6 +30,9 @@ void registerAll()
 
 void applicationDidFinishLaunching()
 {
+    // Before anything opened at launch is imported: only the journals of imports that did not end are there, and
+    // those noted before the welcome window.
+    PTInterruptedImports::tidy();
     PTFileOpenHandler::sharedController().applicationDidFinishLaunching();
 }
 

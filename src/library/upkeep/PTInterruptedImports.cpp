@@ -15,6 +15,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
+#include <utility>
+
 using pt::store::ManagedObject;
 using pt::store::ObjectContext;
 using pt::store::ObjectID;
@@ -108,6 +111,22 @@ void tell(qsizetype interrupted, const Kept& kept)
 
 } // namespace
 
+namespace {
+
+// The journals noted at launch, until the launch's tidy takes them.
+std::optional<QStringList>& journalsAtLaunch()
+{
+    static std::optional<QStringList> journals;
+    return journals;
+}
+
+} // namespace
+
+void PTInterruptedImports::noteJournalsAtLaunch()
+{
+    journalsAtLaunch() = PTJournalFile::journals(PTImportJournal::FolderName, PTImportJournal::Extension);
+}
+
 void PTInterruptedImports::tidy(std::function<void()> done)
 {
     const auto tidying = [](ObjectContext& worker, const QStringList& journals, const QString& libraryPath) {
@@ -138,5 +157,8 @@ void PTInterruptedImports::tidy(std::function<void()> done)
                 tell(interrupted, kept);
         });
     };
-    PTJournalFile::tidy(PTImportJournal::FolderName, PTImportJournal::Extension, tidying, std::move(done));
+    const QStringList journals = journalsAtLaunch()
+                                     ? *std::exchange(journalsAtLaunch(), std::nullopt)
+                                     : PTJournalFile::journals(PTImportJournal::FolderName, PTImportJournal::Extension);
+    PTJournalFile::tidy(journals, tidying, std::move(done));
 }

@@ -20,4 +20,7 @@ public:
     // a worker; `done` runs on the main queue when all is over (at once when there is nothing to tidy). Main
     // thread, with the library's store open.
     static void tidy(std::function<void()> done = nullptr);
+    // Lists the journals there are at launch, before anything can import (the welcome window's starter set): the
+    // launch's tidy() then takes only these, whatever has begun by its time. Main thread.
+    static void noteJournalsAtLaunch();
 };

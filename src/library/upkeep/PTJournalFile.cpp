@@ -159,8 +159,19 @@ QString PTJournalFile::decodedPath(const QByteArray& encoded, const QString& lib
     return QDir::cleanPath(QDir(libraryPath).filePath(relative));
 }
 
+QStringList PTJournalFile::journals(const QString& folderName, const QString& extension)
+{
+    const PTLibraryController* library = PTLibraryController::currentLibrary();
+    return library ? journalsIn(library->path(), folderName, extension) : QStringList();
+}
+
 void PTJournalFile::tidy(const QString& folderName, const QString& extension, Tidying tidying,
                          std::function<void()> done)
+{
+    tidy(journals(folderName, extension), std::move(tidying), std::move(done));
+}
+
+void PTJournalFile::tidy(const QStringList& journals, Tidying tidying, std::function<void()> done)
 {
     Tidyings::shared().started();
     const auto finish = [done = std::move(done)] {
@@ -169,8 +180,7 @@ void PTJournalFile::tidy(const QString& folderName, const QString& extension, Ti
             done();
     };
     const PTLibraryController* library = PTLibraryController::currentLibrary();
-    const QStringList journals = library ? journalsIn(library->path(), folderName, extension) : QStringList();
-    pt::store::ObjectContext* context = journals.isEmpty() ? nullptr : PTMainManagedObjectContext();
+    pt::store::ObjectContext* context = journals.isEmpty() || !library ? nullptr : PTMainManagedObjectContext();
     if (!context) {
         finish();
         return;

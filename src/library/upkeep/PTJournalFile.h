@@ -50,6 +50,10 @@ public:
     // Main thread, with the library's store open.
     static void tidy(const QString& folderName, const QString& extension, Tidying tidying,
                      std::function<void()> done);
+    // The same for journals listed earlier, by journals() below.
+    static void tidy(const QStringList& journals, Tidying tidying, std::function<void()> done);
+    // The current library's journals of the kind, listed now. Main thread.
+    static QStringList journals(const QString& folderName, const QString& extension);
     // A tidying started by tidy() has not ended yet. Any thread.
     static bool isTidying();
     // Runs `then` on the main queue once every tidying started so far has ended (on a later turn when none runs):
