@@ -1,6 +1,7 @@
 #include "svg/dom/PTSVGXmlReader.h"
 
 #include "svg/dom/PTSVGAttributeListDeclarations.h"
+#include "svg/dom/PTSVGStartTagAttributes.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -156,6 +157,8 @@ bool read(const QString& text, PTSVGXmlNode* document, QString* errorMessage)
 {
     if (PTSVGAttributeListDeclarations::definitionCount(text) > PTSVGXmlReader::MaximumAttributeDefinitions)
         return fail(errorMessage, QStringLiteral("too many attributes declared"));
+    if (PTSVGStartTagAttributes::mostAttributes(text) > PTSVGXmlReader::MaximumAttributeCount)
+        return fail(errorMessage, QStringLiteral("an element with too many attributes"));
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
     // The reader bounds what one reference adds, not how many there are: dividing the total between the

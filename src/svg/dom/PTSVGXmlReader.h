@@ -10,7 +10,8 @@
 // Builds the ordered XML tree from text with QXmlStreamReader. Namespace processing is off (an undeclared
 // prefix such as xlink: is fine); entities declared inside the document expand up to a limit for one reference
 // and another for all of them together; attribute defaults declared inside it are taken up to the same total; no
-// external entity or DTD is ever loaded. Deeply nested or huge documents are refused.
+// external entity or DTD is ever loaded. Deeply nested or huge documents, and elements of very many attributes,
+// are refused.
 class PTSVGXmlReader {
 public:
     static constexpr int MaximumDepth = 256;
@@ -22,6 +23,9 @@ public:
     // Attributes the document's own attribute lists may declare: the reader's work grows with the square of their
     // number as it reads them, and with their number for each element it reads after.
     static constexpr qsizetype MaximumAttributeDefinitions = 128;
+    // Attributes one start tag may write: the reader's work on an element grows with the square of their number.
+    // Icons write a few dozen at most.
+    static constexpr qsizetype MaximumAttributeCount = 256;
 
     // Raw bytes: the encoding comes from the XML declaration or the byte order mark, UTF-8 otherwise.
     static std::unique_ptr<PTSVGXmlNode> parse(const QByteArray& data, QString* errorMessage = nullptr);

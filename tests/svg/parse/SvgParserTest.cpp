@@ -56,6 +56,32 @@ QPointF origin(const PTSVGNode& node)
     return total.map(QPointF(0, 0));
 }
 
+// Attributes a0='' a1='' ... as one start tag writes them, with the value given.
+QByteArray attributes(qsizetype count, const QByteArray& value = "''")
+{
+    QByteArray list;
+    for (qsizetype i = 0; i < count; ++i)
+        list += " a" + QByteArray::number(i) + "=" + value;
+    return list;
+}
+
+struct HostileDocument {
+    const char* label;
+    QByteArray document;
+};
+
+// The check and the parse both refuse each document, in a child held to little memory and processor time.
+void expectRefusedInLittle(std::initializer_list<HostileDocument> cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int result = pt::test::runInBoundedChild(512ll << 20, 20, [&] {
+            return PTSVGXmlReader::isReadable(c.document) || PTSVGXmlReader::parse(c.document) ? 1 : 0;
+        });
+        EXPECT_EQ(result, 0);
+    }
+}
+
 } // namespace
 
 TEST(SvgParser, ViewBoxAndProposedSize)
@@ -427,6 +453,8 @@ TEST(SvgXml, TheCheckTakesWhatTheParseTakes)
             list += " x" + QByteArray::number(i) + " CDATA #IMPLIED";
         return list + ">";
     };
+    constexpr qsizetype mostAttributes = PTSVGXmlReader::MaximumAttributeCount;
+    const QByteArray tooManyAttributes = attributes(mostAttributes + 1);
     const struct {
         const char* label;
         QByteArray document;
@@ -465,6 +493,24 @@ TEST(SvgXml, TheCheckTakesWhatTheParseTakes)
          defaulted("<!ENTITY % p \"<!ATTLIST a x CDATA 'v'>\">%p;", 3), true},
         {"attribute declarations in a comment and an entity's text",
          defaulted("<!--" + declared(1000) + "--><!ENTITY t \"" + declared(1000) + "\">", 1), true},
+        {"as many attributes on one element as allowed", "<svg><rect" + attributes(mostAttributes) + "/></svg>", true},
+        {"one attribute too many", "<svg><rect" + tooManyAttributes + "/></svg>", false},
+        {"attribute values holding the other quote and '>'",
+         "<svg><rect" + attributes(mostAttributes / 2, "\"'>\"") +
+             attributes(mostAttributes / 2, "'\">'").replace(" a", " b") + "/></svg>",
+         true},
+        {"too many attributes in a comment, CDATA and a processing instruction",
+         "<svg><!--<rect" + tooManyAttributes + "/>--><style><![CDATA[<rect" + tooManyAttributes +
+             "/>]]></style><?p <rect" + tooManyAttributes + "/>?></svg>",
+         true},
+        {"too many attributes in an entity's text",
+         "<!DOCTYPE svg [<!ENTITY e \"<rect" + tooManyAttributes + "/>\">]><svg>&e;</svg>", false},
+        {"too many attributes in an entity's text written with character references",
+         "<!DOCTYPE svg [<!ENTITY e \"&#60;rect" + tooManyAttributes + "/>\">]><svg>&e;</svg>", false},
+        {"too many attributes in an entity a parameter entity declares",
+         "<!DOCTYPE svg [<!ENTITY % p \"<!ENTITY e '&#38;#60;rect" + attributes(mostAttributes + 1, "&#34;&#34;") +
+             "/>'>\">%p;]><svg>&e;</svg>",
+         false},
         {"UTF-16 with its byte order mark", QByteArray("\xff\xfe<\0s\0v\0g\0/\0>\0", 14), true},
         {"a declared single-byte encoding", "<?xml version='1.0' encoding='windows-1252'?><svg>\x80</svg>", true},
         {"an unknown encoding", "<?xml version='1.0' encoding='no-such-thing'?><svg/>", false},
@@ -493,10 +539,7 @@ TEST(SvgXml, EntityReferencesAreBoundedInTheirSum)
     const QByteArray inAttribute = declared + "<svg><g class='" + references + "'/></svg>";
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     QStringEncoder ebcdic("IBM037");
-    const struct {
-        const char* label;
-        QByteArray document;
-    } cases[]{
+    expectRefusedInLittle({
         {"in an attribute", inAttribute},
         {"in text", declared + "<svg><desc>" + references + "</desc></svg>"},
         {"in the document type declaration",
@@ -507,14 +550,7 @@ TEST(SvgXml, EntityReferencesAreBoundedInTheirSum)
         {"in UTF-16", utf16(QString::fromLatin1(inAttribute))},
         {"after a declaration of another encoding",
          "<?xml version='1.0' encoding='IBM037'?>" + QByteArray(ebcdic(QString::fromLatin1(inAttribute)))},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        const int result = pt::test::runInBoundedChild(512ll << 20, 20, [&] {
-            return PTSVGXmlReader::isReadable(c.document) || PTSVGXmlReader::parse(c.document) ? 1 : 0;
-        });
-        EXPECT_EQ(result, 0);
-    }
+    });
 }
 
 // A small file whose attribute lists give each of many short elements a long default would read as gigabytes of
@@ -525,10 +561,7 @@ TEST(SvgXml, AttributeDefaultsAreBoundedInTheirSum)
     QByteArray manyDeclared = "<!ATTLIST b";
     for (int i = 0; i < 20'000; ++i)
         manyDeclared += " x" + QByteArray::number(i) + " CDATA #IMPLIED";
-    const struct {
-        const char* label;
-        QByteArray document;
-    } cases[]{
+    expectRefusedInLittle({
         {"written out", "<!DOCTYPE svg [<!ATTLIST a x CDATA \"" + QByteArray(60'000, 'x') + "\">]><svg>" +
                             QByteArray("<a/>").repeated(25'000) + "</svg>"},
         {"from one entity reference", "<!DOCTYPE svg [<!ENTITY e \"" + QByteArray(60'000, 'x') +
@@ -536,14 +569,20 @@ TEST(SvgXml, AttributeDefaultsAreBoundedInTheirSum)
                                           QByteArray("<a/>").repeated(25'000) + "</svg>"},
         {"declared for another element", "<!DOCTYPE svg [" + manyDeclared + ">]><svg>" +
                                              QByteArray("<a/>").repeated(900'000) + "</svg>"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        const int result = pt::test::runInBoundedChild(512ll << 20, 20, [&] {
-            return PTSVGXmlReader::isReadable(c.document) || PTSVGXmlReader::parse(c.document) ? 1 : 0;
-        });
-        EXPECT_EQ(result, 0);
-    }
+    });
+}
+
+// The reader compares each attribute of an element with every one before it: one element of tens of thousands of
+// attributes, written out or in an entity's text that many references read again, would take minutes of processor
+// time. The check and the parse refuse both in little.
+TEST(SvgXml, ElementsOfManyAttributesAreRefusedInLittleTime)
+{
+    expectRefusedInLittle({
+        {"written out", "<svg><rect" + attributes(80'000) + "/></svg>"},
+        {"in an entity's text read at each of many references",
+         "<!DOCTYPE svg [<!ENTITY e \"<rect" + attributes(6'500) + "/>\">]><svg>" + QByteArray("&e;").repeated(256) +
+             "</svg>"},
+    });
 }
 
 TEST(SvgParser, DocumentsParseOnSeveralThreadsAtOnce)
