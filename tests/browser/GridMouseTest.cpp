@@ -4,6 +4,7 @@
 #include "platform/ui/ActionRouter.h"
 #include "platform/ui/SheetHost.h"
 
+#include <QCursor>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -289,6 +290,29 @@ TEST_F(GridMouseTest, HoverFollowsThePointerAndPausesWhileScrolling)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(grid->viewport(), &leave);
     EXPECT_EQ(grid->hoverCell(), nullptr);
+}
+
+// A drag of items takes the pointer's moves and its release from the grid: once the data source ends it, the item
+// the pointer rests on gets the hover without waiting for the pointer to move, and the item the drag left does not
+// keep it.
+TEST_F(GridMouseTest, HoverFindsThePointerWhenADragEnds)
+{
+    click(centre(3));
+    CountingItemCell::hoverLog.clear();
+    move(centre(3));
+    // Pressed on the selected item and moved: the drag starts, and the desktop keeps what follows.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre(3)), grid->viewport()->mapToGlobal(QPointF(centre(3))),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &press);
+    move(centre(3) + QPoint(12, 0), Qt::LeftButton);
+    ASSERT_EQ(source.dragRequests, 1);
+    const QPoint pointer = QCursor::pos();
+    QCursor::setPos(grid->viewport()->mapToGlobal(centre(7)));
+    grid->endDrag();
+    clock.advance(0.25);
+    QCursor::setPos(pointer);
+    EXPECT_EQ(grid->hoverCell(), cell(0, 7));
+    EXPECT_EQ(CountingItemCell::hoverLog, QStringList({"enter 3", "exit 3", "enter 7"}));
 }
 
 TEST_F(GridMouseTest, AMarqueeHeldPastTheEdgeScrollsUntilReleased)

@@ -338,6 +338,42 @@ TEST_F(GridViewTest, PoolAndDragImage)
     EXPECT_TRUE(grid->imageOfDragItemAtIndexPath({2, 0}).isNull());
 }
 
+// Cells taken out of the pools together: each pool loses just the cells asked for and keeps the others in their
+// order; cells that are not pooled, or asked for twice, are handed over once or not at all.
+TEST_F(GridViewTest, CellsLeaveThePoolsTogether)
+{
+    load({6});
+    std::vector<PTGridViewCell*> a;
+    std::vector<PTGridViewCell*> b;
+    for (int i = 0; i < 4; ++i) {
+        for (auto [identifier, cells] : {std::pair{QStringLiteral("a"), &a}, std::pair{QStringLiteral("b"), &b}}) {
+            auto cell = std::make_unique<CountingItemCell>(identifier);
+            cells->push_back(cell.get());
+            grid->enqueueReusableCell(std::move(cell));
+        }
+    }
+    CountingItemCell outside(QStringLiteral("a"));
+    const std::vector<std::unique_ptr<PTGridViewCell>> taken =
+        grid->removeCellsFromDequeue({b[2], a[0], &outside, a[2], b[2], b[0]});
+    std::vector<PTGridViewCell*> handed;
+    for (const auto& cell : taken) {
+        EXPECT_FALSE(cell->isEnqueued());
+        handed.push_back(cell.get());
+    }
+    EXPECT_EQ(handed, (std::vector<PTGridViewCell*>{b[2], a[0], a[2], b[0]}));
+    std::vector<std::unique_ptr<PTGridViewCell>> dequeued;
+    const auto drain = [&](const QString& identifier) {
+        std::vector<PTGridViewCell*> left;
+        while (auto cell = grid->dequeueReusableCellWithIdentifier(identifier)) {
+            left.push_back(cell.get());
+            dequeued.push_back(std::move(cell));
+        }
+        return left;
+    };
+    EXPECT_EQ(drain(QStringLiteral("a")), (std::vector<PTGridViewCell*>{a[1], a[3]}));
+    EXPECT_EQ(drain(QStringLiteral("b")), (std::vector<PTGridViewCell*>{b[1], b[3]}));
+}
+
 TEST_F(GridViewTest, APixelRatioChangeReachesTheSourceAndEveryCellOnce)
 {
     source.caps |= PTGridViewDataSource::ScreenChanged;

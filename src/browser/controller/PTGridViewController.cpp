@@ -1014,6 +1014,7 @@ bool PTGridViewController::wantsDragForIndexPaths(PTGridView& grid, const QVecto
     // elsewhere has finished the drop.
     const QPointer<QDrag> dragged(drag);
     const Qt::DropAction action = drag->exec(Qt::CopyAction);
+    grid.endDrag();
     transfer->endDrag(action, dragged && dragged->target());
     isDragging_ = false;
     contextMenu_->clear();

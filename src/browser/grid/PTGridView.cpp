@@ -359,17 +359,34 @@ std::unique_ptr<PTGridViewCell> PTGridView::dequeueReusableCellWithIdentifier(co
 
 std::unique_ptr<PTGridViewCell> PTGridView::removeCellFromDequeue(PTGridViewCell* cell)
 {
-    const auto pool = reusableCells_.find(cell->reuseIdentifier());
-    if (pool == reusableCells_.end())
-        return nullptr;
-    auto& cells = pool->second;
-    const auto found = std::find_if(cells.begin(), cells.end(), [cell](const auto& pooled) { return pooled.get() == cell; });
-    if (found == cells.end())
-        return nullptr;
-    std::unique_ptr<PTGridViewCell> taken = std::move(*found);
-    cells.erase(found);
-    taken->setEnqueued(false);
-    return taken;
+    std::vector<std::unique_ptr<PTGridViewCell>> taken = removeCellsFromDequeue({cell});
+    return taken.empty() ? nullptr : std::move(taken.front());
+}
+
+std::vector<std::unique_ptr<PTGridViewCell>> PTGridView::removeCellsFromDequeue(const QVector<PTGridViewCell*>& cells)
+{
+    std::unordered_map<QString, std::unordered_set<PTGridViewCell*>> asked;
+    for (PTGridViewCell* cell : cells)
+        asked[cell->reuseIdentifier()].insert(cell);
+    std::unordered_map<PTGridViewCell*, std::unique_ptr<PTGridViewCell>> taken;
+    for (const auto& [identifier, wanted] : asked) {
+        const auto pool = reusableCells_.find(identifier);
+        if (pool == reusableCells_.end())
+            continue;
+        for (auto& pooled : pool->second) {
+            if (wanted.contains(pooled.get())) {
+                pooled->setEnqueued(false);
+                PTGridViewCell* cell = pooled.get();
+                taken.emplace(cell, std::move(pooled));
+            }
+        }
+        std::erase(pool->second, nullptr);
+    }
+    std::vector<std::unique_ptr<PTGridViewCell>> handed;
+    for (PTGridViewCell* cell : cells)
+        if (const auto found = taken.find(cell); found != taken.end() && found->second)
+            handed.push_back(std::move(found->second));
+    return handed;
 }
 
 void PTGridView::animateIn(const std::function<void()>& block)
@@ -1334,6 +1351,7 @@ void PTGridView::mouseMoveEvent(QMouseEvent* event)
         const qint64 index = geometry_.indexForIndexPath(geometry_.indexPathForPoint(mouseDownPoint_));
         if (index != kGridNotFound && selection_.contains(index)) {
             dataSource_->wantsDragForIndexPaths(*this, selectedIndexPathsByPrioritisingInViewPaths(), event, point);
+            killHoverCell();
             return;
         }
         if (marquee_)
@@ -1398,6 +1416,12 @@ void PTGridView::hoverAt(const QPointF& point, QMouseEvent* event)
     hoverCell_ = cell;
     if (cell)
         cell->mouseEntered(event, point);
+}
+
+void PTGridView::endDrag()
+{
+    dragging_ = false;
+    checkMouseHover();
 }
 
 void PTGridView::killHoverCell()

@@ -118,6 +118,8 @@ public:
     qsizetype pooledCellCount(const QString& identifier) const;
     // Takes the cell out of the pool of its reuse identifier and hands it over; null when it is not pooled.
     std::unique_ptr<PTGridViewCell> removeCellFromDequeue(PTGridViewCell* cell);
+    // The same for many cells, each pool passed through once: hands over those that were pooled, in the order asked.
+    std::vector<std::unique_ptr<PTGridViewCell>> removeCellsFromDequeue(const QVector<PTGridViewCell*>& cells);
     // Runs the block with new cells growing in.
     void animateIn(const std::function<void()>& block);
 
@@ -173,6 +175,9 @@ public:
     // The cell under the pointer, told when the pointer enters, moves over and leaves it; none while a layout
     // burst is under way, looked for again a moment after it.
     PTGridViewCell* hoverCell() const { return hoverCell_; }
+    // The data source's drag of items has ended: the drag took the pointer's moves and release, so the cell under
+    // the pointer is looked for again.
+    void endDrag();
     // Scrolling on its own while a marquee or a drag over the grid is held near or past the top or bottom edge.
     bool isAutoscrolling() const { return autoscroll_ != 0; }
     // Between a press and a release of the scroll bar's slider.
