@@ -294,7 +294,7 @@ TEST_F(GridMouseTest, HoverFollowsThePointerAndPausesWhileScrolling)
 
 // A drag of items takes the pointer's moves and its release from the grid: once the data source ends it, the item
 // the pointer rests on gets the hover without waiting for the pointer to move, and the item the drag left does not
-// keep it.
+// keep it. A drag cancelled with the button still held starts no other one as the pointer goes on.
 TEST_F(GridMouseTest, HoverFindsThePointerWhenADragEnds)
 {
     click(centre(3));
@@ -313,6 +313,10 @@ TEST_F(GridMouseTest, HoverFindsThePointerWhenADragEnds)
     QCursor::setPos(pointer);
     EXPECT_EQ(grid->hoverCell(), cell(0, 7));
     EXPECT_EQ(CountingItemCell::hoverLog, QStringList({"enter 3", "exit 3", "enter 7"}));
+
+    move(centre(9), Qt::LeftButton);
+    EXPECT_EQ(source.dragRequests, 1);
+    EXPECT_EQ(grid->marquee(), nullptr);
 }
 
 TEST_F(GridMouseTest, AMarqueeHeldPastTheEdgeScrollsUntilReleased)

@@ -1421,6 +1421,9 @@ void PTGridView::hoverAt(const QPointF& point, QMouseEvent* event)
 void PTGridView::endDrag()
 {
     dragging_ = false;
+    // A drag cancelled with Escape leaves the button held: what the pointer does until the next press starts
+    // nothing, neither another drag nor a marquee.
+    mouseEventsDisabled_ = true;
     checkMouseHover();
 }
 
