@@ -176,7 +176,7 @@ public:
     // burst is under way, looked for again a moment after it.
     PTGridViewCell* hoverCell() const { return hoverCell_; }
     // The data source's drag of items has ended: the drag took the pointer's moves and release, so the cell under
-    // the pointer is looked for again.
+    // the pointer is looked for again, and the rest of the press starts nothing.
     void endDrag();
     // Scrolling on its own while a marquee or a drag over the grid is held near or past the top or bottom edge.
     bool isAutoscrolling() const { return autoscroll_ != 0; }
