@@ -66,6 +66,7 @@ TEST(ColourSwatchesTest, AFreshLibraryShowsTheDefaultPaletteInAGrid)
     EXPECT_EQ(PTColorBlockView::numberOfColumns(47), 1);
     EXPECT_EQ(PTColorBlockView::numberOfColumns(48), 2);
     EXPECT_EQ(PTColorBlockView::rectForIndex(3, 1), QRect(8, 80, 16, 16));
+    EXPECT_EQ(PTColorBlockView::rectForColumn(2, 1), QRect(56, 32, 16, 16)) << "columns go across, rows down";
     // However wide the view, the last column's cells stay inside it.
     for (int width = 16; width <= 260; ++width) {
         const int columns = PTColorBlockView::numberOfColumns(width);
@@ -177,6 +178,7 @@ TEST(ColourSwatchesTest, AnotherIdentifierKeepsTheFirstListAndShowsItsOwn)
     view->setArchiveIdentifier("other");
     EXPECT_EQ(view->archiveIdentifier(), "other");
     EXPECT_EQ(view->archiveFile(), f.folder.filePath("other.ptcolors"));
+    EXPECT_EQ(view->archiveLocation(), f.folder.path());
     EXPECT_EQ(view->colors(), others);
     EXPECT_EQ(view->height(), 32) << "two colours and the two fixed cells fill one row of four";
     ASSERT_TRUE(QFile::exists(f.file()));

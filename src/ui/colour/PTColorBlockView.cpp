@@ -195,9 +195,14 @@ int PTColorBlockView::numberOfRows(int colorCount, int columns)
     return std::max(1, (colorCount + 2 + columns - 1) / columns);
 }
 
+QRect PTColorBlockView::rectForColumn(int column, int row)
+{
+    return QRect(kGap + kPitch * column, kGap + kPitch * row, kCell, kCell);
+}
+
 QRect PTColorBlockView::rectForIndex(int index, int columns)
 {
-    return QRect(kGap + kPitch * (index % columns), kGap + kPitch * (index / columns), kCell, kCell);
+    return rectForColumn(index % columns, index / columns);
 }
 
 int PTColorBlockView::heightFor(int colorCount, qreal width)

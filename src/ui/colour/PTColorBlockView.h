@@ -37,12 +37,15 @@ public:
     QString archiveIdentifier() const { return m_archiveIdentifier; }
     // Writes the colours under the identifier set before, then shows those of the new one.
     void setArchiveIdentifier(const QString& identifier);
+    // The "Swatches" folder the file lies in, and the file for the current identifier.
+    QString archiveLocation() const { return m_archiveFolder; }
     QString archiveFile() const;
 
     static const std::vector<QColor>& defaultColors();
     // Grid geometry for a view of the width holding `colorCount` colours (cells: none, colours, add).
     static int numberOfColumns(qreal width);
     static int numberOfRows(int colorCount, int columns);
+    static QRect rectForColumn(int column, int row);
     static QRect rectForIndex(int index, int columns);
     static int heightFor(int colorCount, qreal width);
     // The cell under the point, or -1.
