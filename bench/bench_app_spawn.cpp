@@ -2,8 +2,9 @@
 // three columns, alternating in each iteration so that both see the same machine load; and on to the grid's first
 // paint showing the library ("content"). And from spawning it until it is idle: all start-up work done on every
 // thread, the grid's 0.52 s load-in animation counting for as long as its frames keep pictern above a tenth of a
-// core. Three libraries: an empty one, and ones whose first shown set holds 100,000 and 300,000 items, each with a
-// description and tags.
+// core. And the main thread's busiest turn over the start-up: the most CPU time it spent without its event loop
+// turning, until 5 s after the grid showed the library. Three libraries: an empty one, and ones whose first shown
+// set holds 100,000 and 300,000 items, each with a description and tags.
 #include "BenchStoreHost.h"
 
 #include "library/PTLibraryController.h"
@@ -21,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -30,12 +32,13 @@ namespace {
 struct Profile {
     QTemporaryDir home;
     QString data() const { return home.filePath(QStringLiteral("data")); }
-    // Pictern reports its paints; it quits after the content paint unless asked to stay.
-    QProcessEnvironment environment(bool stay = false) const
+    // Pictern reports its paints; it quits after the content paint unless asked to stay ("stay"), or to stay and
+    // report its busiest turns ("turns").
+    QProcessEnvironment environment(const QString& report = QStringLiteral("1")) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("PICTERN_REPORT_FIRST_PAINT"), stay ? QStringLiteral("stay") : QStringLiteral("1"));
+        environment.insert(QStringLiteral("PICTERN_REPORT_FIRST_PAINT"), report);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), data());
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
@@ -142,7 +145,7 @@ double millisecondsToIdle(const Profile& profile, double& cpuMs, double& content
 {
     constexpr qint64 PollMs = 10, QuietMs = 500;
     QProcess process;
-    process.setProcessEnvironment(profile.environment(true));
+    process.setProcessEnvironment(profile.environment(QStringLiteral("stay")));
     QElapsedTimer clock;
     clock.start();
     process.start(QStringLiteral(PICTERN_APP_BINARY), {});
@@ -219,5 +222,55 @@ void spawnToIdle(benchmark::State& state)
     state.counters["content_ms"] = content / double(state.iterations());
 }
 BENCHMARK(spawnToIdle)->Arg(0)->Arg(100000)->Arg(300000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The main thread's busiest turn from spawning until 5 s after the content paint, in CPU milliseconds
+// ("busiest_turn_cpu_ms") and how long it lasted ("busiest_turn_ms"); the iteration time is the content paint's.
+void spawnBusiestTurn(benchmark::State& state)
+{
+    const Profile& profile = profileWithItems(int(state.range(0)));
+    double cpu = 0, wall = 0, content = 0;
+    for (auto _ : state) {
+        QProcess process;
+        process.setProcessEnvironment(profile.environment(QStringLiteral("turns")));
+        QElapsedTimer clock;
+        clock.start();
+        process.start(QStringLiteral(PICTERN_APP_BINARY), {});
+        double contentMs = -1;
+        double busiestCpu = 0, busiestWall = 0;
+        QByteArray out;
+        while (process.state() != QProcess::NotRunning && (contentMs < 0 || clock.elapsed() < contentMs + 5000)
+               && clock.elapsed() < 60000) {
+            process.waitForReadyRead(100);
+            out += process.readAllStandardOutput();
+            qsizetype end = 0;
+            while ((end = out.indexOf('\n')) >= 0) {
+                const QList<QByteArray> words = out.left(end).split(' ');
+                out.remove(0, end + 1);
+                if (words.value(0) == "content-paint" && contentMs < 0)
+                    contentMs = double(clock.elapsed());
+                if (words.value(0) == "busiest-turn" && words.size() == 3) {
+                    busiestCpu = words[1].toDouble();
+                    busiestWall = words[2].toDouble();
+                }
+            }
+        }
+        process.terminate();
+        if (!process.waitForFinished(30000))
+            process.kill();
+        if (contentMs < 0) {
+            state.SkipWithError("pictern never showed the library");
+            return;
+        }
+        cpu = std::max(cpu, busiestCpu);
+        wall = std::max(wall, busiestWall);
+        content += contentMs;
+        state.SetIterationTime(contentMs / 1000);
+    }
+    state.counters["busiest_turn_cpu_ms"] = cpu;
+    state.counters["busiest_turn_ms"] = wall;
+    state.counters["content_ms"] = content / double(state.iterations());
+}
+BENCHMARK(spawnBusiestTurn)->Arg(0)->Arg(100000)->Arg(300000)->Iterations(3)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,10 +2,12 @@
 // found items handed to the grid controller: the fetch on the search queue, the IDs back on the main queue, the
 // items of the main context. The term sets of pictern_bench's BM_Search_Store (same arguments: item count, term
 // set), and a narrowing step; BM_SearchController_AgainstStore sets the store's share beside it in one process,
-// and pictern_bench's BM_Search_SqliteLike and BM_Search_Grep time the plain scans of the same rows.
+// and pictern_bench's BM_Search_SqliteLike and BM_Search_Grep time the plain scans of the same rows. Beside the
+// time, the main thread's busiest turn in CPU milliseconds ("main_turn_cpu_ms").
 #include "BenchSearchStore.h"
 #include "BenchStoreHost.h"
 #include "BenchWait.h"
+#include "MainThreadStalls.h"
 
 #include "browser/controller/PTSearchController.h"
 #include "browser/controller/PTSearchGridController.h"
@@ -14,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -67,13 +70,18 @@ void BM_SearchController_PauseToItems(benchmark::State& state)
 {
     SearchSetup& search = setup(int(state.range(0)));
     const QString text = benchSearchTerms()[state.range(1) - 1].join(u' ');
+    double busiestTurn = 0;
     for (auto _ : state) {
         state.PauseTiming();
         search.controller->cancelSearchByResigningFirstResponse(false);
+        MainThreadStalls stalls;
         state.ResumeTiming();
         search.search(text);
+        stalls.mark();
+        busiestTurn = std::max(busiestTurn, stalls.longestCpuMs());
     }
     state.counters["found"] = double(search.grid.shown);
+    state.counters["main_turn_cpu_ms"] = busiestTurn;
 }
 // The CPU column counts every thread: the search queue's worker as well as the main thread.
 BENCHMARK(BM_SearchController_PauseToItems)->Apply(benchSearchSizesAndTerms)->MeasureProcessCPUTime()

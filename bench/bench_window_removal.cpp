@@ -2,7 +2,8 @@
 // the group chosen in the sets list with the grid showing its icons (faults, as after a launch) and the inspector
 // beside them, then Delete from the sets list, or Select All in the grid and Delete. The question (the real alert)
 // is answered OK as it shows. Counters: from Delete on, the time until the question showed ("ask_ms"), the main
-// thread's longest stall until then ("ask_stall_ms") and until the end ("longest_stall_ms"); the longest stall of choosing and deleting together
+// thread's longest stall until then ("ask_stall_ms") and until the end ("longest_stall_ms", its CPU time
+// "longest_stall_cpu_ms"); the longest stall of choosing and deleting together
 // ("choice_stall_ms": in the grid way Select All's, which a Delete typed right after waits for); in the grid way
 // the longest stall of Select All alone and the main thread's CPU time for it ("select_all_stall_ms",
 // "select_all_cpu_ms": on a busy machine the stall stretches, the CPU time much less); and `rm -r` of the same
@@ -292,6 +293,7 @@ double rmR(int setCount)
 void removeFromWindow(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& remove)
 {
     double stall = 0;
+    double stallCpu = 0;
     double choiceStall = 0;
     double ask = 0;
     double askStall = 0;
@@ -316,6 +318,7 @@ void removeFromWindow(benchmark::State& state, const std::function<void()>& prep
             asked().stalls->mark();
             choiceStall = stalls.longestMs();
             stall = asked().stalls->longestMs();
+            stallCpu = asked().stalls->longestCpuMs();
             asked().stalls.reset();
         }
         total = clock.nsecsElapsed() / 1e6;
@@ -331,6 +334,7 @@ void removeFromWindow(benchmark::State& state, const std::function<void()>& prep
     state.counters["ask_ms"] = ask;
     state.counters["ask_stall_ms"] = askStall;
     state.counters["longest_stall_ms"] = stall;
+    state.counters["longest_stall_cpu_ms"] = stallCpu;
     state.counters["choice_stall_ms"] = choiceStall;
     if (selectAllFigures().stallMs >= 0) {
         state.counters["select_all_stall_ms"] = selectAllFigures().stallMs;

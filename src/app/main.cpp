@@ -16,21 +16,50 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
 
 #include <clocale>
+#include <ctime>
 #include <memory>
 
 namespace {
 
 // Set by the start-up benchmark: report the grid's first paint ("first-paint") and its first paint showing the
-// library ("content-paint") on stdout, then quit; set to "stay", report them and go on.
+// library ("content-paint") on stdout, then quit; set to "stay", report them and go on; set to "turns", go on and
+// report the main thread's busiest turn too.
 const char* const ReportFirstPaintVariable = "PICTERN_REPORT_FIRST_PAINT";
 // Set by the test of the quit: as the event loop ends, leaves a task on the main queue that holds a window once shown,
 // as a sheet's last update may, for the process to end all the same.
 const char* const LeaveWindowTaskAtQuitVariable = "PICTERN_LEAVE_WINDOW_TASK_AT_QUIT";
+
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// At each new maximum, "busiest-turn CPU-MS WALL-MS" on stdout: the most CPU time the main thread spent between two
+// ticks of a timer that asks for one every millisecond, and how long that stretch lasted.
+void reportBusiestTurns(QTimer& ticks)
+{
+    ticks.setInterval(1);
+    QElapsedTimer started;
+    started.start();
+    QObject::connect(&ticks, &QTimer::timeout, [cpu = threadCpuNs(), wall = started, busiest = qint64(0)]() mutable {
+        const qint64 nowCpu = threadCpuNs();
+        const qint64 stretch = wall.restart();
+        if (nowCpu - cpu > busiest) {
+            busiest = nowCpu - cpu;
+            QTextStream(stdout) << "busiest-turn " << double(busiest) / 1e6 << ' ' << stretch << Qt::endl;
+        }
+        cpu = nowCpu;
+    });
+    ticks.start();
+}
 
 } // namespace
 
@@ -84,7 +113,11 @@ int main(int argc, char** argv)
     const bool offerSwitch = parser.isSet(switchLibrary) || heldAtLaunch.testFlag(Qt::AltModifier);
     const bool showWhatsNew = parser.isSet(whatsNew) || heldAtLaunch.testFlag(Qt::ShiftModifier);
     const bool reportFirstPaint = qEnvironmentVariableIsSet(ReportFirstPaintVariable);
-    const bool quitAfterPaint = reportFirstPaint && qgetenv(ReportFirstPaintVariable) != "stay";
+    const bool reportTurns = qgetenv(ReportFirstPaintVariable) == "turns";
+    const bool quitAfterPaint = reportFirstPaint && qgetenv(ReportFirstPaintVariable) != "stay" && !reportTurns;
+    QTimer turnTicks;
+    if (reportTurns)
+        reportBusiestTurns(turnTicks);
     QTimer::singleShot(0, delegate.get(), [&] {
         if (!AppStartUp::finishLaunching(*delegate, offerSwitch, showWhatsNew, !quitAfterPaint)) {
             QCoreApplication::exit(1);

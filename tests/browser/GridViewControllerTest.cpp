@@ -343,6 +343,28 @@ TEST_F(GridViewControllerTest, LargeRefillIsSortedOnAWorkerAndArrivesWhole)
     EXPECT_EQ(controller->itemsForIndexPaths(controller->view()->selectionIndexPaths()), QVector<PTItem*>{items[7]});
 }
 
+// A large refill whose items have unsaved changes reads them here, as the main context shows them, not from the
+// store on a worker: an item inserted and not yet saved is in the grid, one deleted and not yet saved is not.
+TEST_F(GridViewControllerTest, LargeRefillShowsUnsavedChanges)
+{
+    constexpr int Count = int(PTGridRefill::OrderedOnAWorkerFrom);
+    PTCollection* big = nullptr;
+    QStringList expected;
+    const QVector<PTItem*> items = makeBigSet(Count, big, expected);
+    PTItem* added = PTItem::insert(context());
+    added->setName(QStringLiteral("zz unsaved"));
+    added->setCollection(big);
+    expected.removeOne(items[3]->name());
+    expected << added->name();
+    context().deleteObject(items[3]);
+
+    controller->setCollections({big}, {big}, false);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return clears->posted.size() == 1; }));
+    EXPECT_EQ(controller->cachedItems().size(), Count);
+    EXPECT_TRUE(controller->cachedItems().contains(added));
+    EXPECT_EQ(shownNames(), expected);
+}
+
 // Items still faults sort by the names the refill read as loaded ones sort by their own: case ignored in ASCII,
 // UTF-8 order beyond it.
 TEST_F(GridViewControllerTest, FaultsSortAsLoadedItemsDo)

@@ -2,6 +2,7 @@
 
 #include "browser/controller/GridOrder.h"
 #include "browser/controller/PTGridViewDataProvider.h"
+#include "library/store/PTObjectsInTurns.h"
 #include "platform/runtime/OperationQueue.h"
 
 #include <QVector>
@@ -18,11 +19,13 @@ class ManagedObject;
 class ObjectContext;
 } // namespace pt::store
 
-// Reads the items of sets for the grid and puts them in order: one fetch of their names and sets on the main thread
-// (what the main context shows, its unsaved changes too), the items left faults; then the listing and the sort of
-// every section, in this turn when the items are few, else on a worker while the grid goes on showing what it
-// showed, and answering. The result is handed over whole, in one turn: no click meets a section half built. A newer
-// refill, or a cancel, drops what an older one had left to do.
+// Reads the items of sets for the grid and puts them in order: one fetch of their names and sets, the items left
+// faults; then the listing and the sort of every section. Few items are read and ordered in this turn. Many are
+// ordered on a worker while the grid goes on showing what it showed, and answering: when the store holds them as
+// the main context shows them, the worker reads them too and their objects are made a slice per turn (leaving out
+// those deleted meanwhile), else they are read here (with the main context's unsaved changes). The result is handed
+// over whole, in one turn: no click meets a section half built. A newer refill, or a cancel, drops what an older one
+// had left to do.
 class PTGridRefill {
 public:
     // From this many items on, the ordering goes to a worker; fewer sort in a few milliseconds.
@@ -58,12 +61,19 @@ public:
 private:
     struct Pending {
         QVector<PTCollection*> sets;
+        // At the rows' indexes; null for an item deleted before its object was made.
         QVector<pt::store::ManagedObject*> objects;
         pt::store::ObjectContext* context = nullptr;
         HandOver handOver;
+        std::unique_ptr<PTObjectsInTurns> made;
     };
+    // Notes the main context in the refill; true when many items of the sets are stored as it shows them.
+    static bool readsOnAWorker(Pending& pending);
+    void readOnAWorker(const std::shared_ptr<Pending>& pending, const PTGridViewDataProvider::SortOrder& order);
     // The rows of the sets' items; the objects go to the pending refill at the rows' indexes.
     static gridOrder::Rows fetch(Pending& pending);
+    // The refill, when it is still the one under way.
+    std::shared_ptr<Pending> current(const std::weak_ptr<Pending>& weak) const;
     void handOver(const std::shared_ptr<Pending>& pending, gridOrder::Arranged arranged);
 
     std::shared_ptr<Pending> pending_;

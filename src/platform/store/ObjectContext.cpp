@@ -485,6 +485,12 @@ pt::Result<qint64> ObjectContext::count(const FetchRequest& request)
     return qint64(ids->size());
 }
 
+bool ObjectContext::showsStoreRowsOf(const QString& entityName) const
+{
+    const EntityDescription* entity = entityNamed(entityName);
+    return entity && !ownChangesTouch(*entity) && !viewTouches(*entity);
+}
+
 // Reads through the parent (or the store).
 
 pt::Result<std::optional<StoreRow>> ObjectContext::readRow(const ObjectID& id)

@@ -100,6 +100,9 @@ public:
     pt::Result<Values> fetchValues(const FetchRequest& request, const QStringList& attributes,
                                    const QStringList& toOne, Text text = Text::Strings);
     pt::Result<qint64> count(const FetchRequest& request);
+    // Whether the store holds the entity's rows as this context shows them: no unsaved change to it here, pushed
+    // by a child or pending in a parent. A worker may then read the store in this context's stead.
+    bool showsStoreRowsOf(const QString& entityName) const;
 
     pt::Result<void> obtainPermanentIDs(const QVector<ManagedObject*>& objects);
     // Deletes propagate and changes are recorded as they happen, so there is never anything left to process;
