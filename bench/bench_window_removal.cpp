@@ -34,6 +34,8 @@
 #include "platform/ui/AnimationTiming.h"
 #include "platform/ui/ModalRunner.h"
 #include "sidebar/PTSourceListController.h"
+#include "sidebar/inspector/PTInspectorSidebar.h"
+#include "sidebar/inspector/PTSetSideBarController.h"
 #include "transfer/import/PTAddCollectionSheetController.h"
 #include "transfer/import/PTAddIconsPresenter.h"
 #include "ui/PTPersistedImportOptions.h"
@@ -49,6 +51,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -378,6 +381,14 @@ void WindowRemovalGridSelection(benchmark::State& state)
 }
 BENCHMARK(WindowRemovalGridSelection)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// The inspector's pane of the sets the sets list chose.
+PTSetSideBarController* setPane()
+{
+    const auto inspector = std::dynamic_pointer_cast<PTInspectorSidebar>(PTInspectorColumn::installed());
+    PTSideBarController* controller = inspector ? inspector->controller() : nullptr;
+    return controller ? qobject_cast<PTSetSideBarController*>(controller->viewControllers().value(0)) : nullptr;
+}
+
 // What the window is asked to import in WindowImport.
 enum class Import { NewSet, ShownSet, Theme };
 
@@ -385,10 +396,10 @@ enum class Import { NewSet, ShownSet, Theme };
 // the window does while the import runs and in answer to its end (the sets list and the grid reloading, the
 // progress sheet, the notice, the File Issues sheet, closed as it shows) until the sheets have gone and 3 s more
 // have passed. ImportCount papirus SVGs, one in a hundred of them unreadable, into a new set (0) or into a set of
-// ItemCount icons that the grid shows, chosen in the sheet (1); or the installed papirus theme whole, its folders
-// made into groups and sets (2). "max_stall_ms" is the main thread's longest stall from the sheet's presentation
-// on, "max_stall_cpu_ms" its CPU time in its busiest stall; the time is from the confirmation until the sheet hands
-// back its target. What came in stays (run before WindowSelectAll).
+// ItemCount icons that the grid shows and the inspector beside it, chosen in the sheet (1); or the installed
+// papirus theme whole, its folders made into groups and sets (2). "max_stall_ms" is the main thread's longest
+// stall from the sheet's presentation on, "max_stall_cpu_ms" its CPU time in its busiest stall; the time is from
+// the confirmation until the sheet hands back its target. What came in stays (run before WindowSelectAll).
 void WindowImport(benchmark::State& state)
 {
     const auto shape = Import(state.range(0));
@@ -408,6 +419,10 @@ void WindowImport(benchmark::State& state)
         if (shape == Import::ShownSet) {
             const auto sets = PTGroupController::sharedController().objectsForGroup(makeGroup(1).group);
             shown = sets.isEmpty() ? nullptr : PTCollection::from(sets.first());
+            // The inspector follows the set's folder as the icons come in.
+            PTSetSideBarController* pane = setPane();
+            if (!shown || !pane || !pane->collections().contains(shown) || !pane->sizeField()->isVisible())
+                qFatal("the inspector does not show the set imported into");
         }
         const qsizetype before = shown ? shown->items().size() : 0;
         if (shape == Import::Theme)
@@ -446,6 +461,10 @@ void WindowImport(benchmark::State& state)
         while (!(finished && QGuiApplication::modalWindow() == nullptr) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        if (deadline.hasExpired()) {
+            state.SkipWithError("the import did not end within 10 minutes");
+            break;
+        }
         runFor(3000);
         stalls.mark();
         longest = stalls.longestMs();

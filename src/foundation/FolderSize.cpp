@@ -28,19 +28,26 @@ quint64 ownSize(const fs::path& path, const fs::file_status& status)
     return error ? 0 : size;
 }
 
-quint64 contentsSize(const fs::path& folder)
+std::optional<quint64> contentsSize(const fs::path& folder, const Wanted& wanted)
 {
     quint64 total = 0;
     std::error_code error;
     // The recursive iterator does not descend into links to folders unless told to.
     for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (wanted && !wanted())
+            return std::nullopt;
         std::error_code statusError;
         const fs::file_status status = it->symlink_status(statusError);
         if (!statusError)
             total += ownSize(it->path(), status);
     }
     return total;
+}
+
+quint64 contentsSize(const fs::path& folder)
+{
+    return *contentsSize(folder, {});
 }
 
 fs::path toPath(const QString& path)
@@ -93,10 +100,7 @@ void sizeOfFolderAtPath(const QString& path, SizeCallback callback)
 
 quint64 sizeOfFoldersAtPaths(const QStringList& paths)
 {
-    quint64 total = 0;
-    for (const QString& path : paths)
-        total += sizeOfFolderAtPath(path);
-    return total;
+    return *sizeOfFoldersAtPaths(paths, Wanted());
 }
 
 void sizeOfFoldersAtPaths(const QStringList& paths, SizeCallback callback)
@@ -121,6 +125,30 @@ void sizeOfFoldersAtPaths(const QStringList& paths, SizeCallback callback)
                 pt::DispatchQueue::main().async([sum] { sum->callback(sum->total.load()); });
         });
     }
+}
+
+std::optional<quint64> sizeOfFoldersAtPaths(const QStringList& paths, const Wanted& wanted)
+{
+    quint64 total = 0;
+    for (const QString& path : paths) {
+        std::error_code error;
+        if (!fs::is_directory(toPath(path), error))
+            continue;
+        const std::optional<quint64> size = contentsSize(toPath(path), wanted);
+        if (!size)
+            return std::nullopt;
+        total += *size;
+    }
+    return total;
+}
+
+void countFoldersAtPaths(const QStringList& paths, Wanted wanted, CountCallback callback)
+{
+    static const pt::DispatchQueue counting = pt::DispatchQueue::serial(QStringLiteral("com.pictern.folder-size"));
+    counting.async([paths, wanted = std::move(wanted), callback = std::move(callback)] {
+        const std::optional<quint64> size = sizeOfFoldersAtPaths(paths, wanted);
+        pt::DispatchQueue::main().async([callback, size] { callback(size); });
+    });
 }
 
 } // namespace folderSize

@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +72,59 @@ TEST(FolderSize, SumsContentWithoutFollowingLinks)
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return answers.size() == 4; }));
     std::sort(answers.begin(), answers.end());
     EXPECT_EQ(answers, (std::vector<quint64>{0, 0, 10 + 5 + linkSize, 15 + linkSize + 5 + linkSize}));
+}
+
+TEST(FolderSize, AWalkStopsAsSoonAsItsAnswerIsNoLongerWanted)
+{
+    QTemporaryDir temp;
+    for (int folder = 0; folder < 3; ++folder)
+        for (int file = 0; file < 20; ++file)
+            writeFile(temp.filePath(QStringLiteral("top/%1/%2.bin").arg(folder).arg(file)), QByteArray(3, 'x'));
+    const QStringList paths{temp.filePath("top/0"), temp.filePath("top/1"), temp.filePath("top/2")};
+
+    int asked = 0;
+    EXPECT_EQ(folderSize::sizeOfFoldersAtPaths(paths, [&] { return ++asked > 0; }), 3u * 20 * 3);
+    EXPECT_EQ(asked, 60) << "once per entry";
+
+    // Stopped in the second folder: the walk neither goes on nor answers a part of the sum.
+    asked = 0;
+    EXPECT_EQ(folderSize::sizeOfFoldersAtPaths(paths, [&] { return ++asked <= 25; }), std::nullopt);
+    EXPECT_EQ(asked, 26);
+}
+
+// However many counts are asked for at once, one walks at a time, each answered on the main queue in turn.
+TEST(FolderSize, CountsWalkOneAtATime)
+{
+    QTemporaryDir temp;
+    constexpr int Counts = 4;
+    constexpr int Files = 50;
+    for (int count = 0; count < Counts; ++count)
+        for (int file = 0; file < Files; ++file)
+            writeFile(temp.filePath(QStringLiteral("%1/%2.bin").arg(count).arg(file)), QByteArray(count + 1, 'x'));
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> walked;
+    std::vector<std::optional<quint64>> answers;
+    for (int count = 0; count < Counts; ++count) {
+        const auto wanted = [&, count] {
+            std::unique_lock lock(mutex);
+            walked.push_back(count);
+            changed.notify_all();
+            // The first walk waits a moment for another to start beside it; walks one at a time never do.
+            if (count == 0 && walked.size() == 1)
+                changed.wait_for(lock, std::chrono::seconds(1), [&] { return walked.back() != 0; });
+            return true;
+        };
+        folderSize::countFoldersAtPaths({temp.filePath(QString::number(count))}, wanted,
+                                        [&](std::optional<quint64> bytes) { answers.push_back(bytes); });
+    }
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return answers.size() == Counts; }));
+    EXPECT_EQ(answers, (std::vector<std::optional<quint64>>{1 * Files, 2 * Files, 3 * Files, 4 * Files}));
+    std::vector<int> inTurn;
+    for (int count = 0; count < Counts; ++count)
+        inTurn.insert(inTurn.end(), Files, count);
+    EXPECT_EQ(walked, inTurn) << "walks side by side";
 }
 
 TEST(AsyncCopy, CopiesARealIconTreeWithItsLinks)

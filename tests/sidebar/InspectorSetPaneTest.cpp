@@ -127,20 +127,46 @@ TEST_F(InspectorSetPaneTest, AConfirmedDescriptionReachesTheStoreOnDisk)
         << "the store holds \"" << pt::test::queryStore(store, stored).toStdString() << "\"";
 }
 
-TEST_F(InspectorSetPaneTest, ALateFolderSizeIsDropped)
+// A count of large folders takes a while: the pane runs one at a time, stops one whose sets are no longer shown
+// and counts folders that changed meanwhile once the running count ended, never beside it.
+TEST_F(InspectorSetPaneTest, OneFolderSizeCountAtATime)
 {
-    std::vector<folderSize::SizeCallback> pending;
-    pane->setFolderSizer([&](const QStringList&, folderSize::SizeCallback callback) { pending.push_back(callback); });
+    struct Count {
+        QStringList paths;
+        folderSize::Wanted wanted;
+        folderSize::CountCallback callback;
+    };
+    std::vector<Count> counts;
+    pane->setFolderSizer([&](const QStringList& paths, folderSize::Wanted wanted, folderSize::CountCallback callback) {
+        counts.push_back({paths, std::move(wanted), std::move(callback)});
+    });
     PTCollection* a = makeSet("A");
     PTCollection* b = makeSet("B");
+    PTCollection* c = makeSet("C");
     show({a}, {a});
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_TRUE(counts[0].wanted());
+
     show({b}, {b});
-    ASSERT_EQ(pending.size(), 2u);
-    EXPECT_EQ(pane->sizeField()->text(), "Calculating");
-    pending[0](111);
-    EXPECT_EQ(pane->sizeField()->text(), "Calculating") << "the total of sets no longer shown";
-    pending[1](2000);
+    show({c}, {c});
+    EXPECT_FALSE(counts[0].wanted()) << "the count of a set no longer shown goes on";
+    ASSERT_EQ(counts.size(), 1u) << "a second count beside the first";
+    counts[0].callback(111);
+    EXPECT_EQ(pane->sizeField()->text(), "Calculating") << "the total of a set no longer shown";
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[1].paths, QStringList{c->formattedDirectory()}) << "the later request replaces the one waiting";
+
+    // Files come into the shown set while it is counted: counted again after.
+    makeItem(c, "Icon", "icon.svg");
+    pt::test::runMainQueueFor(4 * PTSetSideBarController::FolderSettleMs);
+    EXPECT_EQ(counts.size(), 2u) << "a count beside the running one";
+    counts[1].callback(2000);
     EXPECT_EQ(pane->sizeField()->text(), PTItem::fileSizeString(2000));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return counts.size() == 3; }));
+    EXPECT_TRUE(counts[2].wanted());
+
+    frame.reset();
+    EXPECT_FALSE(counts[2].wanted()) << "the count of a pane that went goes on";
 }
 
 TEST_F(InspectorSetPaneTest, TheRealSizerSumsTheSetFolder)

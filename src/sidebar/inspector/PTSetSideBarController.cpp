@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -51,13 +52,15 @@ QString descriptionOf(pt::store::ManagedObject* object)
 
 PTSetSideBarController::PTSetSideBarController(QObject* parent)
     : PTSideBarViewController(parent)
-    , folderSizer_([](const QStringList& paths, folderSize::SizeCallback callback) {
-        folderSize::sizeOfFoldersAtPaths(paths, std::move(callback));
-    })
+    , folderSizer_(folderSize::countFoldersAtPaths)
 {
 }
 
-PTSetSideBarController::~PTSetSideBarController() = default;
+PTSetSideBarController::~PTSetSideBarController()
+{
+    if (runningCountStopped_)
+        *runningCountStopped_ = true;
+}
 
 QWidget* PTSetSideBarController::mainStackView() const
 {
@@ -220,19 +223,37 @@ void PTSetSideBarController::refreshFacts()
 
 void PTSetSideBarController::refreshSize(bool followingFiles)
 {
-    if (!followingFiles)
-        sizeField_->setText(tr("Calculating"));
     QStringList paths;
     for (PTCollection* set : collections())
         paths << set->formattedDirectory();
-    if (!followingFiles)
+    if (!followingFiles) {
+        sizeField_->setText(tr("Calculating"));
         watchFolders(paths);
-    const quint64 request = ++sizeRequest_;
-    folderSizer_(paths, [guard = QPointer<PTSetSideBarController>(this), request](quint64 bytes) {
-        // A total for sets no longer shown is dropped.
-        if (guard && guard->sizeRequest_ == request)
-            guard->sizeField_->setText(PTItem::fileSizeString(qint64(bytes)));
-    });
+        // The count under way is of sets no longer shown.
+        if (runningCountStopped_)
+            *runningCountStopped_ = true;
+    }
+    waitingCount_ = paths;
+    startWaitingCount();
+}
+
+void PTSetSideBarController::startWaitingCount()
+{
+    if (runningCountStopped_ || !waitingCount_)
+        return;
+    const auto stopped = std::make_shared<std::atomic<bool>>(false);
+    runningCountStopped_ = stopped;
+    const QStringList paths = *std::exchange(waitingCount_, std::nullopt);
+    folderSizer_(
+        paths, [stopped] { return !*stopped; },
+        [guard = QPointer<PTSetSideBarController>(this), stopped](std::optional<quint64> bytes) {
+            if (!guard)
+                return;
+            guard->runningCountStopped_.reset();
+            if (bytes && !*stopped)
+                guard->sizeField_->setText(PTItem::fileSizeString(qint64(bytes.value())));
+            guard->startWaitingCount();
+        });
 }
 
 void PTSetSideBarController::watchFolders(const QStringList& paths)
@@ -244,10 +265,9 @@ void PTSetSideBarController::watchFolders(const QStringList& paths)
         folderSettle_.setSingleShot(true);
         folderSettle_.setInterval(FolderSettleMs);
         connect(&folderSettle_, &QTimer::timeout, this, [this] { refreshSize(true); });
-        connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-            if (!folderSettle_.isActive())
-                folderSettle_.start();
-        });
+        // Each change starts the wait again: files coming in one after another (an import into the set) are counted
+        // once they have all come, not every moment of the way.
+        connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, &folderSettle_, qOverload<>(&QTimer::start));
     }
     folderSettle_.stop();
     if (const QStringList watched = folderWatcher_->directories(); !watched.isEmpty())

@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 class PTLicenceSideBarSegmentController;
@@ -22,8 +24,10 @@ class QLabel;
 class PTSetSideBarController : public PTSideBarViewController {
     Q_OBJECT
 public:
-    // Sums the sizes of the folders and calls back on the main queue.
-    using FolderSizer = std::function<void(const QStringList& paths, folderSize::SizeCallback callback)>;
+    // Sums the sizes of the folders, asking `wanted` as it goes, and calls back on the main queue once it ended:
+    // with the total, or nothing when `wanted` stopped it.
+    using FolderSizer =
+        std::function<void(const QStringList& paths, folderSize::Wanted wanted, folderSize::CountCallback callback)>;
     // How long the shown sets' folders stay still before their size is summed again.
     static constexpr int FolderSettleMs = 500;
 
@@ -71,6 +75,8 @@ private:
     void refreshFacts();
     // A first total says "Calculating" until it comes; a later one, as files come and go, keeps the last total.
     void refreshSize(bool followingFiles = false);
+    // Starts the count that waits, unless one runs.
+    void startWaitingCount();
     void watchFolders(const QStringList& paths);
     void refreshLicence();
     // The trimmed name typed for the object; nothing when it is the object's name or the field names nothing.
@@ -100,8 +106,11 @@ private:
     QFileSystemWatcher* folderWatcher_ = nullptr;
     QTimer folderSettle_;
     pt::store::ObservationToken nameObservation_;
-    // Numbers the size requests, so that a total arriving after the sets changed is dropped.
-    quint64 sizeRequest_ = 0;
+    // One size count at a time: a count of folders as large as a set of tens of thousands of icons takes a while,
+    // and a new one each time the folders settled piled walks onto the workers that an import into the set needs.
+    // A later request replaces the one waiting; a count of sets no longer shown is stopped, its total dropped.
+    std::shared_ptr<std::atomic<bool>> runningCountStopped_;
+    std::optional<QStringList> waitingCount_;
     int objectSelectionMask_ = 0;
     bool descriptionDidChange_ = false;
 };
