@@ -7,6 +7,7 @@
 #include "library/PTLibraryController.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,9 +58,13 @@ TEST_F(InterruptedReplaceScenario, TheLaunchLeavesTheSetAsItWasAndSaysNothingWas
     EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Shapes"),
                                {QStringLiteral("Circle"), QStringLiteral("Square"), QStringLiteral("Triangle")}));
     EXPECT_EQ(namesOnDisk(QStringLiteral("PTCollection")), QStringList{QStringLiteral("Shapes")});
-    EXPECT_EQ(QDir(QDir(library).filePath(PTLibraryController::SetsFolderName))
-                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{QStringLiteral("shapes")});
+    QStringList files;
+    for (QDirIterator it(QDir(library).filePath(PTLibraryController::SetsFolderName), QDir::Files | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        files << QFileInfo(it.next()).fileName();
+    files.sort();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("Circle.svg"), QStringLiteral("Square.svg"), QStringLiteral("Triangle.svg")}));
     EXPECT_EQ(contentsOf(QDir(library).filePath(QStringLiteral("Sets/shapes/Circle.svg"))),
               contentsOf(pt::test::fixturePath(QStringLiteral("shapes/circle.svg"))));
 

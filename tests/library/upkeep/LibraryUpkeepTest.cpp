@@ -436,6 +436,8 @@ TEST_F(LibraryUpkeep, SwitchMoveAndReindexWaitForTheWorkUnderWay)
         }
     }
     shell->cancelSheets = false;
+    // The switch's restart and the move's timed steps end here, with the library they act on.
+    EXPECT_TRUE(pt::test::runMainQueueUntil([this] { return shell->restarts == 2; }));
 }
 
 TEST_F(LibraryUpkeep, ReindexingFillsSearchColumnsAndTagsOffTheMainThread)
