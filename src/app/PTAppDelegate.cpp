@@ -193,8 +193,15 @@ bool PTAppDelegate::applicationDidFinishLaunching(bool switchLibrary, bool force
     // The theme first, so that every window below opens in it.
     PTThemeController::defaultController().appearance();
 
+    PTLibraryController::settleMove();
     if (!PTLibraryController::currentLibrary()) {
-        const QString path = PTLibraryController::locationByCheckingExistance(true, nullptr, nullptr);
+        bool exists = false;
+        bool stored = false;
+        const QString path = PTLibraryController::locationByCheckingExistance(true, &exists, &stored);
+        // A library the settings name is never replaced quietly by a new, empty one where it was.
+        if (stored && !exists)
+            if (const std::optional<bool> launched = offerWayOnMissing(path))
+                return *launched;
         std::unique_ptr<PTLibraryController> library = PTLibraryController::initWithCreatingLibraryAtPath(path);
         library->checkItegrity();
         PTLibraryController::setCurrentLibrary(std::move(library));
@@ -266,10 +273,30 @@ bool PTAppDelegate::offerWayOn(PTLibraryController& library, const QVector<pt::E
 {
     for (const pt::Error& error : errors)
         qCWarning(lcApp).noquote() << error.toString();
+    return askForWayOn(library, [&](const QString& previous) {
+               return PTLibraryOpenFailure::ask(library.path(), errors, previous);
+           }).value_or(false);
+}
+
+std::optional<bool> PTAppDelegate::offerWayOnMissing(const QString& path)
+{
+    qCWarning(lcApp).noquote() << "no library at" << path;
+    missingLibrary_ = PTLibraryController::initWithMissingLibraryAtPath(path);
+    const std::optional<bool> launched = askForWayOn(*missingLibrary_, [&](const QString& previous) {
+        return PTLibraryOpenFailure::askWhenMissing(path, previous);
+    });
+    if (!launched)
+        missingLibrary_.reset();
+    return launched;
+}
+
+std::optional<bool> PTAppDelegate::askForWayOn(PTLibraryController& library,
+                                               const std::function<PTLibraryOpenFailure::Answer(const QString&)>& ask)
+{
     // The next launch opens the library that was current before, whatever is answered here.
     const QString previous = PTLibraryController::abandonSwitch() ? PTLibraryController::location() : QString();
     for (;;) {
-        switch (PTLibraryOpenFailure::ask(library.path(), errors, previous)) {
+        switch (ask(previous)) {
         case PTLibraryOpenFailure::Answer::SwitchBack:
             forceNextAvailableTermination(true);
             restartApplication();
@@ -278,6 +305,8 @@ bool PTAppDelegate::offerWayOn(PTLibraryController& library, const QVector<pt::E
             if (library.switchLibrary())
                 return true;
             break;
+        case PTLibraryOpenFailure::Answer::CreateNew:
+            return std::nullopt;
         case PTLibraryOpenFailure::Answer::Quit:
             return false;
         }

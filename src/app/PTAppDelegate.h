@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PTLibraryOpenFailure.h"
 #include "library/store/PTStoreStackHost.h"
 #include "library/upkeep/PTLibraryShell.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PTAppController;
 class PTLibraryController;
@@ -121,6 +123,13 @@ private:
     // The library of the launch could not be opened: says so once and offers a way on. True when a restart (on the
     // library before a switch, or on another one) is under way, false when the user quits.
     bool offerWayOn(PTLibraryController& library, const QVector<pt::Error>& errors);
+    // The settings name a library where nothing stands: says where it was looked for and offers a way on. Answers
+    // the launch's result, or nothing when the user asked for a new library there.
+    std::optional<bool> offerWayOnMissing(const QString& path);
+    // Asks until the user picks a way on: true for a restart under way, false to quit, nothing for a new library
+    // at the library's path.
+    std::optional<bool> askForWayOn(PTLibraryController& library,
+                                    const std::function<PTLibraryOpenFailure::Answer(const QString& previous)>& ask);
     void setQuitState(QuitState state);
     void saveAndExit();
     void finalSave();
@@ -135,6 +144,8 @@ private:
     int exits_ = 0;
     std::unique_ptr<PTOpenedItemsCoalescer> openedItems_;
     std::unique_ptr<PTAppController> controller_;
+    // The library that could not be found, while its switch to another one waits for the restart.
+    std::unique_ptr<PTLibraryController> missingLibrary_;
     // While the launch opens the store, its errors are gathered here and said together.
     QVector<pt::Error>* heldErrors_ = nullptr;
     int signalPipe_[2] = {-1, -1};

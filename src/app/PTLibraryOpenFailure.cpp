@@ -43,11 +43,30 @@ QString PTLibraryOpenFailure::informativeText(const QString& libraryPath, const 
         .arg(library, reason);
 }
 
+QString PTLibraryOpenFailure::missingInformativeText(const QString& libraryPath)
+{
+    return tr("Pictern looked for the Library at “%1” and found nothing there. If it was moved or renamed, choose it "
+              "where it is now; a new Library made there starts empty.")
+        .arg(QDir::toNativeSeparators(libraryPath));
+}
+
 PTLibraryOpenFailure::Answer PTLibraryOpenFailure::ask(const QString& libraryPath, const QVector<pt::Error>& errors,
                                                        const QString& previousLibrary)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pictern"), message(errors));
-    box.setInformativeText(informativeText(libraryPath, errors));
+    return askWithTexts(message(errors), informativeText(libraryPath, errors), previousLibrary, false);
+}
+
+PTLibraryOpenFailure::Answer PTLibraryOpenFailure::askWhenMissing(const QString& libraryPath,
+                                                                  const QString& previousLibrary)
+{
+    return askWithTexts(MissingMessage, missingInformativeText(libraryPath), previousLibrary, true);
+}
+
+PTLibraryOpenFailure::Answer PTLibraryOpenFailure::askWithTexts(const QString& message, const QString& informative,
+                                                                const QString& previousLibrary, bool offersNew)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pictern"), message);
+    box.setInformativeText(informative);
     box.setAccessibleName(box.text());
     QPushButton* back = nullptr;
     if (!previousLibrary.isEmpty()) {
@@ -55,8 +74,9 @@ PTLibraryOpenFailure::Answer PTLibraryOpenFailure::ask(const QString& libraryPat
         back->setToolTip(QDir::toNativeSeparators(previousLibrary));
     }
     QPushButton* another = box.addButton(tr("Choose Another Library…"), QMessageBox::ActionRole);
+    QPushButton* created = offersNew ? box.addButton(tr("New Library"), QMessageBox::ActionRole) : nullptr;
     QPushButton* quit = box.addButton(tr("Quit"), QMessageBox::RejectRole);
-    for (QPushButton* button : {back, another, quit})
+    for (QPushButton* button : {back, another, created, quit})
         if (button)
             button->setAccessibleName(button->text());
     box.setDefaultButton(back ? back : another);
@@ -66,5 +86,7 @@ PTLibraryOpenFailure::Answer PTLibraryOpenFailure::ask(const QString& libraryPat
         return Answer::SwitchBack;
     if (box.clickedButton() == another)
         return Answer::ChooseAnother;
+    if (created && box.clickedButton() == created)
+        return Answer::CreateNew;
     return Answer::Quit;
 }

@@ -116,6 +116,24 @@ void PTLibraryController::settleSwitch()
     }
 }
 
+void PTLibraryController::settleMove()
+{
+    pt::Defaults& defaults = pt::Defaults::standard();
+    const QString destination = defaults.stringForKey(MovePathKey);
+    if (destination.isEmpty())
+        return;
+    // The move renamed the package (one step: it stands in one place or the other) but was killed before it
+    // stored where: the package found there is the library.
+    const QString stored = defaults.stringForKey(PathKey).isEmpty() ? QDir(defaultBaseDirectory()).filePath(defaultName())
+                                                                   : defaults.stringForKey(PathKey);
+    if (!QFileInfo::exists(stored) && QFileInfo(destination).isDir()) {
+        qCInfo(lcLibrary) << "the library was moved to" << destination << "before a kill; opening it there";
+        defaults.set(PathKey, destination);
+    }
+    defaults.remove(MovePathKey);
+    defaults.synchronize();
+}
+
 bool PTLibraryController::abandonSwitch()
 {
     pt::Defaults& defaults = pt::Defaults::standard();
@@ -185,6 +203,13 @@ std::unique_ptr<PTLibraryController> PTLibraryController::initWithLibraryPath(co
     std::unique_ptr<PTLibraryController> library(new PTLibraryController(path));
     if (performAutoBackupIntegrityCheck)
         library->checkBackupStatus();
+    library->load();
+    return library;
+}
+
+std::unique_ptr<PTLibraryController> PTLibraryController::initWithMissingLibraryAtPath(const QString& path)
+{
+    std::unique_ptr<PTLibraryController> library(new PTLibraryController(path));
     library->load();
     return library;
 }
@@ -481,7 +506,10 @@ QString PTLibraryController::movePackage(const QString& from, const QString& des
             fs::remove_all(staging.toStdString(), ignored);
             return failed(ec.value(), destination);
         }
-        fs::remove_all(from.toStdString(), ec);
+        // The original leaves its name at once, so that nothing opens it half removed after a kill.
+        const QString leaving = QStringLiteral("%1.%2.moved").arg(from, QUuid::createUuid().toString(QUuid::WithoutBraces));
+        fs::rename(from.toStdString(), leaving.toStdString(), ec);
+        fs::remove_all((ec ? from : leaving).toStdString(), ec);
         if (ec)
             qCWarning(lcLibrary) << "moved library copied; the original could not be removed:" << from;
         return destination;
@@ -569,20 +597,27 @@ bool PTLibraryController::switchLibraryToLibraryAtURL(const QString& path)
 
 void PTLibraryController::switchLibraryTo(const QString& path, double timeInterval, bool untried)
 {
-    pt::Defaults& defaults = pt::Defaults::standard();
     if (untried) {
-        defaults.set(SwitchPathKey, path);
+        pt::Defaults::standard().set(SwitchPathKey, path);
+        pt::Defaults::standard().synchronize();
     } else {
-        defaults.remove(SwitchPathKey);
-        defaults.set(PathKey, path);
+        storePath(path);
     }
-    defaults.synchronize();
     pt::DispatchQueue::main().after(timeInterval, [] {
         if (const auto shell = PTLibraryShell::installed()) {
             shell->forceNextAvailableTermination(true);
             shell->restartApplication();
         }
     });
+}
+
+void PTLibraryController::storePath(const QString& path)
+{
+    pt::Defaults& defaults = pt::Defaults::standard();
+    defaults.remove(SwitchPathKey);
+    defaults.remove(MovePathKey);
+    defaults.set(PathKey, path);
+    defaults.synchronize();
 }
 
 void PTLibraryController::moveLibrary()
@@ -606,6 +641,9 @@ void PTLibraryController::moveLibrary()
         if (PTStoreStack* stack = PTStoreStack::shared())
             if (auto closed = stack->closeStore(); !closed)
                 qCWarning(lcLibrary).noquote() << "store not closed before the move:" << closed.error().toString();
+        // Before any file moves: a kill between the move and the record of where it went still finds the library.
+        pt::Defaults::standard().set(MovePathKey, computeLocation(chosen));
+        pt::Defaults::standard().synchronize();
         // Off the main thread: another file system means copying the whole package.
         pt::DispatchQueue::global(pt::QueuePriority::High).async([this, shell, chosen, sheet, completion] {
             pt::Error error;
@@ -621,8 +659,11 @@ void PTLibraryController::moveLibrary()
                 return;
             }
             // The library lives there now: what writes its META until the restart (the quit among them) writes
-            // it there.
-            pt::DispatchQueue::main().async([this, destination] { path_ = destination; });
+            // it there, and every launch from now on opens it there.
+            pt::DispatchQueue::main().async([this, destination] {
+                path_ = destination;
+                storePath(destination);
+            });
             completion(-1000, false);
             PTDispatchAfterOnTimeoutQueue([sheet] {
                 sheet->setTitle(QStringLiteral("Move Complete!"));

@@ -40,6 +40,9 @@ public:
     static inline const QString PathKey = QStringLiteral("PTLibraryPreferencesPath");
     // A library switched to but not opened yet: the next launch opens it, and only then is it stored under PathKey.
     static inline const QString SwitchPathKey = QStringLiteral("PTLibraryPreferencesSwitchPath");
+    // Where a move under way puts the library, stored before any file moves: a launch after a kill that finds
+    // nothing at the stored path but a package there opens that one (settleMove).
+    static inline const QString MovePathKey = QStringLiteral("PTLibraryPreferencesMovePath");
     static inline const QString BackupFrequencyKey = QStringLiteral("PTLibraryPreferencesBackupFrequency");
     static inline const QString BackupFrequencyLastCheckKey =
         QStringLiteral("PTLibraryPreferencesBackupFrequencyLastCheck");
@@ -79,6 +82,10 @@ public:
     // The library of this launch could not be opened: a switch to it is dropped, so that location() names the
     // library that was current before. False when no switch was under way.
     static bool abandonSwitch();
+    // Settles, before the launch looks for its library, a move that a kill cut short: when nothing stands at the
+    // stored path and the move's destination holds the package, that path is stored. The move's record goes either
+    // way.
+    static void settleMove();
     // location(), telling whether it came from the defaults and (when checking) whether something exists there.
     static QString locationByCheckingExistance(bool check, bool* exists, bool* didExist);
     // The path with the extension "ptlibrary" (replacing another extension, or added).
@@ -99,6 +106,9 @@ public:
     // was opened stays untouched.
     static std::unique_ptr<PTLibraryController> initWithLibraryPath(const QString& path,
                                                                     bool performAutoBackupIntegrityCheck = false);
+    // The library the settings name where nothing stands now (moved or renamed by hand, on a disk that is not
+    // there): an instance that can only ask for another library (switchLibrary). Nothing is made at the path.
+    static std::unique_ptr<PTLibraryController> initWithMissingLibraryAtPath(const QString& path);
     ~PTLibraryController();
 
     static qint64 backupFrequency();
@@ -166,8 +176,9 @@ public:
     // stored only once the launch after has opened it.
     void switchLibraryTo(const QString& path, double timeInterval, bool untried = false);
     // Asks for a place in a save panel and moves the library there once it has settled (runWhenSettled): the store
-    // is closed before any file moves; from then on this library's path is the moved package's, and the
-    // application restarts on it.
+    // is closed before any file moves; as soon as the package stands there, this library's path is the moved
+    // package's and the settings name it (a kill or a quit before the restart opens it next), and the application
+    // restarts on it.
     void moveLibrary();
     // Runs a backup; on success stores "backupdate" and, when asked, reveals the copy. Answers the success.
     bool backupLibraryWithMode(int mode, int userInterfaceMode, bool presentBackupOnCompletion);
@@ -201,6 +212,8 @@ private:
     static bool runWhenSettled(PTProgressSheet& sheet, const QString& waiting, SettledStart start);
     // Why the folder cannot become the library; empty when it can.
     static QString refusalToSwitchTo(const QString& path);
+    // Stores the path as the library's for every launch from now on, ending a switch or a move under way.
+    static void storePath(const QString& path);
     void checkBackupStatus();
     void checkAutoBackup();
     // The progress panel, made on first use on the main thread; null without a shell.

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -35,22 +34,7 @@ protected:
                     {library, bundle, QStringLiteral("stored:%1").arg(BundleIcons / 3)});
         ASSERT_TRUE(child.waitForFinished(pt::test::HangMs));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
-        answerAlert();
-    }
-
-    // The launch tells of the interruption in an alert; the first launch's welcome comes before it.
-    void answerAlert()
-    {
-        answerNextModal([this](QWidget* window) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            if (!box) {
-                window->close();
-                answerAlert();
-                return;
-            }
-            alert = box->text() + QStringLiteral(" | ") + box->informativeText();
-            clickButton(window, QStringLiteral("OK"));
-        });
+        noteLaunchAlert(alert);
     }
 
     QTemporaryDir source;

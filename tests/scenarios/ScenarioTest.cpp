@@ -41,6 +41,7 @@
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
+#include <QMessageBox>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -765,6 +766,20 @@ QStringList ScenarioTest::storeColumnOnDisk(const QString& sql)
 void ScenarioTest::answerNextModal(std::function<void(QWidget* window)> answer)
 {
     answers_.push_back(std::move(answer));
+}
+
+void ScenarioTest::noteLaunchAlert(QString& noted, const QString& button)
+{
+    answerNextModal([this, &noted, button](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (!box) {
+            window->close();
+            noteLaunchAlert(noted, button);
+            return;
+        }
+        noted = box->text() + QStringLiteral(" | ") + box->informativeText();
+        clickButton(window, button);
+    });
 }
 
 void ScenarioTest::answerFileIssues(QStringList& listed)

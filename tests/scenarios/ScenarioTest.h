@@ -124,6 +124,9 @@ protected:
     // Answers the next modal window as the File Issues sheet: the lines it lists are put into `listed` (which must
     // outlive the answer), then it is closed.
     void answerFileIssues(QStringList& listed);
+    // Answers the launch's next alert with the button, noting it in `noted` (which must outlive the answer) as
+    // "TEXT | INFORMATIVE TEXT"; the first launch's welcome window before it is closed.
+    void noteLaunchAlert(QString& noted, const QString& button = QStringLiteral("OK"));
     // The shown widget with that accessible name, in any window; null when there is none.
     static QWidget* visibleWidget(const QString& accessibleName);
     // Waits for the preferences window to show the pane, then closes it.

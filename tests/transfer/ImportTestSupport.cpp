@@ -73,6 +73,22 @@ QStringList ImportTest::filesBelow(const QString& folder)
     return files;
 }
 
+bool ImportTest::runKillableChild(const QString& program, const QStringList& arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QTemporaryDir temporary;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    child.setProcessEnvironment(environment);
+    child.start(program, arguments);
+    EXPECT_TRUE(child.waitForStarted());
+    EXPECT_TRUE(child.waitForFinished(HangMs));
+    const bool done = child.readAllStandardOutput().trimmed() == "done";
+    EXPECT_EQ(child.exitStatus(), done ? QProcess::NormalExit : QProcess::CrashExit) << "exit code " << child.exitCode();
+    return done;
+}
+
 bool ImportTest::run(const QString& program, const QStringList& arguments)
 {
     QProcess process;

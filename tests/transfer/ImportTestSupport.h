@@ -35,6 +35,9 @@ protected:
     // Every file below the library folder and the system temporary folder.
     static QStringList filesBelow(const QString& folder);
     static bool run(const QString& program, const QStringList& arguments);
+    // Runs a child that may kill itself on purpose, with a temporary folder of its own (a killed import leaves its
+    // folder of expansions behind); answers whether it ended first, printing "done".
+    static bool runKillableChild(const QString& program, const QStringList& arguments);
     static QString writePng(const QString& path, QSize size);
 
     std::shared_ptr<FakeLibraryShell> shell = std::make_shared<FakeLibraryShell>();

@@ -83,20 +83,8 @@ protected:
     // import_child); answers whether the import ended first (its last batches stored fewer items than that).
     bool importInChild(const QString& group, const QString& pack, const QString& killAt)
     {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // A temporary folder of its own: the killed import leaves its folder of expansions behind.
-        QTemporaryDir temporary;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
-        child.setProcessEnvironment(environment);
-        child.start(QStringLiteral(PICTERN_IMPORT_CHILD),
-                    {libraryPath(), group, QString::number(FoldersBecomeGroupsAndSets), killAt, pack});
-        EXPECT_TRUE(child.waitForStarted());
-        EXPECT_TRUE(child.waitForFinished(HangMs));
-        const bool done = child.readAllStandardOutput().trimmed() == "done";
-        EXPECT_EQ(child.exitStatus(), done ? QProcess::NormalExit : QProcess::CrashExit) << "exit code " << child.exitCode();
-        return done;
+        return runKillableChild(QStringLiteral(PICTERN_IMPORT_CHILD),
+                                {libraryPath(), group, QString::number(FoldersBecomeGroupsAndSets), killAt, pack});
     }
 
     // The next launch: the library opens and the start-up tidies what an import left.

@@ -6,6 +6,7 @@ const QByteArray BeganRecord = QByteArrayLiteral("began ");
 // File times come from the kernel's coarse clock, which may lag the one read for the record by a tick.
 constexpr qint64 ClockSlackMs = 100;
 const QByteArray ContainerRecord = QByteArrayLiteral("container ");
+const QByteArray TemporaryRecord = QByteArrayLiteral("temporary ");
 const QByteArray FileRecord = QByteArrayLiteral("file ");
 
 } // namespace
@@ -18,6 +19,11 @@ PTImportJournal::PTImportJournal() : file_(FolderName, Extension)
 void PTImportJournal::recordContainer(const pt::store::ObjectID& id)
 {
     file_.append(ContainerRecord + id.uriString().toUtf8() + '\n');
+}
+
+void PTImportJournal::recordTemporaryContainer(const pt::store::ObjectID& id)
+{
+    file_.append(TemporaryRecord + id.uriString().toUtf8() + '\n');
 }
 
 void PTImportJournal::recordFile(const QString& path)
@@ -55,6 +61,8 @@ std::optional<PTImportJournal::Entries> PTImportJournal::read(const QString& jou
             entries.began = QDateTime::fromMSecsSinceEpoch(line.mid(BeganRecord.size()).toLongLong());
         } else if (line.startsWith(ContainerRecord)) {
             entries.containers << QString::fromUtf8(line.mid(ContainerRecord.size()));
+        } else if (line.startsWith(TemporaryRecord)) {
+            entries.temporaries << QString::fromUtf8(line.mid(TemporaryRecord.size()));
         } else if (line.startsWith(FileRecord)) {
             const QString path = PTJournalFile::decodedPath(line.mid(FileRecord.size()), libraryPath);
             // Imports copy into set folders only, never below them.

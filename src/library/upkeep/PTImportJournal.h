@@ -27,6 +27,8 @@ public:
         QDateTime began;
         // URIs of the sets and groups, in the order they were made.
         QStringList containers;
+        // URIs of the sets made for the import alone (a replacement's), which go with all they hold.
+        QStringList temporaries;
         // The files about to be copied (absolute paths of files right inside a set folder of the package).
         QStringList files;
     };
@@ -35,6 +37,9 @@ public:
     // nothing is recorded (said in the log) and the import goes on.
     PTImportJournal();
     void recordContainer(const pt::store::ObjectID& id);
+    // A set made for the import alone, recorded before it is stored: an interrupted import's launch removes it with
+    // its items and files, whatever it holds.
+    void recordTemporaryContainer(const pt::store::ObjectID& id);
     // A file about to be created in a set folder of the library.
     void recordFile(const QString& path);
     // Files about to be created, in one write: a batch of copies costs the journal one write, not one each.

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QVector>
 
 #include <optional>
 #include <utility>
@@ -43,10 +44,24 @@ QString keptText(const Kept& kept)
     return (kept.items == 1 ? PTInterruptedImports::KeptOneMessage : PTInterruptedImports::KeptMessage).arg(items, sets);
 }
 
-// Removes the copied files that no item of their folder's set names, and counts the ones that stay. Only files
-// made after the import began are its own: a name it found taken was another file's.
+// The stored sets the import made for itself alone, which go whatever they hold.
+QVector<PTCollection*> temporarySets(ObjectContext& context, const QStringList& temporaries)
+{
+    QVector<PTCollection*> sets;
+    const std::shared_ptr<pt::store::StoreCoordinator> coordinator = context.sharedCoordinator();
+    for (const QString& uri : temporaries) {
+        const std::optional<ObjectID> id = coordinator->objectIDForUri(uri);
+        if (PTCollection* set = PTCollection::from(id ? context.existingObjectWithID(*id) : nullptr))
+            sets << set;
+    }
+    return sets;
+}
+
+// Removes the copied files that no item of their folder's set names, and counts the ones that stay; in the folders
+// of the import's own temporary sets every copy goes. Only files made after the import began are its own: a name it
+// found taken was another file's.
 void removeUnnamedFiles(ObjectContext& context, const QString& libraryPath, const PTImportJournal::Entries& entries,
-                        Kept& kept)
+                        const QSet<QString>& temporaryFolders, Kept& kept)
 {
     QHash<QString, QSet<QString>> byFolder;
     for (const QString& file : entries.files)
@@ -55,7 +70,8 @@ void removeUnnamedFiles(ObjectContext& context, const QString& libraryPath, cons
         PackageSetFolder folder(libraryPath, it.key());
         if (!folder.isOpen())
             continue;
-        PTCollection* set = PTCollection::withIdentifier(context, it.key());
+        const bool temporary = temporaryFolders.contains(it.key());
+        PTCollection* set = temporary ? nullptr : PTCollection::withIdentifier(context, it.key());
         QSet<QString> named;
         for (PTItem* item : set ? set->items() : QVector<PTItem*>())
             named.insert(item->newFileName());
@@ -70,7 +86,7 @@ void removeUnnamedFiles(ObjectContext& context, const QString& libraryPath, cons
                 kept.sets.insert(set->objectID());
             }
         }
-        // The folder of a set that was never stored.
+        // The folder of a set that was never stored, or that goes now.
         if (!set)
             folder.removeIfEmpty();
     }
@@ -142,8 +158,19 @@ void PTInterruptedImports::tidy(std::function<void()> done)
                 continue;
             }
             ++interrupted;
-            removeUnnamedFiles(worker, libraryPath, *entries, kept);
-            containersRemoved += removeEmptyContainers(worker, libraryPath, entries->containers);
+            const QVector<PTCollection*> temporaries = temporarySets(worker, entries->temporaries);
+            QSet<QString> temporaryFolders;
+            for (PTCollection* set : temporaries)
+                temporaryFolders.insert(set->identifier());
+            removeUnnamedFiles(worker, libraryPath, *entries, temporaryFolders, kept);
+            for (PTCollection* set : temporaries) {
+                for (PTItem* item : set->items()) {
+                    item->setCollection(nullptr);
+                    worker.deleteObject(item);
+                }
+                worker.deleteObject(set);
+            }
+            containersRemoved += temporaries.size() + removeEmptyContainers(worker, libraryPath, entries->containers);
         }
         // Only once the removals are stored: otherwise the next launch tidies again.
         if (worker.save())

@@ -6,8 +6,9 @@
 
 // Tidies, at launch, what imports that never ended left in the library, from their journals: the files they
 // copied into set folders that no item names (never a file a journal does not name), then the sets and groups
-// they made that hold nothing. What they stored with its set stays where it is. The user is told once, by an
-// alert, that an import was interrupted and what was kept.
+// they made that hold nothing; a set an import made for itself alone (a replacement's) goes with everything in it.
+// What they stored with its set stays where it is. The user is told once, by an alert, that an import was
+// interrupted and what was kept.
 class PTInterruptedImports {
 public:
     static inline const QString AlertMessage = QStringLiteral("An import was interrupted.");

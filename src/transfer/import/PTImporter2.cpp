@@ -267,6 +267,9 @@ void PTImporter2::begin()
     queue_->setMaxConcurrentOperationCount(MaxConcurrentOperationCount);
     expansions_ = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("pictern-import-XXXXXX")));
     journal_ = std::make_unique<PTImportJournal>();
+    // Before the save below stores it.
+    if (temporaryTarget_ && !target_.isNull())
+        journal_->recordTemporaryContainer(target_);
     hold_.emplace();
     auto self = shared_from_this();
     PTSaveManagedObjectContextWithCompletion([self](const pt::Error& saved) {
@@ -830,7 +833,9 @@ void PTImporter2::complete()
             result_.switchedOffTypes << PTImportFileTypeName(type);
     // The journal goes once what the import kept is stored for good.
     std::shared_ptr<PTImportJournal> journal = std::move(journal_);
-    if (PTHasManagedObjectContext())
+    if (temporaryTarget_)
+        result_.journal = journal;
+    else if (PTHasManagedObjectContext())
         PTSaveManagedObjectContextWithCompletion([journal](const pt::Error&) { journal->finish(); });
     else
         journal->finish();

@@ -87,6 +87,8 @@ public:
         // The types of the files passed over because the options switch them off ("WebP", "OTF"), in the
         // preferences' order.
         QStringList switchedOffTypes;
+        // The journal of an import into a temporary target, still open (see setTargetIsTemporary); else null.
+        std::shared_ptr<PTImportJournal> journal;
     };
     using Completion = std::function<void(const Result& result)>;
 
@@ -100,6 +102,11 @@ public:
     // The import's set or group could not be stored: nothing is made, and every file the import would take is
     // listed as not imported, for the store's reason. Call before begin(), with no target.
     void refuse(const pt::Error& error);
+    // The target is a set made for this import alone (a replacement's), to go once the caller has taken what it
+    // needs: the journal names it, so that the launch after an interruption removes it with all it holds, and it
+    // stays open past the completion, handed over in the result, for the caller to record what it moves out of the
+    // set and to finish once that is stored. Call before begin().
+    void setTargetIsTemporary() { temporaryTarget_ = true; }
     void begin();
     ~PTImporter2();
 
@@ -242,6 +249,7 @@ private:
     std::unique_ptr<QTemporaryDir> expansions_;
     std::atomic<qint64> expansionCount_ = 0;
     std::unique_ptr<PTImportJournal> journal_;
+    bool temporaryTarget_ = false;
     // From the beginning to the completion: a quit waits for the import.
     std::optional<PTQuitHold> hold_;
     std::atomic<qint64> imported_ = 0;

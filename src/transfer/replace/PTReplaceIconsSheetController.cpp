@@ -9,6 +9,7 @@
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTItem.h"
 #include "library/store/PTStoreFunctions.h"
+#include "library/upkeep/PTImportJournal.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "library/upkeep/PTProgressSheet.h"
 #include "platform/runtime/DispatchQueue.h"
@@ -254,6 +255,8 @@ void PTReplaceIconsSheetController::performReplace()
     if (pending_.isEmpty())
         return;
     performed_ = true;
+    // A quit asked meanwhile waits until the replacement is stored, or has failed.
+    hold_.emplace();
     if (replaceButton_) {
         replaceButton_->setEnabled(false);
         cancelButton_->setEnabled(false);
@@ -269,6 +272,7 @@ void PTReplaceIconsSheetController::performReplace()
     PTSetNewObjectDefaults(set);
     temporaryFolder_ = set->formattedDirectory();
     const std::shared_ptr<PTImporter2> importer = PTImporter2::create(set, paths, ImportOptions);
+    importer->setTargetIsTemporary();
     temporarySet_ = set->objectID();
     const QPointer<PTReplaceIconsSheetController> guard(this);
     importer->setCompletionHandler([guard, weak = std::weak_ptr<PTImporter2>(importer)](const PTImporter2::Result& result) {
@@ -306,7 +310,7 @@ void PTReplaceIconsSheetController::importFinished(const std::shared_ptr<PTImpor
         }
         if (!oldItem)
             continue;
-        if (const std::optional<QString> error = replaceItem(oldItem, newItem, move)) {
+        if (const std::optional<QString> error = replaceItem(oldItem, newItem, move, result.journal.get())) {
             issues_.append({path, *error});
             continue;
         }
@@ -324,7 +328,11 @@ void PTReplaceIconsSheetController::importFinished(const std::shared_ptr<PTImpor
     }
     if (!temporaryFolder_.isEmpty())
         QDir(temporaryFolder_).removeRecursively();
-    move.save([guard = QPointer<PTReplaceIconsSheetController>(this), replaced](bool stored) {
+    // Until the replacements are stored, the import's journal stays: a launch after a kill removes the temporary
+    // set and the files moved under items that do not name them yet.
+    move.save([guard = QPointer<PTReplaceIconsSheetController>(this), replaced, journal = result.journal](bool stored) {
+        if (stored && journal)
+            journal->finish();
         if (guard)
             guard->replacementsSaved(stored, replaced);
     });
@@ -350,6 +358,7 @@ void PTReplaceIconsSheetController::replacementsSaved(bool stored,
 
 void PTReplaceIconsSheetController::finish(const QVector<pt::store::ObjectID>& replaced)
 {
+    hold_.reset();
     const QPointer<PTReplaceIconsSheetController> guard(this);
     pt::dispatchAfter(CompleteLingerSeconds, pt::DispatchQueue::main(), [guard, replaced] {
         if (!guard)
@@ -386,7 +395,7 @@ void PTReplaceIconsSheetController::postNotification(const QVector<PTItem*>& ite
 }
 
 std::optional<QString> PTReplaceIconsSheetController::replaceItem(PTItem* oldItem, PTItem* newItem,
-                                                                  PTStoredFileMove& move)
+                                                                  PTStoredFileMove& move, PTImportJournal* journal)
 {
     PTCollection* set = oldItem->collection();
     const QString folder = set ? set->formattedDirectory() : QString();
@@ -396,6 +405,8 @@ std::optional<QString> PTReplaceIconsSheetController::replaceItem(PTItem* oldIte
     const QString oldFile = oldItem->fileURL().toLocalFile();
     const QString name = PTSafeUniqueFileName(newItem->newFileName(), folder);
     QFile file(source);
+    if (journal)
+        journal->recordFile(QDir(folder).filePath(name));
     // The new file is in place before the old one goes, so a failure leaves the icon as it was.
     if (!file.rename(QDir(folder).filePath(name)))
         return QStringLiteral("could not be moved into the set: %1").arg(file.errorString());

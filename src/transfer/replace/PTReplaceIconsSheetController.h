@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class PTImportJournal;
 class PTItem;
 class PTProgressSheet;
 class PTStoredFileMove;
@@ -27,7 +28,9 @@ class QWidget;
 // pairs each item with a file chosen by browsing or dropping (one item: a file dialog instead of the sheet). The
 // chosen files are imported into a temporary set; each new file is then moved under its old item, which takes
 // the new file's type, date, code point and size and merges in its tags; the temporary objects and their folder
-// go. Files that gave no item, or that could not be moved in, are listed under "File Issues". Main thread only.
+// go. Files that gave no item, or that could not be moved in, are listed under "File Issues". Until the replacements
+// are stored, a quit waits and the import's journal names the temporary set and the files moved in: the launch
+// after a kill removes them, leaving the icons as they were. Main thread only.
 class PTReplaceIconsSheetController : public QObject {
     Q_OBJECT
 public:
@@ -66,11 +69,12 @@ public:
     // replaced any does before its completion runs.
     static void postNotification(const QVector<PTItem*>& items);
 
-    // Moves the new item's file under the old item, named uniquely in its set's folder, then hands over the new
-    // item's attributes and tags. The old file goes once the save `move` starts has stored that; when that save
-    // fails, the old item gets its fields back and keeps its old file. Answers why not when the file could not be
-    // moved in; the old item and its file are then as they were.
-    static std::optional<QString> replaceItem(PTItem* oldItem, PTItem* newItem, PTStoredFileMove& move);
+    // Moves the new item's file under the old item, named uniquely in its set's folder (the name recorded in the
+    // journal first, when there is one), then hands over the new item's attributes and tags. The old file goes once
+    // the save `move` starts has stored that; when that save fails, the old item gets its fields back and keeps its
+    // old file. Answers why not when the file could not be moved in; the old item and its file are then as they were.
+    static std::optional<QString> replaceItem(PTItem* oldItem, PTItem* newItem, PTStoredFileMove& move,
+                                              PTImportJournal* journal);
 
     // "Select Icons", "Replace Icon", "Replace N Icons".
     static QString replaceButtonLabelForCount(int count);
@@ -111,6 +115,7 @@ private:
     pt::store::ObjectID temporarySet_;
     QString temporaryFolder_;
     bool performed_ = false;
+    std::optional<PTQuitHold> hold_;
     Completion completion_;
     PTAppearanceObserver appearanceObserver_;
 };

@@ -313,8 +313,16 @@ TEST_F(LibraryUpkeep, MoveLibraryClosesTheStoreMovesAndRestartsOnTheMovedLibrary
     QDir().mkpath(home.filePath("Elsewhere"));
 
     PTLibraryController::currentLibrary()->moveLibrary();
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->restarts == 1; }));
     const QString moved = home.filePath("Elsewhere/Moved.ptlibrary");
+    // Stored on disk as soon as the package stands there, before the pause: a kill in it opens the moved library.
+    ASSERT_TRUE(pt::test::runMainQueueUntil(
+        [&] { return pt::Defaults::standard().stringForKey(PTLibraryController::PathKey) == moved; }));
+    EXPECT_EQ(shell->sheets[0]->titles, QStringList{"Moving Library..."});
+    EXPECT_EQ(shell->restarts, 0);
+    pt::Defaults::useStorageFile(pt::Defaults::standard().storagePath());
+    EXPECT_EQ(pt::Defaults::standard().stringForKey(PTLibraryController::PathKey), moved);
+    EXPECT_EQ(pt::Defaults::standard().stringForKey(PTLibraryController::MovePathKey), QString());
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->restarts == 1; }));
     EXPECT_EQ(pt::Defaults::standard().stringForKey(PTLibraryController::PathKey), moved);
     const QString store = QDir(moved).filePath("Rorev.db");
     EXPECT_FALSE(QFileInfo::exists(store + "-wal"));
@@ -330,6 +338,48 @@ TEST_F(LibraryUpkeep, MoveLibraryClosesTheStoreMovesAndRestartsOnTheMovedLibrary
     const auto meta = pt::PropertyList::fromFile(QDir(moved).filePath("META"));
     ASSERT_TRUE(meta.ok());
     EXPECT_EQ(meta->toMap().value(PTLibraryController::MetaBackupDateKey).toDateTime(), backedUp);
+}
+
+// The launch after a move that a kill cut short, between the rename of the package and the record of where it went,
+// opens the package where it stands; a move that never happened, or was refused, leaves the stored library.
+TEST_F(LibraryUpkeep, AMoveCutShortIsSettledByTheNextLaunch)
+{
+    const QString before = home.filePath("Before.ptlibrary");
+    const QString after = home.filePath("Elsewhere/After.ptlibrary");
+    const QString defaultLibrary = QDir(baseFolder()).filePath(PTLibraryController::defaultName());
+    const struct {
+        const char* what;
+        bool stored;
+        bool beforeStands;
+        bool afterStands;
+        QString opened;
+    } cases[] = {
+        {"killed after the rename", true, false, true, after},
+        {"killed before the rename", true, true, false, before},
+        {"refused: the place was taken", true, true, true, before},
+        {"nothing in either place", true, false, false, before},
+        {"the library in the default place moved", false, false, true, after},
+        {"the library in the default place stayed", false, true, true, defaultLibrary},
+    };
+    pt::Defaults& defaults = pt::Defaults::standard();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& path : {before, after, defaultLibrary})
+            QDir(path).removeRecursively();
+        if (c.beforeStands)
+            ASSERT_TRUE(QDir().mkpath(c.stored ? before : defaultLibrary));
+        if (c.afterStands)
+            ASSERT_TRUE(QDir().mkpath(after));
+        if (c.stored)
+            defaults.set(PTLibraryController::PathKey, before);
+        else
+            defaults.remove(PTLibraryController::PathKey);
+        defaults.set(PTLibraryController::MovePathKey, after);
+
+        PTLibraryController::settleMove();
+        EXPECT_EQ(PTLibraryController::location(), c.opened);
+        EXPECT_EQ(defaults.stringForKey(PTLibraryController::MovePathKey), QString());
+    }
 }
 
 // Switching, moving and re-indexing the library wait for the work under way on it (an import, a removal), saying so
@@ -386,6 +436,8 @@ TEST_F(LibraryUpkeep, SwitchMoveAndReindexWaitForTheWorkUnderWay)
         }
     }
     shell->cancelSheets = false;
+    // The switch's restart and the move's timed steps end here, with the library they act on.
+    EXPECT_TRUE(pt::test::runMainQueueUntil([this] { return shell->restarts == 2; }));
 }
 
 TEST_F(LibraryUpkeep, ReindexingFillsSearchColumnsAndTagsOffTheMainThread)

@@ -1,0 +1,79 @@
+// A replacement of an icon's file killed as it stores itself, and the launch that follows: the library holds the
+// set as it was, with no temporary set and no file that no icon names, and the launch's words match the window.
+#include "ScenarioTest.h"
+
+#include "ShapesLibrary.h"
+#include "TestSupport.h"
+#include "library/PTLibraryController.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class InterruptedReplaceScenario : public ScenarioTest {
+protected:
+    // The library as a Replace… of Circle killed in its save leaves it: the new file moved into the set's folder,
+    // the temporary set and its icon still stored.
+    void beforeLaunch() override
+    {
+        library = QDir(PTLibraryController::defaultBaseDirectory()).filePath(PTLibraryController::defaultName());
+        ASSERT_TRUE(pt::test::writeShapesLibrary(library));
+        const QString disc = source.filePath(QStringLiteral("disc.svg"));
+        QFile file(disc);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\"><circle cx=\"8\" cy=\"8\" "
+                   "r=\"6\"/></svg>\n");
+        file.close();
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QStringLiteral(PICTERN_REPLACE_CHILD),
+                    {library, QStringLiteral("Shapes"), QStringLiteral("Circle"), QStringLiteral("moved"), disc});
+        ASSERT_TRUE(child.waitForFinished(pt::test::HangMs));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+        noteLaunchAlert(alert);
+    }
+
+    QTemporaryDir source;
+    QString library;
+    QString alert;
+};
+
+TEST_F(InterruptedReplaceScenario, TheLaunchLeavesTheSetAsItWasAndSaysNothingWasKept)
+{
+    ASSERT_TRUE(waitFor([this] { return !alert.isEmpty(); })) << "no alert at launch";
+    EXPECT_EQ(alert, QStringLiteral("An import was interrupted. | No icons were kept."));
+
+    // On disk: the set's icons with their files, no file besides, no other set.
+    EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Shapes"),
+                               {QStringLiteral("Circle"), QStringLiteral("Square"), QStringLiteral("Triangle")}));
+    EXPECT_EQ(namesOnDisk(QStringLiteral("PTCollection")), QStringList{QStringLiteral("Shapes")});
+    QStringList files;
+    for (QDirIterator it(QDir(library).filePath(PTLibraryController::SetsFolderName), QDir::Files | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        files << QFileInfo(it.next()).fileName();
+    files.sort();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("Circle.svg"), QStringLiteral("Square.svg"), QStringLiteral("Triangle.svg")}));
+    EXPECT_EQ(contentsOf(QDir(library).filePath(QStringLiteral("Sets/shapes/Circle.svg"))),
+              contentsOf(pt::test::fixturePath(QStringLiteral("shapes/circle.svg"))));
+
+    // In the window: the set alone, with its three icons.
+    EXPECT_EQ(sourceListTitles().filter(QStringLiteral("Untitled")), QStringList());
+    clickSourceListRow(QStringLiteral("Shapes"));
+    EXPECT_TRUE(waitFor([this] { return gridItemNames().size() == 3; }))
+        << gridItemNames().join(u',').toStdString();
+    EXPECT_EQ(gridItemNames().filter(QStringLiteral("Invalid")), QStringList());
+}
+
+} // namespace

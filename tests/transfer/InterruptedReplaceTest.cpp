@@ -1,0 +1,124 @@
+// Replacements of an icon's file killed with SIGKILL in a process of their own, at each step, and the launch that
+// follows: the icons are as they were, or replaced once the replacement was stored; the temporary set and every
+// file no icon names are gone; what the launch says matches what the library holds.
+#include "ImportTestSupport.h"
+
+#include "TestSupport.h"
+#include "library/PTLibraryController.h"
+#include "library/entities/PTCollection.h"
+#include "library/entities/PTItem.h"
+#include "library/store/PTStoreFunctions.h"
+#include "library/upkeep/PTImportJournal.h"
+#include "library/upkeep/PTInterruptedImports.h"
+#include "library/upkeep/PTInterruptedRemovals.h"
+#include "library/upkeep/PTRemovalJournal.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace pt::test;
+
+namespace {
+
+constexpr int Icons = 5;
+const QByteArray Disc = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                        "<circle cx=\"8\" cy=\"8\" r=\"6\"/></svg>\n";
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QVector<PTCollection*> allSets()
+{
+    pt::store::FetchRequest request;
+    request.entityName = PTCollection::EntityName;
+    QVector<PTCollection*> sets;
+    for (pt::store::ManagedObject* object : PTMainManagedObjectContext()->fetch(request).valueOr({}))
+        sets << PTCollection::from(object);
+    return sets;
+}
+
+} // namespace
+
+class InterruptedReplace : public ImportTest {
+protected:
+    // Replaces the icon's file in another process, which kills itself at the point (see replace_child); answers
+    // whether the replacement ended first.
+    bool replaceInChild(const QString& icon, const QString& killAt, const QString& file)
+    {
+        return runKillableChild(QStringLiteral(PICTERN_REPLACE_CHILD),
+                                {libraryPath(), QStringLiteral("Shapes"), icon, killAt, file});
+    }
+
+    // The next launch: the library opens and the start-up ends what the killed process left half done.
+    void relaunch()
+    {
+        openLibrary();
+        bool removed = false;
+        PTInterruptedRemovals::tidy([&] { removed = true; });
+        ASSERT_TRUE(runMainQueueUntil([&] { return removed; }));
+        bool tidied = false;
+        PTInterruptedImports::tidy([&] { tidied = true; });
+        ASSERT_TRUE(runMainQueueUntil([&] { return tidied; }));
+    }
+};
+
+TEST_F(InterruptedReplace, AReplacementCutShortLeavesTheIconAsItWasOrReplaced)
+{
+    PTCollection* shapes = makeSet("Shapes");
+    for (int i = 0; i < Icons; ++i)
+        makeItem(shapes, QStringLiteral("Icon %1").arg(i), QStringLiteral("icon-%1.svg").arg(i));
+    saveAndWait();
+    const QByteArray original = contentsOf(shapes->items().first()->fileURL().toLocalFile());
+    const QString disc = source("disc.svg", Disc);
+    const QString setFolder = shapes->formattedDirectory();
+
+    const struct {
+        const char* killAt;
+        bool replaced;
+        QString alert;
+    } points[] = {
+        {"import", false, "An import was interrupted. | No icons were kept."},
+        {"moved", false, "An import was interrupted. | No icons were kept."},
+        // The icon was replaced: it is the icon the interrupted import kept.
+        {"stored", true, "An import was interrupted. | 1 icon in 1 set was kept."},
+        {"never", true, QString()},
+    };
+    int next = 0;
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.killAt);
+        const QString icon = QStringLiteral("Icon %1").arg(next++);
+        closeLibrary();
+        EXPECT_EQ(replaceInChild(icon, QString::fromLatin1(point.killAt), disc), point.alert.isEmpty());
+        shell->alerts.clear();
+        relaunch();
+
+        // The set holds its icons, each with its file, and no file besides; no other set, nor its folder.
+        const QVector<PTCollection*> sets = allSets();
+        ASSERT_EQ(sets.size(), 1) << "a set was left: " << sets.last()->name().toStdString();
+        PTCollection* set = sets.first();
+        EXPECT_EQ(set->name(), "Shapes");
+        QStringList named;
+        PTItem* changed = nullptr;
+        for (PTItem* item : set->items()) {
+            named << item->fileURL().toLocalFile();
+            if (item->name() == icon)
+                changed = item;
+        }
+        named.sort();
+        EXPECT_EQ(set->items().size(), Icons);
+        EXPECT_EQ(filesBelow(QDir(libraryPath()).filePath(PTLibraryController::SetsFolderName)), named);
+        ASSERT_NE(changed, nullptr);
+        EXPECT_EQ(contentsOf(changed->fileURL().toLocalFile()), point.replaced ? Disc : original);
+        EXPECT_EQ(QFileInfo(changed->fileURL().toLocalFile()).path(), setFolder);
+
+        // Said once, as the library shows it, and nothing is left to tidy.
+        EXPECT_EQ(shell->alerts.join('\n'), point.alert);
+        EXPECT_TRUE(PTImportJournal::journalsIn(libraryPath()).isEmpty());
+        EXPECT_TRUE(PTRemovalJournal::journalsIn(libraryPath()).isEmpty());
+    }
+}
