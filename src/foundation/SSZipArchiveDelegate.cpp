@@ -16,6 +16,8 @@ void SSZipArchiveDelegate::zipArchiveDidUnzipFileAtIndex(qint64, qint64, const Q
 {
 }
 
+void SSZipArchiveDelegate::zipArchiveRefusedSymbolicLink(const QString&) {}
+
 void SSZipArchiveDelegate::zipArchiveDidUnzipArchiveAtPath(const QString&, const SSZipArchiveInfo&, const QString&)
 {
 }

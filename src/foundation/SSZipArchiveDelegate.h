@@ -21,6 +21,8 @@ public:
                                                 const SSZipEntryInfo& info);
     virtual void zipArchiveDidUnzipFileAtIndex(qint64 index, qint64 total, const QString& archivePath,
                                                const SSZipEntryInfo& info, const QString& unzippedFilePath);
+    // An entry that is a symbolic link was not made: the path it would have had. Told for nested archives too.
+    virtual void zipArchiveRefusedSymbolicLink(const QString& unzippedFilePath);
     // Only after a successful unzip.
     virtual void zipArchiveDidUnzipArchiveAtPath(const QString& path, const SSZipArchiveInfo& info,
                                                  const QString& unzippedPath);

@@ -379,6 +379,8 @@ ZipExtractor::Step ZipExtractor::placeEntry(ZipEntryReader& reader, ContainedFol
     if (info.isSymbolicLink()) {
         // A link could point anywhere; icon sets need the files, not the links.
         qCWarning(lcFoundation) << "[SSZipArchive] Refused symbolic link entry" << entry.name();
+        if (options_.delegate)
+            options_.delegate->zipArchiveRefusedSymbolicLink(fullPath);
         return Step::Next;
     }
     if (parts.isEmpty())

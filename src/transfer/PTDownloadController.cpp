@@ -4,6 +4,7 @@
 #include "library/upkeep/PTLibraryShell.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "transfer/PTFileOpenURLDownloadHandlerOperation.h"
+#include "transfer/import/PTCorruptImagesSheetController.h"
 #include "transfer/import/PTFileOpenHandler.h"
 #include "ui/PTMainWindow.h"
 #include "ui/controls/PTToolbarSegmentedControl.h"
@@ -207,11 +208,22 @@ void PTDownloadController::openDownloadedFile()
         return;
     const QUrl file = m_downloadedFile;
     const QString folder = m_downloader ? m_downloader->folder() : QString();
+    const QStringList links = m_downloader ? m_downloader->refusedLinks() : QStringList();
     m_sheet->endSession();
     tearDown();
     // The download's folder goes once what opened it has ended (an import has copied the icons into the library);
-    // a library opened from it has left it by then, and stays should it not have.
-    const auto removeFolder = [folder] { PTURLDownloader::removeFolder(folder, PTLibraryController::location()); };
+    // a library opened from it has left it by then, and stays should it not have. The links the archive held were
+    // never unpacked: they are listed then, as an import lists the files it could not take.
+    const auto removeFolder = [folder, links] {
+        if (!links.isEmpty()) {
+            QVector<PTImporter2::Rejected> rejected;
+            for (const QString& link : links)
+                rejected.append({link, LinkLeftOutReason});
+            PTCorruptImagesSheetController issues(rejected);
+            issues.presentSheetFromWindow(PTMainWindow());
+        }
+        PTURLDownloader::removeFolder(folder, PTLibraryController::location());
+    };
     if (!file.isValid() || !PTFileOpenHandler::sharedController().queueItems({file}, removeFolder))
         removeFolder();
 }

@@ -31,6 +31,9 @@ public:
     static inline const QString ErrorTitle = QStringLiteral("An Error Occurred");
     static inline const QString UnsupportedFileType = QStringLiteral("Unsupported File Type");
     static inline const QString RefusedTitle = QStringLiteral("Cannot Download");
+    // Why an archive's symbolic link is listed as not imported.
+    static inline const QString LinkLeftOutReason =
+        QStringLiteral("a symbolic link in the archive, which is not unpacked");
 
     static PTDownloadController& sharedController();
     // A quit cancels the download under way, as its Cancel does, and those waiting.

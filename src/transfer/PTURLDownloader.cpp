@@ -85,7 +85,8 @@ bool isInside(const QString& path, const QString& folder)
 
 constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
-// Stops the unzip between two entries once asked to; asked from the main thread, read on the worker.
+// Stops the unzip between two entries once asked to; asked from the main thread, read on the worker. Notes the links
+// the unzip left out, read once it has ended.
 class UnzipStopper : public SSZipArchiveDelegate {
 public:
     explicit UnzipStopper(std::shared_ptr<std::atomic<bool>> stop) : m_stop(std::move(stop)) {}
@@ -93,6 +94,9 @@ public:
     {
         return !*m_stop;
     }
+    void zipArchiveRefusedSymbolicLink(const QString& path) override { links << path; }
+
+    QStringList links;
 
 private:
     std::shared_ptr<std::atomic<bool>> m_stop;
@@ -469,13 +473,13 @@ void PTURLDownloader::unpack()
         },
         [guarded, stopper, folder = m_folder](const QString&, bool succeeded, const pt::Error& error) {
             if (guarded)
-                guarded->unpacked(succeeded, error);
+                guarded->unpacked(succeeded, error, stopper->links);
             else
                 QDir(folder).removeRecursively(); // nobody is left to want what was unpacked
         });
 }
 
-void PTURLDownloader::unpacked(bool succeeded, const pt::Error& error)
+void PTURLDownloader::unpacked(bool succeeded, const pt::Error& error, const QStringList& links)
 {
     m_unpacking = false;
     if (m_cancelled)
@@ -485,10 +489,20 @@ void PTURLDownloader::unpacked(bool succeeded, const pt::Error& error)
                                    : unpackFailure(error));
     const QString target = QDir(m_folder).filePath(QFileInfo(m_file.fileName()).completeBaseName());
     QDir(QDir(target).filePath(kArchiveLitter)).removeRecursively();
+    for (const QString& link : links)
+        m_refusedLinks << QDir(m_folder).relativeFilePath(link);
     // Two entries settle it: listing (and sorting) every entry of a large archive would stall the main thread.
     QDirIterator it(target, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     const QString first = it.hasNext() ? it.next() : QString();
     reportFileReady(!first.isEmpty() && !it.hasNext() ? first : target);
+}
+
+QStringList PTURLDownloader::refusedLinks() const
+{
+    QStringList paths;
+    for (const QString& link : m_refusedLinks)
+        paths << QDir(m_folder).filePath(link);
+    return paths;
 }
 
 QString PTURLDownloader::settleFolder(const QString& path)

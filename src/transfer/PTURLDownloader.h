@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
@@ -112,6 +113,9 @@ public:
     void discard();
     // The folder of the download, once its file was ready; empty before.
     QString folder() const { return m_done ? m_folder : QString(); }
+    // The symbolic links an unpacked archive held, which were not made: the paths they would have had in the
+    // folder.
+    QStringList refusedLinks() const;
 
     // Where downloads go: one folder per download in here.
     static QString downloadsFolder();
@@ -145,7 +149,7 @@ private:
     void readBody(pt::WebReply* reply);
     void transferFinished();
     void unpack();
-    void unpacked(bool succeeded, const pt::Error& error);
+    void unpacked(bool succeeded, const pt::Error& error, const QStringList& links);
     void reportFileReady(const QString& path);
     // The download is whole: its folder leaves the hidden name of one under way for its lasting name. Answers the
     // path within it, moved along; empty when the folder could not be renamed.
@@ -175,6 +179,8 @@ private:
     std::shared_ptr<std::atomic<bool>> m_stopUnpacking;
     bool m_cancelled = false;
     bool m_done = false;
+    // Relative to the folder, which moves once the download is whole.
+    QStringList m_refusedLinks;
 
     InitialResponseHandler m_initialResponse;
     ProgressHandler m_progressHandler;

@@ -286,7 +286,8 @@ TEST_F(GridViewControllerTest, LargeSetLoadsOnlyTheItemsTheGridReads)
 
 // A refill of a large set is sorted on a worker: until it arrives the grid shows what it showed, whole, and
 // answers; then, in one turn, every item once in the grid's order, still faults. A newer refill drops an older
-// one, and a search's results drop one under way; Show in Set waits for the set to arrive.
+// one, and a search's results drop one under way; Show in Set waits for the set to arrive, also when the set is
+// handed over again meanwhile.
 TEST_F(GridViewControllerTest, LargeRefillIsSortedOnAWorkerAndArrivesWhole)
 {
     constexpr int Count = int(PTGridRefill::OrderedOnAWorkerFrom);
@@ -341,6 +342,13 @@ TEST_F(GridViewControllerTest, LargeRefillIsSortedOnAWorkerAndArrivesWhole)
     EXPECT_TRUE(controller->view()->selectionIndexPaths().isEmpty());
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !controller->view()->selectionIndexPaths().isEmpty(); }));
     EXPECT_EQ(controller->itemsForIndexPaths(controller->view()->selectionIndexPaths()), QVector<PTItem*>{items[7]});
+
+    // The set handed over again while it is sorted (a reload): the selection waits for the refill in its place.
+    controller->setCollections({a}, {a}, false);
+    controller->showItemsInSet({items[9]});
+    controller->setCollections({big}, {big}, true);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !controller->view()->selectionIndexPaths().isEmpty(); }));
+    EXPECT_EQ(controller->itemsForIndexPaths(controller->view()->selectionIndexPaths()), QVector<PTItem*>{items[9]});
 }
 
 // A large refill whose items have unsaved changes reads them here, as the main context shows them, not from the

@@ -1,4 +1,5 @@
 #include "foundation/SSZipArchive.h"
+#include "foundation/SSZipArchiveDelegate.h"
 
 #include "FileFixtures.h"
 
@@ -50,14 +51,22 @@ TEST_F(ZipSecurityTest, EscapingNamesRefuseTheWholeArchiveBeforeWriting)
     EXPECT_TRUE(treeOf(temp.path()).filter("evil").isEmpty());
 }
 
+// A link entry is not made, and the delegate hears where it would have been, so that it can be listed.
 TEST_F(ZipSecurityTest, SymbolicLinkEntriesAreNotCreated)
 {
     QDir().mkpath(at("src"));
     writeFile(at("src/real.txt"), "real");
     ASSERT_TRUE(QFile::link("/etc/passwd", at("src/link")));
     run(at("src"), {"zip", "-q", "-y", at("links.zip"), "real.txt", "link"});
-    ASSERT_TRUE(SSZipArchive::unzipFileAtPath(at("links.zip"), at("out")));
+    struct Links : SSZipArchiveDelegate {
+        QStringList refused;
+        void zipArchiveRefusedSymbolicLink(const QString& path) override { refused << path; }
+    } links;
+    SSZipArchive::UnzipOptions options;
+    options.delegate = &links;
+    ASSERT_TRUE(SSZipArchive::unzipFileAtPath(at("links.zip"), at("out"), options));
     EXPECT_EQ(treeOf(at("out")), QStringList{"real.txt"});
+    EXPECT_EQ(links.refused, QStringList{at("out/link")});
 
     // A link entry followed by a file "through" it stays inside: the name becomes a real folder.
     craftZip(at("chain.zip"), {{"dir", at("outside").toUtf8(), 0120777}, {"dir/planted.txt", "planted"}});

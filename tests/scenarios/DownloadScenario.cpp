@@ -16,8 +16,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -302,6 +304,42 @@ TEST_F(DownloadScenario, AZippedBundleFromAnAddressEndingInItsExtensionComesIn)
     EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Small"), {QStringLiteral("Icon 0"), QStringLiteral("Icon 1")}));
     EXPECT_TRUE(waitFor([this] { return sourceListTitles().contains(QStringLiteral("Small")); }))
         << sourceListTitles().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(waitFor([] { return pt::test::downloadFolders().isEmpty(); }))
+        << "left: " << pt::test::downloadFolders().join(u' ').toStdString();
+}
+
+// A zip of icons that also holds a symbolic link (to a private file): the link is not unpacked, and once the icons
+// have come in File Issues lists it, with the reason.
+TEST_F(DownloadScenario, AnArchivesLinkIsListedAsNotImported)
+{
+    QTemporaryDir made;
+    for (const char* name : {"arrow.svg", "badge.svg"})
+        ASSERT_TRUE(QFile::copy(pt::test::fixturePath(QStringLiteral("shapes/circle.svg")), made.filePath(QLatin1String(name))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), made.filePath(QStringLiteral("secret.svg"))));
+    QProcess zip;
+    zip.setWorkingDirectory(made.path());
+    zip.start(QStringLiteral("zip"), {"-q", "-y", "pack.zip", "arrow.svg", "badge.svg", "secret.svg"});
+    ASSERT_TRUE(zip.waitForFinished() && zip.exitCode() == 0) << "zip (scripts/install-deps installs it) failed";
+    QFile packed(made.filePath(QStringLiteral("pack.zip")));
+    ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = packed.readAll();
+    LoopbackHTTPServer server([&bytes](const LoopbackHTTPServer::Request&, QTcpSocket* socket) {
+        socket->write(LoopbackHTTPServer::response(200, bytes, {"Content-Type: application/zip"}));
+        socket->disconnectFromHost();
+    });
+    PTDownloadController& controller = PTDownloadController::sharedController();
+    openItems({downloadRequest(server.url(QStringLiteral("/pack.zip")))});
+    ASSERT_TRUE(waitFor([&] { return controller.sheet() && controller.openControl()->isEnabled(); }));
+    ASSERT_EQ(controller.sheet()->title(), PTDownloadController::CompleteTitle)
+        << controller.sheet()->subTitle().toStdString();
+    QStringList listed;
+    answerFileIssues(listed);
+    QTest::mouseClick(controller.openControl(), Qt::LeftButton);
+    confirmAddIconsSheet(QStringLiteral("Linked"));
+    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
+        << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("secret.svg — ") + PTDownloadController::LinkLeftOutReason});
+    EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Linked"), {QStringLiteral("Arrow"), QStringLiteral("Badge")}));
     EXPECT_TRUE(waitFor([] { return pt::test::downloadFolders().isEmpty(); }))
         << "left: " << pt::test::downloadFolders().join(u' ').toStdString();
 }

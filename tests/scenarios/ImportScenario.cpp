@@ -95,6 +95,24 @@ TEST_F(ImportScenario, AnSVGWhoseEntitiesSwellIsListedAsNotImported)
     EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Swelling"), {"Circle"}));
 }
 
+// Presets opened from the desktop, one of them no preset at all: File Issues lists that one, with the reason.
+TEST_F(ImportScenario, APresetFileThatIsNoPresetIsListedAsNotImported)
+{
+    QTemporaryDir dir;
+    const QString junk = dir.filePath(QStringLiteral("junk.ptpreset"));
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a preset");
+    file.close();
+    QStringList listed;
+    answerFileIssues(listed);
+    openItems({QUrl::fromLocalFile(junk)});
+    ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
+        << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
+    ASSERT_EQ(listed.size(), 1) << listed.join(u'\n').toStdString();
+    EXPECT_TRUE(listed[0].startsWith(QStringLiteral("junk.ptpreset — not an export preset: "))) << listed[0].toStdString();
+}
+
 // A folder dropped together with one of its own files brings each icon once.
 TEST_F(ImportScenario, AFolderDroppedWithAFileInsideItBringsEachIconOnce)
 {

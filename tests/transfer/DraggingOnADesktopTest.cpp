@@ -214,8 +214,10 @@ TEST(DraggingOnADesktopTest, AWholeThemeLargerThanOneRequestArrivesOnTheFirstDro
 
 // Every other way a drop ends without the receiver taking the files is told, once, as undelivered: a receiver that
 // has the list and never takes the drop (the held button goes after a while), a list found missing files once the
-// button is held (refused, and the button let go at once rather than held for the receiver to give up), and a
-// receiver gone at the drop without finishing it. The drop after each delivers, with no second word on the last.
+// button is held (refused, and the button let go at once rather than held for the receiver to give up), a receiver
+// gone at the drop without finishing it, one too busy to answer at all (the hold gives up, and the drag ends without
+// a drop), and one stopped at the drop (the wait for it gives up). The stopped one, going on later, is refused the
+// list and reports the drop not done: no second word. The drop after each delivers.
 TEST(DraggingOnADesktopTest, ADropThatEndsWithoutTheFilesIsToldOnceAsUndelivered)
 {
     using Ending = pt::test::FileDropReceiver::Ending;
@@ -223,16 +225,19 @@ TEST(DraggingOnADesktopTest, ADropThatEndsWithoutTheFilesIsToldOnceAsUndelivered
         const char* name;
         Ending ending;
         bool missing;
-        // When the button is let go, and how long the held button waits once the receiver has the list.
+        // When the button is let go; how long the held button waits once the receiver has the list, and at most.
         LetGo letGo;
         const char* holdMs;
         std::string dropped;
+        int silentMs = 0;
     };
     const std::string notDropped = "dropped " + std::to_string(int(Qt::IgnoreAction));
     const Case cases[] = {
         {"never taken", Ending::NeverTakes, false, LetGo::WhileWaited, "1500", notDropped},
         {"files missing", Ending::Takes, true, LetGo::WhileWaited, "60000", notDropped},
         {"gone at the drop", Ending::GoesAtTheDrop, false, LetGo::OnceTaken, "1500", Copied},
+        {"too busy to answer", Ending::Takes, false, LetGo::AtOnce, "1500 2000", notDropped, pt::test::HangMs},
+        {"stopped at the drop", Ending::StopsAtTheDrop, false, LetGo::OnceTaken, "1500 2000", Copied},
     };
     constexpr int Files = 200;
     constexpr int ListedAfterMs = 300;
@@ -243,6 +248,7 @@ TEST(DraggingOnADesktopTest, ADropThatEndsWithoutTheFilesIsToldOnceAsUndelivered
         pt::test::FileDropReceiver& receiver = *desktop.receiver;
         ASSERT_EQ(desktop.answer(std::string("hold ") + c.holdMs), "held");
         receiver.ending = c.ending;
+        receiver.silentForMs = c.silentMs;
         QElapsedTimer took;
         took.start();
         EXPECT_EQ(desktop.drop(Files, ListedAfterMs, c.letGo, c.missing), c.dropped);
@@ -251,7 +257,17 @@ TEST(DraggingOnADesktopTest, ADropThatEndsWithoutTheFilesIsToldOnceAsUndelivered
         EXPECT_LT(took.elapsed(), 30000);
         if (c.ending == Ending::GoesAtTheDrop)
             continue;
+        if (c.ending == Ending::StopsAtTheDrop) {
+            receiver.resume();
+            ASSERT_TRUE(eventually([&] {
+                receiver.pump();
+                return receiver.refusedAtTheDrop();
+            }));
+            receiver.sync();
+            EXPECT_EQ(desktop.answer("sync"), "synced") << "told twice";
+        }
         receiver.ending = Ending::Takes;
+        receiver.silentForMs = 0;
         EXPECT_EQ(desktop.drop(Files), Copied);
         ASSERT_TRUE(receiver.dropped());
         EXPECT_EQ(receiver.files().size(), Files);

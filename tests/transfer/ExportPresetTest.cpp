@@ -269,13 +269,15 @@ TEST_F(ExportPresetStoreTest, ImportingTwiceGivesTwoPresetsAndLeavesTheSource)
     pt::ObserverToken token = pt::NotificationCenter::defaultCenter().addObserver(
         PTExportPresetController::PresetsWereImportedNotification, nullptr, [](const pt::Notification&) {});
     bool done = false;
-    QStringList rejected;
-    PTExportPresetController::importPresets({*exported, *exported, junk}, [&](const QStringList& notPresets) {
-        rejected = notPresets;
+    QVector<PTExportPresetController::NotImported> rejected;
+    PTExportPresetController::importPresets({*exported, *exported, junk}, [&](const auto& notImported) {
+        rejected = notImported;
         done = true;
     });
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
-    EXPECT_EQ(rejected, QStringList{"junk.ptpreset"});
+    ASSERT_EQ(rejected.size(), 1);
+    EXPECT_EQ(rejected[0].path, junk);
+    EXPECT_TRUE(rejected[0].reason.startsWith(QStringLiteral("not an export preset: "))) << rejected[0].reason.toStdString();
     const QList<PTExportOutputOptionSet> presets = controller().presets();
     ASSERT_EQ(presets.size(), 2);
     EXPECT_NE(presets[0].identifier, presets[1].identifier);
@@ -406,13 +408,14 @@ TEST_F(ExportPresetStoreTest, DeeplyNestedFilesAreNotPresets)
     EXPECT_EQ(controller().presets().first().name, QStringLiteral("Kept"));
 
     bool done = false;
-    QStringList rejected;
-    PTExportPresetController::importPresets({deep}, [&](const QStringList& notPresets) {
-        rejected = notPresets;
+    QVector<PTExportPresetController::NotImported> rejected;
+    PTExportPresetController::importPresets({deep}, [&](const auto& notImported) {
+        rejected = notImported;
         done = true;
     });
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
-    EXPECT_EQ(rejected, QStringList{"deep.ptpreset"});
+    ASSERT_EQ(rejected.size(), 1);
+    EXPECT_EQ(rejected[0].path, deep);
     EXPECT_EQ(controller().presets().size(), 1);
 }
 

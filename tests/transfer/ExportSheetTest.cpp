@@ -137,7 +137,7 @@ TEST_F(ExportSheetTest, ImportedPresetsJoinTheOpenPopUp)
             sheet.choosePresetItem(itemTitled(sheet.presetMenu(), QString::fromLatin1(entry.chosen)));
         const qsizetype before = PTExportPresetController::sharedController().presets().size();
         bool done = false;
-        PTExportPresetController::importPresets({*file}, [&done](const QStringList&) { done = true; });
+        PTExportPresetController::importPresets({*file}, [&done](const auto&) { done = true; });
         ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done; }));
         ASSERT_EQ(PTExportPresetController::sharedController().presets().size(), before + 1);
         EXPECT_TRUE(itemTitled(sheet.presetMenu(), QStringLiteral("Arriving")));

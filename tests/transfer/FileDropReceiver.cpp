@@ -53,7 +53,7 @@ xcb_atom_t FileDropReceiver::atom(const char* name)
 
 void FileDropReceiver::pump()
 {
-    if (awaited_.isValid() && !awaited_.hasExpired(silentForMs))
+    if (stopped_ || (awaited_.isValid() && !awaited_.hasExpired(silentForMs)))
         return;
     xcb_connection_t* c = connection_.get();
     while (const auto event = owned(xcb_poll_for_event(c))) {
@@ -81,6 +81,9 @@ void FileDropReceiver::pump()
         } else if (message.type == atom("XdndDrop") && ending == Ending::GoesAtTheDrop) {
             xcb_destroy_window(c, std::exchange(window_, XCB_NONE));
             dropped_ = true;
+        } else if (message.type == atom("XdndDrop") && ending == Ending::StopsAtTheDrop) {
+            dropping_ = stopped_ = dropped_ = true;
+            return;
         } else if (message.type == atom("XdndDrop")) {
             dropping_ = true;
             ask();
@@ -89,10 +92,24 @@ void FileDropReceiver::pump()
     xcb_flush(c);
 }
 
+void FileDropReceiver::resume()
+{
+    stopped_ = false;
+    if (dropping_)
+        ask();
+    pump();
+}
+
+void FileDropReceiver::sync()
+{
+    xcb_connection_t* c = connection_.get();
+    owned(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 void FileDropReceiver::awaitDrop()
 {
     awaited_.start();
-    asked_ = listed_ = dropping_ = dropped_ = formatsAsked_ = formatsAnswered_ = false;
+    asked_ = listed_ = dropping_ = dropped_ = formatsAsked_ = formatsAnswered_ = refusedAtTheDrop_ = false;
     incoming_ = XCB_ATOM_NONE;
     parts_.clear();
     files_.clear();
@@ -145,6 +162,12 @@ void FileDropReceiver::read(const xcb_selection_notify_event_t& notify)
     // Answers come in the order of the requests, the formats' first; a refusal names no format.
     if (formatsAsked_ && notify.target != atom("text/uri-list")) {
         readFormats(notify);
+        return;
+    }
+    if (notify.property == XCB_ATOM_NONE && dropping_) {
+        send("XdndFinished", 0, XCB_ATOM_NONE);
+        dropping_ = false;
+        refusedAtTheDrop_ = true;
         return;
     }
     if (notify.property == XCB_ATOM_NONE) {

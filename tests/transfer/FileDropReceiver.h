@@ -15,29 +15,37 @@ namespace pt::test {
 // pointer enters, it asks for the formats the drag holds (TARGETS, which the drag's data does not hold itself) and
 // for the file list, from a window of its own, stamped with its own seconds clock, and takes the drop at the first
 // position that comes once it has the list (it refuses those before); at the drop it asks for the list again and
-// finishes the drop with it, or gives up the drop without asking, as a receiver that had second thoughts. A list
-// sent in parts (INCR) is taken part by part. Its events are read by pump(), which the test calls while it waits.
+// finishes the drop with it, or gives up the drop without asking, as a receiver that had second thoughts; refused the
+// list at the drop, it reports the drop not done. A list sent in parts (INCR) is taken part by part. Its events are
+// read by pump(), which the test calls while it waits.
 class FileDropReceiver {
 public:
     FileDropReceiver(const QString& display, const QRect& place);
     bool connected() const { return window_ != XCB_NONE; }
 
     // How it ends the next drops: finished with the files; reported not done, having asked for nothing at the drop;
-    // never taken though it has the list; or gone (its window destroyed) at the drop, unfinished.
-    enum class Ending { Takes, GivesUpAtTheDrop, NeverTakes, GoesAtTheDrop };
+    // never taken though it has the list; gone (its window destroyed) at the drop, unfinished; or stopped at the
+    // drop (its process stopped, or too busy to read its events), until resume().
+    enum class Ending { Takes, GivesUpAtTheDrop, NeverTakes, GoesAtTheDrop, StopsAtTheDrop };
     Ending ending = Ending::Takes;
     // How long after awaitDrop() it reads nothing, as a file manager on a busy machine.
     int silentForMs = 0;
 
     // Forgets the last drop, for the next one.
     void awaitDrop();
-    // Reads the events that have come and answers them.
+    // Reads the events that have come and answers them; nothing while stopped.
     void pump();
+    // Goes on after a stop at the drop: asks for the list to finish the drop with.
+    void resume();
+    // Returns once the X server has handled every request sent so far.
+    void sync();
     // Whether the file list asked for as the pointer entered has come, so that the drop is taken.
     bool takesTheDrop() const { return listed_; }
     // Whether the drop was finished (or the receiver went at it), and the files it got.
     bool dropped() const { return dropped_; }
     const QByteArrayList& files() const { return files_; }
+    // Whether the list was refused at the drop, which it then reported not done.
+    bool refusedAtTheDrop() const { return refusedAtTheDrop_; }
     // Whether the formats asked for were answered, and the names of those the answer gave (none when refused).
     bool formatsAnswered() const { return formatsAnswered_; }
     const QByteArrayList& formats() const { return formats_; }
@@ -64,6 +72,8 @@ private:
     bool listed_ = false;
     bool dropping_ = false;
     bool dropped_ = false;
+    bool stopped_ = false;
+    bool refusedAtTheDrop_ = false;
     QByteArrayList files_;
     // The property a list sent in parts comes in, and the parts so far.
     xcb_atom_t incoming_ = XCB_ATOM_NONE;

@@ -40,9 +40,11 @@ bool PTStarterSetImport::start()
                           "with."));
     sheet_->setAllowsCancellation(true);
     sheet_->setCancelHandler([this] {
+        // Ended as cancelled first: stopping the download may end it within the call, through its completion,
+        // which would take the cancel for a failure.
+        finish(false, true);
         if (const auto current = PTStarterSetDownloads::installed())
             current->cancel();
-        finish(false, true);
     });
     sheet_->setProgress(0, 0);
     sheet_->beginSessionForWindow(window_);

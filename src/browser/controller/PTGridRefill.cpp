@@ -121,8 +121,15 @@ void PTGridRefill::cancel()
 {
     queue_.cancelAllOperations();
     pending_.reset();
-    for (const std::function<void()>& block : std::exchange(waiting_, {}))
-        block();
+    // Run now, what waited would meet the grid as it was before the refill; a refill started in its place takes it.
+    if (waiting_.empty())
+        return;
+    pt::DispatchQueue::main().async([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired() || pending_)
+            return;
+        for (const std::function<void()>& block : std::exchange(waiting_, {}))
+            block();
+    });
 }
 
 QVector<PTCollection*> PTGridRefill::pendingSets() const

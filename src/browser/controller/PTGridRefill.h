@@ -49,13 +49,14 @@ public:
     // Drops the refill under way and starts this one; hands its result over within this call when the items are
     // few or none could be read, else on a later turn of the main queue.
     void start(const QVector<PTCollection*>& sets, const PTGridViewDataProvider::SortOrder& order, HandOver handOver);
-    // Drops the refill under way; what waited for it runs now.
+    // Drops the refill under way. What waited for it goes on to the refill started in its place within this turn
+    // (the same sets handed over again, or others), and runs at the end of the turn when none is.
     void cancel();
     bool isPending() const { return pending_ != nullptr; }
     // The sets of the refill under way; none when none is.
     QVector<PTCollection*> pendingSets() const;
-    // Runs the block once no refill is under way: after the hand-over of the one under way (or its cancel), at once
-    // when there is none.
+    // Runs the block once no refill is under way: after the hand-over of the one under way (or of the one that
+    // replaced it), at once when there is none.
     void whenSettled(std::function<void()> block);
 
 private:
@@ -78,5 +79,7 @@ private:
 
     std::shared_ptr<Pending> pending_;
     std::vector<std::function<void()>> waiting_;
+    // Outlived by the turns that run what waited for a refill cancelled.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     pt::OperationQueue queue_;
 };

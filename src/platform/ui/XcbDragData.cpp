@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
@@ -58,6 +59,8 @@ public:
         , status_(atomNamed(connection, "XdndStatus"))
         , incremental_(atomNamed(connection, "INCR"))
     {
+        quiet_.setSingleShot(true);
+        QObject::connect(&quiet_, &QTimer::timeout, [this] { checkQuiet(); });
     }
 
     std::function<void()> undelivered;
@@ -71,9 +74,10 @@ public:
             watch(transfer.requestor);
         const xcb_window_t droppedOn = std::exchange(droppedOn_, XCB_NONE);
         watch(droppedOn);
+        quiet_.stop();
         data_ = data;
         readiness_ = std::move(readiness);
-        taken_ = asked_ = refusedAsk_ = finished_ = false;
+        taken_ = asked_ = refusedAsk_ = finished_ = withdrawn_ = deliveredOnDrop_ = false;
         receiver_ = XCB_NONE;
         answeredAt_.invalidate();
         xcb_flush(connection_);
@@ -101,10 +105,12 @@ public:
         return (!answeredAt_.isValid() || answeredAt_.hasExpired(WantedForMs)) && receiverUnderPointer();
     }
 
-    void dragEnded(bool dropped, bool droppedHere, bool heldForReceiver)
+    void dragEnded(bool dropped, bool droppedHere, XcbDragData::Hold hold, int quietMs)
     {
         if (!dropped) {
-            if (heldForReceiver && asked_)
+            // A receiver that never asked and would not have the drop is no receiver of the data; one whose hold
+            // gave up had the user let go over it.
+            if (hold == XcbDragData::Hold::GivenUp || (hold == XcbDragData::Hold::LetGo && asked_))
                 tellUndelivered();
             return;
         }
@@ -119,6 +125,10 @@ public:
         droppedOn_ = receiver_;
         watch(droppedOn_);
         xcb_flush(connection_);
+        quietMs_ = quietMs;
+        deliveredOnDrop_ = false;
+        heardFrom_.start();
+        quiet_.start(quietMs_);
     }
 
     void answerHeld()
@@ -144,6 +154,7 @@ public:
             if (droppedOn_ != XCB_NONE && reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == droppedOn_) {
                 qCDebug(lcPlatform) << "drag data: the window dropped on went before it finished the drop";
                 droppedOn_ = XCB_NONE;
+                quiet_.stop();
                 tellUndelivered();
             }
             return false;
@@ -164,15 +175,15 @@ public:
     }
 
 private:
-    // Answers a request for one of the data's types now, or once the type is ready.
     // Answers a request for one of the data's types now, once the type is ready, or with a refusal.
     void take(const xcb_selection_request_event_t& request)
     {
-        if (!data_) {
+        if (!data_ || withdrawn_) {
             notify(request, XCB_ATOM_NONE);
             return;
         }
         asked_ = true;
+        heardFrom_.start();
         const QString format = nameOf(connection_, request.target);
         switch (readiness_ ? readiness_(format) : XcbDragData::Readiness::Ready) {
         case XcbDragData::Readiness::Pending:
@@ -212,9 +223,33 @@ private:
         if (!data_ || message.type != finishedType_ || message.format != 32)
             return;
         finished_ = true;
+        quiet_.stop();
         watch(std::exchange(droppedOn_, XCB_NONE));
         if (!(message.data.data32[1] & Performed) && versionOf(message.data.data32[0]) >= 5)
             tellUndelivered();
+    }
+
+    // The receiver dropped on has not asked for the data nor read any of it for a while, nor finished the drop, and
+    // has not been given the data since the drop: it is given up on and refused the data from now on, so that it
+    // cannot take the files after the user was told they were not delivered. One that has the data may finish as
+    // late as it likes.
+    void checkQuiet()
+    {
+        if (droppedOn_ == XCB_NONE || deliveredOnDrop_)
+            return;
+        if (!heardFrom_.hasExpired(quietMs_)) {
+            quiet_.start(int(quietMs_ - heardFrom_.elapsed()));
+            return;
+        }
+        qCDebug(lcPlatform) << "drag data: the receiver dropped on said nothing for" << quietMs_ << "ms; given up";
+        withdrawn_ = true;
+        watch(std::exchange(droppedOn_, XCB_NONE));
+        for (const xcb_selection_request_event_t& request : std::exchange(held_, {}))
+            notify(request, XCB_ATOM_NONE);
+        for (const Transfer& transfer : std::exchange(transfers_, {}))
+            watch(transfer.requestor);
+        xcb_flush(connection_);
+        tellUndelivered();
     }
 
     // Said once for the data: the drop went without the receiver taking it.
@@ -278,6 +313,7 @@ private:
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
                                 bytes.size(), bytes.constData());
             notify(request, property);
+            deliveredOnDrop_ = deliveredOnDrop_ || droppedOn_ != XCB_NONE;
             return;
         }
         // The requestor deletes the property to ask for each part: its changes are heard before it can.
@@ -300,9 +336,11 @@ private:
             return false;
         if (event.state != XCB_PROPERTY_DELETE)
             return true;
+        heardFrom_.start();
         if (transfer->ended) {
             const xcb_window_t requestor = transfer->requestor;
             transfers_.erase(transfer);
+            deliveredOnDrop_ = deliveredOnDrop_ || droppedOn_ != XCB_NONE;
             watch(requestor);
             xcb_flush(connection_);
             return true;
@@ -364,9 +402,18 @@ private:
     bool asked_ = false;
     bool refusedAsk_ = false;
     bool finished_ = false;
+    // Whether the data is refused to every ask: its drop was given up on; whether the receiver dropped on has been
+    // given all of it since the drop.
+    bool withdrawn_ = false;
+    bool deliveredOnDrop_ = false;
     xcb_window_t receiver_ = XCB_NONE;
     QElapsedTimer answeredAt_;
     xcb_window_t droppedOn_ = XCB_NONE;
+    // When a receiver last asked for the data or read a part of it; how long the receiver dropped on may say
+    // nothing before its drop is given up, and the check of that.
+    QElapsedTimer heardFrom_;
+    int quietMs_ = 0;
+    QTimer quiet_;
     QPointer<QMimeData> data_;
     XcbDragData::ReadinessOf readiness_;
     std::vector<xcb_selection_request_event_t> held_;
@@ -438,10 +485,10 @@ bool XcbDragData::isRefused()
     return served && served->isRefused();
 }
 
-void XcbDragData::dragEnded(bool dropped, bool droppedHere, bool heldForReceiver)
+void XcbDragData::dragEnded(bool dropped, bool droppedHere, Hold hold, int quietMs)
 {
     if (Server* served = server())
-        served->dragEnded(dropped, droppedHere, heldForReceiver);
+        served->dragEnded(dropped, droppedHere, hold, quietMs);
 }
 
 } // namespace pt

@@ -19,10 +19,14 @@ namespace pt {
 // can carry goes in parts (INCR): the toolkit would send it whole, and the server ends a connection that sends more
 // than one request can carry.
 // A drop that ends without the receiver taking the data is told on, once: given up while a receiver waited for it,
-// refused to the receiver dropped on, reported not done by it, or left unfinished when its window goes.
+// refused to the receiver dropped on, reported not done by it, left unfinished when its window goes, or given up
+// when the receiver dropped on goes quiet before it has finished (stopped, or too busy to read its events).
 class XcbDragData {
 public:
     enum class Readiness { Ready, Pending, Refused };
+    // How a button let go over another application's window was held for its receiver: not at all; until the
+    // receiver took the drop, would take none of it, or no longer waited; or until the hold gave up on it.
+    enum class Hold { None, LetGo, GivenUp };
     // Whether the data of a type can be had at once, later, or not at all.
     using ReadinessOf = std::function<Readiness(const QString& type)>;
 
@@ -46,9 +50,10 @@ public:
     // Whether a receiver asked for data that cannot be made, and was refused it.
     static bool isRefused();
     // The drag has ended, dropped or not, on one of our own windows or elsewhere. A drag not dropped though the
-    // button was held for a receiver that asked for the data is undelivered; a drop elsewhere waits for the
-    // receiver's last word.
-    static void dragEnded(bool dropped, bool droppedHere, bool heldForReceiver);
+    // button was held for a receiver that asked for the data, or whose hold gave up, is undelivered. A drop
+    // elsewhere waits for the receiver's last word while the receiver asks for the data or reads it at least once
+    // every quietMs; past that the wait gives up: the data is refused from then on and the drop is undelivered.
+    static void dragEnded(bool dropped, bool droppedHere, Hold hold, int quietMs);
 };
 
 } // namespace pt

@@ -126,7 +126,7 @@ pt::Result<void> PTExportPresetController::importPresetAtURL(const QString& path
 }
 
 void PTExportPresetController::importPresets(const QStringList& paths,
-                                             std::function<void(const QStringList& notPresets)> completion)
+                                             std::function<void(const QVector<NotImported>& notImported)> completion)
 {
     const QString title = paths.size() == 1 ? QStringLiteral("Importing Preset, please wait...")
                                             : QStringLiteral("Importing Presets, please wait...");
@@ -134,30 +134,39 @@ void PTExportPresetController::importPresets(const QStringList& paths,
     // The folder is resolved here: the current library is the main thread's.
     const QString folder = saveLocation();
     pt::DispatchQueue::global(pt::QueuePriority::High).async([paths, folder, sheet, completion] {
-        QStringList notPresets;
+        QVector<NotImported> notImported;
         for (const QString& path : paths) {
             auto set = PTExportOutputOptionSet::fromFile(path);
-            if (set) {
-                set->filePath.clear();
-                set->refreshIdentifier();
+            if (!set) {
+                const QString reason = set.error().localizedFailureReason();
+                notImported.append({path, QStringLiteral("not an export preset: %1")
+                                              .arg(reason.isEmpty() ? set.error().localizedDescription() : reason)});
+                continue;
             }
-            if (!set || !saveInto(*set, folder))
-                notPresets << QFileInfo(path).fileName();
+            set->filePath.clear();
+            set->refreshIdentifier();
+            if (auto saved = saveInto(*set, folder); !saved)
+                notImported.append({path, QStringLiteral("the preset could not be saved: %1")
+                                              .arg(saved.error().localizedDescription())});
         }
-        pt::DispatchQueue::main().after(1.0, [sheet, completion, notPresets] {
+        pt::DispatchQueue::main().after(1.0, [sheet, completion, notImported] {
             if (sheet) {
                 sheet->setTitle(QStringLiteral("Import Complete"));
-                if (!notPresets.isEmpty())
-                    sheet->setSubTitle(QStringLiteral("Not presets: %1").arg(notPresets.join(QStringLiteral(", "))));
+                if (!notImported.isEmpty()) {
+                    QStringList names;
+                    for (const NotImported& file : notImported)
+                        names << QFileInfo(file.path).fileName();
+                    sheet->setSubTitle(QStringLiteral("Not presets: %1").arg(names.join(QStringLiteral(", "))));
+                }
             }
             PTExportPresetController& controller = sharedController();
             controller.reload();
             pt::NotificationCenter::defaultCenter().post(PresetsWereImportedNotification, &controller);
-            pt::DispatchQueue::main().after(1.0, [sheet, completion, notPresets] {
+            pt::DispatchQueue::main().after(1.0, [sheet, completion, notImported] {
                 if (sheet)
                     sheet->endSession();
                 if (completion)
-                    completion(notPresets);
+                    completion(notImported);
             });
         });
     });

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <mutex>
@@ -43,9 +44,15 @@ public:
     // Reads the file as a preset and saves it into the store under a new identifier; the source stays as it is.
     pt::Result<void> importPresetAtURL(const QString& path, bool purgeCache);
 
+    // A file an import of presets did not take, and why.
+    struct NotImported {
+        QString path;
+        QString reason;
+    };
     // Imports the files behind a progress sheet, off the main thread; then reloads, posts the imported
-    // notification and calls the completion with the names of the files that were not presets.
-    static void importPresets(const QStringList& paths, std::function<void(const QStringList& notPresets)> completion);
+    // notification and calls the completion with the files that were not taken: no presets, or not saved.
+    static void importPresets(const QStringList& paths,
+                              std::function<void(const QVector<NotImported>& notImported)> completion);
     // Asks where to put a copy of the set (with its own identifier) and reveals the written file.
     static void exportPreset(const PTExportOutputOptionSet& set);
     // The path with the extension "ptpreset"; the copy written there gets a new identifier.

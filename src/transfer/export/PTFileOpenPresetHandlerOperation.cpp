@@ -1,6 +1,8 @@
 #include "transfer/export/PTFileOpenPresetHandlerOperation.h"
 
 #include "transfer/export/PTExportPresetController.h"
+#include "transfer/import/PTCorruptImagesSheetController.h"
+#include "ui/PTMainWindow.h"
 
 #include <QFileInfo>
 
@@ -14,5 +16,15 @@ void PTFileOpenPresetHandlerOperation::executeWithDone(const Done& done)
     QStringList paths;
     for (const QUrl& url : urls())
         paths << url.toLocalFile();
-    PTExportPresetController::importPresets(paths, [done](const QStringList&) { done(); });
+    PTExportPresetController::importPresets(paths, [done](const QVector<PTExportPresetController::NotImported>& notImported) {
+        // Listed as an import of icons lists the files it could not take.
+        if (!notImported.isEmpty()) {
+            QVector<PTImporter2::Rejected> rejected;
+            for (const PTExportPresetController::NotImported& file : notImported)
+                rejected.append({file.path, file.reason});
+            PTCorruptImagesSheetController issues(rejected);
+            issues.presentSheetFromWindow(PTMainWindow());
+        }
+        done();
+    });
 }

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDrag>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTimer>
@@ -76,10 +77,11 @@ void PTDraggingManager::poll()
     if (releasedIn_ && !pt::XcbDragData::isAwaited() && !listedSince_.isValid())
         listedSince_.start();
     const bool listed = listedSince_.isValid();
-    if (releasedIn_ && (pt::XcbDragData::isRefused() || !waitedFor() ||
-                        (listed && (pt::XcbDragData::isTaken() || listedSince_.hasExpired(releaseHeldAfterListMs))) ||
-                        heldSince_.hasExpired(mostReleaseHeldMs)))
+    if (releasedIn_ && (pt::XcbDragData::isRefused() || !waitedFor() || (listed && pt::XcbDragData::isTaken())))
         letGo();
+    else if (releasedIn_ && ((listed && listedSince_.hasExpired(releaseHeldAfterListMs)) ||
+                             heldSince_.hasExpired(mostReleaseHeldMs)))
+        giveUp();
     const QPoint at = QCursor::pos();
     const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
     move(at, source_, modifiers);
@@ -121,7 +123,7 @@ bool PTDraggingManager::eventFilter(QObject* watched, QEvent* event)
     releasedIn_ = window;
     releasedAt_ = release->globalPosition();
     releasedWith_ = release->modifiers();
-    held_ = true;
+    hold_ = pt::XcbDragData::Hold::LetGo;
     heldSince_.start();
     listedSince_.invalidate();
     return true;
@@ -140,11 +142,20 @@ void PTDraggingManager::letGo()
                                                         releasedAt_, Qt::LeftButton, Qt::NoButton, releasedWith_));
 }
 
+void PTDraggingManager::giveUp()
+{
+    releasedIn_ = nullptr;
+    hold_ = pt::XcbDragData::Hold::GivenUp;
+    // Let go, the button would drop the icons on a receiver that has not taken them and may never answer.
+    QDrag::cancel();
+}
+
 void PTDraggingManager::end(bool dropped, bool droppedHere)
 {
     if (filtering_)
         QCoreApplication::instance()->removeEventFilter(this);
-    pt::XcbDragData::dragEnded(dropped, droppedHere, std::exchange(held_, false));
+    pt::XcbDragData::dragEnded(dropped, droppedHere, std::exchange(hold_, pt::XcbDragData::Hold::None),
+                               mostReleaseHeldMs);
     filtering_ = releasing_ = false;
     releasedIn_ = nullptr;
     if (timer_)

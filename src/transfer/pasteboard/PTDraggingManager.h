@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/XcbDragData.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointF>
@@ -15,8 +17,9 @@ class QTimer;
 // no dock from which a hidden window could be brought back. A button let go while the receiver under the pointer
 // waits for the drag's files (a large list takes a while to build, and to send and read) is held until the receiver
 // takes the drop, so that the drop goes to it rather than be given up: at most for as long as such a receiver waits,
-// and for a moment once it has the files; not at all once the files are refused to it. A drop so given up is told
-// on as undelivered. Main thread only.
+// and for a moment once it has the files; not at all once the files are refused to it. A hold that gives up ends
+// the drag without a drop: the receiver has not answered, or not taken the files, in all that time. A drop so given
+// up is told on as undelivered, and so is a drop on a receiver that then says nothing for as long. Main thread only.
 class PTDraggingManager : public QObject {
 public:
     // How often the pointer is read while a drag runs its own event loop.
@@ -28,8 +31,8 @@ public:
 
     // Points, along either axis.
     double tolerance = 15;
-    // The longest a let-go button is held for a receiver that waits for the files: a file manager's toolkit gives
-    // up an ask after 30 s.
+    // The longest a let-go button is held for a receiver that waits for the files, and the longest a receiver
+    // dropped on may say nothing before it has the files: a file manager's toolkit gives up an ask after 30 s.
     int mostReleaseHeldMs = 30000;
     // Once the files are given, how long the receiver has to take the drop before the held button goes: a file
     // manager on a busy machine was seen to read a list of 50,000 files for more than two seconds.
@@ -66,6 +69,8 @@ private:
     static bool waitedFor();
     // Lets the held button go, to the window that had it.
     void letGo();
+    // Ends the drag without a drop: the held button is not let go.
+    void giveUp();
 
     QPointF start_;
     bool handled_ = false;
@@ -77,7 +82,7 @@ private:
     QTimer* timer_ = nullptr;
     int polls_ = 0;
     // Whether the manager sees the drag's events before the drag does; the button let go and held, where, since
-    // when and since when no receiver waits for the files; whether it is being let go; whether one was held in this
+    // when and since when no receiver waits for the files; whether it is being let go; how one was held in this
     // drag.
     bool filtering_ = false;
     QPointer<QWindow> releasedIn_;
@@ -86,5 +91,5 @@ private:
     QElapsedTimer heldSince_;
     QElapsedTimer listedSince_;
     bool releasing_ = false;
-    bool held_ = false;
+    pt::XcbDragData::Hold hold_ = pt::XcbDragData::Hold::None;
 };

@@ -37,7 +37,13 @@ public:
         progress(0.5);
         completion_ = std::move(completion);
     }
-    void cancel() override { ++cancels; }
+    // As the real downloads do: a stop ends the download under way within the call, through its completion.
+    void cancel() override
+    {
+        ++cancels;
+        if (completion_)
+            std::exchange(completion_, {})(false);
+    }
     bool pending() const { return bool(completion_); }
     void finish(bool imported)
     {

@@ -2,7 +2,10 @@
 // one command a line:
 //   show    shows the window; answers its X window id
 //   where   answers its place as the toolkit knows it, "X Y"
-//   hold MS the held button waits MS milliseconds for a receiver that has the list to take the drop; answers "held"
+//   sync    handles what the X server has sent so far, and what that gave rise to; answers "synced"
+//   hold MS [MOST]
+//           the held button waits MS milliseconds for a receiver that has the list to take the drop, and at most
+//           MOST milliseconds for one that waits (so long a receiver dropped on may say nothing); answers "held"
 //   drag    drags out of it through the dragging manager far enough to hide it, and ends the drag; answers "ended"
 //           once the X server has every request of it
 //   drop X Y N [MS [LETGO [MISSING]]]
@@ -73,8 +76,17 @@ int main(int argc, char** argv)
         } else if (command == QLatin1String("where")) {
             const QPoint at = window.windowHandle()->position();
             out << at.x() << ' ' << at.y() << Qt::endl;
+        } else if (command == QLatin1String("sync")) {
+            QGuiApplication::sync();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            out << "synced" << Qt::endl;
         } else if (command.startsWith(QLatin1String("hold "))) {
-            PTDraggingManager::sharedManager().releaseHeldAfterListMs = command.mid(5).toInt();
+            PTDraggingManager& manager = PTDraggingManager::sharedManager();
+            const QStringList numbers = command.mid(5).split(u' ', Qt::SkipEmptyParts);
+            manager.releaseHeldAfterListMs = numbers.value(0).toInt();
+            if (numbers.size() > 1)
+                manager.mostReleaseHeldMs = numbers[1].toInt();
             out << "held" << Qt::endl;
         } else if (command.startsWith(QLatin1String("drop "))) {
             std::istringstream numbers(command.mid(5).toStdString());
