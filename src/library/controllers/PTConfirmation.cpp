@@ -5,20 +5,8 @@
 #include "platform/runtime/Defaults.h"
 
 namespace {
+
 InstalledSeam<PTConfirmation> seam;
-} // namespace
-
-void PTConfirmation::install(std::shared_ptr<PTConfirmation> confirmation)
-{
-    seam.install(std::move(confirmation));
-}
-
-std::shared_ptr<PTConfirmation> PTConfirmation::installed()
-{
-    return seam.get();
-}
-
-namespace {
 
 bool confirmed(const QString& title, const QString& text, const QString& suppressionKey,
                const std::function<void()>& confirming)
@@ -38,6 +26,16 @@ bool confirmed(const QString& title, const QString& text, const QString& suppres
 }
 
 } // namespace
+
+void PTConfirmation::install(std::shared_ptr<PTConfirmation> confirmation)
+{
+    seam.install(std::move(confirmation));
+}
+
+std::shared_ptr<PTConfirmation> PTConfirmation::installed()
+{
+    return seam.get();
+}
 
 bool PTConfirmation::confirm(const QString& title, const QString& text, const QString& suppressionKey)
 {

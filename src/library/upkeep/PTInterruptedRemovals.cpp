@@ -8,6 +8,7 @@
 #include "library/upkeep/PTRemovalJournal.h"
 #include "library/upkeep/PackageRemover.h"
 #include "library/upkeep/PackageSetFolder.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/Logging.h"
 #include "platform/store/StoreCoordinator.h"
 
@@ -134,6 +135,17 @@ void removeFoldersOfGoneSets(ObjectContext& context, const QString& libraryPath,
     }
 }
 
+void tell(const Whole& whole, bool stored)
+{
+    // The sets list shows what the main context's controllers hold; a worker's removal reaches it only so.
+    if (stored)
+        PTCollectionController::sharedController().purgeAndNotify({});
+    if (const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed())
+        shell->postNotice(stored ? PTInterruptedRemovals::FinishedTitle : PTInterruptedRemovals::NotFinishedTitle,
+                          (stored ? PTInterruptedRemovals::FinishedMessage : PTInterruptedRemovals::NotFinishedMessage)
+                              .arg(whole.text()));
+}
+
 } // namespace
 
 void PTInterruptedRemovals::tidy(std::function<void()> done)
@@ -155,6 +167,10 @@ void PTInterruptedRemovals::tidy(std::function<void()> done)
         // The files go only once the store no longer names them; else all stays, the journals too, for the next
         // launch to try again.
         const bool stored = whole.isEmpty() || worker.save();
+        // Said as soon as the store holds it, behind the merge of the save: the files of tens of thousands of
+        // icons take their time to go.
+        if (!whole.isEmpty())
+            pt::DispatchQueue::main().async([whole, stored] { tell(whole, stored); });
         if (stored) {
             for (const PTRemovalJournal::Entries& entries : std::as_const(read)) {
                 qCInfo(lcLibrary).noquote() << "ending an interrupted removal of" << entries.files.size()
@@ -166,16 +182,7 @@ void PTInterruptedRemovals::tidy(std::function<void()> done)
             for (const QString& journal : journals)
                 package.remove(journal);
         }
-        return std::function<void()>([whole, stored] {
-            if (whole.isEmpty())
-                return;
-            // The sets list shows what the main context's controllers hold; a worker's removal reaches it only so.
-            if (stored)
-                PTCollectionController::sharedController().purgeAndNotify({});
-            if (const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed())
-                shell->postNotice(stored ? FinishedTitle : NotFinishedTitle,
-                                  (stored ? FinishedMessage : NotFinishedMessage).arg(whole.text()));
-        });
+        return std::function<void()>();
     };
     PTJournalFile::tidy(PTRemovalJournal::FolderName, PTRemovalJournal::Extension, tidying, std::move(done));
 }
