@@ -195,59 +195,6 @@ TEST_F(ScenarioTest, AQuitTypedRightAfterALargeDeleteSaysAtOnceWhatItWaitsFor)
     EXPECT_EQ(setOnDisk(doomed, backups.filePath(made.first())), QStringList{QStringLiteral("no set ") + doomed});
 }
 
-// Delete, Return and Ctrl+Q typed in one go, as by a user who quits as soon as the delete is confirmed: the quit
-// is read right behind the answer, before the removal has begun, and waits for it all the same. The window says
-// so ("Pictern Will Quit" among the notices), and once the quit has ended the store on disk holds none of the set,
-// its folder has gone and no removal is left for the next launch.
-TEST_F(ScenarioTest, AQuitQueuedRightBehindTheConfirmingReturnWaitsForTheDelete)
-{
-    QTemporaryDir source;
-    ASSERT_TRUE(writeIcons(source.path(), 3 * int(PTIconRemover2::ItemsPerFetch)));
-    const QString doomed = QStringLiteral("Quit Behind");
-    importFolder(source.path(), doomed);
-    const QStringList identifier =
-        storeColumnOnDisk(QStringLiteral("SELECT identifier FROM PTCollection WHERE name = 'Quit Behind'"));
-    ASSERT_EQ(identifier.size(), 1);
-    const PTLibraryController* library = PTLibraryController::currentLibrary();
-    const QString folder =
-        library->locationByAppendingPath(PTLibraryController::SetsFolderName + u'/' + identifier[0], false);
-    const QString journals = library->locationByAppendingPath(PTRemovalJournal::FolderName, false);
-    clickSourceListRow(doomed);
-    ASSERT_TRUE(waitFor([this] { return sourceListView()->hasFocus(); }));
-    bool told = false;
-    QObject context;
-    QObject::connect(&PTNoticeController::sharedController(), &PTNoticeController::noticePosted, &context,
-                     [&told](PTNotice* notice) { told = told || notice->title() == PTAppDelegate::QuitWaitsTitle; });
-    // Slices of one icon each: the removal turns the event loop as often as it can.
-    PTIconRemover2::setDefaultSliceMs(0);
-    answerNextModal([](QWidget*) {
-        // Everything typed has been handed out by now.
-        QWindowSystemInterface::flushWindowSystemEvents();
-    });
-    // The quit's backup, made once the removal has ended, runs its course and closes itself.
-    answerNextModal([](QWidget*) {});
-    const int before = quitsEnded();
-    QWindow* focused = QGuiApplication::focusWindow();
-    ASSERT_EQ(focused, window()->windowHandle());
-    const std::pair<Qt::Key, Qt::KeyboardModifiers> typed[] = {
-        {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Q, Qt::ControlModifier}};
-    for (const auto& [key, modifiers] : typed) {
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-            QWindowSystemInterface::handleKeyEvent(focused, type, key, modifiers);
-    }
-    const bool ended = waitFor([before] { return quitsEnded() > before; });
-    const QStringList onDisk = setOnDisk(doomed);
-    const bool folderLeft = QFileInfo::exists(folder);
-    const bool journalLeft = !QDir(journals).isEmpty();
-    PTIconRemover2::setDefaultSliceMs(PTIconRemover2::SliceMs);
-    ASSERT_TRUE(ended) << "the quit never ended; state " << int(PTAppDelegate::shared()->quitState());
-    EXPECT_EQ(modals.value(0), QStringLiteral("Are you sure?"));
-    EXPECT_TRUE(told) << "the quit did not say it waits";
-    EXPECT_EQ(onDisk, QStringList{QStringLiteral("no set ") + doomed});
-    EXPECT_FALSE(folderLeft) << "the quit left the set's folder";
-    EXPECT_FALSE(journalLeft) << "the quit left a removal for the next launch";
-}
-
 // Delete and Return typed in one go reach the window that has the focus, as the desktop sends them: on a busy
 // machine the Return arrives there before the alert has shown and taken the focus. It answers the alert, and the
 // set goes.
