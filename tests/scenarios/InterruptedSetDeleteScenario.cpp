@@ -82,14 +82,18 @@ TEST_F(InterruptedSetDeleteScenario, TheLaunchAfterASetsDeleteWasCutShortFinishe
     EXPECT_FALSE(sourceListTitles().contains(QStringLiteral("Many")));
     EXPECT_EQ(setOnDisk(QStringLiteral("Many")), QStringList{QStringLiteral("no set Many")});
     EXPECT_EQ(storeColumnOnDisk(QStringLiteral("SELECT count(*) FROM PTItem")), QStringList{QStringLiteral("0")});
+    // The files go after the store no longer names them, and after the notice.
     const PTLibraryController* library = PTLibraryController::currentLibrary();
-    QStringList left;
-    for (QDirIterator it(library->locationByAppendingPath(PTLibraryController::SetsFolderName, false),
-                         QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-         it.hasNext();)
-        left << it.next();
-    EXPECT_EQ(left, QStringList());
-    EXPECT_EQ(PTRemovalJournal::journalsIn(library->path()), QStringList());
+    const auto left = [library] {
+        QStringList entries;
+        for (QDirIterator it(library->locationByAppendingPath(PTLibraryController::SetsFolderName, false),
+                             QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             it.hasNext();)
+            entries << it.next();
+        return entries;
+    };
+    EXPECT_TRUE(waitFor([&] { return left().isEmpty() && PTRemovalJournal::journalsIn(library->path()).isEmpty(); }))
+        << left().join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace
