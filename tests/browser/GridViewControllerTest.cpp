@@ -657,10 +657,10 @@ TEST_F(GridViewControllerTest, DeleteOfThousandsAsksBeforeReadingThemThenRemoves
     }
     struct Asking : pt::test::FakeConfirmation {
         std::function<void()> asking;
-        Answer ask(const QString& title, const QString& text) override
+        Answer ask(const QString& title, const QString& text, const std::function<void()>& confirming) override
         {
             asking();
-            return FakeConfirmation::ask(title, text);
+            return FakeConfirmation::ask(title, text, confirming);
         }
     };
     auto asking = std::make_shared<Asking>();

@@ -24,9 +24,11 @@ class FakeConfirmation : public PTConfirmation {
 public:
     Answer answer;
     QStringList asked;
-    Answer ask(const QString& title, const QString& text) override
+    Answer ask(const QString& title, const QString& text, const std::function<void()>& confirming) override
     {
         asked << title + QLatin1Char('|') + text;
+        if (answer.confirmed)
+            confirming();
         return answer;
     }
 };

@@ -5,6 +5,7 @@
 #include "platform/ui/ModalRunner.h"
 
 #include "library/controllers/PTConfirmation.h"
+#include "library/upkeep/PTQuitHold.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
@@ -85,6 +86,33 @@ TEST_F(AlertControllerTest, TheLibrarysConfirmationAsksThroughTheAlert)
     answerWith(QMessageBox::Ok, true);
     EXPECT_TRUE(PTConfirmation::confirm(QStringLiteral("Delete?"), QStringLiteral("The set goes."), Key));
     EXPECT_TRUE(pt::Defaults::standard().boolForKey(Key));
+    PTConfirmation::install(nullptr);
+}
+
+// A quit typed right behind the answer is read in the alert's own turn of the event loop, before the question
+// returns: the hold on quitting is taken as OK is pressed, and only then. A confirmation the user chose not to be
+// asked again holds as well.
+TEST_F(AlertControllerTest, TheLibrarysConfirmationHoldsQuittingFromTheMomentOkIsPressed)
+{
+    PTInterfaceKit::installLibrarySeams();
+    for (const QMessageBox::StandardButton button : {QMessageBox::Ok, QMessageBox::Cancel}) {
+        SCOPED_TRACE(button == QMessageBox::Ok ? "OK" : "Cancel");
+        std::optional<bool> heldInTheAlertsTurn;
+        pt::ModalRunner::setHook([&](QWidget* window) {
+            qobject_cast<QMessageBox*>(window)->button(button)->click();
+            heldInTheAlertsTurn = PTQuitHold::isHeld();
+        });
+        std::shared_ptr<PTQuitHold> hold =
+            PTConfirmation::confirmHolding(QStringLiteral("Delete?"), QStringLiteral("The set goes."), Key);
+        EXPECT_EQ(heldInTheAlertsTurn, button == QMessageBox::Ok);
+        EXPECT_EQ(bool(hold), button == QMessageBox::Ok);
+        hold.reset();
+        EXPECT_FALSE(PTQuitHold::isHeld());
+    }
+    pt::Defaults::standard().set(Key, true);
+    pt::ModalRunner::setHook([](QWidget*) { ADD_FAILURE() << "asked although the user chose not to be"; });
+    EXPECT_TRUE(PTConfirmation::confirmHolding(QStringLiteral("Delete?"), QStringLiteral("The set goes."), Key));
+    EXPECT_FALSE(PTQuitHold::isHeld());
     PTConfirmation::install(nullptr);
 }
 

@@ -277,18 +277,21 @@ QVector<PTItem*> PTCollectionController::moveItems(const QVector<PTItem*>& items
 
 bool PTCollectionController::deleteCollection(PTCollection* set)
 {
-    if (!set->removeable() || !PTLibraryAcceptsChanges()
-        || !PTConfirmation::confirm(QCoreApplication::translate("PTCollectionController", "Are you sure?"),
-                                    QCoreApplication::translate("PTCollectionController",
-                                                                "Are you sure you want to delete this set?"),
-                                    DeleteSuppressionKey))
+    if (!set->removeable() || !PTLibraryAcceptsChanges())
+        return false;
+    // A quit asked once the delete is confirmed, before the removal starts (and takes a hold of its own), waits for
+    // it: the confirmed delete is done.
+    std::shared_ptr<PTQuitHold> hold = PTConfirmation::confirmHolding(
+        QCoreApplication::translate("PTCollectionController", "Are you sure?"),
+        QCoreApplication::translate("PTCollectionController", "Are you sure you want to delete this set?"),
+        DeleteSuppressionKey);
+    if (!hold)
         return false;
     removeCollection(set);
     sheet_ = PTLibraryShell::presentSheet(QCoreApplication::translate("PTCollectionController", "Removing Set..."));
     const pt::store::ObjectID id = set->objectID();
-    // A quit asked before the removal starts (and takes a hold of its own) waits for it: the confirmed delete is done.
     PTDispatchAfter(
-        [this, id, hold = std::make_shared<PTQuitHold>()] {
+        [this, id, hold = std::move(hold)] {
             pt::store::ObjectContext* context = PTMainManagedObjectContext();
             PTCollection* set = context ? PTCollection::from(context->existingObjectWithID(id)) : nullptr;
             if (!set)
@@ -332,11 +335,14 @@ bool PTCollectionController::deleteItemsAlerted(const QVector<PTItem*>& items, c
                                                 const Handler& completion)
 {
     const QString what = items.size() == 1 ? QStringLiteral("this item") : QStringLiteral("these items");
-    if (!PTLibraryAcceptsChanges()
-        || !PTConfirmation::confirm(
-            QCoreApplication::translate("PTCollectionController", "Are you sure?"),
-            QCoreApplication::translate("PTCollectionController", "Are you sure you want to delete %1?").arg(what),
-            DeleteSuppressionKey))
+    if (!PTLibraryAcceptsChanges())
+        return false;
+    // Held until the remover holds: a quit typed right behind the answer waits for the removal.
+    const std::shared_ptr<PTQuitHold> hold = PTConfirmation::confirmHolding(
+        QCoreApplication::translate("PTCollectionController", "Are you sure?"),
+        QCoreApplication::translate("PTCollectionController", "Are you sure you want to delete %1?").arg(what),
+        DeleteSuppressionKey);
+    if (!hold)
         return false;
     if (beforeDelete)
         beforeDelete();

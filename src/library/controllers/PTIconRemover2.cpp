@@ -102,8 +102,11 @@ bool PTIconRemover2::defaultRemovalForItems(const Objects& objects, Handler befo
     // A read-only library is said before anything is asked.
     if (!PTLibraryAcceptsChanges())
         return false;
-    if (!PTConfirmation::confirm(tr("Are you sure?"), tr("Are you sure you wish to remove the selected items?"),
-                                 PTCollectionController::DeleteSuppressionKey))
+    // Held from the moment the user confirms until the remover holds: a quit typed right behind the answer waits.
+    const std::shared_ptr<PTQuitHold> hold = PTConfirmation::confirmHolding(
+        tr("Are you sure?"), tr("Are you sure you wish to remove the selected items?"),
+        PTCollectionController::DeleteSuppressionKey);
+    if (!hold)
         return false;
     std::shared_ptr<PTProgressSheet> sheet = PTLibraryShell::presentSheet(tr("Removing Selected Items..."));
     if (beforeRemoval)
@@ -180,6 +183,7 @@ void PTIconRemover2::process()
         }
     }
     total_ = countObjects(items, sets, groups, expectedFiles_);
+    recordWholeRemoval(sets, groups);
     if (!items.isEmpty())
         processItems(items);
     if (!sets.isEmpty())
@@ -217,6 +221,20 @@ qsizetype PTIconRemover2::countObjects(const QVector<ObjectID>& items, const QVe
         pending.append(group->groups());
     }
     return count;
+}
+
+void PTIconRemover2::recordWholeRemoval(const QVector<ObjectID>& sets, const QVector<ObjectID>& groups)
+{
+    QStringList folders;
+    for (const ObjectID& id : sets)
+        if (PTCollection* set = PTCollection::from(resolve(id)))
+            folders << set->formattedDirectory();
+    QStringList uris;
+    for (const ObjectID& id : groups)
+        // A group never stored has nothing to finish at the next launch.
+        if (!id.isTemporary())
+            uris << id.uriString();
+    files_.recordWholeRemoval(folders, uris);
 }
 
 void PTIconRemover2::processItems(const QVector<ObjectID>& ids)

@@ -114,6 +114,14 @@ struct PTStoredFileMove::Batches {
     qsizetype keptFiles = 0;
     qsizetype keptFolderCount = 0;
 
+    // The change's journal, made with its first record.
+    PTRemovalJournal& journalled()
+    {
+        if (!journal)
+            journal = std::make_shared<PTRemovalJournal>();
+        return *journal;
+    }
+
     void kept(const QVector<Kept>& entries)
     {
         for (const Kept& entry : entries) {
@@ -170,12 +178,17 @@ void PTStoredFileMove::removeOnceStored(const QStringList& paths)
     // Without a library there is no folder: nothing to remove.
     if (paths.isEmpty() || !PTLibraryController::currentLibrary())
         return;
-    if (!batches_->journal)
-        batches_->journal = std::make_shared<PTRemovalJournal>();
-    batches_->journal->record(paths);
+    batches_->journalled().record(paths);
     for (const QString& path : paths)
         if (!path.isEmpty())
             removals_.append(path);
+}
+
+void PTStoredFileMove::recordWholeRemoval(const QStringList& setFolders, const QStringList& groupUris)
+{
+    if ((setFolders.isEmpty() && groupUris.isEmpty()) || !PTLibraryController::currentLibrary())
+        return;
+    batches_->journalled().recordWhole(setFolders, groupUris);
 }
 
 void PTStoredFileMove::replaceOnceStored(PTItem* item, const QString& oldFile, Restore restore)
@@ -270,8 +283,6 @@ void PTStoredFileMove::restore(const QVector<Replacement>& replacements, Batches
         return;
     // A failed write keeps its changes, and a save already queued behind it may store the new name after all:
     // the new file stays beside the old one, and the next launch removes whichever no stored item names.
-    if (!batches.journal)
-        batches.journal = std::make_shared<PTRemovalJournal>();
-    batches.journal->record(kept);
+    batches.journalled().record(kept);
     qCWarning(lcLibrary) << "kept" << kept.size() << "new files beside the old ones: the change was not stored";
 }

@@ -7,6 +7,8 @@
 namespace {
 
 const QByteArray PathRecord = QByteArrayLiteral("remove ");
+const QByteArray WholeSetRecord = QByteArrayLiteral("set ");
+const QByteArray WholeGroupRecord = QByteArrayLiteral("group ");
 
 QString currentLibraryPath()
 {
@@ -29,23 +31,42 @@ bool PTRemovalJournal::record(const QString& path)
 
 qsizetype PTRemovalJournal::record(const QStringList& paths)
 {
+    QByteArray records;
+    const qsizetype count = pathRecords(PathRecord, paths, 0, records);
+    if (count > 0)
+        file_.append(records);
+    return count;
+}
+
+void PTRemovalJournal::recordWhole(const QStringList& setFolders, const QStringList& groupUris)
+{
+    QByteArray records;
+    pathRecords(WholeSetRecord, setFolders, 1, records);
+    for (const QString& uri : groupUris)
+        records += WholeGroupRecord + uri.toUtf8() + '\n';
+    if (!records.isEmpty())
+        file_.append(records);
+}
+
+qsizetype PTRemovalJournal::pathRecords(const QByteArray& kind, const QStringList& paths, int depth,
+                                        QByteArray& records) const
+{
     if (library_.isEmpty())
         return 0;
-    QByteArray records;
     qsizetype count = 0;
     for (const QString& path : paths) {
         // The paths a removal makes are clean; only another is cleaned first.
-        const bool clean = PTJournalFile::depthBelow(path, setsFolder_) > 0;
-        const QString cleaned = clean ? QString() : QDir::cleanPath(path);
-        if (!clean && PTJournalFile::depthBelow(cleaned, setsFolder_) == 0)
+        int found = PTJournalFile::depthBelow(path, setsFolder_);
+        const QString cleaned = found > 0 ? QString() : QDir::cleanPath(path);
+        if (found == 0)
+            found = PTJournalFile::depthBelow(cleaned, setsFolder_);
+        if (found == 0 || (depth != 0 && found != depth))
             continue;
-        records += PathRecord;
-        records += file_.encodedPath(clean ? path : cleaned);
+        records += kind;
+        records += file_.encodedPath(cleaned.isEmpty() ? path : cleaned);
         records += '\n';
         ++count;
     }
-    if (count > 0)
-        file_.append(records);
     return count;
 }
 
@@ -66,13 +87,19 @@ std::optional<PTRemovalJournal::Entries> PTRemovalJournal::read(const QString& j
         return std::nullopt;
     Entries entries;
     for (const QByteArray& line : *lines) {
-        if (!line.startsWith(PathRecord))
+        if (line.startsWith(WholeGroupRecord)) {
+            entries.wholeGroups << QString::fromUtf8(line.mid(WholeGroupRecord.size()));
             continue;
-        const QString path = PTJournalFile::decodedPath(line.mid(PathRecord.size()), libraryPath);
+        }
+        const bool whole = line.startsWith(WholeSetRecord);
+        if (!whole && !line.startsWith(PathRecord))
+            continue;
+        const QByteArray& kind = whole ? WholeSetRecord : PathRecord;
+        const QString path = PTJournalFile::decodedPath(line.mid(kind.size()), libraryPath);
         const int depth = PTJournalFile::depthInSets(path, libraryPath);
         if (depth == 1)
-            entries.folders << path;
-        else if (depth == 2)
+            (whole ? entries.wholeSets : entries.folders) << path;
+        else if (depth == 2 && !whole)
             entries.files << path;
     }
     return entries;

@@ -10,7 +10,8 @@
 // What one change that removes library files (a removal of items, sets and groups, a move of items) is about to
 // remove, in a file of the library package: each file or set folder is recorded before the store stops naming it,
 // and the journal goes once the files are gone. A change killed between its save and the end of its removals
-// leaves files no item names; the next launch removes them from the journal (PTInterruptedRemovals). Records
+// leaves files no item names; the next launch removes them from the journal (PTInterruptedRemovals). A removal
+// of sets and groups names them before its first save: one killed half way is finished at the next launch. Records
 // may come from any thread.
 class PTRemovalJournal {
 public:
@@ -24,6 +25,10 @@ public:
         QStringList files;
         // Set folders (absolute paths).
         QStringList folders;
+        // The folders (absolute paths) of the sets, and the URIs of the groups, that a confirmed removal takes
+        // with all they hold.
+        QStringList wholeSets;
+        QStringList wholeGroups;
     };
 
     PTRemovalJournal();
@@ -32,6 +37,8 @@ public:
     bool record(const QString& path);
     // Records the paths as record does, in one write; answers how many were recorded.
     qsizetype record(const QStringList& paths);
+    // The sets (by their folders, as record takes them) and groups a removal takes whole, in one write.
+    void recordWhole(const QStringList& setFolders, const QStringList& groupUris);
     // Everything recorded is gone (or stays for a reason of its own): the journal goes.
     void finish();
 
@@ -41,6 +48,10 @@ public:
     static std::optional<Entries> read(const QString& journal, const QString& libraryPath);
 
 private:
+    // The records of the paths that lie in the sets folder at the depth (1 for a set folder, 2 for a file right
+    // inside one, 0 for either), and how many there are.
+    qsizetype pathRecords(const QByteArray& kind, const QStringList& paths, int depth, QByteArray& records) const;
+
     PTJournalFile file_;
     QString library_;
     QString setsFolder_;

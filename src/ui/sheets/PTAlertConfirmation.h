@@ -5,5 +5,5 @@
 // The library's confirmation question, asked with the suppressible alert.
 class PTAlertConfirmation : public PTConfirmation {
 public:
-    Answer ask(const QString& title, const QString& text) override;
+    Answer ask(const QString& title, const QString& text, const std::function<void()>& confirming) override;
 };

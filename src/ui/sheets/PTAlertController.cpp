@@ -29,7 +29,8 @@ void PTAlertController::presentAlertWithTitle(const QString& title, const QStrin
     presentAlertWithTitle(title, text, true, suppressionButtonKey, completion);
 }
 
-PTAlertController::Answer PTAlertController::run(const QString& title, const QString& text, bool hasCancelButton)
+PTAlertController::Answer PTAlertController::run(const QString& title, const QString& text, bool hasCancelButton,
+                                                 const std::function<void()>& confirming)
 {
     QMessageBox box;
     box.setAccessibleName(title);
@@ -46,6 +47,11 @@ PTAlertController::Answer PTAlertController::run(const QString& title, const QSt
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     ok->setAccessibleName(ok->text());
     box.setDefaultButton(ok);
+    if (confirming)
+        QObject::connect(&box, &QMessageBox::buttonClicked, &box, [ok, confirming](QAbstractButton* button) {
+            if (button == ok)
+                confirming();
+        });
     if (hasCancelButton)
         box.addButton(QMessageBox::Cancel)->setAccessibleName(QCoreApplication::translate("PTAlertController", "Cancel"));
     pt::ModalRunner::run(&box, Qt::ApplicationModal);

@@ -23,6 +23,8 @@ public:
     static void presentAlertWithTitle(const QString& title, const QString& text, const QString& suppressionButtonKey,
                                       const Completion& completion);
 
-    // The alert alone: what the user pressed and whether the box was ticked.
-    static Answer run(const QString& title, const QString& text, bool hasCancelButton);
+    // The alert alone: what the user pressed and whether the box was ticked. `confirming`, when given, runs as OK
+    // is pressed, in the turn of the event loop that read the press: before any key typed behind it.
+    static Answer run(const QString& title, const QString& text, bool hasCancelButton,
+                      const std::function<void()>& confirming = {});
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/PTLibraryController.h"
+#include "library/entities/PTCollection.h"
 #include "library/entities/PTGroup.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
@@ -40,15 +41,18 @@ public:
         return true;
     }
 
-    // The stored group of that name; null when there is none.
-    static PTGroup* group(const QString& name)
+    // The stored group or set of that name; null when there is none.
+    template <class Entity>
+    static Entity* named(const QString& name)
     {
         pt::store::FetchRequest request;
-        request.entityName = PTGroup::EntityName;
+        request.entityName = Entity::EntityName;
         request.predicate = *pt::store::Predicate::parse(QStringLiteral("name=%@"), {name});
-        const auto groups = PTMainManagedObjectContext()->fetch(request);
-        return groups && !groups->isEmpty() ? PTGroup::from(groups->front()) : nullptr;
+        const auto found = PTMainManagedObjectContext()->fetch(request);
+        return found && !found->isEmpty() ? Entity::from(found->front()) : nullptr;
     }
+
+    static PTGroup* group(const QString& name) { return named<PTGroup>(name); }
 
     // Ends the process on the spot, as a crash or the user's kill -9 does.
     [[noreturn]] static void die()

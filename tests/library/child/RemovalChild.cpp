@@ -1,5 +1,5 @@
-// A process of its own that removes a group of a library with everything in it, for tests that kill a removal on
-// purpose. It kills itself with SIGKILL at the point named by its last argument:
+// A process of its own that removes a group of a library with everything in it (or a set, when no group has the
+// name), for tests that kill a removal on purpose. It kills itself with SIGKILL at the point named by its last argument:
 //   deleted:<n>  once n items are deleted in the main context
 //   storing:<n>  as the deletion of the n-th item is written to the store file: its slice is journalled, its save
 //                not committed
@@ -7,7 +7,7 @@
 //   removing     as the group's files go, once one has gone and before the next goes
 //   never        not at all; prints "done" when the removal has ended
 // With a fourth argument, the removal works in slices of that many milliseconds (0: a slice, and a save, per object).
-// Usage: removal_child <library package> <name of the group> <point> [slice ms]
+// Usage: removal_child <library package> <name of the group or set> <point> [slice ms]
 #include "ChildLibrary.h"
 #include "StoreRowKill.h"
 
@@ -87,10 +87,11 @@ int main(int argc, char** argv)
         return 3;
     pt::store::ObjectContext& context = *PTMainManagedObjectContext();
     PTGroup* group = ChildLibrary::group(arguments.at(2));
-    if (!group)
+    PTCollection* single = group ? nullptr : ChildLibrary::named<PTCollection>(arguments.at(2));
+    if (!group && !single)
         return 4;
     QStringList files;
-    for (PTCollection* set : group->sets())
+    for (PTCollection* set : group ? group->sets() : QVector<PTCollection*>{single})
         for (PTItem* item : set->items())
             files << item->fileURL().toLocalFile();
 
@@ -117,7 +118,8 @@ int main(int argc, char** argv)
     }
 
     QTextStream out(stdout);
-    std::shared_ptr<PTIconRemover2> remover = PTIconRemover2::create({group});
+    std::shared_ptr<PTIconRemover2> remover =
+        PTIconRemover2::create({group ? static_cast<pt::store::ManagedObject*>(group) : single});
     if (arguments.size() == 5)
         remover->setSliceMs(arguments.at(4).toInt());
     remover->setCompletionHandler([&out] {

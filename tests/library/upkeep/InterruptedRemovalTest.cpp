@@ -1,5 +1,6 @@
 // Removals killed with SIGKILL in a process of their own, at several points, and the launch that follows: every
 // item the store names keeps its file at every moment, and the next launch removes the files of removed items.
+#include "FakeLibraryShell.h"
 #include "LibraryTestSupport.h"
 #include "StoreTestSupport.h"
 
@@ -113,6 +114,8 @@ protected:
         return {missing, unnamed};
     }
 
+    std::shared_ptr<pt::test::FakeLibraryShell> shell = std::make_shared<pt::test::FakeLibraryShell>();
+
     QStringList foldersOfNoSet()
     {
         QSet<QString> named;
@@ -128,6 +131,17 @@ protected:
         return folders;
     }
 
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        PTLibraryShell::install(shell);
+    }
+    void TearDown() override
+    {
+        PTLibraryShell::install(nullptr);
+        LibraryTest::TearDown();
+    }
+
     void relaunch()
     {
         openLibrary();
@@ -137,18 +151,22 @@ protected:
     }
 };
 
-TEST_F(InterruptedRemoval, AKilledRemovalLeavesEachIconWholeOrGone)
+// Killed at any point after it began, a removal of a group or a set leaves each icon whole or gone; the next
+// launch finishes it, so that nothing of what was confirmed comes back, and says what it took out then.
+TEST_F(InterruptedRemoval, AKilledRemovalIsFinishedAtTheNextLaunch)
 {
     PTCollection* keep = makeSet("Keep");
     makeItem(keep, "Kept", "kept.svg");
     saveAndWait();
     struct Case {
         const char* point;
-        // How many of the group's items the store may hold after the kill: all, none, or any number.
+        // How many of the removed items the store may hold after the kill: all, none, or any number.
         qint64 atLeast;
         qint64 atMost;
         // The child's slices: its own length when empty; 0 saves after each object, so a set goes in many saves.
         const char* sliceMs = "";
+        // A set of its own rather than a group of two sets.
+        bool set = false;
     };
     const Case cases[] = {
         {"deleted:1", GroupItems, GroupItems}, // nothing saved yet
@@ -162,34 +180,67 @@ TEST_F(InterruptedRemoval, AKilledRemovalLeavesEachIconWholeOrGone)
         {"stored:200", 0, GroupItems - 200, "0"},
         {"storing:201", GroupItems - 200, GroupItems, "0"},
         {"removing", 0, GroupItems - 1, "0"},
+        // A set alone, as the sets list deletes it, cut short half way through its icons.
+        {"stored:300", 0, OuterItems - 300, "0", true},
+        {"deleted:1", OuterItems, OuterItems, "", true},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(std::string(test.point) + " in slices of " + test.sliceMs);
+        SCOPED_TRACE(std::string(test.point) + " in slices of " + test.sliceMs + (test.set ? " of a set" : ""));
         const QString sliced = *test.sliceMs ? QStringLiteral(" in slices of %1 ms").arg(test.sliceMs) : QString();
-        const QString group = QStringLiteral("Doomed %1%2").arg(test.point, sliced);
-        makeGroup(group);
+        const QString doomed = QStringLiteral("Doomed %1%2%3").arg(test.point, sliced, test.set ? " set" : "");
+        if (test.set) {
+            fill(doomed, nullptr, OuterItems);
+            saveAndWait();
+        } else {
+            makeGroup(doomed);
+        }
         closeLibrary();
-        const QByteArray printed = removeInChild(group, test.point, test.sliceMs);
+        const QByteArray printed = removeInChild(doomed, test.point, test.sliceMs);
         EXPECT_EQ(printed, test.point == QLatin1String("never") ? "done" : "");
 
         // As the kill left it: every stored item has its file.
         openLibrary();
-        const qint64 stored = storedItemsOf(group);
+        const qint64 stored = storedItemsOf(doomed);
         EXPECT_GE(stored, test.atLeast);
         EXPECT_LE(stored, test.atMost);
         EXPECT_EQ(missingAndUnnamed().first, QStringList());
         const QStringList journals = PTRemovalJournal::journalsIn(libraryPath());
         EXPECT_EQ(journals.isEmpty(), test.point == QLatin1String("never")) << journals.join(' ').toStdString();
+        const QString store = PTLibraryController::currentLibrary()->persistantStoreCoordinatorPath();
+        const auto storedNamed = [&](const char* table) {
+            return queryStore(store, QStringLiteral("SELECT count(*) FROM %1 WHERE name LIKE '%2%'").arg(table, doomed))
+                .toLongLong();
+        };
+        const qint64 sets = storedNamed("PTCollection");
+        const qint64 groups = storedNamed("PTGroup");
         closeLibrary();
 
-        // The next launch removes what no item names any more, and nothing else.
+        // The next launch takes out what the removal had left, and removes what no item names any more, and
+        // nothing else.
         relaunch();
-        EXPECT_EQ(storedItemsOf(group), stored);
+        EXPECT_EQ(storedItemsOf(doomed), 0);
+        EXPECT_EQ(storedNamed("PTCollection"), 0);
+        EXPECT_EQ(storedNamed("PTGroup"), 0);
         const auto [missing, unnamed] = missingAndUnnamed();
         EXPECT_EQ(missing, QStringList());
         EXPECT_EQ(unnamed, QStringList());
         EXPECT_EQ(PTRemovalJournal::journalsIn(libraryPath()), QStringList());
         EXPECT_EQ(foldersOfNoSet(), QStringList());
+        EXPECT_EQ(queryStore(store, QStringLiteral("SELECT count(*) FROM PTItem WHERE name = 'Kept'")), "1");
+        // Said when the store still held some of it.
+        QStringList told;
+        if (sets + groups > 0) {
+            QStringList parts;
+            if (sets > 0)
+                parts << QStringLiteral("%1 set%2").arg(sets).arg(sets == 1 ? "" : "s");
+            if (groups > 0)
+                parts << QStringLiteral("%1 group%2").arg(groups).arg(groups == 1 ? "" : "s");
+            told << PTInterruptedRemovals::FinishedTitle + " | "
+                        + PTInterruptedRemovals::FinishedMessage.arg(
+                            parts.join(" and ") + QStringLiteral(" with %1 icons").arg(stored));
+        }
+        EXPECT_EQ(shell->notices, told);
+        shell->notices.clear();
     }
 }
 
