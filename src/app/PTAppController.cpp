@@ -19,8 +19,8 @@
 #include "browser/views/PTToolbarFilterControl.h"
 #include "platform/ui/WindowFrameAutosave.h"
 #include "platform/ui/WindowPlacement.h"
-#include "sidebar/PTSourceListColumn.h"
-#include "sidebar/inspector/PTInspectorColumn.h"
+#include "sidebar/PTSourceListSidebar.h"
+#include "sidebar/inspector/PTInspectorSidebar.h"
 #include "ui/PTMainWindow.h"
 
 #include <QApplication>
@@ -106,6 +106,18 @@ PTAppController::~PTAppController()
     // The controller deletes its own views, which leave the window's column as they go.
     grid_.reset();
     window_.reset();
+}
+
+PTSourceListController* PTAppController::sourceListController() const
+{
+    const auto column = std::dynamic_pointer_cast<PTSourceListSidebar>(PTSourceListColumn::installed());
+    return column ? column->controller() : nullptr;
+}
+
+PTSideBarController* PTAppController::sideBarController() const
+{
+    const auto column = std::dynamic_pointer_cast<PTInspectorSidebar>(PTInspectorColumn::installed());
+    return column ? column->controller() : nullptr;
 }
 
 void PTAppController::makeActiveApplication()

@@ -11,6 +11,8 @@ class PTGridColumn;
 class PTGridViewController;
 class PTMenuItemsController;
 class PTSearchController;
+class PTSideBarController;
+class PTSourceListController;
 class PTSplitViewController;
 class PTToolbarController;
 class PTWindow;
@@ -38,6 +40,9 @@ public:
     PTGridColumn* gridColumn() const { return gridColumn_; }
     QWidget* sourceListColumn() const { return sourceList_; }
     QWidget* inspectorColumn() const { return inspector_; }
+    // The controllers of the two side columns; null where a placeholder stands in for the column.
+    PTSourceListController* sourceListController() const;
+    PTSideBarController* sideBarController() const;
 
     // Shows the main window and makes it active when it is hidden or minimised; a shown one is left where it is.
     void makeActiveApplication();

@@ -120,6 +120,8 @@ TEST_F(MainWindowTest, ThreeColumnsUnderTheToolbarInBothThemes)
     EXPECT_EQ(PTWindow::contentTopMargin(), 0);
     auto* sets = qobject_cast<QListWidget*>(controller->sourceListColumn());
     ASSERT_NE(sets, nullptr);
+    EXPECT_EQ(controller->sourceListController(), nullptr) << "placeholders stand in for the side columns";
+    EXPECT_EQ(controller->sideBarController(), nullptr);
     const QList<QListWidgetItem*> arrows = sets->findItems(QStringLiteral("Arrows"), Qt::MatchExactly);
     ASSERT_EQ(arrows.size(), 1);
     sets->setCurrentItem(arrows.first());

@@ -4,6 +4,9 @@
 #include "app/PTSplashOnboardingController.h"
 #include "app/PTSplitViewController.h"
 #include "platform/runtime/Defaults.h"
+#include "sidebar/PTSourceListController.h"
+#include "sidebar/PTSourceListView.h"
+#include "sidebar/inspector/PTSideBarController.h"
 
 #include <QAction>
 #include <QSplitter>
@@ -21,6 +24,11 @@ TEST_F(ColumnsScenario, TheViewMenuAndCtrlIHideAndShowTheSideColumns)
     const auto view = [this](const QString& title) { return menuItem(QStringLiteral("View"), title) != nullptr; };
     ASSERT_TRUE(sourceList()->isVisible());
     ASSERT_TRUE(inspector()->isVisible());
+    // The window answers the controllers of the columns it shows.
+    ASSERT_NE(app().sourceListController(), nullptr);
+    ASSERT_NE(app().sideBarController(), nullptr);
+    EXPECT_TRUE(sourceList()->isAncestorOf(app().sourceListController()->view()));
+    EXPECT_TRUE(inspector()->isAncestorOf(app().sideBarController()->containerView()));
     EXPECT_TRUE(view(QStringLiteral("Hide Sets")));
     EXPECT_TRUE(view(QStringLiteral("Hide Inspector")));
     EXPECT_EQ(menuItem(QStringLiteral("View"), QStringLiteral("Hide Inspector"))->shortcut(),
