@@ -10,6 +10,7 @@
 #include "app/PTNoticeController.h"
 #include "app/PTNotificationCenter.h"
 #include "app/PTOpenedItemsCoalescer.h"
+#include "app/PTQuitShortcut.h"
 #include "app/PTRelaunchTool.h"
 #include "app/PTSingleInstance.h"
 #include "app/PTSplashOnboardingController.h"
@@ -39,6 +40,7 @@
 #include "ui/sheets/PTProgressSheetWindow.h"
 #include "ui/theme/PTThemeController.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -496,8 +498,14 @@ void PTAppDelegate::presentAlert(const QString& message, const QString& informat
     box.setInformativeText(informativeText);
     box.setAccessibleName(message);
     box.button(QMessageBox::Ok)->setAccessibleName(box.button(QMessageBox::Ok)->text());
+    // A quit typed while the launch (or other work) kept the event loop busy, before the alert came, or typed in
+    // the alert, is kept and goes on once the alert has been answered.
+    bool quitTyped = false;
+    connect(PTQuitShortcut::addKeptTo(&box), &QAction::triggered, &box, [&quitTyped] { quitTyped = true; });
     // Before the main window exists there is nothing to attach to: the alert blocks the whole application.
     pt::ModalRunner::run(&box, Qt::ApplicationModal);
+    if (quitTyped)
+        QTimer::singleShot(0, this, [this] { terminate(); });
 }
 
 void PTAppDelegate::saveAction()

@@ -20,6 +20,7 @@
 #include "transfer/import/PTAddIconsPresenter.h"
 #include "ui/PTMainWindow.h"
 #include "ui/theme/PTThemeController.h"
+#include "ui/views/PTSheet.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -86,6 +87,14 @@ QWidget* asWindowBeside(QWidget* widget)
         return nullptr;
     const Qt::WindowType type = widget->windowType();
     return type == Qt::Popup || type == Qt::ToolTip ? nullptr : widget;
+}
+
+// The widget when it is a modal window that lets the quit key through (the progress of a backup, which a quit waits
+// for), else null.
+QWidget* asWindowLettingQuitThrough(QWidget* widget)
+{
+    const auto* sheet = qobject_cast<PTSheet*>(widget);
+    return sheet && sheet->isWindow() && sheet->letsQuitKeyThrough() ? widget : nullptr;
 }
 
 // Whether the window the menus act on is under a sheet, or a sheet has the keys.
@@ -288,13 +297,14 @@ bool PTMenuItemsController::eventFilter(QObject* watched, QEvent* event)
     if (auto* menu = qobject_cast<QMenu*>(watched); menu && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         holdLentItems(menu, event->type() == QEvent::Show);
     // A key that no widget of a sheet, or of a window beside the main window, took reaches that window, where the
-    // menus' shortcuts do not: they act in the main window alone. The quit key quits there, as the menu's Quit does.
+    // menus' shortcuts do not: they act in the main window alone. The quit key quits there, as the menu's Quit does,
+    // and in a modal window that lets it through.
     // On a sheet the keys of the application's own items run them too, and as the window the menus' other keys act
     // on is under it, those are refused with the bell rather than dropped unsaid.
     QWidget* widget = event->type() == QEvent::KeyPress && watched->isWidgetType() ? static_cast<QWidget*>(watched)
                                                                                    : nullptr;
     QWidget* sheet = asSheet(widget);
-    if (!sheet && !asWindowBeside(widget))
+    if (!sheet && !asWindowBeside(widget) && !asWindowLettingQuitThrough(widget))
         return false;
     const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
     if (keys == PTQuitShortcut::key() || quitMenuItem_->shortcuts().contains(keys)) {

@@ -24,4 +24,14 @@ void addTo(QWidget* window)
     window->addAction(quit);
 }
 
+QAction* addKeptTo(QWidget* modal)
+{
+    auto* quit = new QAction(QCoreApplication::translate("PTQuitShortcut", "Quit"), modal);
+    quit->setShortcut(key());
+    // Matched whichever window the key went to: shortcuts are tried before a key for a blocked window is dropped.
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+    modal->addAction(quit);
+    return quit;
+}
+
 } // namespace PTQuitShortcut

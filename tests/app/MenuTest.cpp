@@ -11,7 +11,9 @@
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/ActionRouter.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/SheetHost.h"
+#include "ui/sheets/PTProgressSheetWindow.h"
 #include "ui/theme/PTThemeController.h"
 
 #include <QAction>
@@ -46,7 +48,24 @@ protected:
         for (const QString& key : {PTMenuItemsController::ShowLabelsKey, PTMenuItemsController::ShowGridKey,
                                    PTMenuItemsController::GroupSearchItemsKey})
             defaults.remove(key);
+        quitting_ = pt::NotificationCenter::defaultCenter().addObserver(
+            PTLibraryController::WillTerminateNotification, nullptr, [this](const pt::Notification&) { ++quits; });
     }
+
+    // A quit that saves nothing and never ends the process; `quits` counts the quits asked.
+    static PTAppDelegate::QuitPath quitPath()
+    {
+        PTAppDelegate::QuitPath path;
+        path.cleanUp = [] {};
+        path.save = [](std::function<void(const pt::Error&)>) {};
+        path.exit = [](int) {};
+        return path;
+    }
+
+    int quits = 0;
+
+private:
+    pt::ObserverToken quitting_;
 };
 
 TEST_F(MenuTest, TogglesFlipTheirSettingAndShowIt)
@@ -94,15 +113,8 @@ TEST_F(MenuTest, TogglesFlipTheirSettingAndShowIt)
 TEST_F(MenuTest, UnderASheetTheMenusOfferOnlyTheApplicationsOwnItems)
 {
     PTMenuItemsController menus{QString(), QString()};
-    int quits = 0;
-    PTAppDelegate::QuitPath path;
-    path.cleanUp = [] {};
-    path.save = [](std::function<void(const pt::Error&)>) {};
-    path.exit = [](int) {};
-    PTAppDelegate delegate(path);
+    PTAppDelegate delegate(quitPath());
     PTAppDelegate::setShared(&delegate);
-    pt::ObserverToken quitting = pt::NotificationCenter::defaultCenter().addObserver(
-        PTLibraryController::WillTerminateNotification, nullptr, [&quits](const pt::Notification&) { ++quits; });
     QWidget window;
     window.resize(400, 300);
     window.show();
@@ -148,6 +160,32 @@ TEST_F(MenuTest, UnderASheetTheMenusOfferOnlyTheApplicationsOwnItems)
     pt::ActionRouter::shared().invalidate();
     EXPECT_TRUE(item(menus, QStringLiteral("Show Labels"))->isEnabled());
     PTAppDelegate::setShared(nullptr);
+}
+
+// A modal progress sheet keeps the keys from the menus, unless its work is one a quit waits for (a backup): then
+// the quit key typed in it quits, as under a sheet on a window, and the work holds that quit.
+TEST_F(MenuTest, TheQuitKeyQuitsFromAModalSheetThatLetsItThrough)
+{
+    PTMenuItemsController menus{QString(), QString()};
+    for (const bool lets : {true, false}) {
+        SCOPED_TRACE(lets ? "lets the quit key through" : "keeps the keys");
+        PTAppDelegate delegate(quitPath());
+        PTAppDelegate::setShared(&delegate);
+        const int before = quits;
+        PTProgressSheetWindow sheet(QStringLiteral("Backing up Library"));
+        sheet.setFloatingMode(true);
+        sheet.setLetsQuitKeyThrough(lets);
+        pt::ModalRunner::setHook([](QWidget* window) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window, pt::test::HangMs));
+            QTest::keySequence(window->windowHandle(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+            pt::ModalRunner::stop(1);
+        });
+        sheet.runModal([](const PTProgressSheet::Completion&) {});
+        pt::ModalRunner::setHook({});
+        sheet.hide();
+        EXPECT_EQ(quits - before, lets ? 1 : 0);
+        PTAppDelegate::setShared(nullptr);
+    }
 }
 
 TEST_F(MenuTest, SizeItemsStepTheGridSize)

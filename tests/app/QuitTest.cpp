@@ -12,8 +12,11 @@
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/store/Predicate.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QKeySequence>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -176,6 +179,37 @@ TEST_F(QuitTest, TheQuitKeyQuitsFromTheWelcomeAndPreferencesWindows)
         PTAppDelegate::setShared(nullptr);
     }
     welcome.reset();
+}
+
+// A quit typed while work kept Pictern busy reaches, once the alert that work ended with is up, a window the alert
+// blocks; one typed in the alert reaches no menu. Either is kept, and goes on once the alert has been answered.
+TEST_F(QuitTest, AQuitTypedBeforeOrInAnAlertGoesOnOnceItIsAnswered)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, pt::test::HangMs));
+    for (const bool inTheAlert : {false, true}) {
+        SCOPED_TRACE(inTheAlert ? "typed in the alert" : "typed before the alert came");
+        delegate = std::make_unique<PTAppDelegate>(fakePath());
+        saves.clear();
+        const int before = posts;
+        int postsWhileUp = -1;
+        pt::ModalRunner::setHook([&](QWidget* alert) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(alert, pt::test::HangMs));
+            QTest::keySequence((inTheAlert ? alert : &window)->windowHandle(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+            postsWhileUp = posts - before;
+            static_cast<QMessageBox*>(alert)->button(QMessageBox::Ok)->click();
+        });
+        delegate->presentAlert(QStringLiteral("An import was interrupted."), QStringLiteral("No icons were kept."));
+        pt::ModalRunner::setHook({});
+        EXPECT_EQ(postsWhileUp, 0) << "the quit did not wait for the answer";
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return posts > before; })) << "the quit was lost";
+        ASSERT_EQ(saves.size(), 1U);
+        completeSave(true);
+        EXPECT_EQ(events, QStringList{QStringLiteral("exit 0")});
+        events.clear();
+    }
 }
 
 // Work under way (an import, a removal) holds the quit until it ends, and the window says that Pictern will quit then.

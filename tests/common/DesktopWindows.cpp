@@ -1,5 +1,10 @@
 #include "DesktopWindows.h"
 
+#include "TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -76,6 +81,61 @@ void DesktopWindows::close(xcb_window_t window)
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection_.get(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
     xcb_flush(connection_.get());
+}
+
+void DesktopWindows::pointTo(const QPoint& at)
+{
+    xcb_warp_pointer(connection_.get(), XCB_NONE, root_, 0, 0, 0, 0, int16_t(at.x()), int16_t(at.y()));
+    xcb_flush(connection_.get());
+}
+
+bool DesktopWindows::pointerIsTaken()
+{
+    xcb_connection_t* c = connection_.get();
+    const auto grab = owned(xcb_grab_pointer_reply(
+        c, xcb_grab_pointer(c, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                            XCB_CURRENT_TIME),
+        nullptr));
+    if (grab && grab->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        return false;
+    }
+    return true;
+}
+
+bool DesktopWindows::waitForWindowManager()
+{
+    xcb_connection_t* c = connection_.get();
+    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    if (asker_ == XCB_NONE) {
+        asker_ = xcb_generate_id(c);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, asker_, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    }
+    // The window manager answers by setting the property: it has read its events up to the request by then.
+    xcb_delete_property(c, asker_, extents);
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = asker_;
+    request.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
+    QDeadlineTimer deadline(HangMs);
+    while (!deadline.hasExpired()) {
+        while (const auto event = owned(xcb_poll_for_event(c))) {
+            if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                continue;
+            const auto& change = *reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+            if (change.window == asker_ && change.atom == extents && change.state == XCB_PROPERTY_NEW_VALUE)
+                return true;
+        }
+        QThread::msleep(5);
+    }
+    return false;
 }
 
 xcb_atom_t DesktopWindows::atom(const char* name)

@@ -21,6 +21,7 @@ public:
     void setCancelHandler(std::function<void()> h) override { sheet_->setCancelHandler(std::move(h)); }
     void setButtonControlLabel(const QString& v) override { sheet_->setButtonControlLabel(v); }
     void setAllowsButtonControls(bool v) override { sheet_->setAllowsButtonControls(v); }
+    void setLetsQuitKeyThrough(bool v) override { sheet_->setLetsQuitKeyThrough(v); }
     int runModal(Work work) override { return sheet_->runModal(std::move(work)); }
     void stayUntilClosed(std::shared_ptr<void> owner) override { sheet_->stayUntilClosed(std::move(owner)); }
     void show() override { sheet_->show(); }

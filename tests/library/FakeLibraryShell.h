@@ -29,6 +29,7 @@ public:
     void setCancelHandler(std::function<void()> handler) override { cancelHandler = std::move(handler); }
     void setButtonControlLabel(const QString& label) override { buttonLabel = label; }
     void setAllowsButtonControls(bool allows) override { allowsButtons = allows; }
+    void setLetsQuitKeyThrough(bool lets) override { letsQuitKeyThrough = lets; }
     int runModal(Work work) override;
     // The user closes the sheet at once.
     void stayUntilClosed(std::shared_ptr<void>) override { stayed = true; }
@@ -42,8 +43,8 @@ public:
     std::function<void()> cancelHandler;
     std::atomic<int> interactiveMode{1};
     std::atomic<qint64> progress{0}, progressMaximum{0};
-    bool floating = false, allowsCancellation = false, allowsButtons = false, shown = false, hidden = false,
-         stayed = false;
+    bool floating = false, allowsCancellation = false, allowsButtons = false, letsQuitKeyThrough = false,
+         shown = false, hidden = false, stayed = false;
     std::atomic<bool> sessionBegun{false}, sessionEnded{false};
     bool cancelAtOnce = false;
     int code = -1;

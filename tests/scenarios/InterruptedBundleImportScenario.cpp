@@ -1,15 +1,19 @@
 // A bundle import killed in the middle of copying, and the launch that follows: the library on disk holds the
-// whole icons in their set, or nothing, and no file or set besides; the window says what was kept.
+// whole icons in their set, or nothing, and no file or set besides; the window says what was kept. A quit typed
+// before that alert came is kept until it is answered.
 #include "ScenarioTest.h"
 
 #include "BundleFixture.h"
 #include "TestSupport.h"
 #include "library/PTLibraryController.h"
+#include "ui/PTMainWindow.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -34,11 +38,26 @@ protected:
                     {library, bundle, QStringLiteral("stored:%1").arg(BundleIcons / 3)});
         ASSERT_TRUE(child.waitForFinished(pt::test::HangMs));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
-        noteLaunchAlert(alert);
+        noteLaunchAlert(alert, QStringLiteral("OK"), [this] {
+            if (QWidget* main = PTMainWindow(); quitTypedBeforeTheAlert && main) {
+                // Typed in the main window while the launch kept Pictern busy: the desktop delivers it to that window
+                // only now, with the alert up and blocking it.
+                QTest::keyClick(main->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+                quitsWhileTheAlertWasUp = quitsEnded() - quitsBefore;
+            }
+        });
     }
 
     QTemporaryDir source;
     QString alert;
+    bool quitTypedBeforeTheAlert = false;
+    int quitsBefore = quitsEnded();
+    int quitsWhileTheAlertWasUp = -1;
+};
+
+class QuitBeforeTheLaunchAlertScenario : public InterruptedBundleImportScenario {
+protected:
+    QuitBeforeTheLaunchAlertScenario() { quitTypedBeforeTheAlert = true; }
 };
 
 TEST_F(InterruptedBundleImportScenario, TheLaunchAfterAKilledBundleImportKeepsWholeIconsAndSaysSo)
@@ -74,6 +93,15 @@ TEST_F(InterruptedBundleImportScenario, TheLaunchAfterAKilledBundleImportKeepsWh
         EXPECT_TRUE(waitFor([&] { return gridItems().size() == kept; }))
             << "the grid shows " << gridItems().size() << " of " << kept;
     }
+}
+
+// Ctrl+Q typed before the launch's alert came is neither lost nor taken as an answer: the alert stays until it is
+// answered, and then Pictern quits.
+TEST_F(QuitBeforeTheLaunchAlertScenario, TheQuitGoesOnOnceTheAlertIsAnswered)
+{
+    ASSERT_TRUE(waitFor([this] { return !alert.isEmpty(); })) << "no alert at launch";
+    EXPECT_EQ(quitsWhileTheAlertWasUp, 0) << "the quit did not wait for the alert's answer";
+    EXPECT_TRUE(waitFor([this] { return quitsEnded() > quitsBefore; })) << "the quit typed before the alert was lost";
 }
 
 } // namespace

@@ -768,16 +768,18 @@ void ScenarioTest::answerNextModal(std::function<void(QWidget* window)> answer)
     answers_.push_back(std::move(answer));
 }
 
-void ScenarioTest::noteLaunchAlert(QString& noted, const QString& button)
+void ScenarioTest::noteLaunchAlert(QString& noted, const QString& button, std::function<void()> whileUp)
 {
-    answerNextModal([this, &noted, button](QWidget* window) {
+    answerNextModal([this, &noted, button, whileUp = std::move(whileUp)](QWidget* window) mutable {
         auto* box = qobject_cast<QMessageBox*>(window);
         if (!box) {
             window->close();
-            noteLaunchAlert(noted, button);
+            noteLaunchAlert(noted, button, std::move(whileUp));
             return;
         }
         noted = box->text() + QStringLiteral(" | ") + box->informativeText();
+        if (whileUp)
+            whileUp();
         clickButton(window, button);
     });
 }

@@ -125,8 +125,10 @@ protected:
     // outlive the answer), then it is closed.
     void answerFileIssues(QStringList& listed);
     // Answers the launch's next alert with the button, noting it in `noted` (which must outlive the answer) as
-    // "TEXT | INFORMATIVE TEXT"; the first launch's welcome window before it is closed.
-    void noteLaunchAlert(QString& noted, const QString& button = QStringLiteral("OK"));
+    // "TEXT | INFORMATIVE TEXT", after running `whileUp` with the alert shown; the first launch's welcome window
+    // before it is closed.
+    void noteLaunchAlert(QString& noted, const QString& button = QStringLiteral("OK"),
+                         std::function<void()> whileUp = {});
     // The shown widget with that accessible name, in any window; null when there is none.
     static QWidget* visibleWidget(const QString& accessibleName);
     // Waits for the preferences window to show the pane, then closes it.

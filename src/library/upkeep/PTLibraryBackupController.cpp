@@ -308,6 +308,8 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
     sheet.setFloatingMode(true);
     sheet.setAllowsCancellation(allowsCancellation);
     sheet.setAllowsButtonControls(userInterfaceMode == ButtonSheet);
+    // The quit the key asks for waits for the backup, as every quit does (below).
+    sheet.setLetsQuitKeyThrough(true);
 
     const int timeout = int(completionTimeout);
     const bool userCloses = userInterfaceMode == ButtonSheet;

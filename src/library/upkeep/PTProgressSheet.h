@@ -28,6 +28,10 @@ public:
     virtual void setCancelHandler(std::function<void()> handler) = 0;
     virtual void setButtonControlLabel(const QString& label) = 0;
     virtual void setAllowsButtonControls(bool allows) = 0;
+    // While a modal run shows it, the quit key typed in it asks the application to quit, as under a sheet on the
+    // main window: for work that holds a quit until it has ended. Otherwise the modal run keeps the key from the
+    // application.
+    virtual void setLetsQuitKeyThrough(bool lets) = 0;
     // Runs the work on the high-priority global queue and keeps the application modal on the main thread until
     // the completion is called (or the OK button pressed, code 1); answers the code.
     virtual int runModal(Work work) = 0;

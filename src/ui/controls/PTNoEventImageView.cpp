@@ -1,14 +1,8 @@
 #include "ui/controls/PTNoEventImageView.h"
 
-#include <QMouseEvent>
-#include <QWindow>
+#include "ui/views/PTWindowMoveDrag.h"
 
-void PTNoEventImageView::mousePressEvent(QMouseEvent* event)
+PTNoEventImageView::PTNoEventImageView(QWidget* parent) : QLabel(parent)
 {
-    QWindow* handle = window()->windowHandle();
-    if (event->button() == Qt::LeftButton && handle && handle->startSystemMove()) {
-        event->accept();
-        return;
-    }
-    QLabel::mousePressEvent(event);
+    new PTWindowMoveDrag(this);
 }

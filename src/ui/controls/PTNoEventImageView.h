@@ -6,8 +6,5 @@
 class PTNoEventImageView : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    explicit PTNoEventImageView(QWidget* parent = nullptr);
 };

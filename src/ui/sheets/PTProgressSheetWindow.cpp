@@ -210,6 +210,11 @@ void PTProgressSheetWindow::setAllowsButtonControls(bool allows)
     buttonContainerView_->setVisible(allows);
 }
 
+void PTProgressSheetWindow::setLetsQuitKeyThrough(bool lets)
+{
+    sheet_->setLetsQuitKeyThrough(lets);
+}
+
 void PTProgressSheetWindow::setAccessoryView(QWidget* view)
 {
     if (accessoryView_ == view)

@@ -40,6 +40,7 @@ public:
     void setCancelHandler(std::function<void()> handler) override;
     void setButtonControlLabel(const QString& label) override;
     void setAllowsButtonControls(bool allows) override;
+    void setLetsQuitKeyThrough(bool lets) override;
     int runModal(Work work) override;
     void stayUntilClosed(std::shared_ptr<void> owner) override;
     void show() override;

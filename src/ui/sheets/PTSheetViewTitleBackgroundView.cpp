@@ -1,17 +1,17 @@
 #include "ui/sheets/PTSheetViewTitleBackgroundView.h"
 
 #include "ui/theme/PTStyles.h"
+#include "ui/views/PTWindowMoveDrag.h"
 
 #include "foundation/ColorPrivate.h"
 #include "foundation/MCAdditions.h"
 
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 
 PTSheetViewTitleBackgroundView::PTSheetViewTitleBackgroundView(QWidget* parent) : PTStackView(parent)
 {
     setAccessibleName(QStringLiteral("Title bar"));
+    new PTWindowMoveDrag(this);
 }
 
 void PTSheetViewTitleBackgroundView::setWantsSeperator(bool wants)
@@ -38,12 +38,4 @@ void PTSheetViewTitleBackgroundView::paintEvent(QPaintEvent* event)
         painter.fillRect(rect(), colour);
     if (wantsSeperator_)
         painter.fillRect(QRect(0, height() - 1, width(), 1), PTColorFromHEX(0x888888, 0.1));
-}
-
-void PTSheetViewTitleBackgroundView::mousePressEvent(QMouseEvent* event)
-{
-    QWindow* handle = window()->windowHandle();
-    if (event->button() == Qt::LeftButton && handle && handle->startSystemMove())
-        return;
-    PTStackView::mousePressEvent(event);
 }

@@ -1,12 +1,11 @@
 #include "ui/views/PTPanel.h"
 
 #include "ui/theme/PTStyles.h"
+#include "ui/views/PTWindowMoveDrag.h"
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QToolButton>
-#include <QWindow>
 
 namespace {
 
@@ -23,6 +22,8 @@ PTPanel::PTPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     minimizeButton_ = makeTitleButton(QStringLiteral("\u2013"), tr("Minimize"));
     setAccessibleName(QStringLiteral("Panel"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // A press that no child took is on the background: a drag from there moves the panel.
+    new PTWindowMoveDrag(this);
     title_->setAccessibleName(tr("Title"));
     title_->setAlignment(Qt::AlignCenter);
     title_->setFont(PTStyles::systemFont(13));
@@ -101,12 +102,4 @@ void PTPanel::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         QWidget::closeEvent(event);
-}
-
-void PTPanel::mousePressEvent(QMouseEvent* event)
-{
-    // A press that no child took is on the background: it moves the panel.
-    if (event->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove())
-        return;
-    QWidget::mousePressEvent(event);
 }

@@ -14,7 +14,12 @@ public:
 
     void setCancelAction(std::function<void()> action);
     void reject() override;
+    // Whether the quit key typed in it quits the application also while it runs modally, as under a sheet on a
+    // window: for work that a quit waits for. The application's key handling reads it.
+    void setLetsQuitKeyThrough(bool lets) { letsQuitKeyThrough_ = lets; }
+    bool letsQuitKeyThrough() const { return letsQuitKeyThrough_; }
 
 private:
     std::function<void()> cancelAction_;
+    bool letsQuitKeyThrough_ = false;
 };
