@@ -92,7 +92,7 @@ void FileDropReceiver::pump()
 void FileDropReceiver::awaitDrop()
 {
     awaited_.start();
-    asked_ = listed_ = dropping_ = dropped_ = formatsAsked_ = formatsAnswered_ = false;
+    asked_ = listed_ = dropping_ = dropped_ = formatsAsked_ = formatsAnswered_ = formatsRefused_ = false;
     incoming_ = XCB_ATOM_NONE;
     parts_.clear();
     files_.clear();
@@ -125,7 +125,8 @@ void FileDropReceiver::readFormats(const xcb_selection_notify_event_t& notify)
 {
     formatsAsked_ = false;
     formatsAnswered_ = true;
-    if (notify.property == XCB_ATOM_NONE)
+    formatsRefused_ = notify.property == XCB_ATOM_NONE;
+    if (formatsRefused_)
         return;
     xcb_connection_t* c = connection_.get();
     const auto reply = owned(xcb_get_property_reply(

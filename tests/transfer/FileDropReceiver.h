@@ -38,8 +38,10 @@ public:
     // Whether the drop was finished (or the receiver went at it), and the files it got.
     bool dropped() const { return dropped_; }
     const QByteArrayList& files() const { return files_; }
-    // Whether the formats asked for were answered, and the names of those the answer gave (none when refused).
+    // Whether the formats asked for were answered, whether the answer was a refusal (no property, where an empty
+    // answer names one), and the names of those the answer gave (none when refused).
     bool formatsAnswered() const { return formatsAnswered_; }
+    bool formatsRefused() const { return formatsRefused_; }
     const QByteArrayList& formats() const { return formats_; }
 
 private:
@@ -70,6 +72,7 @@ private:
     QByteArray parts_;
     bool formatsAsked_ = false;
     bool formatsAnswered_ = false;
+    bool formatsRefused_ = false;
     QByteArrayList formats_;
 };
 
