@@ -122,7 +122,7 @@ TEST_F(MenuTest, UnderASheetTheMenusOfferOnlyTheApplicationsOwnItems)
     auto* field = new QLineEdit(sheet);
     sheet->resize(200, 80);
     pt::SheetHost::begin(&window, sheet);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet, pt::test::HangMs));
     field->setFocus();
 
     pt::ActionRouter::shared().invalidate();
@@ -156,7 +156,7 @@ TEST_F(MenuTest, UnderASheetTheMenusOfferOnlyTheApplicationsOwnItems)
     pt::SheetHost::end(sheet, 0);
     delete sheet;
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, pt::test::HangMs));
     pt::ActionRouter::shared().invalidate();
     EXPECT_TRUE(item(menus, QStringLiteral("Show Labels"))->isEnabled());
     PTAppDelegate::setShared(nullptr);

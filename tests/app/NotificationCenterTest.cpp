@@ -171,7 +171,7 @@ TEST_F(NotificationCenterTest, AClickOnANotificationOfOursIsReported)
     server.click(serverId + 1, QStringLiteral("default"), QStringLiteral("theirs"));
     server.click(serverId, QStringLiteral("reply"));
     server.click(serverId, QStringLiteral("default"), QStringLiteral("token-1"));
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !activations.isEmpty(); }));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return activations.size() >= 2; }));
     // Once the server closed it, an id is no longer ours: servers hand ids out again.
     server.close(serverId);
     server.click(serverId, QStringLiteral("default"));

@@ -10,8 +10,10 @@
 #include "ui/controls/PTToolbarSegmentedControl.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QSlider>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -113,17 +115,23 @@ TEST_F(ToolbarTest, ASliderDragAnnouncesOneStartAndOneEnd)
     EXPECT_EQ(toolbar->gridViewOptions()->label(0), QStringLiteral("61"));
 }
 
+// Changes a moment apart settle into one notification, the delay counted from the last of them. The changes come
+// without the event loop between them, so that no machine is too slow for them to fall within the delay; the time
+// between the last change and the notification is a lower bound, which a busy machine only lengthens.
 TEST_F(ToolbarTest, FilterChangesSettleIntoOneNotification)
 {
+    QElapsedTimer sinceLastChange;
     // The filter control's own changes come this way too.
     toolbar->filterControl()->changeTypeFilter(toolbar->filterControl()->typeMenu()->actions().last());
     for (int i = 0; i < 3; ++i) {
+        QThread::msleep(PTToolbarController::FilterDelayMs / 2);
+        sinceLastChange.start();
         toolbar->filterDidChange();
-        pt::test::runMainQueueFor(50);
     }
-    EXPECT_TRUE(posted.isEmpty());
     ASSERT_TRUE(pt::test::runMainQueueUntil([this] { return !posted.isEmpty(); }));
-    pt::test::runMainQueueFor(300);
+    // A coarse timer may end up to a twentieth of its interval early.
+    EXPECT_GE(sinceLastChange.elapsed(), PTToolbarController::FilterDelayMs * 19 / 20) << "the delay ran from an earlier change";
+    pt::test::runMainQueueFor(PTToolbarController::FilterDelayMs + 100);
     EXPECT_EQ(posted, QStringList{PTToolbarController::FilterDidChangeNotification});
 }
 
@@ -154,8 +162,10 @@ TEST_F(ToolbarTest, TheTypeSwitchAndTheFilterMenuShowOneChoice)
         return QString();
     };
     const auto settled = [this] {
-        pt::test::runMainQueueFor(PTToolbarController::FilterDelayMs + 100);
-        return posted.count(PTToolbarController::FilterDidChangeNotification);
+        const auto count = [this] { return posted.count(PTToolbarController::FilterDidChangeNotification); };
+        if (pt::test::runMainQueueUntil([&] { return count() > 0; }))
+            pt::test::runMainQueueFor(PTToolbarController::FilterDelayMs + 100);
+        return count();
     };
 
     toolbar->typeSwitch()->performClick(2);

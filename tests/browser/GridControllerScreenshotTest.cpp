@@ -75,7 +75,7 @@ TEST_F(GridControllerScreenshotTest, SetsWithHeadersAndThumbnails)
         return images == 9;
     };
     ASSERT_TRUE(pt::test::runMainQueueUntil(drawn));
-    pt::test::runMainQueueFor(400); // the load-in glide ends
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !grid.animator().running(); })) << "the load-in glide never ended";
     const QImage image = container->grab().toImage();
     ASSERT_TRUE(pt::test::writeScreenshot(image, QStringLiteral("grid-controller")));
 
@@ -131,7 +131,8 @@ TEST_F(GridControllerScreenshotTest, BrowsingWithASearchBadge)
         return images == 5;
     };
     ASSERT_TRUE(pt::test::runMainQueueUntil(drawn));
-    pt::test::runMainQueueFor(400);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !controller->view()->animator().running(); }))
+        << "the load-in glide never ended";
     const QImage image = window.grab().toImage();
     ASSERT_TRUE(pt::test::writeScreenshot(image, QStringLiteral("browsing-search")));
 

@@ -776,6 +776,7 @@ TEST_F(GridViewControllerTest, ReloadsCoalesce)
     PTBrowserSidebar::install(counting);
     for (int i = 0; i < 5; ++i)
         controller->reloadData();
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return refills > 0; }));
     pt::test::runMainQueueFor(300);
     EXPECT_EQ(refills, 1);
     EXPECT_EQ(shownNames(), (QStringList{"a1", "a2"}));

@@ -52,13 +52,14 @@ bool runMainQueueUntilGone(const QString& path)
 void runMainQueueFor(int milliseconds)
 {
     QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
+    // At least one turn, however long the process waited for a processor: what was posted before the call runs.
+    do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents();
         // Tests wait outside any event loop, where deleteLater() would otherwise wait for the process's end.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::usleep(200);
-    }
+    } while (!deadline.hasExpired());
 }
 
 int runInBoundedChild(qint64 extraBytes, unsigned cpuSeconds, const std::function<int()>& body)

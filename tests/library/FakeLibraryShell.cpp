@@ -51,11 +51,18 @@ int FakeProgressSheet::runModal(Work work)
 {
     auto ended = std::make_shared<std::atomic<int>>(-1);
     auto hide = std::make_shared<std::atomic<bool>>(false);
-    pt::DispatchQueue::global(pt::QueuePriority::High).async([work, ended, hide] {
+    const bool cancelLater = cancelAfterFirstStep;
+    pt::DispatchQueue::global(pt::QueuePriority::High).async([this, work, ended, hide, cancelLater] {
         work([ended, hide](int code, bool hideSheet) {
             *hide = hideSheet;
             *ended = code;
         });
+        // Behind what the work has just posted to the main queue.
+        if (cancelLater)
+            pt::DispatchQueue::main().async([this] {
+                if (cancelHandler)
+                    cancelHandler();
+            });
     });
     // Before any report of the work can arrive on the main queue.
     if (cancelAtOnce && cancelHandler)
@@ -73,6 +80,7 @@ std::unique_ptr<PTProgressSheet> FakeLibraryShell::newProgressSheet(const QStrin
     auto sheet = std::make_shared<FakeProgressSheet>();
     sheet->setTitle(title);
     sheet->cancelAtOnce = cancelSheets;
+    sheet->cancelAfterFirstStep = cancelSheetsAfterFirstStep;
     kept_.push_back(sheet);
     sheets << sheet.get();
     return std::make_unique<SheetHandle>(sheet);

@@ -12,7 +12,8 @@ namespace pt::test {
 
 // A progress sheet that records what it was told and runs its work as the real one does: on a worker, with
 // the main queue running until the completion comes. A user who presses the button as soon as it is enabled,
-// and who presses cancel at once when asked to, is played by the flags.
+// and who presses cancel at once, or once the work has taken its first step on the main queue, when asked to, is
+// played by the flags.
 class FakeProgressSheet : public PTProgressSheet {
 public:
     void setTitle(const QString& title) override { record(titles, title); }
@@ -47,6 +48,7 @@ public:
          shown = false, hidden = false, stayed = false;
     std::atomic<bool> sessionBegun{false}, sessionEnded{false};
     bool cancelAtOnce = false;
+    bool cancelAfterFirstStep = false;
     int code = -1;
 
 private:
@@ -128,6 +130,8 @@ public:
     QVector<FakeProgressSheet*> sheets;
     QVector<FakeProgressPanel*> progressPanels;
     bool cancelSheets = false;
+    // The sheets made from now on are cancelled once their work has taken its first step on the main queue.
+    bool cancelSheetsAfterFirstStep = false;
     std::atomic<int> holds{0}, holdsTaken{0}, restarts{0};
     // Called as each hold goes, to look at what the work left at that moment.
     std::function<void()> onRelease;

@@ -106,7 +106,7 @@ TEST_F(MainWindowScreenshotScenario, ARealLibraryInBothThemes)
             return pictures >= MinimumPictures;
         };
         ASSERT_TRUE(waitFor(drawn)) << "the grid draws the icons' pictures";
-        pt::test::runMainQueueFor(400); // the load-in glide ends
+        ASSERT_TRUE(waitFor([shown] { return !shown->animator().running(); })) << "the load-in glide never ended";
         const QImage image = window()->grab().toImage();
         ASSERT_TRUE(pt::test::writeScreenshot(image, name));
         const qreal ratio = image.devicePixelRatio();

@@ -197,8 +197,12 @@ TEST_F(IconPreviewTest, ColourWellModeFollowsTheItemsPalette)
             items << (file == QLatin1String("png") ? pngItem(name) : makeItem(set, name, name + ".svg", file));
         }
         preview.setItems(items);
-        // The files are read on a worker: the mode settles once the main queue has run.
-        pt::test::runMainQueueFor(300);
+        // The files are read on a worker: replacement comes with its answer; tint, the mode while the files are
+        // read, is given as long to turn into replacement.
+        if (c.mode == 1)
+            EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return preview.colorWell()->mode() == 1; })) << c.name;
+        else
+            pt::test::runMainQueueFor(300);
         EXPECT_EQ(preview.colorWell()->mode(), c.mode) << c.name;
         if (c.mode == 1)
             EXPECT_GE(preview.colorWell()->replacementColors().size(), 2u) << c.name;

@@ -199,6 +199,7 @@ TEST_F(InspectorFrameTest, PanesSaveByTheirMaskAndOnlyAnsweringPanesRunTheSavePa
 
     sets->reload = true;
     frame->setCollections({s1}, {s1});
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !reloads.posted.isEmpty(); }));
     pt::test::runMainQueueFor(50);
     EXPECT_EQ(reloads.posted.size(), 1);
 

@@ -157,7 +157,7 @@ TEST(DraggingOnADesktopTest, AReceiverThatStampsItsRequestsItsOwnWayGetsEveryFil
     ASSERT_TRUE(receiver.takesTheDrop()) << "the file list was never given as the pointer entered";
     // The drag's data holds no "TARGETS": that request is left to the toolkit, whose answer for a drag is a refusal.
     EXPECT_TRUE(receiver.formatsAnswered());
-    EXPECT_EQ(receiver.formats(), QByteArrayList{});
+    EXPECT_TRUE(receiver.formatsRefused()) << "answered with " << receiver.formats().join(' ').toStdString();
     ASSERT_TRUE(receiver.dropped());
     EXPECT_EQ(receiver.files().size(), Files);
 

@@ -109,7 +109,8 @@ void FileDropReceiver::sync()
 void FileDropReceiver::awaitDrop()
 {
     awaited_.start();
-    asked_ = listed_ = dropping_ = dropped_ = formatsAsked_ = formatsAnswered_ = refusedAtTheDrop_ = false;
+    asked_ = listed_ = dropping_ = dropped_ = formatsAsked_ = formatsAnswered_ = formatsRefused_ = refusedAtTheDrop_ =
+        false;
     incoming_ = XCB_ATOM_NONE;
     parts_.clear();
     files_.clear();
@@ -142,7 +143,8 @@ void FileDropReceiver::readFormats(const xcb_selection_notify_event_t& notify)
 {
     formatsAsked_ = false;
     formatsAnswered_ = true;
-    if (notify.property == XCB_ATOM_NONE)
+    formatsRefused_ = notify.property == XCB_ATOM_NONE;
+    if (formatsRefused_)
         return;
     xcb_connection_t* c = connection_.get();
     const auto reply = owned(xcb_get_property_reply(

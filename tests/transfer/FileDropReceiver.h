@@ -46,8 +46,10 @@ public:
     const QByteArrayList& files() const { return files_; }
     // Whether the list was refused at the drop, which it then reported not done.
     bool refusedAtTheDrop() const { return refusedAtTheDrop_; }
-    // Whether the formats asked for were answered, and the names of those the answer gave (none when refused).
+    // Whether the formats asked for were answered, whether the answer was a refusal (no property, where an empty
+    // answer names one), and the names of those the answer gave (none when refused).
     bool formatsAnswered() const { return formatsAnswered_; }
+    bool formatsRefused() const { return formatsRefused_; }
     const QByteArrayList& formats() const { return formats_; }
 
 private:
@@ -80,6 +82,7 @@ private:
     QByteArray parts_;
     bool formatsAsked_ = false;
     bool formatsAnswered_ = false;
+    bool formatsRefused_ = false;
     QByteArrayList formats_;
 };
 

@@ -141,19 +141,32 @@ TEST_F(AddCollectionSheet, OpeningsAndWhatTheyMake)
     EXPECT_EQ(setNamed("Import From Designer")->items().size(), 1);
 }
 
-// A file downloaded alone lies in a folder the download named by a number; the set takes the file's name instead.
+// A file downloaded alone lies in a folder the download named by a number; the set takes the file's name instead,
+// all of it but the extension.
 TEST_F(AddCollectionSheet, ADownloadedFileProposesItsOwnName)
 {
-    const QString folder = QDir(PTURLDownloader::downloadsFolder()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString file = QDir(folder).filePath("brand-logo.svg");
-    ASSERT_TRUE(QFile::copy(source("brand-logo.svg"), file));
-    open(urls({file}));
-    EXPECT_EQ(sheet->inputField()->placeholderText(), "Brand Logo");
-    confirmAndWait();
-    ASSERT_TRUE(setNamed("Brand Logo"));
-    EXPECT_EQ(setNamed("Brand Logo")->items().size(), 1);
-    QDir(folder).removeRecursively();
+    const struct {
+        const char* file;
+        const char* proposed;
+    } cases[] = {
+        {"brand-logo.svg", "Brand Logo"},
+        {"brand.logo-v2.svg", "Brand Logo V2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString folder =
+            QDir(PTURLDownloader::downloadsFolder()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath(c.file);
+        ASSERT_TRUE(QFile::copy(source(c.file), file));
+        finishedCount = 0;
+        open(urls({file}));
+        EXPECT_EQ(sheet->inputField()->placeholderText(), QString::fromUtf8(c.proposed));
+        confirmAndWait();
+        ASSERT_TRUE(setNamed(c.proposed));
+        EXPECT_EQ(setNamed(c.proposed)->items().size(), 1);
+        QDir(folder).removeRecursively();
+    }
 }
 
 TEST_F(AddCollectionSheet, FolderKinds)

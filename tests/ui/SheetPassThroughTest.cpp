@@ -43,12 +43,19 @@ public:
     QMenuBar* bar;
     QMenu* file;
     int closes = 0;
+    int returns = 0;
 
 protected:
     void closeEvent(QCloseEvent* event) override
     {
         ++closes;
         event->ignore();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return)
+            ++returns;
+        QWidget::keyPressEvent(event);
     }
 };
 
@@ -64,7 +71,7 @@ TEST(SheetPassThroughTest, TheCloseAndTheMenuBarOfAGivenWindowGetThroughItsSheet
         auto* sheet = new QWidget;
         sheet->resize(200, 80);
         pt::SheetHost::begin(window, sheet);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet, pt::test::HangMs));
         window->askToClose();
         QCoreApplication::processEvents();
         EXPECT_EQ(window->closes, window == &given ? 1 : 0);
@@ -102,7 +109,7 @@ TEST(SheetPassThroughTest, AWindowUnderASheetHandsTheKeysToIt)
     auto* sheet = new QWidget;
     sheet->resize(200, 80);
     pt::SheetHost::begin(&window, sheet);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet, pt::test::HangMs));
     pt::test::BellWatch bell;
     const QPoint at(200, 250);
     QWindowSystemInterface::handleMouseEvent(window.windowHandle(), at, window.mapToGlobal(at), Qt::LeftButton,
@@ -141,7 +148,7 @@ TEST(SheetPassThroughTest, KeysGivenToAWindowUnderAnAlertReachTheAlert)
 {
     Window window;
     pt::SheetPassThrough::letThrough(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, pt::test::HangMs));
     for (const bool typedAhead : {false, true}) {
         SCOPED_TRACE(typedAhead ? "typed before the alert showed" : "typed while the alert was up");
         Answerable alert;
@@ -166,10 +173,36 @@ TEST(SheetPassThroughTest, KeysGivenToAWindowUnderASheetReachTheSheet)
     pt::SheetPassThrough::letThrough(&window);
     auto* sheet = new Answerable;
     pt::SheetHost::begin(&window, sheet);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet, pt::test::HangMs));
     queueReturnOnWindowBeneath(&window);
     QWindowSystemInterface::flushWindowSystemEvents();
     EXPECT_EQ(sheet->result(), QDialog::Accepted) << "Return never reached the sheet";
+    pt::SheetHost::end(sheet, 0);
+    delete sheet;
+}
+
+// A sheet holds only the window it is attached to: another window made active keeps the focus, and the keys typed
+// in it, with no bell.
+TEST(SheetPassThroughTest, AWindowNoSheetBlocksKeepsItsKeys)
+{
+    Window sheeted;
+    Window free;
+    pt::SheetPassThrough::letThrough(&sheeted);
+    pt::SheetPassThrough::letThrough(&free);
+    auto* sheet = new Answerable;
+    pt::SheetHost::begin(&sheeted, sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet, pt::test::HangMs));
+    pt::test::BellWatch bell;
+    QWindowSystemInterface::handleWindowActivated(free.windowHandle(), Qt::MouseFocusReason);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    queueReturnOnWindowBeneath(&free);
+    // Twice: an activation handed on from the first would be delivered by the second.
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QWindowSystemInterface::flushWindowSystemEvents();
+    EXPECT_EQ(QGuiApplication::focusWindow(), free.windowHandle()) << "the sheet took the focus";
+    EXPECT_EQ(free.returns, 1) << "the key went to the sheet";
+    EXPECT_EQ(sheet->result(), 0);
+    EXPECT_TRUE(bell.rungFor.isEmpty());
     pt::SheetHost::end(sheet, 0);
     delete sheet;
 }

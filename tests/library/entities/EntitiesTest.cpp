@@ -233,11 +233,18 @@ TEST_F(EntitiesTest, ItemCountReadsNoItemAndSeesUnsavedChanges)
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->itemCount().valueOr(-1), 0);
 
+    EXPECT_EQ(PTCollection::itemCount({set, empty}).valueOr(-1), 3);
+
     makeItem(set, "e", "e.svg");
     makeItem(empty, "f", "f.svg");
     context().deleteObject(set->sortedItems().first());
     EXPECT_EQ(set->itemCount().valueOr(-1), 3);
     EXPECT_EQ(empty->itemCount().valueOr(-1), 1);
+    // Several sets at once, a set not yet saved among them.
+    PTCollection* unsaved = makeSet(QStringLiteral("Unsaved"));
+    makeItem(unsaved, "g", "g.svg");
+    EXPECT_EQ(PTCollection::itemCount({set, empty}).valueOr(-1), 4);
+    EXPECT_EQ(PTCollection::itemCount({set, empty, unsaved}).valueOr(-1), 5);
 }
 
 TEST_F(EntitiesTest, NamesAreNeverEmpty)

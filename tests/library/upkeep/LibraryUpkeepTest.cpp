@@ -3,6 +3,7 @@
 #include "library/entities/PTModel.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
+#include "library/upkeep/PTLibrarySettling.h"
 #include "library/upkeep/PTQuitHold.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/runtime/Defaults.h"
@@ -383,7 +384,8 @@ TEST_F(LibraryUpkeep, AMoveCutShortIsSettledByTheNextLaunch)
 }
 
 // Switching, moving and re-indexing the library wait for the work under way on it (an import, a removal), saying so
-// on their sheet, and start once it has ended; a wait the user cancels starts nothing, then or later.
+// on their sheet, and start once it has ended; a wait the user cancels, as it begins or while it waits, starts
+// nothing, then or later.
 TEST_F(LibraryUpkeep, SwitchMoveAndReindexWaitForTheWorkUnderWay)
 {
     makeCurrentLibrary();
@@ -411,10 +413,13 @@ TEST_F(LibraryUpkeep, SwitchMoveAndReindexWaitForTheWorkUnderWay)
         {"move", PTLibraryController::MoveWaitsMessage, [] { PTLibraryController::currentLibrary()->moveLibrary(); },
          [moved] { return QFileInfo::exists(moved); }},
     };
+    enum class Cancel { No, AtOnce, WhileWaiting };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
-        for (const bool cancelled : {true, false}) {
-            shell->cancelSheets = cancelled;
+        for (const Cancel cancel : {Cancel::AtOnce, Cancel::WhileWaiting, Cancel::No}) {
+            SCOPED_TRACE(int(cancel));
+            shell->cancelSheets = cancel == Cancel::AtOnce;
+            shell->cancelSheetsAfterFirstStep = cancel == Cancel::WhileWaiting;
             auto work = std::make_unique<PTQuitHold>();
             bool startedBeforeTheWorkEnded = false;
             pt::DispatchQueue::main().after(0.3, [&] {
@@ -424,10 +429,14 @@ TEST_F(LibraryUpkeep, SwitchMoveAndReindexWaitForTheWorkUnderWay)
             way.start();
             ASSERT_FALSE(shell->sheets.isEmpty());
             EXPECT_EQ(shell->sheets.back()->messages.value(0), way.waiting);
-            if (cancelled) {
+            if (cancel != Cancel::No) {
                 ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !work; }));
-                pt::test::runMainQueueFor(100);
+                // What waits for the library to settle runs in turn: the cancelled run's wait has ended before this.
+                bool settled = false;
+                PTLibrarySettling::afterSettling([&settled] { settled = true; });
+                ASSERT_TRUE(pt::test::runMainQueueUntil([&settled] { return settled; }));
                 EXPECT_FALSE(way.started()) << "a cancelled wait started";
+                EXPECT_EQ(shell->sheets.back()->messages, QStringList{way.waiting}) << "a cancelled wait started";
                 EXPECT_EQ(shell->sheets.back()->code, 0);
                 continue;
             }
@@ -436,6 +445,7 @@ TEST_F(LibraryUpkeep, SwitchMoveAndReindexWaitForTheWorkUnderWay)
         }
     }
     shell->cancelSheets = false;
+    shell->cancelSheetsAfterFirstStep = false;
     // The switch's restart and the move's timed steps end here, with the library they act on.
     EXPECT_TRUE(pt::test::runMainQueueUntil([this] { return shell->restarts == 2; }));
 }
