@@ -55,6 +55,13 @@ fs::path toPath(const QString& path)
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
+// What lies in the folder; nothing for a path that is no folder.
+std::optional<quint64> folderContentsSize(const QString& path, const Wanted& wanted)
+{
+    std::error_code error;
+    return fs::is_directory(toPath(path), error) ? contentsSize(toPath(path), wanted) : 0;
+}
+
 void onWorker(std::function<quint64()> work, SizeCallback callback)
 {
     pt::DispatchQueue::global(pt::QueuePriority::High).async([work = std::move(work), callback = std::move(callback)] {
@@ -89,8 +96,7 @@ void sizeOfFilesWithURLs(const QList<QUrl>& urls, SizeCallback callback)
 
 quint64 sizeOfFolderAtPath(const QString& path)
 {
-    std::error_code error;
-    return fs::is_directory(toPath(path), error) ? contentsSize(toPath(path)) : 0;
+    return *folderContentsSize(path, {});
 }
 
 void sizeOfFolderAtPath(const QString& path, SizeCallback callback)
@@ -131,10 +137,7 @@ std::optional<quint64> sizeOfFoldersAtPaths(const QStringList& paths, const Want
 {
     quint64 total = 0;
     for (const QString& path : paths) {
-        std::error_code error;
-        if (!fs::is_directory(toPath(path), error))
-            continue;
-        const std::optional<quint64> size = contentsSize(toPath(path), wanted);
+        const std::optional<quint64> size = folderContentsSize(path, wanted);
         if (!size)
             return std::nullopt;
         total += *size;
