@@ -137,8 +137,11 @@ PTAppController& app()
 {
     static std::shared_ptr<PTAppDelegate> delegate = [] {
         pt::AnimationTiming::setScale(0);
-        pt::Defaults::standard().set(PTLibraryController::PathKey, workFolder().filePath("Bench.ptlibrary"));
+        // Made before the launch: a launch asks what to do when the library the settings name is missing.
+        const QString library = workFolder().filePath("Bench.ptlibrary");
+        pt::Defaults::standard().set(PTLibraryController::PathKey, library);
         AppStartUp::registerAll();
+        PTLibraryController::setCurrentLibrary(PTLibraryController::initWithCreatingLibraryAtPath(library));
         auto made = AppStartUp::installDelegate();
         if (!AppStartUp::finishLaunching(*made, false, false, false))
             qFatal("the application did not start");
