@@ -4,6 +4,7 @@
 #include "library/PTLibraryController.h"
 #include "library/store/ContextAdditions.h"
 #include "library/store/PTStoreFunctions.h"
+#include "library/upkeep/PTQuitHold.h"
 #include "library/upkeep/PackageRemover.h"
 #include "platform/runtime/DispatchQueue.h"
 #include "platform/runtime/Logging.h"
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -187,14 +189,19 @@ void PTJournalFile::tidy(const QStringList& journals, Tidying tidying, std::func
     }
     const QString libraryPath = library->path();
     const std::shared_ptr<pt::store::StoreCoordinator> coordinator = context->sharedCoordinator();
-    pt::DispatchQueue::global(pt::QueuePriority::High).async([journals, libraryPath, coordinator, tidying, finish] {
+    // The tidying ends work a quit would have waited for, and a quit waits for it in turn, saying so: else what it
+    // leaves goes to yet another launch. Let go on the main thread, where holds are counted.
+    auto hold = std::make_shared<std::optional<PTQuitHold>>(std::in_place);
+    pt::DispatchQueue::global(pt::QueuePriority::High).async([journals, libraryPath, coordinator, tidying, finish,
+                                                              hold] {
         std::function<void()> then;
         contextAdditions::runInWorkerContext(
             coordinator, [&](pt::store::ObjectContext& worker) { then = tidying(worker, journals, libraryPath); });
         // The merge of the worker's save was queued on the main thread first.
-        pt::DispatchQueue::main().async([then, finish] {
+        pt::DispatchQueue::main().async([then, finish, hold] {
             if (then)
                 then();
+            hold->reset();
             finish();
         });
     });

@@ -11,6 +11,7 @@
 #include "library/store/PTStoreFunctions.h"
 #include "library/upkeep/PTInterruptedRemovals.h"
 #include "library/upkeep/PTLibraryBackupController.h"
+#include "library/upkeep/PTQuitHold.h"
 #include "library/upkeep/PTRemovalJournal.h"
 
 #include <QDir>
@@ -140,6 +141,32 @@ protected:
     {
         PTLibraryShell::install(nullptr);
         LibraryTest::TearDown();
+    }
+
+    // A library as a removal of 3000 icons killed between its save and the removal of their files leaves it,
+    // closed: the file of the one icon kept, and the files the journal names.
+    std::pair<QString, QStringList> leaveAKilledRemoval()
+    {
+        PTCollection* keep = makeSet("Keep");
+        const QString kept = makeItem(keep, "Kept", "kept.svg")->fileURL().toLocalFile();
+        fill("Doomed", nullptr, 3000);
+        saveAndWait();
+        PTCollection* doomed = nullptr;
+        pt::store::FetchRequest request;
+        request.entityName = PTCollection::EntityName;
+        for (pt::store::ManagedObject* object : context().fetch(request).valueOr({}))
+            if (PTCollection::from(object)->name() == "Doomed")
+                doomed = PTCollection::from(object);
+        EXPECT_TRUE(doomed);
+        QStringList files;
+        for (PTItem* item : doomed ? doomed->items() : QVector<PTItem*>()) {
+            files << item->fileURL().toLocalFile();
+            context().deleteObject(item);
+        }
+        PTRemovalJournal().record(files);
+        saveAndWait();
+        closeLibrary();
+        return {kept, files};
     }
 
     void relaunch()
@@ -365,27 +392,7 @@ TEST_F(InterruptedRemoval, JournalsOfEitherEncodingNameTheSamePaths)
 // is whole, and holds none of the files the tidying removes.
 TEST_F(InterruptedRemoval, ABackupWaitsForTheLaunchsTidying)
 {
-    PTCollection* keep = makeSet("Keep");
-    const QString kept = makeItem(keep, "Kept", "kept.svg")->fileURL().toLocalFile();
-    fill("Doomed", nullptr, 3000);
-    saveAndWait();
-    PTCollection* doomed = nullptr;
-    pt::store::FetchRequest request;
-    request.entityName = PTCollection::EntityName;
-    for (pt::store::ManagedObject* object : context().fetch(request).valueOr({}))
-        if (PTCollection::from(object)->name() == "Doomed")
-            doomed = PTCollection::from(object);
-    ASSERT_TRUE(doomed);
-    // Killed once the store no longer named the items, before their files went.
-    QStringList files;
-    for (PTItem* item : doomed->items()) {
-        files << item->fileURL().toLocalFile();
-        context().deleteObject(item);
-    }
-    PTRemovalJournal().record(files);
-    saveAndWait();
-    closeLibrary();
-
+    const QString kept = leaveAKilledRemoval().first;
     openLibrary();
     const QString copy = dir.filePath("Copy.ptlibrary");
     bool tidied = false;
@@ -404,4 +411,26 @@ TEST_F(InterruptedRemoval, ABackupWaitsForTheLaunchsTidying)
     for (QString& file : copied)
         file = QDir(copy).relativeFilePath(file);
     EXPECT_EQ(copied, QStringList{QDir(libraryPath()).relativeFilePath(kept)});
+}
+
+// A quit asked while the launch tidies what a killed removal left waits for the tidying, as it would have waited for
+// the removal: no file the journal names is left for yet another launch.
+TEST_F(InterruptedRemoval, AQuitWaitsForTheLaunchsTidying)
+{
+    const QStringList files = leaveAKilledRemoval().second;
+    openLibrary();
+    bool tidied = false;
+    PTInterruptedRemovals::tidy([&] { tidied = true; });
+    EXPECT_TRUE(PTQuitHold::isHeld());
+    bool quit = false;
+    QStringList left;
+    PTQuitHold::afterWork([&] {
+        quit = true;
+        for (const QString& file : files)
+            if (QFileInfo::exists(file))
+                left << file;
+    });
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return quit && tidied; }));
+    EXPECT_EQ(left.size(), 0);
+    EXPECT_FALSE(PTQuitHold::isHeld());
 }
