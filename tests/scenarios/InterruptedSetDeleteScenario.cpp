@@ -29,9 +29,8 @@ protected:
     // icon each, killed once some of them were out of the store file and before the rest were.
     void beforeLaunch() override
     {
-        const QString library =
-            QDir(PTLibraryController::defaultBaseDirectory()).filePath(PTLibraryController::defaultName());
-        ASSERT_TRUE(QDir().mkpath(library));
+        const QString library = libraryToLaunch();
+        ASSERT_FALSE(library.isEmpty());
         const QString bundle = pt::test::writeIconBundle(source.path(), QStringLiteral("many"), QStringLiteral("Many"),
                                                          SetIcons);
         ASSERT_FALSE(bundle.isEmpty());
