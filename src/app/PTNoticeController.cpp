@@ -110,6 +110,7 @@ PTNotice* PTNoticeController::postNotice(const QString& title, const QString& me
     notice->setClickHandler([this, notice] {
         QMetaObject::invokeMethod(this, [this, notice] { removeNotice(notice); }, Qt::QueuedConnection);
     });
+    unshown_.append(notice);
     addNotice(notice);
     emit noticePosted(notice);
     return notice;
@@ -119,6 +120,7 @@ void PTNoticeController::removeNotice(PTNotice* notice)
 {
     if (!notices_.removeOne(notice))
         return;
+    unshown_.removeOne(notice);
     delete notice;
     noticeChanged();
     if (popover_ && count_ == 0)
@@ -165,6 +167,8 @@ void PTNoticeController::computeViews()
 
 void PTNoticeController::showPopoverRelativeToRect(const QRect& rect, QWidget* view, Qt::Edge edge, bool passive)
 {
+    // Every showing lists them all, an open popover too: it follows the list.
+    unshown_.clear();
     // A closed popover waits for its deletion: it is not shown again.
     if (popover_ && !popover_->isVisible())
         delete popover_.data();

@@ -43,6 +43,9 @@ public:
     static bool canDisplayNotice(const PTNotice* notice) { return notice->canDisplay(); }
     bool hasNotices() const { return count_ > 0; }
     int noticesCount() const { return count_; }
+    // Notices of postNotice() that no popover has listed yet: posted before a window could show them (at launch,
+    // under the welcome window), they are shown once it can.
+    bool hasUnshownNotices() const { return !unshown_.isEmpty(); }
 
     // A passive showing (of a notice that just arrived) neither takes the focus nor grabs the mouse and closes by
     // itself after a while; it is left alone when the popover is already up, and replaced by the user's showing.
@@ -60,6 +63,7 @@ private:
     void computeViews();
 
     QVector<PTNotice*> notices_;
+    QVector<PTNotice*> unshown_;
     int count_ = 0;
     QPointer<PTPopover> popover_;
     bool passive_ = false;

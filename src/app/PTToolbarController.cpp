@@ -14,6 +14,7 @@
 #include "ui/colour/PTToolbarColorWellControl.h"
 #include "ui/controls/PTToolbarSegmentedControl.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QSlider>
@@ -134,11 +135,10 @@ PTToolbarController::PTToolbarController(PTWindowTitleBar* bar, QObject* parent)
     connect(&PTNoticeController::sharedController(), &PTNoticeController::noticesCountChanged, this,
             &PTToolbarController::updateNotices);
     // A notice the desktop did not show opens the list, so that it is read where the user is, without taking
-    // the keys or the clicks from what the user is doing.
-    connect(&PTNoticeController::sharedController(), &PTNoticeController::noticePosted, this, [this] {
-        if (noticesControl_->isVisible())
-            showNotices(true);
-    });
+    // the keys or the clicks from what the user is doing; one posted before the window showed, once it shows.
+    connect(&PTNoticeController::sharedController(), &PTNoticeController::noticePosted, this,
+            &PTToolbarController::showUnshownNotices);
+    noticesControl_->installEventFilter(this);
     updateNotices();
 
     filterTimer_.setSingleShot(true);
@@ -301,6 +301,20 @@ void PTToolbarController::addNewGroup()
 QColor PTToolbarController::iconColor() const
 {
     return colorWell_->color();
+}
+
+bool PTToolbarController::eventFilter(QObject* watched, QEvent* event)
+{
+    // Once the window that shows the button is up, where the popover can be placed.
+    if (watched == noticesControl_ && event->type() == QEvent::Show)
+        QMetaObject::invokeMethod(this, &PTToolbarController::showUnshownNotices, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void PTToolbarController::showUnshownNotices()
+{
+    if (noticesControl_->isVisible() && PTNoticeController::sharedController().hasUnshownNotices())
+        showNotices(true);
 }
 
 void PTToolbarController::showNotices(bool passive)

@@ -85,7 +85,12 @@ public:
     // The grid options in a popover under the size control; made on the first click, kept for the next.
     void showGridViewOptions();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Shows, passively, the notices no popover has listed yet, while the notices button can be seen.
+    void showUnshownNotices();
     void buildSizeMenu();
     void broadcastSizeChange(int size);
     void defaultsChanged(const QString& key);

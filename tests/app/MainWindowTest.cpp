@@ -452,6 +452,29 @@ TEST_F(MainWindowTest, ANoticeNoServerShowedOpensInTheWindowInBothThemes)
     EXPECT_FALSE(notices.notices().contains(shown));
 }
 
+// A notice no server showed before the main window was up (one posted under the launch's welcome window) opens in
+// the window once it shows, as one posted later does.
+TEST_F(MainWindowTest, ANoticePostedBeforeTheWindowOpensOnceItShows)
+{
+    controller.reset();
+    PTNoticeController& notices = PTNoticeController::sharedController();
+    const int before = notices.noticesCount();
+    delegate->postNotice(QStringLiteral("Removal Finished"), QStringLiteral("It has been finished now."));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return notices.noticesCount() == before + 1; }));
+    PTNotice* early = notices.notices().last();
+    EXPECT_EQ(notices.popover(), nullptr);
+
+    controller = std::make_unique<PTAppController>(*delegate);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return notices.popover() && notices.popover()->isVisible(); }))
+        << "the popover opens once the window shows";
+    EXPECT_EQ(notices.popover()->parentWidget(), controller->window());
+    QStringList texts;
+    for (const QLabel* label : notices.popover()->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(early->message())) << texts.join(QStringLiteral(" | ")).toStdString();
+    notices.removeNotice(early);
+}
+
 TEST_F(MainWindowTest, TheBottomBarDimsUnlessItsWindowOrItsSheetIsActive)
 {
     PTWindow* window = controller->window();

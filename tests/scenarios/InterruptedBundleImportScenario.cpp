@@ -25,9 +25,8 @@ protected:
     // of the way through.
     void beforeLaunch() override
     {
-        const QString library =
-            QDir(PTLibraryController::defaultBaseDirectory()).filePath(PTLibraryController::defaultName());
-        ASSERT_TRUE(QDir().mkpath(library));
+        const QString library = libraryToLaunch();
+        ASSERT_FALSE(library.isEmpty());
         const QString bundle = pt::test::writeIconBundle(source.path(), QStringLiteral("many"), QStringLiteral("Many"),
                                                          BundleIcons);
         ASSERT_FALSE(bundle.isEmpty());

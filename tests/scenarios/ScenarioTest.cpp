@@ -755,6 +755,12 @@ void ScenarioTest::closeMenu(QMenu* menu)
         focusBeforeMenu_->setFocus(Qt::PopupFocusReason);
 }
 
+QString ScenarioTest::libraryToLaunch()
+{
+    const QString library = QDir(PTLibraryController::defaultBaseDirectory()).filePath(PTLibraryController::defaultName());
+    return QDir().mkpath(library) ? library : QString();
+}
+
 QStringList ScenarioTest::storeColumnOnDisk(const QString& sql)
 {
     QStringList values;

@@ -148,6 +148,9 @@ protected:
     static ::testing::AssertionResult setHoldsOnDisk(const QString& setName, QStringList items);
     // The first column of each row the query answers, read the same way; empty when the store cannot be read.
     static QStringList storeColumnOnDisk(const QString& sql);
+    // The package of the library the launch opens, made when it is missing, for what beforeLaunch() stores there;
+    // empty when it cannot be made.
+    static QString libraryToLaunch();
 
     // Calls the scripting interface's Import over the session bus from a connection of its own, as another
     // application does; answers the reply.

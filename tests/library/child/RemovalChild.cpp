@@ -4,6 +4,8 @@
 //   storing:<n>  as the deletion of the n-th item is written to the store file: its slice is journalled, its save
 //                not committed
 //   stored:<n>   once a save has written the deletion of n items to the store file
+//   after:<n>    as the deletion of an item is written once those of n or more are committed: some of the items are
+//                out of the store file and some still in it, however the store gathers the saves
 //   removing     as the group's files go, once one has gone and before the next goes
 //   never        not at all; prints "done" when the removal has ended
 // With a fourth argument, the removal works in slices of that many milliseconds (0: a slice, and a save, per object).
@@ -82,6 +84,8 @@ int main(int argc, char** argv)
     const qsizetype count = point.section(u':', 1).toLongLong();
     if (point.startsWith(QStringLiteral("storing:")))
         StoreRowKill::at(SQLITE_DELETE, "PTItem", count);
+    else if (point.startsWith(QStringLiteral("after:")))
+        StoreRowKill::afterCommitted(SQLITE_DELETE, "PTItem", count);
     ChildLibrary library;
     if (!library.open(arguments.at(1)))
         return 3;
@@ -113,7 +117,8 @@ int main(int argc, char** argv)
     } else if (point == QStringLiteral("removing")) {
         for (const QString& file : files)
             filesToDieAmong.insert(QFile::encodeName(QFileInfo(file).canonicalFilePath()));
-    } else if (!point.startsWith(QStringLiteral("storing:")) && point != QStringLiteral("never")) {
+    } else if (!point.startsWith(QStringLiteral("storing:")) && !point.startsWith(QStringLiteral("after:"))
+               && point != QStringLiteral("never")) {
         return 5;
     }
 
