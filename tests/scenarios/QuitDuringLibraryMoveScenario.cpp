@@ -70,7 +70,7 @@ TEST_F(ScenarioTest, TheQuitKeyQuitsFromTheMoveSheetWaitingForTheWorkUnderWay)
             << "Pictern did not quit; state " << int(PTAppDelegate::shared()->quitState());
     });
     clickAsTheDesktopDoes(visibleWidget(QStringLiteral("Move...")));
-    ASSERT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; })) << "the move's sheet stays";
+    EXPECT_TRUE(waitFor([] { return QGuiApplication::modalWindow() == nullptr; })) << "the move's sheet stays";
     EXPECT_TRUE(typed.askedAtOnce) << "Ctrl+Q in the sheet did not ask the quit";
     EXPECT_FALSE(typed.endedBeforeTheWork) << "the quit did not wait for the work under way";
     const QVector<PTNotice*> notices = PTNoticeController::sharedController().notices();
