@@ -155,7 +155,12 @@ void PTMenuItemsController::buildMenus()
     file->addSeparator();
     addItem(file, tr("Save"), Save, QKeySequence::Save);
     file->addSeparator();
-    quitMenuItem_ = addItem(file, tr("Quit"), Quit, QKeySequence::Quit);
+    quitMenuItem_ = addItem(file, tr("Quit"), Quit);
+    // Ctrl+Q under every platform theme: the standard quit key is empty in some (offscreen among them).
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (!quitKeys.contains(PTQuitShortcut::key()))
+        quitKeys.prepend(PTQuitShortcut::key());
+    quitMenuItem_->setShortcuts(quitKeys);
 
     QMenu* edit = menuBar_->addMenu(tr("&Edit"));
     editMenu_ = edit;
@@ -307,7 +312,7 @@ bool PTMenuItemsController::eventFilter(QObject* watched, QEvent* event)
     if (!sheet && !asWindowBeside(widget) && !asWindowLettingQuitThrough(widget))
         return false;
     const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
-    if (keys == PTQuitShortcut::key() || quitMenuItem_->shortcuts().contains(keys)) {
+    if (quitMenuItem_->shortcuts().contains(keys)) {
         perform(Quit);
         return true;
     }

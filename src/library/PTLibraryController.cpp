@@ -31,6 +31,7 @@
 #include <QUuid>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -644,14 +645,18 @@ void PTLibraryController::moveLibrary()
         // Before any file moves: a kill between the move and the record of where it went still finds the library.
         pt::Defaults::standard().set(MovePathKey, computeLocation(chosen));
         pt::Defaults::standard().synchronize();
+        // A quit asked meanwhile waits until the settings name the package where it stands, so that the next launch
+        // opens it. Taken and let go on the main thread.
+        auto hold = std::make_shared<std::optional<PTQuitHold>>(std::in_place);
         // Off the main thread: another file system means copying the whole package.
-        pt::DispatchQueue::global(pt::QueuePriority::High).async([this, shell, chosen, sheet, completion] {
+        pt::DispatchQueue::global(pt::QueuePriority::High).async([this, shell, chosen, sheet, completion, hold] {
             pt::Error error;
             const QString destination = moveToLocation(chosen, &error);
             if (destination.isEmpty()) {
-                pt::DispatchQueue::main().async([this, shell, error] {
+                pt::DispatchQueue::main().async([this, shell, error, hold] {
                     activeSheet_.reset();
                     shell->presentError(error);
+                    hold->reset();
                     // The store is closed: start again on the library where it is.
                     switchLibraryTo(path_, 0);
                 });
@@ -660,9 +665,10 @@ void PTLibraryController::moveLibrary()
             }
             // The library lives there now: what writes its META until the restart (the quit among them) writes
             // it there, and every launch from now on opens it there.
-            pt::DispatchQueue::main().async([this, destination] {
+            pt::DispatchQueue::main().async([this, destination, hold] {
                 path_ = destination;
                 storePath(destination);
+                hold->reset();
             });
             completion(-1000, false);
             PTDispatchAfterOnTimeoutQueue([sheet] {
@@ -700,6 +706,9 @@ void PTLibraryController::reindexWithRestart(bool restart, pt::store::ObjectCont
     const auto coordinator = context->sharedCoordinator();
     const auto main = pt::DispatchQueue::main();
     runWhenSettled(*sheet, ReindexWaitsMessage, [=](const PTProgressSheet::Completion& completion) {
+        // A quit asked meanwhile waits until the changes are in the main context, which its final save stores.
+        // Taken and let go on the main thread.
+        auto hold = std::make_shared<std::optional<PTQuitHold>>(std::in_place);
         PTDispatchAfterOnTimeoutQueue([=] {
             sheet->setSubTitle(QStringLiteral("Fixing Library..."));
             // The work holds no queue: it merges when it has returned, and the timed steps follow it.
@@ -707,6 +716,7 @@ void PTLibraryController::reindexWithRestart(bool restart, pt::store::ObjectCont
                 const pt::store::DidSave changes = PTLibraryIndexer::reindex(coordinator);
                 main.async([=] {
                     context->mergeChanges(changes);
+                    hold->reset();
                     PTDispatchAfterOnTimeoutQueue([=] {
                         sheet->setTitle(QStringLiteral("Indexing Complete"));
                         if (restart)
@@ -733,6 +743,9 @@ bool PTLibraryController::runWhenSettled(PTProgressSheet& sheet, const QString& 
         PTProgressSheet::Completion completion;
     };
     const auto run = std::make_shared<Run>();
+    // Ctrl+Q quits from it as under every other sheet: the quit waits for the work under way, and for what starts
+    // here while it holds one.
+    sheet.setLetsQuitKeyThrough(true);
     const bool waits = !PTLibrarySettling::isSettled();
     if (waits) {
         sheet.setMessage(waiting);

@@ -178,13 +178,13 @@ public:
     // Asks for a place in a save panel and moves the library there once it has settled (runWhenSettled): the store
     // is closed before any file moves; as soon as the package stands there, this library's path is the moved
     // package's and the settings name it (a kill or a quit before the restart opens it next), and the application
-    // restarts on it.
+    // restarts on it. A quit asked while the package moves waits until then.
     void moveLibrary();
     // Runs a backup; on success stores "backupdate" and, when asked, reveals the copy. Answers the success.
     bool backupLibraryWithMode(int mode, int userInterfaceMode, bool presentBackupOnCompletion);
     // Re-indexes every item under a progress sheet once the library has settled (runWhenSettled); the work runs off
-    // the main thread and its changes are merged into the context when it is done; then, when asked, the
-    // application restarts.
+    // the main thread and its changes are merged into the context when it is done (a quit asked meanwhile waits
+    // until then); then, when asked, the application restarts.
     void reindexWithRestart(bool restart, pt::store::ObjectContext* context);
     // Runs the block once on a worker under the progress panel, which is modal to the main window: the window
     // keeps drawing and the main queue keeps running, but the user cannot act on the window meanwhile. Answers
@@ -207,8 +207,8 @@ private:
     using SettledStart = std::function<void(const PTProgressSheet::Completion& completion)>;
     // Runs the sheet modally; `start` runs on the main queue, with the completion that ends the run, once the
     // library has settled (PTLibrarySettling). While work under way keeps it waiting, the sheet says so with the
-    // message and offers Cancel, which ends the run without starting; so does a quit asked meanwhile. Answers
-    // whether it started.
+    // message and offers Cancel, which ends the run without starting; so does a quit asked meanwhile, which the
+    // quit key typed in the sheet asks too. Answers whether it started.
     static bool runWhenSettled(PTProgressSheet& sheet, const QString& waiting, SettledStart start);
     // Why the folder cannot become the library; empty when it can.
     static QString refusalToSwitchTo(const QString& path);

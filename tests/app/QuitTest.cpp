@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "app/PTAppDelegate.h"
+#include "app/PTMenuItemsController.h"
 #include "app/PTNoticeController.h"
 #include "app/preferences/PTPreferencesController.h"
 #include "app/welcome/PTSplashWhatsNewController.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -137,16 +139,23 @@ TEST_F(QuitTest, AQuitRequestAnswersWhetherItEndsAtOnce)
     EXPECT_EQ(delegate->quitState(), State::Saving);
 }
 
-// The quit key quits from the welcome window and from the preferences as it does from the main window: announced,
-// saved, then the exit.
-TEST_F(QuitTest, TheQuitKeyQuitsFromTheWelcomeAndPreferencesWindows)
+// The quit key quits from the main window, through its menus under every platform theme (some name no quit key,
+// offscreen among them), and from the welcome window and the preferences, which answer it themselves: once each,
+// never twice or not at all for a key that two of them answer. Announced, saved, then the exit.
+TEST_F(QuitTest, TheQuitKeyQuitsFromTheMainWelcomeAndPreferencesWindows)
 {
+    PTMenuItemsController menus{QString(), QString()};
+    QMainWindow main;
+    main.setMenuBar(menus.menuBar());
+    main.resize(400, 300);
+    main.show();
     std::unique_ptr<PTSplashWhatsNewController> welcome;
     struct Case {
         const char* name;
         std::function<QWidget*()> open;
     };
     const Case cases[] = {
+        {"main window", [&main] { return &main; }},
         {"welcome",
          [&welcome] {
              welcome = PTSplashWindowController::present<PTSplashWhatsNewController>(false, false);
@@ -175,7 +184,8 @@ TEST_F(QuitTest, TheQuitKeyQuitsFromTheWelcomeAndPreferencesWindows)
         ASSERT_EQ(saves.size(), 1U) << "no final save";
         completeSave(true);
         EXPECT_EQ(events, QStringList{QStringLiteral("exit 0")});
-        window->close();
+        if (window != &main)
+            window->close();
         PTAppDelegate::setShared(nullptr);
     }
     welcome.reset();

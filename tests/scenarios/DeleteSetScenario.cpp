@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -193,6 +194,69 @@ TEST_F(ScenarioTest, AQuitTypedRightAfterALargeDeleteSaysAtOnceWhatItWaitsFor)
     const QStringList made = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(made.size(), 1) << made.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(setOnDisk(doomed, backups.filePath(made.first())), QStringList{QStringLiteral("no set ") + doomed});
+}
+
+// Delete, Return and Ctrl+Q typed in one go, as by a user who confirms a large delete and quits at once: the desktop
+// has queued them all before Pictern reads the first, so the quit is read in the alert's own turn, right behind the
+// Return. It waits for the delete and says so: as it ends, the store on disk holds nothing of the set and the set's
+// files have gone, none left for the next launch to remove.
+TEST_F(ScenarioTest, AQuitQueuedRightBehindTheConfirmingReturnWaitsForTheDelete)
+{
+    QTemporaryDir source;
+    ASSERT_TRUE(writeIcons(source.path(), 3 * int(PTIconRemover2::ItemsPerFetch)));
+    const QString doomed = QStringLiteral("Quit Behind");
+    importFolder(source.path(), doomed);
+    const QStringList identifier =
+        storeColumnOnDisk(QStringLiteral("SELECT identifier FROM PTCollection WHERE name = 'Quit Behind'"));
+    ASSERT_EQ(identifier.size(), 1);
+    const PTLibraryController* library = PTLibraryController::currentLibrary();
+    const QString folder =
+        library->locationByAppendingPath(PTLibraryController::SetsFolderName + u'/' + identifier[0], false);
+    const QString journals = library->locationByAppendingPath(PTRemovalJournal::FolderName, false);
+    clickSourceListRow(doomed);
+    ASSERT_TRUE(waitFor([this] { return sourceListView()->hasFocus(); }));
+
+    struct {
+        bool looked = false;
+        QStringList set;
+        bool folderLeft = true;
+        bool journalsLeft = true;
+    } atEnd;
+    lookAtQuitEnd([&] {
+        if (std::exchange(atEnd.looked, true))
+            return;
+        atEnd.set = setOnDisk(doomed);
+        atEnd.folderLeft = QFileInfo::exists(folder);
+        atEnd.journalsLeft = !QDir(journals).isEmpty();
+    });
+    QObject said;
+    bool saidItWaits = false;
+    QObject::connect(&PTNoticeController::sharedController(), &PTNoticeController::noticePosted, &said,
+                     [&saidItWaits](PTNotice* notice) {
+                         saidItWaits = saidItWaits || notice->title() == PTAppDelegate::QuitWaitsTitle;
+                     });
+    // Slices of one icon each: the removal takes many turns of the event loop, in any of which the quit could end.
+    PTIconRemover2::setDefaultSliceMs(0);
+    // The alert hears the keys typed behind Delete; the quit's backup, made once the removal has ended, runs its
+    // course and closes itself.
+    answerNextModal([](QWidget*) {});
+    answerNextModal([](QWidget*) {});
+    const int before = quitsEnded();
+    QWindow* focused = QGuiApplication::focusWindow();
+    ASSERT_EQ(focused, window()->windowHandle());
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Delete), QKeyCombination(Qt::Key_Return),
+                                      QKeyCombination(Qt::CTRL | Qt::Key_Q)}) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QWindowSystemInterface::handleKeyEvent(focused, type, key.key(), key.keyboardModifiers());
+    }
+    const bool ended = waitFor([before] { return quitsEnded() > before; });
+    PTIconRemover2::setDefaultSliceMs(PTIconRemover2::SliceMs);
+    ASSERT_TRUE(ended) << "the quit never ended; state " << int(PTAppDelegate::shared()->quitState());
+    EXPECT_EQ(modals, (QStringList{QStringLiteral("Are you sure?"), QStringLiteral("Progress")}));
+    EXPECT_TRUE(saidItWaits) << "no \"Pictern Will Quit\" in the window";
+    EXPECT_EQ(atEnd.set, QStringList{QStringLiteral("no set ") + doomed}) << "the quit ended before the set had gone";
+    EXPECT_FALSE(atEnd.folderLeft) << "the quit ended with the set's files left for the next launch";
+    EXPECT_FALSE(atEnd.journalsLeft) << "the quit ended with a removal journal left";
 }
 
 // Delete and Return typed in one go reach the window that has the focus, as the desktop sends them: on a busy

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 
 #include <algorithm>
 #include <memory>
@@ -105,26 +104,15 @@ TEST_F(QuitDuringBackupScenario, TheQuitKeyQuitsFromBackUpNowsSheetWaitingForThe
 {
     // The work under way: it holds the quit, as an import does, until it ends.
     auto work = std::make_unique<PTQuitHold>();
-    bool askedAtOnce = false;
-    bool endedBeforeTheWork = false;
+    QuitTyped typed;
     QStringList atQuit;
     answerNextModal([&](QWidget* sheet) {
-        ASSERT_TRUE(waitFor([sheet] {
-            const QList<QLabel*> labels = sheet->findChildren<QLabel*>();
-            return QGuiApplication::focusWindow() == sheet->windowHandle() &&
-                   std::any_of(labels.cbegin(), labels.cend(), [](const QLabel* label) {
-                       return label->isVisible() && label->text() == PTLibraryBackupController::WaitingForWork;
-                   });
-        })) << "the sheet does not say it waits, or has not the keys";
-        press(QKeySequence(Qt::CTRL | Qt::Key_Q));
-        askedAtOnce = PTAppDelegate::shared()->quitState() != PTAppDelegate::QuitState::Running;
-        endedBeforeTheWork = quitsEnded() > quitsBefore;
-        work.reset();
+        typed = typeQuitWhileTheSheetWaits(sheet, PTLibraryBackupController::WaitingForWork, [&work] { work.reset(); });
         waitForTheQuitAndClose(sheet, atQuit);
     });
     backUpNowAndExpectAMarkedBackupAtQuit(atQuit);
-    EXPECT_TRUE(askedAtOnce) << "Ctrl+Q in the sheet did not ask the quit";
-    EXPECT_FALSE(endedBeforeTheWork) << "the quit did not wait for the work under way";
+    EXPECT_TRUE(typed.askedAtOnce) << "Ctrl+Q in the sheet did not ask the quit";
+    EXPECT_FALSE(typed.endedBeforeTheWork) << "the quit did not wait for the work under way";
 }
 
 } // namespace

@@ -65,6 +65,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -131,6 +132,8 @@ std::unique_ptr<QTemporaryDir> home;
 std::unique_ptr<QTemporaryDir> previousHome;
 // How many quits have ended: the process outlives each.
 int endedQuits = 0;
+// What the scenario reads as a quit ends.
+std::function<void()> atQuitEnd;
 
 // Lets the bus name go while QApplication still stands.
 class ScenarioEnvironment : public ::testing::Environment {
@@ -306,7 +309,11 @@ void ScenarioTest::SetUp()
     registerForLaunch();
     PTAppDelegate::QuitPath quit = PTAppDelegate::defaultQuitPath();
     // The process outlives a quit, and the application runs on to be quit again: the scenario's end ends it.
-    quit.exit = [](int) { ++endedQuits; };
+    quit.exit = [](int) {
+        ++endedQuits;
+        if (atQuitEnd)
+            atQuitEnd();
+    };
     quit.processOutlivesExit = true;
     quit.startRelaunch = [] { return false; };
     launched = AppStartUp::installDelegate(quit);
@@ -339,6 +346,7 @@ void ScenarioTest::TearDown()
 {
     EXPECT_TRUE(answers_.empty()) << "modal windows expected but never shown: " << answers_.size();
     answers_.clear();
+    atQuitEnd = nullptr;
     current = nullptr;
     if (launched)
         endApplication();
@@ -347,6 +355,11 @@ void ScenarioTest::TearDown()
 int ScenarioTest::quitsEnded()
 {
     return endedQuits;
+}
+
+void ScenarioTest::lookAtQuitEnd(std::function<void()> look)
+{
+    atQuitEnd = std::move(look);
 }
 
 PTAppController& ScenarioTest::app() const
@@ -469,6 +482,30 @@ bool ScenarioTest::waitForSheetToGo(QWidget* sheet)
 {
     const QPointer<QWidget> shown(sheet);
     return waitFor([shown] { return !shown || !shown->isVisible(); });
+}
+
+bool ScenarioTest::waitForSheetSaying(QWidget* sheet, const QString& text)
+{
+    return waitFor([sheet, &text] {
+        const QList<QLabel*> labels = sheet->findChildren<QLabel*>();
+        return QGuiApplication::focusWindow() == sheet->windowHandle() &&
+               std::any_of(labels.cbegin(), labels.cend(),
+                           [&text](const QLabel* label) { return label->isVisible() && label->text() == text; });
+    });
+}
+
+ScenarioTest::QuitTyped ScenarioTest::typeQuitWhileTheSheetWaits(QWidget* sheet, const QString& waiting,
+                                                                 const std::function<void()>& endWork)
+{
+    QuitTyped typed;
+    if (!waitForSheetSaying(sheet, waiting))
+        ADD_FAILURE() << "the sheet does not say it waits, or has not the keys";
+    const int before = quitsEnded();
+    press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    typed.askedAtOnce = PTAppDelegate::shared()->quitState() != PTAppDelegate::QuitState::Running;
+    typed.endedBeforeTheWork = quitsEnded() > before;
+    endWork();
+    return typed;
 }
 
 QWidget* ScenarioTest::sheetWidget(QWidget* sheet, const QString& accessibleName)

@@ -44,6 +44,9 @@ protected:
 
     // How many quits have ended, each after its final save, where `pictern` exits: the process outlives them.
     static int quitsEnded();
+    // Runs `look` as each quit ends, where `pictern` exits, until the scenario ends: what it reads there is what the
+    // process leaves.
+    static void lookAtQuitEnd(std::function<void()> look);
 
     PTAppController& app() const;
     PTWindow* window() const;
@@ -65,6 +68,16 @@ protected:
     static QWidget* addIconsSheet();
     // Waits until the sheet has gone, with the work it started; false once the wait is taken for a hang.
     static bool waitForSheetToGo(QWidget* sheet);
+    // Waits until the sheet has the keys and shows the text in a label; false once the wait is taken for a hang.
+    static bool waitForSheetSaying(QWidget* sheet, const QString& text);
+    struct QuitTyped {
+        // Whether the key asked the quit, and whether the quit ended before the work under way did.
+        bool askedAtOnce = false;
+        bool endedBeforeTheWork = false;
+    };
+    // Types the quit key in the sheet once it has the keys and says it waits (`waiting`) for the work under way on
+    // the library, then ends that work with `endWork`.
+    QuitTyped typeQuitWhileTheSheetWaits(QWidget* sheet, const QString& waiting, const std::function<void()>& endWork);
     // The sheet's visible widget with the accessible name; null when there is none.
     static QWidget* sheetWidget(QWidget* sheet, const QString& accessibleName);
     // Clicks the window's pop-up button and, in the menu it opens, the item with the text.

@@ -21,12 +21,26 @@
 
 #include <sys/xattr.h>
 
+#include <algorithm>
+#include <optional>
+
 using pt::store::ManagedObject;
 using pt::store::ObjectContext;
 
 namespace {
 
-class LibraryUpkeep : public pt::test::UpkeepTest {};
+class LibraryUpkeep : public pt::test::UpkeepTest {
+protected:
+    // A new, empty library to switch to, and the place the move's panel answers, with the package the move makes.
+    void prepareSwitchAndMove()
+    {
+        ASSERT_TRUE(QDir().mkpath(other));
+        ASSERT_TRUE(QDir().mkpath(home.filePath("Elsewhere")));
+        shell->panelAnswer = home.filePath("Elsewhere/Moved");
+    }
+    const QString other = home.filePath("Other.ptlibrary");
+    const QString moved = home.filePath("Elsewhere/Moved.ptlibrary");
+};
 
 // The store stack over the current library's store, as the shell installs it.
 class LibraryHost : public PTStoreStackHost {
@@ -392,11 +406,7 @@ TEST_F(LibraryUpkeep, SwitchMoveAndReindexWaitForTheWorkUnderWay)
     StackScope stack;
     ObjectContext* main = PTMainManagedObjectContext();
     ASSERT_NE(main, nullptr);
-    const QString other = home.filePath("Other.ptlibrary");
-    ASSERT_TRUE(QDir().mkpath(other));
-    ASSERT_TRUE(QDir().mkpath(home.filePath("Elsewhere")));
-    shell->panelAnswer = home.filePath("Elsewhere/Moved");
-    const QString moved = home.filePath("Elsewhere/Moved.ptlibrary");
+    prepareSwitchAndMove();
     const struct {
         const char* way;
         QString waiting;
@@ -408,10 +418,10 @@ TEST_F(LibraryUpkeep, SwitchMoveAndReindexWaitForTheWorkUnderWay)
          [main] { PTLibraryController::currentLibrary()->reindexWithRestart(false, main); },
          [this] { return shell->sheets.back()->titles.contains("Indexing Complete"); }},
         {"switch", PTLibraryController::SwitchWaitsMessage,
-         [other] { PTLibraryController::currentLibrary()->switchLibraryToLibraryAtURL(other); },
-         [other] { return pt::Defaults::standard().stringForKey(PTLibraryController::SwitchPathKey) == other; }},
+         [this] { PTLibraryController::currentLibrary()->switchLibraryToLibraryAtURL(other); },
+         [this] { return pt::Defaults::standard().stringForKey(PTLibraryController::SwitchPathKey) == other; }},
         {"move", PTLibraryController::MoveWaitsMessage, [] { PTLibraryController::currentLibrary()->moveLibrary(); },
-         [moved] { return QFileInfo::exists(moved); }},
+         [this] { return QFileInfo::exists(moved); }},
     };
     enum class Cancel { No, AtOnce, WhileWaiting };
     for (const auto& way : ways) {
@@ -446,6 +456,74 @@ TEST_F(LibraryUpkeep, SwitchMoveAndReindexWaitForTheWorkUnderWay)
     }
     shell->cancelSheets = false;
     shell->cancelSheetsAfterFirstStep = false;
+    // The switch's restart and the move's timed steps end here, with the library they act on.
+    EXPECT_TRUE(pt::test::runMainQueueUntil([this] { return shell->restarts == 2; }));
+}
+
+// The sheets of a switch, a move and a re-index let the quit key through, as every other sheet does. A quit asked
+// while their work runs waits for it: as the last hold goes, the next launch opens the library that work leaves,
+// and the main context holds what it changed, for the quit's final save.
+TEST_F(LibraryUpkeep, SwitchMoveAndReindexLetTheQuitKeyThroughAndHoldTheQuitWhileTheyWork)
+{
+    PTLibraryController* library = makeCurrentLibrary();
+    const QString original = library->path();
+    StackScope stack;
+    ObjectContext* main = PTMainManagedObjectContext();
+    ASSERT_NE(main, nullptr);
+    pt::store::FetchRequest request;
+    request.entityName = "PTItem";
+    const auto items = main->fetch(request);
+    ASSERT_TRUE(items.ok());
+    ASSERT_FALSE(items->isEmpty());
+    const auto reindexed = [&items] {
+        return std::all_of(items->cbegin(), items->cend(), [](const ManagedObject* item) {
+            return item->value("nameNormalized").toString() == item->value("name").toString();
+        });
+    };
+    ASSERT_FALSE(reindexed());
+    prepareSwitchAndMove();
+    const struct {
+        const char* way;
+        std::function<void()> start;
+        std::function<bool()> done;
+        // What the next launch opens once the work is done; whether the quit waits for it.
+        QString opened;
+        bool holds;
+    } ways[] = {
+        // The move last: it closes the store the others use.
+        {"re-index", [main] { PTLibraryController::currentLibrary()->reindexWithRestart(false, main); }, reindexed,
+         original, true},
+        {"switch", [this] { PTLibraryController::currentLibrary()->switchLibraryToLibraryAtURL(other); },
+         [this] { return pt::Defaults::standard().stringForKey(PTLibraryController::SwitchPathKey) == other; }, other,
+         false},
+        {"move", [] { PTLibraryController::currentLibrary()->moveLibrary(); },
+         [this] { return QFileInfo::exists(moved); }, moved, true},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        const int taken = shell->holdsTaken;
+        std::optional<bool> doneAtRelease;
+        QString openedAtRelease;
+        shell->onRelease = [&] {
+            if (shell->holds > 0)
+                return;
+            doneAtRelease = way.done();
+            openedAtRelease = PTLibraryController::location();
+        };
+        way.start();
+        ASSERT_FALSE(shell->sheets.isEmpty());
+        EXPECT_TRUE(shell->sheets.back()->letsQuitKeyThrough);
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return way.done() && shell->holds == 0; }));
+        shell->onRelease = nullptr;
+        if (!way.holds) {
+            EXPECT_EQ(shell->holdsTaken, taken);
+            EXPECT_EQ(PTLibraryController::location(), way.opened);
+            continue;
+        }
+        EXPECT_GT(shell->holdsTaken, taken) << "the quit does not wait for the work";
+        EXPECT_EQ(doneAtRelease, true) << "the quit went on before the work had ended";
+        EXPECT_EQ(openedAtRelease, way.opened);
+    }
     // The switch's restart and the move's timed steps end here, with the library they act on.
     EXPECT_TRUE(pt::test::runMainQueueUntil([this] { return shell->restarts == 2; }));
 }
