@@ -1,10 +1,11 @@
 // A drag of a whole theme out of the grid: 50,000 small generated SVG icons of one set, from the receiver's first ask
 // for the file list (made as the drag starts, as a file manager asks as the pointer enters it) to the list built,
-// with the icons' own files and with a red copy of each that the Dragging preferences ask for. Reports the time to
-// the list (list_s) and the main thread's longest stall while it is built (max_stall_ms) beside the most CPU time
-// it spent in one stall (max_stall_cpu_ms): a stall far longer than that is the main thread kept from running by a
-// busy machine, not work it does. The exports go to a runtime folder of the benchmark's own.
-// Run with --benchmark_filter=DragList.
+// with the icons' own files and with a red copy of each that the Dragging preferences ask for; and Ctrl+C of 100,000
+// of them, from a paste's ask for the file list (the first thing that reads the icons) to the list built. Reports the
+// time to the list (list_s) and the main thread's longest stall while it is built (max_stall_ms) beside the most CPU
+// time it spent in one stall (max_stall_cpu_ms): a stall far longer than that is the main thread kept from running by
+// a busy machine, not work it does. The exports go to a runtime folder of the benchmark's own.
+// Run with --benchmark_filter='DragList|CopyList'.
 #include "BenchLibraryItem.h"
 #include "DemoLibrary.h"
 #include "MainThreadStalls.h"
@@ -26,7 +27,8 @@
 
 namespace {
 
-constexpr int IconCount = 50000;
+constexpr int DraggedCount = 50000;
+constexpr int CopiedCount = 100000;
 
 // Small icons of a few shapes, as a theme's symbolic ones.
 std::vector<QByteArray> generatedIcons()
@@ -51,8 +53,8 @@ const QVector<PTItem*>& themeItems()
         PTCollection* set = library->addSet(QStringLiteral("Theme"));
         const std::vector<QByteArray> icons = generatedIcons();
         QVector<PTItem*> made;
-        made.reserve(IconCount);
-        for (int n = 0; n < IconCount; ++n) {
+        made.reserve(CopiedCount);
+        for (int n = 0; n < CopiedCount; ++n) {
             PTItem* item = makeBenchItem(set, n, icons);
             item->setType(PTItem::SVG);
             made.append(item);
@@ -63,11 +65,12 @@ const QVector<PTItem*>& themeItems()
     return items;
 }
 
-void dragList(benchmark::State& state, const PTBrowserTransfer::Rendering& rendering)
+void fileList(benchmark::State& state, const PTBrowserTransfer::Rendering& rendering, PTBrowserTransfer::Use use)
 {
     static QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    const QVector<PTItem*>& items = themeItems();
+    const bool drag = use == PTBrowserTransfer::Use::Drag;
+    const QVector<PTItem*> items = themeItems().mid(0, drag ? DraggedCount : CopiedCount);
     PTIconTransfer transfer;
     double longestStall = 0, longestStallCpu = 0, listSeconds = 0;
     qsizetype files = 0;
@@ -76,7 +79,7 @@ void dragList(benchmark::State& state, const PTBrowserTransfer::Rendering& rende
         QElapsedTimer clock;
         clock.start();
         const std::unique_ptr<QMimeData> data(
-            transfer.mimeDataForItems(items, {rendering}, PTBrowserTransfer::Use::Drag));
+            transfer.mimeDataForItems(items, {rendering}, use));
         auto* promise = dynamic_cast<PTPasteboardMimeData*>(data.get());
         if (!promise->isReadyFor(PTPasteboardItemProvider::FileURLType)) {
             while (!promise->isListed() && promise->missingFiles() == 0)
@@ -101,17 +104,23 @@ void dragList(benchmark::State& state, const PTBrowserTransfer::Rendering& rende
 
 void BM_DragList_OwnFiles(benchmark::State& state)
 {
-    dragList(state, {});
+    fileList(state, {}, PTBrowserTransfer::Use::Drag);
 }
 
 void BM_DragList_RedCopies(benchmark::State& state)
 {
     PTBrowserTransfer::Rendering red;
     red.color = Qt::red;
-    dragList(state, red);
+    fileList(state, red, PTBrowserTransfer::Use::Drag);
+}
+
+void BM_CopyList_OwnFiles(benchmark::State& state)
+{
+    fileList(state, {}, PTBrowserTransfer::Use::Clipboard);
 }
 
 } // namespace
 
 BENCHMARK(BM_DragList_OwnFiles)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DragList_RedCopies)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CopyList_OwnFiles)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);

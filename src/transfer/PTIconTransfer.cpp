@@ -3,6 +3,7 @@
 #include "library/entities/PTItem.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "platform/runtime/Logging.h"
+#include "platform/ui/XcbClipboardData.h"
 #include "platform/ui/XcbDragData.h"
 #include "transfer/copy/PTItemCopyProvider.h"
 #include "transfer/export/PTExportPresetController.h"
@@ -111,7 +112,18 @@ QMimeData* PTIconTransfer::mimeDataForItems(const QVector<PTItem*>& items, const
                     return pt::XcbDragData::Readiness::Refused;
                 return data->isReadyFor(type) ? pt::XcbDragData::Readiness::Ready : pt::XcbDragData::Readiness::Pending;
             });
+        return data;
     }
+    // A paste's ask for the files waits while the list is built on later turns (the window answering meanwhile)
+    // rather than have the window build it inside its answer, past the paste's patience. A list left without a
+    // file, every icon or its file gone since the copy, is refused.
+    data->onListed([] { pt::XcbClipboardData::ready(); });
+    pt::XcbClipboardData::serve(data, [data](const QString& type) {
+        if (!data->isReadyFor(type))
+            return pt::SelectionReadiness::Pending;
+        return PTPasteboardMimeData::isFileType(type) && !data->offersFiles() ? pt::SelectionReadiness::Refused
+                                                                              : pt::SelectionReadiness::Ready;
+    });
     return data;
 }
 

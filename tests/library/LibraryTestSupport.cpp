@@ -114,6 +114,21 @@ QVector<PTGroup*> LibraryTest::makeNestedGroups(int depth)
     return groups;
 }
 
+QVector<PTItem*> LibraryTest::makeSavedItems(const QVector<PTCollection*>& sets, int count)
+{
+    QVector<PTItem*> items;
+    items.reserve(count);
+    for (int n = 0; n < count; ++n) {
+        PTItem* made = PTItem::insert(context());
+        made->setName(QStringLiteral("Icon %1").arg(n));
+        made->setNewFileName(QStringLiteral("icon-%1.svg").arg(n));
+        made->setCollection(sets[n % sets.size()]);
+        items << made;
+    }
+    saveAndWait();
+    return items;
+}
+
 PTItem* LibraryTest::makeItem(PTCollection* set, const QString& name, const QString& fileName, const QString& source)
 {
     PTItem* item = PTItem::insert(context());

@@ -49,6 +49,8 @@ protected:
     // An item of the set whose file is a copy of the icon theme's SVG (by default a small one).
     PTItem* makeItem(PTCollection* set, const QString& name, const QString& fileName,
                      const QString& source = QString());
+    // That many items "Icon <n>" with files "icon-<n>.svg" (not written), spread over the sets in turn; saved.
+    QVector<PTItem*> makeSavedItems(const QVector<PTCollection*>& sets, int count);
     QString libraryPath() const;
     // Lets go of the library and its store stack as a quitting application does, and opens them again as a
     // launch does: another process may use the library in between.

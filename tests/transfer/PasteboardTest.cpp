@@ -264,16 +264,7 @@ TEST_F(PasteboardTest, ADragOfFiftyThousandIconsIsReadAfterItStartsAndBeforeTheD
     QVector<PTCollection*> sets{set};
     for (int s = 1; s < Sets; ++s)
         sets << makeSet(QStringLiteral("Icons %1").arg(s));
-    QVector<PTItem*> items;
-    items.reserve(Count);
-    for (int n = 0; n < Count; ++n) {
-        PTItem* made = PTItem::insert(context());
-        made->setName(QStringLiteral("Icon %1").arg(n));
-        made->setNewFileName(QStringLiteral("icon-%1.svg").arg(n));
-        made->setCollection(sets[n % Sets]);
-        items << made;
-    }
-    saveAndWait();
+    const QVector<PTItem*> items = makeSavedItems(sets, Count);
     QStringList uris;
     QList<QUrl> files;
     for (PTItem* made : items) {

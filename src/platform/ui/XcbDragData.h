@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/ui/SelectionReadiness.h"
+
 #include <functional>
 
 class QMimeData;
-class QString;
 
 namespace pt {
 
@@ -23,12 +24,11 @@ namespace pt {
 // when the receiver dropped on goes quiet before it has finished (stopped, or too busy to read its events).
 class XcbDragData {
 public:
-    enum class Readiness { Ready, Pending, Refused };
+    using Readiness = SelectionReadiness;
     // How a button let go over another application's window was held for its receiver: not at all; until the
     // receiver took the drop, would take none of it, or no longer waited; or until the hold gave up on it.
     enum class Hold { None, LetGo, GivenUp };
-    // Whether the data of a type can be had at once, later, or not at all.
-    using ReadinessOf = std::function<Readiness(const QString& type)>;
+    using ReadinessOf = SelectionReadinessOf;
 
     // From now on answers requests for the drag's data with this data (not owned), and calls undelivered, once, on
     // the main queue, when its drop ends without the receiver taking it. Requests for a type whose readiness is

@@ -71,6 +71,11 @@ void PTPasteboardMimeData::readOnLaterTurns(std::function<void()> listed)
     scheduleTurn();
 }
 
+void PTPasteboardMimeData::onListed(std::function<void()> listed)
+{
+    listedHandler_ = std::move(listed);
+}
+
 void PTPasteboardMimeData::scheduleTurn()
 {
     if (turnScheduled_)
@@ -86,19 +91,24 @@ void PTPasteboardMimeData::scheduleTurn()
         }
         if (more)
             guard->scheduleTurn();
-        else if ((guard->isListed() || guard->missing_ > 0) && guard->listedHandler_)
+        else if ((guard->isListed() || (guard->whole_ && guard->missing_ > 0)) && guard->listedHandler_)
             std::exchange(guard->listedHandler_, {})();
     });
 }
 
 bool PTPasteboardMimeData::isReadyFor(const QString& type)
 {
-    if (type != PTPasteboardItemProvider::FileURLType || isListed())
+    if (!isFileType(type) || isListed())
         return true;
     exporting_ = true;
     startExports();
     scheduleTurn();
     return false;
+}
+
+bool PTPasteboardMimeData::isFileType(const QString& type)
+{
+    return type == PTPasteboardItemProvider::FileURLType || type == GnomeCopiedFilesType;
 }
 
 void PTPasteboardMimeData::startExports()

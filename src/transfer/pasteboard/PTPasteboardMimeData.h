@@ -20,8 +20,8 @@ class PTPasteboardItemProvider;
 // A promise: it holds the items' IDs alone, so that a drag of tens of thousands of icons starts at once. The item
 // type is answered from the IDs, without reading an item. For the files, the items are read a fetch at a time,
 // those gone by then left out, and each gets its providers; each provider exports when first asked, once.
-// The files' data is built once, after every item has been read (for a drag, on the turns that read them, else when
-// first asked for), and answered as built from then on. A drag's exports run on the export workers once its files
+// The files' data is built once, after every item has been read (for a drag, on the turns that read them; for a paste
+// served by us, on the turns its first ask starts; else when first asked for), and answered as built from then on. A drag's exports run on the export workers once its files
 // are first wanted, a few at a time, and its list is built as they end. A drag's list is whole or nothing: once a
 // file is missing (its export failed, or the icon's file is gone), no more is read or exported for it.
 class PTPasteboardMimeData : public QMimeData {
@@ -48,11 +48,19 @@ public:
     // that need an export are left to the first ask, and those after them. A drag calls it as it starts; listed is
     // called once the list is built on those turns, or a file is found missing.
     void readOnLaterTurns(std::function<void()> listed = {});
+    // Calls listed once the file list has been built on later turns: those a first ask for it started (see
+    // isReadyFor), so that a paste waits for the list rather than have the window build it there and then.
+    void onListed(std::function<void()> listed);
     // Whether the file list has been built, so that an ask for it is answered at once.
     bool isListed() const;
-    // Whether the type's data can be had at once; when the file list cannot, its exports are started on the
-    // workers (see readOnLaterTurns), so that the ask is answered once it is built rather than held up for them.
+    // Whether the type's data can be had at once; when the files' cannot, the items are read on later turns and
+    // the exports started on the workers (see readOnLaterTurns), so that the ask is answered once the list is built
+    // rather than held up for it.
     bool isReadyFor(const QString& type);
+    // Whether the type is one of the files', in one layout or another.
+    static bool isFileType(const QString& type);
+    // Whether the file list built has any file: none when every icon went, or had its file gone, since the copy.
+    bool offersFiles() const { return !urls_.isEmpty(); }
     // How many of the files listed so far could not be made or found; nothing is answered in their place.
     qsizetype missingFiles() const { return missing_; }
 

@@ -17,6 +17,7 @@
 //           milliseconds later; with LETGO 2, a moment after the pointer rests on the point, whatever the target
 //           did; with MISSING 1, the list then cannot be made (files are missing)
 // The one argument is the settings file to use.
+#include "ProbeCommands.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/ui/XcbDragData.h"
 #include "transfer/pasteboard/PTDraggingManager.h"
@@ -29,16 +30,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <QSocketNotifier>
 #include <QTextStream>
 #include <QWidget>
 #include <QWindow>
 
-#include <cstdio>
 #include <memory>
 #include <sstream>
 
-#include <unistd.h>
 
 namespace {
 
@@ -62,14 +60,7 @@ int main(int argc, char** argv)
     auto* source = new QWidget(&window);
     source->setGeometry(10, 10, 100, 100);
     QTextStream out(stdout);
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char line[256];
-        if (!std::fgets(line, sizeof line, stdin)) {
-            QCoreApplication::quit();
-            return;
-        }
-        const QString command = QString::fromUtf8(line).trimmed();
+    const pt::test::ProbeCommands commands([&](const QString& command) {
         if (command == QLatin1String("show")) {
             window.show();
             out << window.winId() << Qt::endl;

@@ -1,0 +1,219 @@
+#include "platform/ui/XcbSelectionServer.h"
+
+#include "platform/runtime/Logging.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace pt {
+
+XcbSelectionServer::XcbSelectionServer(xcb_connection_t* connection, const char* selection)
+    : connection_(connection), selection_(atomNamed(selection)), incremental_(atomNamed("INCR"))
+{
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+xcb_connection_t* XcbSelectionServer::applicationConnection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native ? static_cast<xcb_connection_t*>(native->nativeResourceForIntegration("connection")) : nullptr;
+}
+
+xcb_atom_t XcbSelectionServer::atomNamed(const char* name) const
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, qstrlen(name), name), nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+QString XcbSelectionServer::nameOf(xcb_atom_t atom) const
+{
+    const std::unique_ptr<xcb_get_atom_name_reply_t, decltype(&std::free)> reply(
+        xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr), &std::free);
+    if (!reply)
+        return {};
+    return QString::fromLatin1(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+}
+
+void XcbSelectionServer::serve(QMimeData* data, SelectionReadinessOf readiness)
+{
+    for (const xcb_selection_request_event_t& request : std::exchange(held_, {}))
+        notify(request, XCB_ATOM_NONE);
+    dropTransfers();
+    data_ = data;
+    readiness_ = std::move(readiness);
+    withdrawn_ = false;
+    xcb_flush(connection_);
+    // Data gone (replaced by the toolkit, or let go by its owner) is asked for in vain: the requestors still waiting
+    // are told at once.
+    if (data)
+        QObject::connect(data, &QObject::destroyed, QCoreApplication::instance(), [this] {
+            if (data_)
+                return;
+            answerHeld();
+            dataGone();
+        });
+}
+
+void XcbSelectionServer::answerHeld()
+{
+    for (const xcb_selection_request_event_t& request : std::exchange(held_, {}))
+        take(request);
+    xcb_flush(connection_);
+}
+
+void XcbSelectionServer::withdraw()
+{
+    withdrawn_ = true;
+    for (const xcb_selection_request_event_t& request : std::exchange(held_, {}))
+        notify(request, XCB_ATOM_NONE);
+    dropTransfers();
+    xcb_flush(connection_);
+}
+
+void XcbSelectionServer::dropTransfers()
+{
+    for (const Transfer& transfer : std::exchange(transfers_, {}))
+        watch(transfer.requestor);
+}
+
+bool XcbSelectionServer::nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/)
+{
+    if (type != "xcb_generic_event_t" || selection_ == XCB_ATOM_NONE)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+    case XCB_PROPERTY_NOTIFY:
+        return sendNextPart(*reinterpret_cast<const xcb_property_notify_event_t*>(event));
+    case XCB_SELECTION_REQUEST: {
+        const auto& request = *reinterpret_cast<const xcb_selection_request_event_t*>(event);
+        if (request.selection != selection_ || !data_)
+            return false;
+        const QString format = nameOf(request.target);
+        if (format.isEmpty() || !data_->hasFormat(format))
+            return false;
+        take(request);
+        xcb_flush(connection_);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void XcbSelectionServer::take(const xcb_selection_request_event_t& request)
+{
+    if (!data_ || withdrawn_) {
+        notify(request, XCB_ATOM_NONE);
+        return;
+    }
+    asked();
+    const QString format = nameOf(request.target);
+    switch (readiness_ ? readiness_(format) : SelectionReadiness::Ready) {
+    case SelectionReadiness::Pending:
+        qCDebug(lcPlatform) << "selection data: an ask for" << format << "waits until it is ready";
+        held_.push_back(request);
+        return;
+    case SelectionReadiness::Refused:
+        qCDebug(lcPlatform) << "selection data: an ask for" << format << "is refused: the data cannot be made";
+        notify(request, XCB_ATOM_NONE);
+        refused();
+        return;
+    case SelectionReadiness::Ready:
+        answer(request, data_->data(format));
+        return;
+    }
+}
+
+qsizetype XcbSelectionServer::mostBytesPerRequest() const
+{
+    constexpr qsizetype RequestHeaderBytes = 24;
+    return qsizetype(xcb_get_maximum_request_length(connection_)) * 4 - RequestHeaderBytes;
+}
+
+// As the toolkit answers: the bytes as they are, typed by the type asked for; more than a part, in parts, each
+// written once the requestor has taken the last.
+void XcbSelectionServer::answer(const xcb_selection_request_event_t& request, const QByteArray& bytes)
+{
+    // A requester of old asks for no property: the type's own name is used.
+    const xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
+    // Larger than a part, it goes in parts too: written whole, a list of 50,000 files held the window while the
+    // server read it, once for each of a file manager's repeated asks.
+    const bool whole = bytes.size() <= std::min(PartBytes, mostBytesPerRequest());
+    qCDebug(lcPlatform) << "selection data:" << bytes.size() << "bytes answered" << (whole ? "whole" : "in parts");
+    if (whole) {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
+                            bytes.size(), bytes.constData());
+        notify(request, property);
+        delivered();
+        return;
+    }
+    // The requestor deletes the property to ask for each part: its changes are heard before it can.
+    transfers_.push_back({request.requestor, property, request.target, bytes});
+    watch(request.requestor);
+    const auto size = uint32_t(bytes.size());
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, incremental_, 32, 1, &size);
+    notify(request, property);
+}
+
+bool XcbSelectionServer::sendNextPart(const xcb_property_notify_event_t& event)
+{
+    const auto transfer = std::find_if(transfers_.begin(), transfers_.end(), [&event](const Transfer& t) {
+        return t.requestor == event.window && t.property == event.atom;
+    });
+    if (transfer == transfers_.end())
+        return false;
+    if (event.state != XCB_PROPERTY_DELETE)
+        return true;
+    tookPart();
+    if (transfer->ended) {
+        const xcb_window_t requestor = transfer->requestor;
+        transfers_.erase(transfer);
+        delivered();
+        watch(requestor);
+        xcb_flush(connection_);
+        return true;
+    }
+    const qsizetype part = std::min(PartBytes, mostBytesPerRequest());
+    const qsizetype length = std::min(part, transfer->bytes.size() - transfer->sent);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, transfer->requestor, transfer->property, transfer->type,
+                        8, uint32_t(length), transfer->bytes.constData() + transfer->sent);
+    transfer->sent += length;
+    // The empty part that ends the transfer is the last the requestor deletes.
+    transfer->ended = length == 0;
+    xcb_flush(connection_);
+    return true;
+}
+
+void XcbSelectionServer::watch(xcb_window_t window)
+{
+    if (window == XCB_NONE)
+        return;
+    uint32_t mask = eventsOf(window);
+    if (std::any_of(transfers_.begin(), transfers_.end(), [window](const Transfer& t) { return t.requestor == window; }))
+        mask |= XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+void XcbSelectionServer::notify(const xcb_selection_request_event_t& request, xcb_atom_t property)
+{
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request.time;
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.property = property;
+    xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+}
+
+} // namespace pt
