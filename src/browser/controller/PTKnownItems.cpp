@@ -1,5 +1,12 @@
 #include "browser/controller/PTKnownItems.h"
 
+PTKnownItems::PTKnownItems(QVector<const PTItem*> items, QVector<Known> known)
+    : items_(std::move(items))
+    , known_(std::move(known))
+{
+    Q_ASSERT(items_.size() == known_.size());
+}
+
 void PTKnownItems::reserve(qsizetype count)
 {
     items_.reserve(count);
