@@ -7,20 +7,6 @@ PTKnownItems::PTKnownItems(QVector<const PTItem*> items, QVector<Known> known)
     Q_ASSERT(items_.size() == known_.size());
 }
 
-void PTKnownItems::reserve(qsizetype count)
-{
-    items_.reserve(count);
-    known_.reserve(count);
-}
-
-void PTKnownItems::append(const PTItem* item, Known known)
-{
-    items_.append(item);
-    known_.append(std::move(known));
-    if (!index_.isEmpty())
-        index_.insert(item, items_.size() - 1);
-}
-
 void PTKnownItems::clear()
 {
     items_.clear();
