@@ -26,18 +26,43 @@ void PTGridRefill::start(const QVector<PTCollection*>& sets, const PTGridViewDat
     }
     gridOrder::Rows rows = fetch(*pending);
     if (rows.ids.size() < OrderedOnAWorkerFrom) {
-        this->handOver(pending, gridOrder::arrange(std::move(rows), order.keyOfName, order.ascending));
+        handOverFetched(pending, list(sets, gridOrder::arrange(std::move(rows), order.keyOfName, order.ascending)));
         return;
     }
     pending_ = pending;
-    queue_.addOperation([this, rows = std::move(rows), keyOfName = order.keyOfName, ascending = order.ascending,
+    queue_.addOperation([this, sets, rows = std::move(rows), keyOfName = order.keyOfName, ascending = order.ascending,
                          weak = std::weak_ptr<Pending>(pending)]() mutable {
-        gridOrder::Arranged arranged = gridOrder::arrange(std::move(rows), keyOfName, ascending);
-        pt::DispatchQueue::main().async([this, weak, arranged = std::move(arranged)]() mutable {
+        Listing listing = list(sets, gridOrder::arrange(std::move(rows), keyOfName, ascending));
+        pt::DispatchQueue::main().async([this, weak, listing = std::move(listing)]() mutable {
             if (const std::shared_ptr<Pending> pending = current(weak))
-                this->handOver(pending, std::move(arranged));
+                handOverFetched(pending, std::move(listing));
         });
     });
+}
+
+PTGridRefill::Listing PTGridRefill::list(const QVector<PTCollection*>& sets, gridOrder::Arranged arranged)
+{
+    Listing listing;
+    qsizetype count = 0;
+    for (const std::vector<qsizetype>& rows : arranged.listed)
+        count += qsizetype(rows.size());
+    listing.rows.reserve(count);
+    listing.known.reserve(count);
+    QVector<qsizetype> positions(arranged.names.size(), -1);
+    for (qsizetype set = 0; set < sets.size(); ++set) {
+        for (qsizetype row : arranged.listed[size_t(set)]) {
+            positions[row] = listing.rows.size();
+            listing.rows.append(row);
+            listing.known.append({sets[set], std::move(arranged.names[row])});
+        }
+    }
+    listing.sections.resize(size_t(sets.size()));
+    for (size_t set = 0; set < listing.sections.size(); ++set) {
+        listing.sections[set].reserve(arranged.sorted[set].size());
+        for (qsizetype row : arranged.sorted[set])
+            listing.sections[set].push_back(positions[row]);
+    }
+    return listing;
 }
 
 std::shared_ptr<PTGridRefill::Pending> PTGridRefill::current(const std::weak_ptr<Pending>& weak) const
@@ -82,11 +107,11 @@ void PTGridRefill::readOnAWorker(const std::shared_ptr<Pending>& pending, const 
             setIndexes.insert(id.primaryKey(), index);
     const pt::store::EntityDescription* entity = pending->context->coordinator()->model().entity(PTItem::EntityName);
     queue_.addOperation([this, coordinator = pending->context->sharedCoordinator(), entity,
-                         predicate = itemsOf(pending->sets).predicate, setIndexes, setCount = pending->sets.size(),
+                         predicate = itemsOf(pending->sets).predicate, setIndexes, sets = pending->sets,
                          keyOfName = order.keyOfName, ascending = order.ascending,
                          weak = std::weak_ptr<Pending>(pending)] {
         gridOrder::Rows rows;
-        rows.setCount = setCount;
+        rows.setCount = sets.size();
         auto read = coordinator->fetchColumns(*entity, predicate, {entity->attributeIndex(QStringLiteral("name"))},
                                               {entity->relationshipIndex(QStringLiteral("collection"))}, true);
         if (read) {
@@ -100,17 +125,22 @@ void PTGridRefill::readOnAWorker(const std::shared_ptr<Pending>& pending, const 
         } else {
             qCWarning(lcBrowser) << "cannot read the items of the sets:" << read.error().toString();
         }
-        QVector<pt::store::ObjectID> ids = rows.ids;
-        gridOrder::Arranged arranged = gridOrder::arrange(std::move(rows), keyOfName, ascending);
-        pt::DispatchQueue::main().async([this, weak, ids = std::move(ids), arranged = std::move(arranged)]() mutable {
+        const QVector<pt::store::ObjectID> ids = rows.ids;
+        Listing listing = list(sets, gridOrder::arrange(std::move(rows), keyOfName, ascending));
+        // The objects are made in the listing's order: the hand-over takes them as they come.
+        QVector<pt::store::ObjectID> listed;
+        listed.reserve(listing.rows.size());
+        for (qsizetype row : std::as_const(listing.rows))
+            listed.append(ids[row]);
+        pt::DispatchQueue::main().async([this, weak, listed = std::move(listed), listing = std::move(listing)]() mutable {
             const std::shared_ptr<Pending> pending = current(weak);
             if (!pending)
                 return;
-            pending->made->make(std::move(ids), [this, weak, arranged = std::move(arranged)](
-                                                    QVector<pt::store::ManagedObject*>& objects) mutable {
+            pending->made->make(std::move(listed), [this, weak, listing = std::move(listing)](
+                                                       QVector<pt::store::ManagedObject*>& objects) mutable {
                 if (const std::shared_ptr<Pending> pending = current(weak)) {
                     pending->objects = std::move(objects);
-                    this->handOver(pending, std::move(arranged));
+                    handOver(pending, std::move(listing));
                 }
             });
         });
@@ -179,33 +209,52 @@ gridOrder::Rows PTGridRefill::fetch(Pending& pending)
     return rows;
 }
 
-void PTGridRefill::handOver(const std::shared_ptr<Pending>& pending, gridOrder::Arranged arranged)
+void PTGridRefill::handOverFetched(const std::shared_ptr<Pending>& pending, Listing listing)
+{
+    QVector<pt::store::ManagedObject*> listed;
+    listed.reserve(listing.rows.size());
+    for (qsizetype row : std::as_const(listing.rows))
+        listed.append(pending->objects[row]);
+    pending->objects = std::move(listed);
+    handOver(pending, std::move(listing));
+}
+
+// Copies of pointers only: what was worked out of the rows came whole from where they were arranged.
+void PTGridRefill::handOver(const std::shared_ptr<Pending>& pending, Listing listing)
 {
     pending_.reset();
     // What waited for this refill runs after its hand-over, whatever that starts.
     const std::vector<std::function<void()>> waiting = std::exchange(waiting_, {});
     // A context that went took its objects with it.
     if (pending->context == (PTHasManagedObjectContext() ? PTMainManagedObjectContext() : nullptr)) {
+        const QVector<pt::store::ManagedObject*>& objects = pending->objects;
         Result result;
         result.sets = pending->sets;
-        const auto itemAt = [&pending](qsizetype row) { return static_cast<PTItem*>(pending->objects[row]); };
-        result.items.reserve(pending->objects.size());
-        result.known.reserve(pending->objects.size());
         result.sections.resize(pending->sets.size());
         for (qsizetype set = 0; set < pending->sets.size(); ++set) {
-            for (qsizetype row : arranged.listed[size_t(set)]) {
-                PTItem* item = itemAt(row);
-                if (!item)
-                    continue;
-                result.items.append(item);
-                result.known.append(item, {pending->sets[set], std::move(arranged.names[row])});
-            }
             QVector<PTItem*>& section = result.sections[set];
-            section.reserve(qsizetype(arranged.sorted[size_t(set)].size()));
-            for (qsizetype row : arranged.sorted[size_t(set)])
-                if (PTItem* item = itemAt(row))
-                    section.append(item);
+            section.reserve(qsizetype(listing.sections[size_t(set)].size()));
+            for (qsizetype position : listing.sections[size_t(set)])
+                if (pt::store::ManagedObject* object = objects[position])
+                    section.append(static_cast<PTItem*>(object));
         }
+        // Items deleted before their objects were made leave the list with what was read of them.
+        QVector<const PTItem*> knownItems;
+        knownItems.reserve(objects.size());
+        result.items.reserve(objects.size());
+        qsizetype kept = 0;
+        for (qsizetype position = 0; position < objects.size(); ++position) {
+            auto* item = static_cast<PTItem*>(objects[position]);
+            if (!item)
+                continue;
+            result.items.append(item);
+            knownItems.append(item);
+            if (kept != position)
+                listing.known[kept] = std::move(listing.known[position]);
+            ++kept;
+        }
+        listing.known.resize(kept);
+        result.known = PTKnownItems(std::move(knownItems), std::move(listing.known));
         pending->handOver(result);
     }
     for (const std::function<void()>& block : waiting)

@@ -62,12 +62,22 @@ public:
 private:
     struct Pending {
         QVector<PTCollection*> sets;
-        // At the rows' indexes; null for an item deleted before its object was made.
+        // At the rows' indexes, or in the listing's order once handed over; null for an item deleted before its
+        // object was made.
         QVector<pt::store::ManagedObject*> objects;
         pt::store::ObjectContext* context = nullptr;
         HandOver handOver;
         std::unique_ptr<PTObjectsInTurns> made;
     };
+    // The arranged rows as the grid takes them over, worked out where they were arranged (a worker for many): the
+    // rows listed set after set, what was read of each at its position in that list, and each set's rows in the
+    // grid's order as positions in it. The sets are only carried, never read.
+    struct Listing {
+        QVector<qsizetype> rows;
+        QVector<PTKnownItems::Known> known;
+        std::vector<std::vector<qsizetype>> sections;
+    };
+    static Listing list(const QVector<PTCollection*>& sets, gridOrder::Arranged arranged);
     // Notes the main context in the refill; true when many items of the sets are stored as it shows them.
     static bool readsOnAWorker(Pending& pending);
     void readOnAWorker(const std::shared_ptr<Pending>& pending, const PTGridViewDataProvider::SortOrder& order);
@@ -75,7 +85,10 @@ private:
     static gridOrder::Rows fetch(Pending& pending);
     // The refill, when it is still the one under way.
     std::shared_ptr<Pending> current(const std::weak_ptr<Pending>& weak) const;
-    void handOver(const std::shared_ptr<Pending>& pending, gridOrder::Arranged arranged);
+    // Puts the objects fetched here, at the rows' indexes, in the listing's order.
+    void handOverFetched(const std::shared_ptr<Pending>& pending, Listing listing);
+    // The pending refill's objects are in the listing's order.
+    void handOver(const std::shared_ptr<Pending>& pending, Listing listing);
 
     std::shared_ptr<Pending> pending_;
     std::vector<std::function<void()>> waiting_;

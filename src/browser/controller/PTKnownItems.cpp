@@ -1,17 +1,10 @@
 #include "browser/controller/PTKnownItems.h"
 
-void PTKnownItems::reserve(qsizetype count)
+PTKnownItems::PTKnownItems(QVector<const PTItem*> items, QVector<Known> known)
+    : items_(std::move(items))
+    , known_(std::move(known))
 {
-    items_.reserve(count);
-    known_.reserve(count);
-}
-
-void PTKnownItems::append(const PTItem* item, Known known)
-{
-    items_.append(item);
-    known_.append(std::move(known));
-    if (!index_.isEmpty())
-        index_.insert(item, items_.size() - 1);
+    Q_ASSERT(items_.size() == known_.size());
 }
 
 void PTKnownItems::clear()

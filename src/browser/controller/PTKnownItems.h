@@ -17,8 +17,10 @@ public:
         QByteArray name;
     };
 
-    void reserve(qsizetype count);
-    void append(const PTItem* item, Known known);
+    PTKnownItems() = default;
+    // The items and what was read of each, at the same positions: a refill's lists taken whole.
+    PTKnownItems(QVector<const PTItem*> items, QVector<Known> known);
+
     bool isEmpty() const { return items_.isEmpty(); }
     void clear();
     // What was read of the item; null when nothing was.
