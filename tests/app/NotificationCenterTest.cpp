@@ -5,6 +5,9 @@
 #include "platform/runtime/Defaults.h"
 
 #include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,18 @@
 #include <functional>
 
 namespace {
+
+// Asks the notification service for its capabilities over the centers' connection and waits for the answer and
+// for what was handed to the main queue before it: the bus and the server take calls in the order sent, so
+// whatever a center sent before has been answered and handled by then.
+bool roundTripBehindTheCenter()
+{
+    const QString service = QStringLiteral("org.freedesktop.Notifications");
+    const QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/Notifications"),
+                                                             service, QStringLiteral("GetCapabilities"));
+    QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(call));
+    return pt::test::runMainQueueUntil([&watcher] { return watcher.isFinished(); }) && pt::test::drainMainQueue();
+}
 
 class NotificationCenterTest : public ::testing::Test {
 protected:
@@ -51,12 +66,16 @@ TEST_F(NotificationCenterTest, SettingsAndActivityGateDelivery)
         EXPECT_EQ(center.shouldPresentNotification(), !c.active || c.always);
         server.calls.clear();
         center.postNotification(notice());
-        // A delivery is waited for (the bus is slow on a busy machine); a withheld one is given the same chance.
+        // A delivery is waited for (the bus is slow on a busy machine); a withheld one would have asked the server
+        // first, before the question sent after it.
+        const int asked = server.capabilityRequests;
         if (c.delivered)
             pt::test::runMainQueueUntil([&server] { return !server.calls.isEmpty(); });
         else
-            pt::test::runMainQueueFor(150);
+            ASSERT_TRUE(roundTripBehindTheCenter());
         EXPECT_EQ(server.calls.size(), c.delivered ? 1 : 0)
+            << "enabled " << c.enabled << " always " << c.always << " active " << c.active;
+        EXPECT_EQ(server.capabilityRequests, asked + 1)
             << "enabled " << c.enabled << " always " << c.always << " active " << c.active;
     }
 }
@@ -119,8 +138,8 @@ TEST_F(NotificationCenterTest, NotifyCarriesExactArgumentsAndAnOddWidthImage)
 TEST_F(NotificationCenterTest, WhatNoServerShowsComesBack)
 {
     QStringList back;
-    // Posts two notifications and waits for the outcome, when there is one to wait for; then gives anything else
-    // the center would wrongly do a moment to show.
+    // Posts two notifications and waits for the outcome, when there is one to wait for; then for a question sent
+    // behind the center's, by which anything else the center would wrongly do has shown.
     const auto post = [&back](const QString& message, const std::function<bool()>& outcome) {
         PTNotificationCenter center(QDBusConnection::sessionBus(), [] { return false; });
         QObject::connect(&center, &PTNotificationCenter::undelivered,
@@ -130,7 +149,7 @@ TEST_F(NotificationCenterTest, WhatNoServerShowsComesBack)
         if (outcome) {
             EXPECT_TRUE(pt::test::runMainQueueUntil(outcome)) << message.toStdString();
         }
-        pt::test::runMainQueueFor(150);
+        EXPECT_TRUE(roundTripBehindTheCenter()) << message.toStdString();
     };
     post(QStringLiteral("no server"), [&back] { return back.size() >= 2; });
     EXPECT_EQ(back, (QStringList{QStringLiteral("no server"), QStringLiteral("no server again")}));
@@ -175,7 +194,12 @@ TEST_F(NotificationCenterTest, AClickOnANotificationOfOursIsReported)
     // Once the server closed it, an id is no longer ours: servers hand ids out again.
     server.close(serverId);
     server.click(serverId, QStringLiteral("default"));
-    pt::test::runMainQueueFor(150);
+    // The server's answer to a later notification comes behind those signals.
+    const uint closed = serverId;
+    notification.action = {};
+    ASSERT_TRUE(center.postNotification(notification));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return serverId != closed; }));
+    ASSERT_TRUE(pt::test::drainMainQueue());
     EXPECT_EQ(activations, (QStringList{notification.identifier + QStringLiteral(" token-1"), QStringLiteral("action")}));
 }
 

@@ -54,7 +54,8 @@ TEST(OpenedItemsTest, BurstsArriveAsOneBatchInOrderWithoutDuplicates)
             coalescer.open(c.opened[call]);
         }
         ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return got.size() == c.batches.size(); }));
-        pt::test::runMainQueueFor(PTOpenedItemsCoalescer::DelayMs + 50);
+        // A batch more would be due within the delay after the last call.
+        ASSERT_TRUE(pt::test::runMainQueuePast(PTOpenedItemsCoalescer::DelayMs + 50));
         ASSERT_EQ(got.size(), c.batches.size());
         for (size_t i = 0; i < got.size(); ++i)
             EXPECT_EQ(got[i].urls, c.batches[i]) << "batch " << i;
@@ -90,7 +91,7 @@ TEST(OpenedItemsTest, TheBurstUnderWayCanBeHandedOverAtOnce)
 
     coalescer.open({a});
     EXPECT_EQ(coalescer.filesToOpen(), QList<QUrl>{a}) << "a file handed over may come again";
-    pt::test::runMainQueueFor(PTOpenedItemsCoalescer::DelayMs + 50);
+    ASSERT_TRUE(pt::test::runMainQueuePast(PTOpenedItemsCoalescer::DelayMs + 50));
     EXPECT_EQ(got.size(), 2) << "the stopped wait does not hand over an empty batch";
 }
 

@@ -73,7 +73,7 @@ TEST(ProgressWindowEndTest, AWindowLetGoOfOnAWorkerGoesOnTheMainThreadWithItsAni
         ASSERT_TRUE(pt::test::runMainQueueUntil([&destroyedOn] { return destroyedOn; })) << "the window stays";
         EXPECT_EQ(destroyedOn, qApp->thread());
         // Frames of the animation timer, then the style goes.
-        pt::test::runMainQueueFor(100);
+        ASSERT_TRUE(pt::test::runMainQueuePast(100));
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     }
 }

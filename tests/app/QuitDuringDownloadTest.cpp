@@ -40,7 +40,6 @@ TEST(QuitDuringDownloadTest, AQuitWithTheDownloadSheetUpEndsWithoutACrash)
     // The sheet is up before the request goes out.
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !server.requests().isEmpty(); }))
         << "no download: " << app.readAll().toStdString();
-    pt::test::runMainQueueFor(300);
     ASSERT_EQ(app.state(), QProcess::Running);
     ::kill(pid_t(app.processId()), SIGTERM);
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return app.state() == QProcess::NotRunning; }));

@@ -42,7 +42,6 @@ TEST(TerminationSignalTest, ASignalQuitsAfterTheSave)
         const QDir locks(home.filePath(QStringLiteral("state/pictern")));
         ASSERT_TRUE(pt::test::runMainQueueUntil(
             [&] { return !locks.entryList({QStringLiteral("pictern-library-*.lock")}, QDir::Files).isEmpty(); }));
-        pt::test::runMainQueueFor(300);
         ASSERT_EQ(app.state(), QProcess::Running);
         ::kill(pid_t(app.processId()), signal);
         ASSERT_TRUE(app.waitForFinished(pt::test::HangMs));

@@ -129,9 +129,11 @@ TEST_F(ToolbarTest, FilterChangesSettleIntoOneNotification)
         toolbar->filterDidChange();
     }
     ASSERT_TRUE(pt::test::runMainQueueUntil([this] { return !posted.isEmpty(); }));
-    // A coarse timer may end up to a twentieth of its interval early.
-    EXPECT_GE(sinceLastChange.elapsed(), PTToolbarController::FilterDelayMs * 19 / 20) << "the delay ran from an earlier change";
-    pt::test::runMainQueueFor(PTToolbarController::FilterDelayMs + 100);
+    // A coarse timer may end up to a twentieth of its interval early, and each clock rounds to a millisecond.
+    EXPECT_GE(sinceLastChange.elapsed(), PTToolbarController::FilterDelayMs * 19 / 20 - 1)
+        << "the delay ran from an earlier change";
+    // Any other delay started by the changes has run out by a timer started after them all, longer than it.
+    ASSERT_TRUE(pt::test::runMainQueuePast(PTToolbarController::FilterDelayMs + 100));
     EXPECT_EQ(posted, QStringList{PTToolbarController::FilterDidChangeNotification});
 }
 
@@ -164,7 +166,7 @@ TEST_F(ToolbarTest, TheTypeSwitchAndTheFilterMenuShowOneChoice)
     const auto settled = [this] {
         const auto count = [this] { return posted.count(PTToolbarController::FilterDidChangeNotification); };
         if (pt::test::runMainQueueUntil([&] { return count() > 0; }))
-            pt::test::runMainQueueFor(PTToolbarController::FilterDelayMs + 100);
+            EXPECT_TRUE(pt::test::runMainQueuePast(PTToolbarController::FilterDelayMs + 100));
         return count();
     };
 

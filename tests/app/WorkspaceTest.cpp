@@ -28,8 +28,8 @@ TEST(WorkspaceTest, WithoutAFileManagerEachFolderOpensOnce)
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     PTWorkspaceController::showFileURLsInFinderWithoutWarning(files);
-    const bool opened = pt::test::runMainQueueUntil([&] { return catcher.urls.size() == 2; });
-    pt::test::runMainQueueFor(100);
+    const bool opened = pt::test::runMainQueueUntil([&] { return catcher.urls.size() == 2; }) &&
+                        pt::test::drainMainQueue();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_TRUE(opened);
     EXPECT_EQ(catcher.urls, (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/lib/Sets/a")),

@@ -142,7 +142,7 @@ TEST_F(GridImageCellTest, StaleAnswersChangeNothing)
     cell->willDisplayCell(false);
     cell->setEnqueued(true);
     cell->didEnqueue();
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::settleWorkers()); // the render has ended and its answer been handed back
     EXPECT_TRUE(cell->image().isNull());
     EXPECT_EQ(cell->item(), nullptr);
 
@@ -150,7 +150,7 @@ TEST_F(GridImageCellTest, StaleAnswersChangeNothing)
     auto gone = cellFor(red, 56, stateWith(1, false));
     gone->willDisplayCell(false);
     gone.reset();
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::settleWorkers());
 }
 
 TEST_F(GridImageCellTest, SmallBitmapsDrawAtMostOnePointPerPixel)

@@ -319,7 +319,8 @@ TEST_F(GridViewControllerTest, LargeRefillIsSortedOnAWorkerAndArrivesWhole)
 
     controller->setCollections({big}, {big}, false);
     controller->setDataFromItemsArray({b1});
-    pt::test::runMainQueueFor(200);
+    // The refill sorted on a worker has ended and handed its model on.
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(shownNames(), QStringList{"b1"}) << "the refill came after the search's results";
 
     // Show in Set, the source list handing the set on to the grid, which has its items a few turns later.
@@ -609,7 +610,8 @@ TEST_F(GridViewControllerTest, LargeSelectionLoadsOnLaterTurnsAndOnlyTheNewestRe
     unload(items);
     controller->didSelectItemsAtIndexPaths(grid, all);
     controller->clearSidebar();
-    pt::test::runMainQueueFor(100);
+    // Each turn loads a fetch at least: the load would have ended within as many turns as fetches.
+    ASSERT_TRUE(pt::test::drainMainQueue(Count / int(PTSelectionLoader::ItemsPerFetch) + 2));
     EXPECT_EQ(recording->handed.size(), 1);
     EXPECT_EQ(loaded(), 0);
 
@@ -741,7 +743,7 @@ TEST_F(GridViewControllerTest, CopyDragAndExportOfThousandsReadNoneInTheirTurn)
     controller->perform(PTGridViewController::ExportCommand);
     controller->didSelectItemsAtIndexPaths(grid, all.mid(1));
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return sidebar->inspectedItems.size() == Count - 1; }));
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     EXPECT_TRUE(handing->exported.isEmpty()) << "an export of the older selection opened";
 
     // So does the window going; a load of as many icons started after it ends later than the export's would.
@@ -753,7 +755,7 @@ TEST_F(GridViewControllerTest, CopyDragAndExportOfThousandsReadNoneInTheirTurn)
     bool loadedLater = false;
     later.load(items, [&](const QVector<PTItem*>&) { loadedLater = true; });
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return loadedLater; }));
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     EXPECT_TRUE(handing->exported.isEmpty()) << "an export opened for a window that had gone";
 }
 
@@ -777,7 +779,7 @@ TEST_F(GridViewControllerTest, ReloadsCoalesce)
     for (int i = 0; i < 5; ++i)
         controller->reloadData();
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return refills > 0; }));
-    pt::test::runMainQueueFor(300);
+    ASSERT_TRUE(pt::test::runMainQueuePast(300));
     EXPECT_EQ(refills, 1);
     EXPECT_EQ(shownNames(), (QStringList{"a1", "a2"}));
 }
@@ -965,7 +967,7 @@ TEST_F(GridViewControllerTest, DeleteAsksThenRefillsWithoutTheItems)
     controller->setCollections({a, b}, {a, b}, false);
     confirmation->answer = {false, false};
     controller->wantsDeleteForIndexPaths(*controller->view(), {{0, 0}});
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(confirmation->asked.size(), 1);
     EXPECT_EQ(shownNames(), (QStringList{"a1", "a2", "b1"}));
     confirmation->answer = {true, false};

@@ -123,7 +123,7 @@ TEST_F(GridViewOptionsTest, PopoverShowsTheOptionsOnceAndGivesThemBack)
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(options.popover(), nullptr);
     EXPECT_EQ(options.parentWidget(), nullptr);
-    QTest::qWait(1);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     EXPECT_EQ(options.slider()->value(), 128);
 }
 

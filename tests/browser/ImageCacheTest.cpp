@@ -180,7 +180,8 @@ TEST_F(ImageCacheTest, CancelledAndPurgedRequestsNeverAnswer)
     Answer purged;
     cache.imageForItem(icon, optionsOfSize(24), recorder(purged));
     cache.purge();
-    pt::test::runMainQueueFor(300);
+    // The renders have ended and what they answered been handed to the main queue.
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(cancelled.calls + purged.calls, 0);
     EXPECT_EQ(cache.count(), 0) << "a dropped render is not stored";
 
@@ -192,7 +193,7 @@ TEST_F(ImageCacheTest, CancelledAndPurgedRequestsNeverAnswer)
     Answer hit;
     cache.imageForItem(icon, optionsOfSize(16), recorder(hit));
     cache.purge();
-    pt::test::runMainQueueFor(100);
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(hit.calls, 0);
 }
 

@@ -21,7 +21,6 @@
 #include <thread>
 
 using pt::test::NotificationRecorder;
-using pt::test::runMainQueueFor;
 using pt::test::runMainQueueUntil;
 
 namespace {
@@ -222,7 +221,8 @@ TEST_F(SearchControllerTest, TheInspectorsEditsAreSavedBeforeTheFetch)
     const qsizetype before = grid.shown.size();
     field->setText("home cafe");
     ASSERT_TRUE(runMainQueueUntil([&] { return bool(saved); }));
-    runMainQueueFor(100);
+    // A fetch started all the same has ended and handed its results on.
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(grid.shown.size(), before) << "searched before the edits were saved";
 
     cafe->setTagsString("home");
@@ -237,7 +237,7 @@ TEST_F(SearchControllerTest, TheInspectorsEditsAreSavedBeforeTheFetch)
     ASSERT_TRUE(runMainQueueUntil([&] { return bool(saved); }));
     controller->cancelSearchByResigningFirstResponse(true);
     saved();
-    runMainQueueFor(100);
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(grid.shown.size(), before + 1);
 }
 
@@ -246,14 +246,16 @@ TEST_F(SearchControllerTest, TheLastSearchWinsAndNothingArrivesAfterEscape)
     for (const char* text : {"ho", "hom", "home", "home r"})
         controller->performSearchWithTermString(text);
     ASSERT_TRUE(runMainQueueUntil([&] { return !grid.shown.isEmpty(); }));
-    runMainQueueFor(100);
+    ASSERT_TRUE(pt::test::settleWorkers()); // every fetch has ended and handed its results on
     EXPECT_EQ(grid.shown, QList<QStringList>{QStringList{"Home Repair"}});
 
     NotificationRecorder cancelled({PTSearchController::DidCancelWithResigningNotification});
     field->setText("tool");
     controller->performSearchWithTermString("tool");
     QTest::keyClick(field.get(), Qt::Key_Escape);
-    runMainQueueFor(PTSearchController::TypingPauseMs + 150);
+    // A search the typing pause would start has started by then, and ended once the workers are idle.
+    ASSERT_TRUE(pt::test::runMainQueuePast(PTSearchController::TypingPauseMs + 150));
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(grid.shown.size(), 1);
     EXPECT_EQ(cancelled.posted.size(), 1);
     EXPECT_TRUE(field->text().isEmpty());
@@ -272,7 +274,8 @@ TEST_F(SearchControllerTest, CancelClearsASearchInForceOnly)
     EXPECT_FALSE(controller->isSearching());
     EXPECT_TRUE(field->text().isEmpty());
     EXPECT_TRUE(field->badgeTitle().isEmpty());
-    runMainQueueFor(PTSearchController::TypingPauseMs + 50);
+    ASSERT_TRUE(pt::test::runMainQueuePast(PTSearchController::TypingPauseMs + 50));
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(grid.shown.size(), 1); // emptying the field started no search
 }
 

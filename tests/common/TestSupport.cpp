@@ -8,10 +8,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
+#include <QTimer>
+
+#include "platform/runtime/DispatchQueue.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -60,6 +64,37 @@ void runMainQueueFor(int milliseconds)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::usleep(200);
     } while (!deadline.hasExpired());
+}
+
+bool drainMainQueue(int turns)
+{
+    // A marker a turn: a task that posts on (a reply handed back through another posted call) still comes first.
+    for (int turn = 0; turn < turns; ++turn) {
+        auto ran = std::make_shared<bool>(false);
+        pt::DispatchQueue::main().async([ran] { *ran = true; });
+        if (!runMainQueueUntil([ran] { return *ran; }))
+            return false;
+    }
+    return true;
+}
+
+bool runMainQueuePast(int milliseconds)
+{
+    // What was posted before the call starts its timers before the markers' start.
+    if (!drainMainQueue())
+        return false;
+    // Both kinds of timer the program uses: each keeps its own order of deadlines.
+    auto timerFired = std::make_shared<bool>(false);
+    auto taskRan = std::make_shared<bool>(false);
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, [timerFired] { *timerFired = true; });
+    pt::dispatchAfter(milliseconds / 1000.0, pt::DispatchQueue::main(), [taskRan] { *taskRan = true; });
+    return runMainQueueUntil([=] { return *timerFired && *taskRan; }) && drainMainQueue();
+}
+
+bool settleWorkers()
+{
+    // The main queue runs meanwhile: a worker may wait for it.
+    return runMainQueueUntil([] { return pt::DispatchQueue::finishWorkerTasks(0); }) && drainMainQueue();
 }
 
 int runInBoundedChild(qint64 extraBytes, unsigned cpuSeconds, const std::function<int()>& body)

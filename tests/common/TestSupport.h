@@ -22,8 +22,19 @@ bool runMainQueueUntil(const std::function<bool()>& condition, int timeoutMs = H
 // Runs the main queue until nothing stands at the path: a file or folder that a change removes on a worker once
 // it is stored. False after the bound.
 bool runMainQueueUntilGone(const QString& path);
-// Runs the main queue for a while, for checking that something does not happen.
+// Runs the main queue for a while: for a screenshot's layout and paint, never for a verdict.
 void runMainQueueFor(int milliseconds);
+// Runs the main queue until what was posted to it before this call has run, and what that posted in turn for as
+// many turns: the verdict that something did not happen then rests on the order of the queue, not on the machine's
+// pace.
+bool drainMainQueue(int turns = 3);
+// Drains the main queue, then runs it until a timer due after the delay has fired, and drains it again: a Qt timer
+// or a dispatchAfter task started before with a delay no longer, and what it posted, has run by then however long
+// the process waited for a processor.
+bool runMainQueuePast(int milliseconds);
+// Waits until the worker pool (global queues, serial queues, operation queues) has no task left, then drains the
+// main queue: what a worker was handed before the call has run, and what it posted to the main queue too.
+bool settleWorkers();
 
 // Runs the body in a forked child whose address space may grow by at most extraBytes and which may spend at most
 // cpuSeconds of processor time (all its threads together), for code that may exhaust the memory, run away or

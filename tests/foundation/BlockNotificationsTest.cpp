@@ -81,7 +81,10 @@ TEST(BlockNotifications, ReceiverDestroyedWhileWorkersPost)
             QThread::yieldCurrentThread();
         delete receiver;
         const int after = calls.load();
-        QThread::usleep(200);
+        // Two more posts end after the delete: the second began after it.
+        const int postsAtDelete = posts.load();
+        while (posts.load() < postsAtDelete + 2)
+            QThread::yieldCurrentThread();
         EXPECT_EQ(calls.load(), after) << "a block ran after its receiver was destroyed";
         posting = false;
         while (!stop.load())

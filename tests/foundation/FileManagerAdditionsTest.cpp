@@ -149,7 +149,7 @@ TEST(AsyncCopy, CopiesARealIconTreeWithItsLinks)
         << "nothing staged is left beside the copy";
     const size_t reports = recorder.reports.size();
     (*started)(); // cancelling after the end does nothing
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     EXPECT_EQ(recorder.reports.size(), reports);
 }
 
@@ -213,7 +213,8 @@ TEST(AsyncCopy, ACopyThatCannotStartSaysSoAtOnce)
         ASSERT_FALSE(started.ok()) << c.destination.toStdString();
         EXPECT_EQ(started.error().domain, ErrorDomain);
     }
-    pt::test::runMainQueueFor(100);
+    // A copy started all the same would have run and reported once the workers are idle.
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_TRUE(recorder.reports.empty()) << "no report follows a copy that did not start";
     EXPECT_EQ(treeOf(temp.filePath("source")), (QStringList{"a.txt", "sub", "sub/b.txt"}));
 }

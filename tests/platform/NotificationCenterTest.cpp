@@ -108,7 +108,7 @@ TEST(NotificationCenter, MainQueueDeliveryIsDroppedWhenRemovedBeforeItRuns)
                                              NotificationCenter::Delivery::MainQueue);
     center.post("N");
     token.reset();
-    pt::test::runMainQueueFor(30);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     EXPECT_EQ(calls, 0);
 }
 

@@ -13,7 +13,6 @@
 #include <mutex>
 
 using pt::OperationQueue;
-using pt::test::runMainQueueFor;
 using pt::test::runMainQueueUntil;
 
 TEST(OperationQueue, NeverRunsMoreThanTheCap)
@@ -93,9 +92,17 @@ TEST(OperationQueue, AllFinishedCallbackFiresExactlyOnceOnMain)
     });
     ASSERT_TRUE(runMainQueueUntil([&] { return fired > 0; }));
     EXPECT_EQ(done.load(), 20);
-    queue.addOperation([] {});
-    queue.waitUntilAllOperationsAreFinished();
-    runMainQueueFor(50);
+    // The queue empties again after an operation held until a second callback is asked for: that one is handed on
+    // after any callback kept from the first time.
+    std::atomic<bool> release{false};
+    queue.addOperation([&] {
+        while (!release.load())
+            QThread::usleep(100);
+    });
+    bool marked = false;
+    queue.notifyWhenEmpty([&] { marked = true; });
+    release = true;
+    ASSERT_TRUE(runMainQueueUntil([&] { return marked; }));
     EXPECT_EQ(fired, 1);
     EXPECT_TRUE(onMain);
 }
@@ -124,7 +131,8 @@ TEST(OperationQueue, SuspendedQueueStartsNothing)
     queue.setSuspended(true);
     std::atomic<bool> ran{false};
     queue.addOperation([&] { ran = true; });
-    QThread::msleep(30);
+    // Once the workers have nothing left, an operation handed to them has run.
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_FALSE(ran.load());
     queue.setSuspended(false);
     queue.waitUntilAllOperationsAreFinished();

@@ -42,7 +42,7 @@ TEST_F(ActivationScenario, PreferencesInFrontStayInFrontWhenTheUserComesBack)
     // Offscreen windows never take the application's state from active, so the desktop's word that the user is
     // back is passed on as it arrives.
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
-    QTest::qWait(200);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     EXPECT_EQ(QApplication::activeWindow(), preferencesWindow()) << "the main window took the keys";
 
     // Back by starting Pictern again: the running one is asked over the bus and brings its last window forward.

@@ -68,7 +68,7 @@ TEST_P(DeleteSetScenario, DeleteRemovesTheSetChosenInTheSetsList)
     answerNextModal([](QWidget* alert) { ScenarioTest::clickButton(alert, QStringLiteral("Cancel")); });
     remove();
     ASSERT_TRUE(waitFor([this] { return modals.size() == 1; })) << "Delete asked nothing";
-    QTest::qWait(200);
+    ASSERT_TRUE(pt::test::settleWorkers()); // a save of the delete would have reached the disk
     EXPECT_TRUE(namesOnDisk(QStringLiteral("PTCollection")).contains(doomed));
 
     answerNextModal([](QWidget* alert) { ScenarioTest::clickButton(alert, QStringLiteral("OK")); });
@@ -127,7 +127,7 @@ TEST_F(ScenarioTest, AQuitTypedRightAfterALargeDeleteSaysAtOnceWhatItWaitsFor)
         });
     };
     // What the grid shows is read again.
-    QTest::qWait(100);
+    ASSERT_TRUE(pt::test::runMainQueuePast(100));
     const qsizetype readBefore = readIcons();
 
     struct QuitAsTheSheetShows : QObject {

@@ -232,10 +232,9 @@ TEST_F(DownloadScenario, ANewDownloadsSheetNeverShowsTheLastOnesEnd)
         }
         ASSERT_TRUE(waitFor([&] { return held && controller.sheet() && controller.sheet()->window()->isVisible(); }))
             << "no sheet for the held download";
-        // A few turns with the server still silent, as a slow server leaves them.
-        for (int turn = 0; turn < 5; ++turn)
-            QTest::qWait(50);
-        ASSERT_FALSE(texts.shown.isEmpty()) << "the sheet never painted";
+        ASSERT_TRUE(waitFor([&] { return !texts.shown.isEmpty(); })) << "the sheet never painted";
+        // A few more turns with the server still silent, as a slow server leaves them.
+        ASSERT_TRUE(pt::test::drainMainQueue(5));
         for (const QString& shown : texts.shown)
             EXPECT_TRUE(shown.startsWith(PTDownloadController::DownloadingTitle + QStringLiteral(" / ")))
                 << shown.toStdString();

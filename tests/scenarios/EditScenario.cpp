@@ -88,7 +88,7 @@ TEST_P(EditScenario, TheEditMenuActsOnTheFocusedGridOrSourceList)
     answerNextModal([](QWidget* alert) { ScenarioTest::clickButton(alert, QStringLiteral("Cancel")); });
     edit(QStringLiteral("Delete"), QKeySequence::Delete);
     ASSERT_TRUE(waitFor([this] { return modals.size() == 1; })) << "Delete asked nothing";
-    QTest::qWait(200);
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(gridItemNames().size(), all.size());
 
     // The source list: of the edit items Delete and Rename, for its set; the grid's icons are neither copied nor
@@ -104,7 +104,7 @@ TEST_P(EditScenario, TheEditMenuActsOnTheFocusedGridOrSourceList)
         answerNextModal([](QWidget* alert) { ScenarioTest::clickButton(alert, QStringLiteral("Cancel")); });
         press(QKeySequence::Delete);
         ASSERT_TRUE(waitFor([this] { return modals.size() == 2; })) << "Delete in the source list asked nothing";
-        QTest::qWait(200);
+        ASSERT_TRUE(pt::test::settleWorkers());
         EXPECT_EQ(QApplication::clipboard()->mimeData()->urls().size(), 0) << "the source list copied the grid's icons";
         EXPECT_EQ(gridItemNames().size(), all.size());
     }

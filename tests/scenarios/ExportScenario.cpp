@@ -174,7 +174,9 @@ TEST_F(FullDiskExportScenario, AnExportOntoAFullDiskSaysWhatWasLost)
     EXPECT_TRUE(said.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << said.toStdString();
     EXPECT_TRUE(said.contains(folder)) << said.toStdString();
     EXPECT_TRUE(waitForSheetToGo(sheet));
-    QTest::qWait(1500);
+    // A reveal would be due a second after the export's end.
+    ASSERT_TRUE(pt::test::runMainQueuePast(1500));
+    ASSERT_TRUE(roundTripToFileManager());
     EXPECT_TRUE(fileManager.shown.isEmpty()) << "the folder was revealed";
 }
 
@@ -492,7 +494,7 @@ TEST_F(ExportScenario, AnUnreadableSizeHoldsExportBackUntilFixed)
     EXPECT_FALSE(exportButton->isEnabled()) << "Export is offered with the size abc";
     EXPECT_FALSE(size->accessibleDescription().isEmpty()) << "the field does not say what is wrong";
     press(QKeySequence(Qt::Key_Return));
-    QTest::qWait(200);
+    ASSERT_TRUE(pt::test::settleWorkers()); // an export begun would have asked for its folder by then
     EXPECT_TRUE(modals.isEmpty()) << "Return exported: " << modals.join(", ").toStdString();
 
     // Sizes read as typed: a unit, a unit after both sides, a multiplication sign, a blank between the sides, a

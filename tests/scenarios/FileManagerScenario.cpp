@@ -128,7 +128,7 @@ TEST_F(FileManagerScenario, RevealWarnsUntilToldNotTo)
     EXPECT_EQ(modals.size(), 2) << modals.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(fileManager.shown.mid(2), (QList<QStringList>{{circleFile}, {setFolder}}));
     EXPECT_TRUE(pt::Defaults::standard().boolForKey(PTWorkspaceController::OpenInFinderWarningKey));
-    QTest::qWait(100);
+    ASSERT_TRUE(roundTripToFileManager()); // the file manager's answers have come back
     EXPECT_TRUE(opened.urls.isEmpty()) << "folders were opened in place of the file manager";
 }
 

@@ -54,7 +54,7 @@ TEST_F(NoticeScenario, AScriptedImportOfANonIconFileIsRefusedBeforeAnySheet)
     const QDBusMessage reply = scriptedImport({QStringLiteral("/etc/passwd")}, QStringLiteral("Script"));
     EXPECT_EQ(reply.errorName(), PTScriptingAdaptor::InvalidArgumentError);
     EXPECT_EQ(reply.errorMessage(), PTScriptingAdaptor::UnimportableFileMessage.arg(QStringLiteral("/etc/passwd")));
-    QTest::qWait(200);
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(visibleWidget(QStringLiteral("Import Icons")), nullptr) << "no sheet opened";
     EXPECT_TRUE(modals.isEmpty()) << modals.join(QStringLiteral(", ")).toStdString();
 }

@@ -349,7 +349,8 @@ TEST_F(ReadOnlyLibraryScenario, EveryChangeIsRefusedWithTheAlertAndChangesNothin
         EXPECT_TRUE(waitFor([&] { return (shown = change.shown()) == change.expected; }))
             << "shows " << shown.toStdString() << " in place of " << change.expected.toStdString();
     }
-    QTest::qWait(300);
+    // Refusals of work handed to the workers have come back by then.
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(alerts.size(), 1 + qsizetype(std::size(changes))) << "a change was refused twice";
     EXPECT_EQ(modals.size(), qsizetype(std::size(changes))) << modals.join(u',').toStdString();
     EXPECT_EQ(namesOnDisk(QStringLiteral("PTCollection")), setsOnDisk);

@@ -146,7 +146,7 @@ TEST_F(ReplaceFromFileScenario, ReturnOnFileIssuesOnlyCloses)
         EXPECT_EQ(replace(square, source(QStringLiteral("broken.png"), "not a picture at all")), false);
         ASSERT_EQ(modals.size(), asked + 1) << "the user was told nothing";
         EXPECT_EQ(modals.last(), QStringLiteral("File Issues"));
-        QTest::qWait(100);
+        ASSERT_TRUE(roundTripToFileManager());
         EXPECT_TRUE(fileManager.shown.isEmpty()) << "Return revealed the files, the keys on " << focused.toStdString();
         fileManager.shown.clear();
     }

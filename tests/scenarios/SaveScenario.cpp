@@ -29,7 +29,7 @@ TEST_F(SaveScenario, SaveWritesUnsavedChangesToTheStore)
         set = candidate->name() == QStringLiteral("Shapes") ? candidate : set;
     ASSERT_NE(set, nullptr);
     set->setName(QStringLiteral("Outlines"));
-    QTest::qWait(300);
+    ASSERT_TRUE(pt::test::settleWorkers()); // a save started by the change would have reached the disk
     ASSERT_EQ(namesOnDisk(QStringLiteral("PTCollection")), before) << "saved before it was asked to";
     choose(QStringLiteral("File"), QStringLiteral("Save"));
     QStringList expected = before;

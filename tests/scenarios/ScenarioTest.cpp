@@ -40,6 +40,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QMessageBox>
 #include <QDialog>
@@ -954,4 +955,15 @@ QDBusMessage ScenarioTest::scriptedImport(const QStringList& files, const QStrin
 bool ScenarioTest::waitFor(const std::function<bool()>& condition, int timeoutMs)
 {
     return pt::test::runMainQueueUntil(condition, timeoutMs);
+}
+
+bool ScenarioTest::roundTripToFileManager()
+{
+    if (!pt::test::drainMainQueue())
+        return false;
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(ping));
+    return waitFor([&watcher] { return watcher.isFinished(); }) && pt::test::drainMainQueue();
 }

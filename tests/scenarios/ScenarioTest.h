@@ -171,6 +171,9 @@ protected:
 
     // Runs the event loop until the condition holds; false after the timeout, which by default only a hang reaches.
     static bool waitFor(const std::function<bool()>& condition, int timeoutMs = pt::test::HangMs);
+    // Drains the main queue and waits for a call to the file manager sent behind whatever the application sent it
+    // before: the bus keeps a connection's calls in order, so a reveal asked for earlier has reached the fake.
+    static bool roundTripToFileManager();
 
 private:
     void runInAProcessOfItsOwn();

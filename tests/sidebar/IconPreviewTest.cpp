@@ -201,8 +201,8 @@ TEST_F(IconPreviewTest, ColourWellModeFollowsTheItemsPalette)
         // read, is given as long to turn into replacement.
         if (c.mode == 1)
             EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return preview.colorWell()->mode() == 1; })) << c.name;
-        else
-            pt::test::runMainQueueFor(300);
+        else // the files read, their answer handed back
+            ASSERT_TRUE(pt::test::settleWorkers());
         EXPECT_EQ(preview.colorWell()->mode(), c.mode) << c.name;
         if (c.mode == 1)
             EXPECT_GE(preview.colorWell()->replacementColors().size(), 2u) << c.name;
@@ -231,7 +231,7 @@ TEST_F(IconPreviewTest, ThePaletteIsReadAwayFromTheWindowAndOnlyTheLatestSelecti
     preview.setItems(tinted);
     preview.setItems(shared);
     preview.setItems(tinted);
-    pt::test::runMainQueueFor(300);
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(preview.colorWell()->mode(), 0) << "an earlier selection's palette came in late";
     EXPECT_TRUE(preview.colorWell()->replacementColors().empty());
 }

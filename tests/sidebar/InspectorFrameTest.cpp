@@ -189,7 +189,7 @@ TEST_F(InspectorFrameTest, PanesSaveByTheirMaskAndOnlyAnsweringPanesRunTheSavePa
     log.clear();
     frame->setCollections({s2}, {s2});
     EXPECT_EQ(log.filter("save"), QStringList{"sets save"}) << "new sets save the set pane only";
-    pt::test::runMainQueueFor(100);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     EXPECT_TRUE(context().hasChanges()) << "no pane answered yes: nothing is saved";
 
     sets->answer = true;
@@ -200,7 +200,7 @@ TEST_F(InspectorFrameTest, PanesSaveByTheirMaskAndOnlyAnsweringPanesRunTheSavePa
     sets->reload = true;
     frame->setCollections({s1}, {s1});
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !reloads.posted.isEmpty(); }));
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     EXPECT_EQ(reloads.posted.size(), 1);
 
     log.clear();
@@ -216,10 +216,10 @@ TEST_F(InspectorFrameTest, ReloadRequestsBeforeTheMainQueueRunsPostOnce)
     frame->requestGridViewUpdate();
     frame->requestGridViewUpdate();
     EXPECT_TRUE(reloads.posted.isEmpty()) << "posted after the current event";
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     EXPECT_EQ(reloads.posted.size(), 1);
     frame->requestGridViewUpdate();
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     EXPECT_EQ(reloads.posted.size(), 2);
 }
 

@@ -204,7 +204,7 @@ TEST_F(InspectorIconPaneTest, RenamedItemsGetUniqueFilesAndAFailedMoveKeepsTheNa
     EXPECT_TRUE(QFile::exists(fileOf(second)));
     // The old name goes with the save that stores the new one.
     EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return !QFile::exists(oldFirst); }));
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(reloads.posted.size(), 1);
 
     // The file goes away after the selection was shown: the move fails and the item keeps its names.
@@ -340,7 +340,7 @@ TEST_F(InspectorIconPaneTest, ALargeSelectionShowsAtOnceAndTurnsToTheErrorViewWh
     show(many);
     show(fine);
     EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return !pane->bytesControl()->text().isEmpty(); }));
-    pt::test::runMainQueueFor(300);
+    ASSERT_TRUE(pt::test::settleWorkers()); // the damaged selection's check has answered
     EXPECT_EQ(pane->view(), pane->mainStackView());
     EXPECT_EQ(pane->bytesControl()->text(), PTItem::fileSizeString(QFileInfo(fileOf(fine.first())).size()));
 }

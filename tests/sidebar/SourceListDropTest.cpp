@@ -49,8 +49,7 @@ protected:
     bool drop(const QMimeData* data, int row, const QModelIndex& parent, Qt::DropAction action = Qt::MoveAction)
     {
         const bool done = list().model()->dropMimeData(data, action, row, 0, parent);
-        pt::test::runMainQueueFor(20);
-        return done;
+        return pt::test::drainMainQueue() && done;
     }
     QStringList topLevelNames()
     {

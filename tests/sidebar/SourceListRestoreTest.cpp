@@ -114,7 +114,8 @@ TEST_F(SourceListTest, KeyDrivenChangesReachTheGridOnce)
     EXPECT_EQ(list().selectionTimer().interval(), Keys::KeyDelayMs);
     EXPECT_TRUE(gridCalls.empty());
     ASSERT_TRUE(waitForGridCalls(1));
-    pt::test::runMainQueueFor(150);
+    // A second call would be due a key delay after the last key at most.
+    ASSERT_TRUE(pt::test::runMainQueuePast(2 * Keys::KeyDelayMs));
     ASSERT_EQ(gridCalls.size(), 1u);
     EXPECT_EQ(gridCalls.front().interval, Keys::KeyDelayMs);
     EXPECT_EQ(gridCalls.front().sets, QStringList{"Set 08"});

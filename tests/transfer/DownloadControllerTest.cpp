@@ -144,7 +144,7 @@ TEST_F(DownloadControllerTest, AFailedDownloadShowsNoFullBar)
     QLocale::setDefault(QLocale(QLocale::English));
     controller.queueURL(cut.url(QStringLiteral("/cut.svg")), {}, nullptr);
     ASSERT_TRUE(waitUntilOver());
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     QLocale::setDefault(previous);
     EXPECT_EQ(controller.sheet()->title(), PTDownloadController::ErrorTitle);
     EXPECT_TRUE(controller.sheet()->progressIndicator()->isHidden()) << "no bar after a failure";
@@ -217,7 +217,7 @@ TEST_F(DownloadControllerTest, AFileNothingOpensEndsInAnErrorThatOnlyCloses)
     EXPECT_EQ(controller.openControl()->label(0), QStringLiteral("OK"));
     controller.openControl()->performClick();
     EXPECT_FALSE(controller.isBusy());
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_TRUE(opened().isEmpty());
 }
 
@@ -308,7 +308,7 @@ TEST_F(DownloadControllerTest, ADownloadsFolderGoesOnceWhatOpenedItHasEnded)
     const QString file = controller.downloadedFile().toLocalFile();
     controller.openControl()->performClick();
     ASSERT_TRUE(pt::test::runMainQueueUntil([] { return held != nullptr; }));
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::settleWorkers()); // a removal handed to a worker has run
     EXPECT_TRUE(QFileInfo::exists(file)) << "the download went while it was being opened";
     std::exchange(held, nullptr)();
     EXPECT_TRUE(pt::test::runMainQueueUntil([] { return pt::test::downloadFolders().isEmpty(); }))
@@ -386,7 +386,7 @@ TEST_F(DownloadControllerTest, ASecondRequestWhileBusyWaitsAndARefusedOneStartsN
     EXPECT_TRUE(controller.isBusy());
     controller.cancelControl()->performClick();
     EXPECT_FALSE(controller.isBusy());
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::drainMainQueue());
 
     controller.queueURL(QUrl(QStringLiteral("file:///etc/passwd")), {}, nullptr);
     EXPECT_FALSE(controller.isBusy());

@@ -140,7 +140,8 @@ TEST_F(DraggingManagerTest, FollowsThePointerUntilTheEnd)
     QCursor::setPos(100, 100);
     manager.begin(QPointF(100, 100));
     manager.followPointer(source);
-    pt::test::runMainQueueFor(50);
+    // The pointer has been read at least once.
+    ASSERT_TRUE(pt::test::runMainQueuePast(2 * PTDraggingManager::PollIntervalMs));
     EXPECT_FALSE(window.isHidden());
     QCursor::setPos(100, 130);
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return window.isHidden(); }));
@@ -152,7 +153,8 @@ TEST_F(DraggingManagerTest, FollowsThePointerUntilTheEnd)
     manager.followPointer(source);
     manager.end();
     QCursor::setPos(300, 300);
-    pt::test::runMainQueueFor(50);
+    // A poll left running would have read the pointer by then.
+    ASSERT_TRUE(pt::test::runMainQueuePast(2 * PTDraggingManager::PollIntervalMs));
     EXPECT_FALSE(window.isHidden());
 }
 
@@ -180,6 +182,7 @@ TEST_F(DraggingManagerTest, SendsThePositionAgainWhileThePointerRests)
     EXPECT_EQ(moves.last, QPoint(120, 140));
     manager.end();
     const int sent = moves.count;
-    pt::test::runMainQueueFor(4 * PTDraggingManager::RepeatPositionEveryPolls * PTDraggingManager::PollIntervalMs);
+    ASSERT_TRUE(pt::test::runMainQueuePast(4 * PTDraggingManager::RepeatPositionEveryPolls *
+                                           PTDraggingManager::PollIntervalMs));
     EXPECT_EQ(moves.count, sent);
 }

@@ -7,7 +7,6 @@
 #include "XvfbDisplay.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QTemporaryDir>
 #include <QThread>
@@ -234,7 +233,8 @@ TEST(DraggingOnADesktopTest, ADropThatEndsWithoutTheFilesIsToldOnceAsUndelivered
     const std::string notDropped = "dropped " + std::to_string(int(Qt::IgnoreAction));
     const Case cases[] = {
         {"never taken", Ending::NeverTakes, false, LetGo::WhileWaited, "1500", notDropped},
-        {"files missing", Ending::Takes, true, LetGo::WhileWaited, "60000", notDropped},
+        // Held longer than the probe's answer is waited for: a drop held for the receiver to give up never answers.
+        {"files missing", Ending::Takes, true, LetGo::WhileWaited, "600000", notDropped},
         {"gone at the drop", Ending::GoesAtTheDrop, false, LetGo::OnceTaken, "1500", Copied},
         {"too busy to answer", Ending::Takes, false, LetGo::AtOnce, "1500 2000", notDropped, pt::test::HangMs},
         {"stopped at the drop", Ending::StopsAtTheDrop, false, LetGo::OnceTaken, "1500 2000", Copied},
@@ -249,12 +249,8 @@ TEST(DraggingOnADesktopTest, ADropThatEndsWithoutTheFilesIsToldOnceAsUndelivered
         ASSERT_EQ(desktop.answer(std::string("hold ") + c.holdMs), "held");
         receiver.ending = c.ending;
         receiver.silentForMs = c.silentMs;
-        QElapsedTimer took;
-        took.start();
         EXPECT_EQ(desktop.drop(Files, ListedAfterMs, c.letGo, c.missing), c.dropped);
         EXPECT_EQ(desktop.answer(), "undelivered");
-        // Held for the receiver to give up, the drop of missing files would end a minute on.
-        EXPECT_LT(took.elapsed(), 30000);
         if (c.ending == Ending::GoesAtTheDrop)
             continue;
         if (c.ending == Ending::StopsAtTheDrop) {

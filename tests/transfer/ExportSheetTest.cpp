@@ -279,7 +279,8 @@ TEST_F(ExportSheetTest, FormatsSwapTheSizeControls)
     }
     EXPECT_EQ(reports, 0);
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return reports > 0; }));
-    pt::test::runMainQueueFor(200);
+    // Every edit's report was due the same delay after it: any of them runs before a longer one started later.
+    ASSERT_TRUE(pt::test::runMainQueuePast(200));
     EXPECT_EQ(reports, 1);
 }
 
@@ -383,7 +384,7 @@ TEST_F(ExportSheetTest, AnUnreadableSizeIsMarkedAndHoldsExportBackUntilFixed)
     EXPECT_FALSE(sheet.exportButton()->isEnabled());
     EXPECT_FALSE(sheet.savePresetButton()->isEnabled());
     sheet.performExport();
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     EXPECT_TRUE(library->panels.isEmpty()) << "the export asked for a folder";
 
     row->selectFormat(PTExportFormatICO);
@@ -620,7 +621,7 @@ TEST_F(ExportSheetTest, AnExportWithoutAFolderAsksForOne)
         PTExportSheetController::performExportOfItems({red}, set, {}, [&](const QStringList&) { ++completions; });
     };
     run();
-    pt::test::runMainQueueFor(100);
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(completions, 0);
     EXPECT_TRUE(shell->sheets.isEmpty()) << "an export began without a folder";
     const PTLibraryShell::PanelRequest& request = shell->lastRequest;

@@ -141,7 +141,8 @@ TEST_F(FileOpenHandler, OneAtATimeFromShortlyAfterLaunch)
     RecordingOperation::pending.clear();
     handler.registerOperationClass<RecordingOperation>("RecordingOperation", PTFileOpenHandler::IconRank);
     ASSERT_TRUE(handler.queueItems({QUrl("test://last"), QUrl("test://sheet")}));
-    runMainQueueFor(50);
+    // Past the delay an operation would run at after the launch.
+    ASSERT_TRUE(pt::test::runMainQueuePast(int(2000 * PTFileOpenHandler::LaunchDelaySeconds)));
     EXPECT_TRUE(RecordingOperation::log.isEmpty()) << "nothing runs before launch has finished";
     QElapsedTimer timer;
     timer.start();
@@ -149,7 +150,7 @@ TEST_F(FileOpenHandler, OneAtATimeFromShortlyAfterLaunch)
     ASSERT_TRUE(runMainQueueUntil([] { return !RecordingOperation::log.isEmpty(); }));
     EXPECT_GE(timer.elapsed(), 90);
     // The sheet holds back the library switch until it is done.
-    runMainQueueFor(20);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     EXPECT_EQ(RecordingOperation::log, QStringList{"sheet"});
     RecordingOperation::pending.front()();
     RecordingOperation::pending.front()(); // a second call changes nothing
@@ -172,7 +173,7 @@ TEST_F(FileOpenHandler, AQuitDropsWhatWaits)
     pt::NotificationCenter::defaultCenter().post(PTLibraryController::WillTerminateNotification);
     RecordingOperation::pending.front()();
     ASSERT_TRUE(runMainQueueUntil([this] { return handler.pendingCount() == 0; }));
-    runMainQueueFor(20);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     EXPECT_EQ(RecordingOperation::log, QStringList{"sheet"});
 }
 

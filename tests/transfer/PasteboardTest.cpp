@@ -407,7 +407,8 @@ TEST_F(PasteboardTest, ADragWithAMissingFileIsNotListedAndDeletesNothing)
         EXPECT_EQ(QFileInfo::exists(broken), !c.removed);
         for (const QString& copy : before)
             EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
-        runMainQueueFor(100);
+        // A removal of the copies handed to a worker has run by then.
+        ASSERT_TRUE(pt::test::settleWorkers());
         const QStringList after = exported();
         for (const QString& copy : after)
             EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();

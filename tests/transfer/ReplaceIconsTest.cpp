@@ -192,7 +192,7 @@ TEST_F(ReplaceIcons, SheetReplacesTheChosenRowsAndKeepsTheirMetadata)
 
     sheet.rows()[2]->browseView()->setPathURLs({QUrl::fromLocalFile(svg)});
     sheet.rows()[1]->browseView()->setPathURLs({QUrl::fromLocalFile(webp)});
-    runMainQueueFor(20);
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(button->text(), "Replace 2 Icons");
     EXPECT_EQ(plainText(sheet.rows()[2]->subtitleField()), QString::fromUtf8("star.png → new-star.svg"));
     sheet.rows()[1]->checkbox()->click();
@@ -450,7 +450,7 @@ TEST_F(ReplaceIcons, ListHeightFollowsTheRowCount)
             items << makeItem(set, QStringLiteral("Icon %1").arg(i), QStringLiteral("icon-%1-%2.svg").arg(count).arg(i));
         PTReplaceIconsSheetController sheet(items);
         sheet.window()->show();
-        runMainQueueFor(10);
+        ASSERT_TRUE(pt::test::drainMainQueue());
         EXPECT_EQ(sheet.scrollArea()->height(), height) << count;
         EXPECT_EQ(sheet.scrollArea()->verticalScrollBar()->maximum() > 0, count > 6) << count;
     }

@@ -58,7 +58,7 @@ TEST_F(StarterSetTest, AZippedBundleIsImportedAndAnythingElseIsNot)
                 ++calls;
             });
         EXPECT_TRUE(runMainQueueUntil([&] { return imported.has_value(); })) << path.toStdString();
-        runMainQueueFor(50);
+        EXPECT_TRUE(pt::test::settleWorkers());
         EXPECT_EQ(calls, 1) << path.toStdString();
         // Imported or not, nothing of the download is kept.
         EXPECT_TRUE(runMainQueueUntil([&] { return downloadFolders() == downloadsBefore; }))

@@ -449,7 +449,7 @@ TEST_F(URLDownloaderTest, CancellingMidBodyEndsOnceAndLeavesNothing)
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !run.progress.isEmpty(); }));
     downloader.cancel();
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return run.completions > 0; }));
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(run.completions, 1);
     EXPECT_EQ(run.completed->code, PTURLDownloader::CancelledError);
     EXPECT_TRUE(downloadFolders().isEmpty());

@@ -29,8 +29,10 @@ TEST(PortalContrastSourceTest, TheDisplayFollowsThePortalsContrast)
     portal.signalSetting(QStringLiteral("contrast"), 0u);
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return answers.size() == 2; }));
     EXPECT_FALSE(display.reduceTransparency());
-    pt::test::runMainQueueFor(50);
-    EXPECT_EQ(answers, (std::vector<bool>{true, false})) << "the colour scheme's change is not the contrast's";
+    // A later change of the contrast comes after anything the colour scheme's change could have brought.
+    portal.signalSetting(QStringLiteral("contrast"), 1u);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return answers.back(); }));
+    EXPECT_EQ(answers, (std::vector<bool>{true, false, true})) << "the colour scheme's change is not the contrast's";
 }
 
 TEST(PortalContrastSourceTest, NoPortalOrNoBusReducesNothing)

@@ -352,7 +352,8 @@ TEST_F(ProgressSheetTest, WorkersOnTheSettersCoalesceOnTheMainQueue)
     EXPECT_EQ(sheet.deliveredUpdates(), 0);
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return sheet.progressIndicator()->value() == Calls; }));
     EXPECT_TRUE(sheet.message().endsWith(QStringLiteral(" at 20000")));
-    pt::test::runMainQueueFor(50);
+    // A second delivery would be due within a thirtieth of a second of the posts.
+    ASSERT_TRUE(pt::test::runMainQueuePast(100));
     EXPECT_EQ(sheet.deliveredUpdates(), 1);
 
     // While it turns, deliveries are at least a thirtieth of a second apart: counted against the thirtieths that
@@ -379,14 +380,15 @@ TEST(MainQueueCoalescerTest, TheLastUpdateWinsAndAClosedOwnerGetsNone)
     // A main-thread call is the newest: it runs now and the worker's pending value is dropped.
     updates->post(1, [&value] { value = 7; });
     EXPECT_EQ(value, 7);
-    pt::test::runMainQueueFor(100);
+    // A delivery of the worker's value would be due within a thirtieth of a second.
+    ASSERT_TRUE(pt::test::runMainQueuePast(100));
     EXPECT_EQ(value, 7);
 
     std::thread([&] {
         updates->post(2, [&value] { value = 9; });
     }).join();
     updates->close();
-    pt::test::runMainQueueFor(100);
+    ASSERT_TRUE(pt::test::runMainQueuePast(100));
     EXPECT_EQ(value, 7);
     updates->post(2, [&value] { value = 11; });
     EXPECT_EQ(value, 7);

@@ -125,7 +125,8 @@ TEST(SwitchTest, KeysAndAccessibilityChangeAnEnabledSwitchOnly)
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QApplication::sendEvent(&f.control, &space);
     QTest::mouseClick(&f.control, Qt::LeftButton, {}, QPoint(5, 11));
-    QTest::qWait(300);
+    // An accepted press would land on a tenth of a second's timer.
+    ASSERT_TRUE(pt::test::runMainQueuePast(300));
     EXPECT_TRUE(f.control.isChecked());
     EXPECT_EQ(f.toggles.count(), 3);
     f.control.setChecked(false);

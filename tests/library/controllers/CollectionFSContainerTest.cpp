@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-using pt::test::runMainQueueFor;
 using pt::test::runMainQueueUntil;
 using pt::test::writeFile;
 
@@ -50,17 +49,18 @@ TEST(CollectionFSContainer, StartsStopsAndCancelsItsWatcher)
 
     container.stop();
     writeFile(dir.filePath("stopped.svg"));
-    runMainQueueFor(SettleMs);
+    // The change is in the watcher's queue as the write returns; its batch would be due a latency later.
+    ASSERT_TRUE(pt::test::runMainQueuePast(SettleMs));
     EXPECT_EQ(events.size(), 1u);
 
     // A change already seen but not yet handed on goes with the cancelled watcher.
     ASSERT_TRUE(container.start());
     writeFile(dir.filePath("pending.svg"));
-    runMainQueueFor(100);
+    ASSERT_TRUE(pt::test::drainMainQueue()); // the watcher reads it and starts its latency
     container.cancel();
     EXPECT_EQ(container.source(), nullptr);
     EXPECT_TRUE(source.isNull());
-    runMainQueueFor(SettleMs);
+    ASSERT_TRUE(pt::test::runMainQueuePast(SettleMs));
     EXPECT_EQ(events.size(), 1u);
     EXPECT_FALSE(container.start());
 }

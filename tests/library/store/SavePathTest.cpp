@@ -162,7 +162,7 @@ TEST_F(SavePathTest, SavePathsCompleteInTheOrderStarted)
     EXPECT_TRUE(PTSaveManagedObjectContext());
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (QStringList{"first", "second"}));
-    pt::test::runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     EXPECT_EQ(queryStore(path(), "SELECT count(*) FROM PTGroup"), "2");
 }
 
@@ -425,7 +425,7 @@ TEST_F(SavePathTest, TheMainContextOfAReadOnlyLibraryRefusesEveryChangeAndTellsO
 
     // The alert comes on a later turn; any second one for the same turn would come right behind it.
     ASSERT_TRUE(pt::test::runMainQueueUntil([this] { return host->presented.size() >= 2; }));
-    pt::test::runMainQueueFor(200);
+    ASSERT_TRUE(pt::test::drainMainQueue());
     ASSERT_EQ(host->presented.size(), 2) << "one alert for all the changes refused in one turn";
     EXPECT_EQ(host->presented.last().code, StoreReadOnly);
     EXPECT_EQ(saveAndWait().code, StoreReadOnly);

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-using pt::test::runMainQueueFor;
 using pt::test::runMainQueueUntil;
 using pt::test::IconFilesOnly;
 using pt::test::writeFile;
@@ -58,7 +57,9 @@ TEST_F(FileSystemWatchingTest, ModifiedIconFilesReachMatchingHandlersAsOneArray)
     controller().handleFSEvent({{dir.filePath("c.svg"), dir.filePath("a.svg")}, {modified, modified}});
 
     ASSERT_TRUE(runMainQueueUntil([&] { return !changed.empty(); }));
-    runMainQueueFor(400);
+    // Every batch collected, and a delivery it would start due by then.
+    ASSERT_TRUE(pt::test::settleWorkers());
+    ASSERT_TRUE(pt::test::runMainQueuePast(PTFSEventHandlerController::CoalescingMs + 100));
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0], (QList<QUrl>{QUrl::fromLocalFile(dir.filePath("a.svg")),
                                        QUrl::fromLocalFile(dir.filePath("b.png")),
@@ -72,9 +73,9 @@ TEST_F(FileSystemWatchingTest, EndObservationDropsWhatWasCollected)
     std::vector<QList<QUrl>> changed;
     listen(1, changed);
     controller().handleFSEvent({{dir.filePath("a.svg")}, {PTFSEvent::ItemModified}});
-    runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::settleWorkers()); // collected, its delivery waiting
     controller().endObservation();
-    runMainQueueFor(500);
+    ASSERT_TRUE(pt::test::runMainQueuePast(PTFSEventHandlerController::CoalescingMs + 100));
     EXPECT_TRUE(changed.empty());
 }
 
@@ -89,11 +90,11 @@ TEST_F(FileSystemWatchingTest, RealChangesInATreeArriveInOneBatch)
     writeFile(dir.filePath("set/one.svg"));
     writeFile(dir.filePath("set/sub/two.svg"));
     QDir().mkpath(dir.filePath("later"));
-    runMainQueueFor(50);
+    ASSERT_TRUE(pt::test::drainMainQueue()); // the watcher sees the new folder and follows it
     writeFile(dir.filePath("later/three.svg")); // a folder made while watching is followed
 
     ASSERT_TRUE(runMainQueueUntil([&] { return !events.empty(); }));
-    runMainQueueFor(200);
+    ASSERT_TRUE(pt::test::runMainQueuePast(PTFSObserver::LatencyMs + 300));
     ASSERT_EQ(events.size(), 1u);
     QStringList modified;
     for (int i = 0; i < events[0].count(); ++i) {
@@ -112,6 +113,6 @@ TEST_F(FileSystemWatchingTest, RealChangesInATreeArriveInOneBatch)
 
     observer->stop();
     writeFile(dir.filePath("set/after-stop.svg"));
-    runMainQueueFor(1300);
+    ASSERT_TRUE(pt::test::runMainQueuePast(PTFSObserver::LatencyMs + 300));
     EXPECT_EQ(events.size(), 1u);
 }

@@ -147,7 +147,8 @@ TEST_F(IntegrityTest, EachTypeIsDecodedByItsOwnReader)
     auto early = std::make_shared<PTIconItegrityController>(items);
     early->checkIntegrityInBackground([&](bool) { dropped = false; });
     early.reset();
-    pt::test::runMainQueueFor(300);
+    // The dropped check's queue has emptied and its end been handed to the main queue.
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_TRUE(dropped);
 }
 

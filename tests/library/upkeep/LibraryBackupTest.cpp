@@ -137,7 +137,8 @@ TEST_F(LibraryBackup, CancelledBackupSaysUserAbortedAndIsNoBackup)
     ASSERT_EQ(shell->sheets.size(), 1);
     EXPECT_EQ(shell->sheets[0]->messages.last(), "User Aborted");
     EXPECT_EQ(shell->sheets[0]->interactiveMode, 0);
-    pt::test::runMainQueueFor(200);
+    // Whatever the cancelled copy left to its workers has ended.
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_FALSE(hasMarker(backup.destinationPath));
 }
 

@@ -40,8 +40,8 @@ protected:
         ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return loads == 1; }));
         if (expectRestart)
             ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return restarts == 1; }));
-        else
-            pt::test::runMainQueueFor(2500);
+        else // a restart is due two seconds after the load
+            ASSERT_TRUE(pt::test::runMainQueuePast(2500));
     }
     int loads = 0;
     int restarts = 0;
