@@ -94,8 +94,8 @@ bool PTGridRefill::readsOnAWorker(Pending& pending)
     return count && *count >= OrderedOnAWorkerFrom;
 }
 
-// The worker reads the names and sets, and orders them; the objects are made over later turns of the main queue,
-// once the worker is done. The objects of items deleted meanwhile are left out.
+// The worker reads the names and sets, and orders them; the objects are made in the order read, over turns of the
+// main queue while the worker orders the rows. The objects of items deleted meanwhile are left out.
 void PTGridRefill::readOnAWorker(const std::shared_ptr<Pending>& pending, const PTGridViewDataProvider::SortOrder& order)
 {
     pending->made = std::make_unique<PTObjectsInTurns>();
@@ -125,26 +125,32 @@ void PTGridRefill::readOnAWorker(const std::shared_ptr<Pending>& pending, const 
         } else {
             qCWarning(lcBrowser) << "cannot read the items of the sets:" << read.error().toString();
         }
-        const QVector<pt::store::ObjectID> ids = rows.ids;
-        Listing listing = list(sets, gridOrder::arrange(std::move(rows), keyOfName, ascending));
-        // The objects are made in the listing's order: the hand-over takes them as they come.
-        QVector<pt::store::ObjectID> listed;
-        listed.reserve(listing.rows.size());
-        for (qsizetype row : std::as_const(listing.rows))
-            listed.append(ids[row]);
-        pt::DispatchQueue::main().async([this, weak, listed = std::move(listed), listing = std::move(listing)]() mutable {
+        pt::DispatchQueue::main().async([this, weak, ids = rows.ids] {
             const std::shared_ptr<Pending> pending = current(weak);
             if (!pending)
                 return;
-            pending->made->make(std::move(listed), [this, weak, listing = std::move(listing)](
-                                                       QVector<pt::store::ManagedObject*>& objects) mutable {
+            pending->made->make(ids, [this, weak](QVector<pt::store::ManagedObject*>& objects) {
                 if (const std::shared_ptr<Pending> pending = current(weak)) {
                     pending->objects = std::move(objects);
-                    handOver(pending, std::move(listing));
+                    pending->objectsMade = true;
+                    handOverWhenMadeAndListed(pending);
                 }
             });
         });
+        Listing listing = list(sets, gridOrder::arrange(std::move(rows), keyOfName, ascending));
+        pt::DispatchQueue::main().async([this, weak, listing = std::move(listing)]() mutable {
+            if (const std::shared_ptr<Pending> pending = current(weak)) {
+                pending->listing = std::move(listing);
+                handOverWhenMadeAndListed(pending);
+            }
+        });
     });
+}
+
+void PTGridRefill::handOverWhenMadeAndListed(const std::shared_ptr<Pending>& pending)
+{
+    if (pending->objectsMade && pending->listing)
+        handOverFetched(pending, *std::exchange(pending->listing, std::nullopt));
 }
 
 void PTGridRefill::cancel()
