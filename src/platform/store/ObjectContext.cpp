@@ -627,15 +627,34 @@ pt::Result<std::optional<StoreRow>> ObjectContext::viewRow(const ObjectID& id)
     return row;
 }
 
+// The rows are read without the lock, so that children push on meanwhile. A write that ends between the read and
+// the overlay takes its changes from the pushed ones after the read missed them in the store: the rows it deleted
+// would show again. The rows are read again then; a third try holds the lock through the read.
 pt::Result<QVector<std::pair<qint64, StoreRow>>> ObjectContext::viewRows(const EntityDescription& entity,
                                                                         const Predicate& predicate)
 {
-    auto rows = readRows(entity, predicate);
-    if (!rows)
-        return rows;
-    std::lock_guard lock(pushedMutex_);
+    constexpr int TriesWithoutTheLock = 2;
+    for (int tried = 0;; ++tried) {
+        std::unique_lock lock(pushedMutex_);
+        const quint64 ended = writesEnded_;
+        const bool holding = tried == TriesWithoutTheLock;
+        if (!holding)
+            lock.unlock();
+        auto rows = readRows(entity, predicate);
+        if (!rows)
+            return rows;
+        if (!holding)
+            lock.lock();
+        if (writesEnded_ == ended)
+            return withPushedChanges(entity, predicate, std::move(*rows));
+    }
+}
+
+pt::Result<QVector<std::pair<qint64, StoreRow>>> ObjectContext::withPushedChanges(
+    const EntityDescription& entity, const Predicate& predicate, QVector<std::pair<qint64, StoreRow>>&& rows)
+{
     if (!pushed_.touches(&entity))
-        return rows;
+        return std::move(rows);
     QVector<std::pair<qint64, StoreRow>> result;
     QSet<qint64> seen;
     const auto keep = [&](qint64 key, StoreRow&& row, const ObjectID& id) {
@@ -647,7 +666,7 @@ pt::Result<QVector<std::pair<qint64, StoreRow>>> ObjectContext::viewRows(const E
         if (row)
             keep(key, std::move(*row), id);
     };
-    for (auto& [key, row] : *rows) {
+    for (auto& [key, row] : rows) {
         const ObjectID id = coordinator_->idFor(&entity, key);
         if (!pushed_.contains(id)) {
             result.append({key, std::move(row)});
@@ -811,6 +830,8 @@ pt::Result<void> ObjectContext::saveToStore()
     {
         std::lock_guard lock(pushedMutex_);
         pushed_.endWrite(bool(written));
+        if (written)
+            ++writesEnded_;
     }
     if (!written)
         return written.error();

@@ -157,6 +157,10 @@ private:
     // Reads as this context's children see them: the store, with the changes pushed into this context.
     pt::Result<std::optional<StoreRow>> viewRow(const ObjectID& id);
     pt::Result<QVector<std::pair<qint64, StoreRow>>> viewRows(const EntityDescription& entity, const Predicate& predicate);
+    // The rows read, with the pushed changes over them; the pushed changes' lock is held.
+    pt::Result<QVector<std::pair<qint64, StoreRow>>> withPushedChanges(const EntityDescription& entity,
+                                                                       const Predicate& predicate,
+                                                                       QVector<std::pair<qint64, StoreRow>>&& rows);
     pt::Result<QVector<qint64>> viewKeys(const EntityDescription& entity, const Predicate& predicate);
     bool viewTouches(const EntityDescription& entity) const;
     void overlayPushed(const ObjectID& id, StoreRow& row) const;
@@ -199,6 +203,8 @@ private:
     // Changes that children saved into this context; guarded, because children read them from their threads.
     mutable std::recursive_mutex pushedMutex_;
     PushedChanges pushed_;
+    // Writes of pushed changes that have ended: their changes left the pushed ones for the store.
+    quint64 writesEnded_ = 0;
 
     std::mutex observersMutex_;
     std::vector<std::shared_ptr<SaveObserver>> saveObservers_;

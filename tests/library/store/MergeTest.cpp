@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <atomic>
 #include <functional>
+
+#include <sched.h>
 
 using namespace pt::store;
 using pt::test::fetchNames;
@@ -17,6 +21,35 @@ using pt::test::queryStore;
 using pt::test::TestStore;
 
 namespace {
+
+// Puts every thread of the process on the processor this one runs on, until it goes.
+class OneProcessor {
+public:
+    OneProcessor()
+    {
+        CPU_ZERO(&one_);
+        CPU_SET(sched_getcpu(), &one_);
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& name : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const pid_t task = name.toInt();
+            cpu_set_t before;
+            if (sched_getaffinity(task, sizeof before, &before) == 0
+                && sched_setaffinity(task, sizeof one_, &one_) == 0)
+                before_.append({task, before});
+        }
+    }
+    ~OneProcessor()
+    {
+        for (const auto& [task, before] : std::as_const(before_))
+            sched_setaffinity(task, sizeof before, &before);
+    }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+    cpu_set_t one_;
+    QVector<std::pair<pid_t, cpu_set_t>> before_;
+};
 
 class MergeTest : public ::testing::Test {
 protected:
@@ -313,4 +346,47 @@ TEST_F(MergeTest, AMergeOfAnotherStoresSaveIsIgnored)
     EXPECT_EQ(itemsOf(*main).size(), 1000);
     EXPECT_EQ(main->objectWithID(setID)->value("name").toString(), "Set");
     EXPECT_FALSE(main->hasChanges());
+}
+
+// A fetch reads the store while the writer writes what main pushed, neither waiting for the other. A write that
+// ends between a fetch's read and its look at what is pushed must not bring the rows it deleted back to a context
+// that did not delete them, as objects of rows that are gone.
+TEST_F(MergeTest, AFetchWhileTheWriterWritesNeverBringsBackTheRowsItDeleted)
+{
+    FetchRequest inSet;
+    inSet.entityName = "PTItem";
+    inSet.predicate = *Predicate::parse("collection=%@", {setID});
+    QSet<ObjectID> deleted;
+    int fetches = 0;
+    QStringList back;
+    ObjectContext reader(ObjectContext::Kind::MainQueue, writer);
+    // Every thread on one processor, as on a busy machine: the writer, woken as a read lets the store go, tends to
+    // run before the reader goes on.
+    const OneProcessor oneProcessor;
+    for (int round = 0; round < 60 && back.isEmpty(); ++round) {
+        auto before = main->fetch(inSet);
+        ASSERT_TRUE(before);
+        // A few at a time, so that each write takes a while.
+        for (ManagedObject* item : before->mid(0, 10)) {
+            deleted.insert(item->objectID());
+            main->deleteObject(item);
+        }
+        ASSERT_TRUE(main->save());
+        std::atomic<bool> written = false;
+        writer->perform([&] {
+            EXPECT_TRUE(writer->save());
+            written = true;
+        });
+        for (bool last = false; !last;) {
+            last = written;
+            auto during = reader.fetch(inSet);
+            ASSERT_TRUE(during);
+            ++fetches;
+            for (ManagedObject* item : std::as_const(*during))
+                if (deleted.contains(item->objectID()))
+                    back << QStringLiteral("round %1: p%2").arg(round).arg(item->objectID().primaryKey());
+        }
+    }
+    EXPECT_EQ(back, QStringList()) << "in " << fetches << " fetches";
+    EXPECT_EQ(queryStore(store.path(), "SELECT count(*) FROM PTItem"), QString::number(1000 - deleted.size()));
 }
