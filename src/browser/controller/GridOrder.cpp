@@ -131,7 +131,8 @@ Arranged arrange(Rows rows, const std::function<QByteArray(QByteArray utf8Name)>
     for (const QVariant& name : std::as_const(rows.names))
         arranged.names.append(name.toByteArray());
     rows.names.clear();
-    const auto idOf = [&rows](qsizetype row) -> const pt::store::ObjectID& { return rows.ids[row]; };
+    // Read only: the IDs may be shared with the thread that makes their objects, and a write would copy them all.
+    const auto idOf = [&rows](qsizetype row) -> const pt::store::ObjectID& { return rows.ids.at(row); };
     for (size_t set = 0; set < arranged.listed.size(); ++set) {
         std::vector<qsizetype>& listed = arranged.listed[set];
         byUriPath(listed, idOf);
