@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace pt {
 
@@ -185,21 +186,71 @@ private:
     }
 
     // Whether the pointer is over a window of another application that takes drops: the first window down from the
-    // root, under the pointer, that says which protocol version it takes them by.
+    // root, under the pointer, that says which protocol version it takes them by. Our drag image follows the pointer
+    // and lies over the receiver (the toolkit marks it as taking drops): the window beneath it is looked into.
     bool receiverUnderPointer()
     {
-        xcb_window_t window = xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
+        xcb_window_t window = root;
         for (int depth = 0; window != XCB_NONE && depth < MostWindowDepth; ++depth) {
             const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
                 xcb_query_pointer_reply(connection(), xcb_query_pointer(connection(), window), nullptr), &std::free);
-            window = pointer ? pointer->child : xcb_window_t(XCB_NONE);
-            if (window != XCB_NONE && versionOf(window) > 0) {
-                const QWindowList ours = QGuiApplication::allWindows();
-                return std::none_of(ours.begin(), ours.end(),
-                                    [window](const QWindow* w) { return w->handle() && w->winId() == window; });
-            }
+            if (!pointer)
+                return false;
+            window = pointer->child;
+            if (depth == 0 && isDragImage(window))
+                window = topLevelBelow(root, window, pointer->root_x, pointer->root_y);
+            if (window != XCB_NONE && versionOf(window) > 0)
+                return !ourWindow(window);
         }
         return false;
+    }
+
+    static const QWindow* ourWindow(xcb_window_t window)
+    {
+        const QWindowList ours = QGuiApplication::allWindows();
+        const auto found = std::find_if(ours.begin(), ours.end(),
+                                        [window](const QWindow* w) { return w->handle() && w->winId() == window; });
+        return found == ours.end() ? nullptr : *found;
+    }
+
+    // A window of ours the pointer goes through: the image a drag shows.
+    static bool isDragImage(xcb_window_t window)
+    {
+        const QWindow* ours = window == XCB_NONE ? nullptr : ourWindow(window);
+        return ours && ours->flags().testFlag(Qt::WindowTransparentForInput);
+    }
+
+    // The highest window shown below `above` among the root's children that holds the point, our drag images left out.
+    xcb_window_t topLevelBelow(xcb_window_t root, xcb_window_t above, int16_t x, int16_t y)
+    {
+        const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(connection(), xcb_query_tree(connection(), root), nullptr), &std::free);
+        if (!tree)
+            return XCB_NONE;
+        // Bottom to top: those below `above` are those before it.
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const int count = xcb_query_tree_children_length(tree.get());
+        const int at = int(std::find(children, children + count, above) - children);
+        std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>> asked;
+        for (int i = at - 1; i >= 0; --i)
+            asked.emplace_back(xcb_get_window_attributes(connection(), children[i]),
+                               xcb_get_geometry(connection(), children[i]));
+        xcb_window_t found = XCB_NONE;
+        for (int i = at - 1, k = 0; i >= 0; --i, ++k) {
+            const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+                xcb_get_window_attributes_reply(connection(), asked[k].first, nullptr), &std::free);
+            const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+                xcb_get_geometry_reply(connection(), asked[k].second, nullptr), &std::free);
+            if (found != XCB_NONE || !attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+                attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY || isDragImage(children[i]))
+                continue;
+            const int edge = 2 * geometry->border_width;
+            if (x >= geometry->x && y >= geometry->y && x < geometry->x + geometry->width + edge &&
+                y < geometry->y + geometry->height + edge)
+                found = children[i];
+        }
+        return found;
     }
 
     // The protocol version the window takes drops by; 0 when it takes none.

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDrag>
+#include <QPixmap>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -105,6 +106,11 @@ int main(int argc, char** argv)
             };
             auto* drag = new QDrag(source);
             drag->setMimeData(data);
+            // The image lies under the pointer, as the grid's does: centred on it.
+            QPixmap picture(112, 112);
+            picture.fill(Qt::gray);
+            drag->setPixmap(picture);
+            drag->setHotSpot(QPoint(56, 56));
             // The pointer goes to the point and rests there, the drag followed as the grid's is; the release is
             // posted once the target takes the drop.
             // Each drop comes from elsewhere, so that the pointer moves onto the point.
