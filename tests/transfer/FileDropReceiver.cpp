@@ -25,15 +25,22 @@ FileDropReceiver::FileDropReceiver(const QString& display, const QRect& place)
     if (xcb_connection_has_error(c))
         return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    // Placed where asked whatever manages the windows.
-    const uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
-    const xcb_window_t window = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(place.x()), int16_t(place.y()),
+    // Placed where asked whatever manages the windows, inside a frame as a window manager puts an application's
+    // window: the window that takes drops is not the one at the top under the pointer.
+    const uint32_t frameValues[] = {1};
+    const xcb_window_t frame = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, frame, screen->root, int16_t(place.x()), int16_t(place.y()),
                       uint16_t(place.width()), uint16_t(place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      screen->root_visual, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+                      screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, frameValues);
+    const uint32_t values[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, frame, 0, 0, uint16_t(place.width()),
+                      uint16_t(place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_EVENT_MASK, values);
     const uint32_t version = 5;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("XdndAware"), XCB_ATOM_ATOM, 32, 1, &version);
     xcb_map_window(c, window);
+    xcb_map_window(c, frame);
     asker_ = xcb_generate_id(c);
     // Hears its properties change: a list sent in parts comes a property at a time.
     const uint32_t changes = XCB_EVENT_MASK_PROPERTY_CHANGE;

@@ -187,21 +187,27 @@ private:
 
     // Whether the pointer is over a window of another application that takes drops: the first window down from the
     // root, under the pointer, that says which protocol version it takes them by. Our drag image follows the pointer
-    // and lies over the receiver (the toolkit marks it as taking drops): the window beneath it is looked into.
+    // and lies over the receiver (the toolkit marks it as taking drops): the window beneath it is looked into. Below
+    // the top, windows are found by where they lie, as the server would find the pointer's window without the image.
     bool receiverUnderPointer()
     {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
-        xcb_window_t window = root;
+        const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
+            xcb_query_pointer_reply(connection(), xcb_query_pointer(connection(), root), nullptr), &std::free);
+        if (!pointer)
+            return false;
+        xcb_window_t window = pointer->child;
+        if (isDragImage(window))
+            window = topLevelBelow(root, window, pointer->root_x, pointer->root_y);
         for (int depth = 0; window != XCB_NONE && depth < MostWindowDepth; ++depth) {
-            const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
-                xcb_query_pointer_reply(connection(), xcb_query_pointer(connection(), window), nullptr), &std::free);
-            if (!pointer)
-                return false;
-            window = pointer->child;
-            if (depth == 0 && isDragImage(window))
-                window = topLevelBelow(root, window, pointer->root_x, pointer->root_y);
-            if (window != XCB_NONE && versionOf(window) > 0)
+            if (versionOf(window) > 0)
                 return !ourWindow(window);
+            const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> inside(
+                xcb_translate_coordinates_reply(
+                    connection(), xcb_translate_coordinates(connection(), root, window, pointer->root_x, pointer->root_y),
+                    nullptr),
+                &std::free);
+            window = inside ? inside->child : xcb_window_t(XCB_NONE);
         }
         return false;
     }
