@@ -264,6 +264,9 @@ TEST(DraggingOnADesktopTest, ADropThatEndsWithoutTheFilesIsToldOnceAsUndelivered
         }
         receiver.ending = Ending::Takes;
         receiver.silentForMs = 0;
+        // The drop that delivers is held as the application holds it: the short holds above are the cases' own, and
+        // a loaded machine can keep a receiver quiet for longer than them.
+        ASSERT_EQ(desktop.answer("hold 10000 30000"), "held");
         EXPECT_EQ(desktop.drop(Files), Copied);
         ASSERT_TRUE(receiver.dropped());
         EXPECT_EQ(receiver.files().size(), Files);
