@@ -25,9 +25,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDrag>
-#include <QPixmap>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
