@@ -213,8 +213,9 @@ void PTStoreStack::save(SaveCompletion completion)
         main = mainContext_;
         writer = privateContext_;
     }
-    const std::shared_ptr<PTStoreStackHost> host = host_;
-    const auto finish = [host, completion](const pt::Error& error) {
+    // Not const, nor any of its copies: each step hands it on by moving it, which a const copy would turn into a
+    // copy left behind with the step.
+    auto finish = [host = host_, completion = std::move(completion)](const pt::Error& error) {
         if (!error.isNull()) {
             qCWarning(lcLibrary).noquote() << error.toString();
             host->saveFailed(error);
@@ -235,13 +236,15 @@ void PTStoreStack::save(SaveCompletion completion)
             finish(r.error());
             return;
         }
-        // The main context and the host go back with the answer, so that whatever is last to let go of them does
-        // so on the main thread: a library closed meanwhile leaves this step holding its whole main context.
+        // Both contexts and the host go back with the answer, so that whatever is last to let go of them does so on
+        // the main thread: a library closed meanwhile leaves this step holding its whole main context and its store.
         writer->perform([main, writer, finish]() mutable {
             auto r = writer->save();
             const pt::Error error = r ? pt::Error() : r.error();
             ObjectContext* target = main.get();
-            target->perform([main = std::move(main), finish = std::move(finish), error] { finish(error); });
+            target->perform([main = std::move(main), writer = std::move(writer), finish = std::move(finish), error] {
+                finish(error);
+            });
         });
     });
 }

@@ -2,17 +2,14 @@
 // merge and the two policies.
 #include "StoreTestSupport.h"
 
+#include "OneProcessor.h"
 #include "TestSupport.h"
 #include "platform/runtime/DispatchQueue.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-
 #include <atomic>
 #include <functional>
-
-#include <sched.h>
 
 using namespace pt::store;
 using pt::test::fetchNames;
@@ -21,35 +18,6 @@ using pt::test::queryStore;
 using pt::test::TestStore;
 
 namespace {
-
-// Puts every thread of the process on the processor this one runs on, until it goes.
-class OneProcessor {
-public:
-    OneProcessor()
-    {
-        CPU_ZERO(&one_);
-        CPU_SET(sched_getcpu(), &one_);
-        const QDir tasks(QStringLiteral("/proc/self/task"));
-        for (const QString& name : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const pid_t task = name.toInt();
-            cpu_set_t before;
-            if (sched_getaffinity(task, sizeof before, &before) == 0
-                && sched_setaffinity(task, sizeof one_, &one_) == 0)
-                before_.append({task, before});
-        }
-    }
-    ~OneProcessor()
-    {
-        for (const auto& [task, before] : std::as_const(before_))
-            sched_setaffinity(task, sizeof before, &before);
-    }
-    OneProcessor(const OneProcessor&) = delete;
-    OneProcessor& operator=(const OneProcessor&) = delete;
-
-private:
-    cpu_set_t one_;
-    QVector<std::pair<pid_t, cpu_set_t>> before_;
-};
 
 class MergeTest : public ::testing::Test {
 protected:
@@ -362,7 +330,7 @@ TEST_F(MergeTest, AFetchWhileTheWriterWritesNeverBringsBackTheRowsItDeleted)
     ObjectContext reader(ObjectContext::Kind::MainQueue, writer);
     // Every thread on one processor, as on a busy machine: the writer, woken as a read lets the store go, tends to
     // run before the reader goes on.
-    const OneProcessor oneProcessor;
+    const pt::test::OneProcessor oneProcessor;
     for (int round = 0; round < 60 && back.isEmpty(); ++round) {
         auto before = main->fetch(inSet);
         ASSERT_TRUE(before);

@@ -1,6 +1,8 @@
 // The stack and its save path, with a fake host standing in for the application shell.
 #include "StoreTestSupport.h"
 
+#include "IdlePriority.h"
+#include "OneProcessor.h"
 #include "ScratchMount.h"
 #include "TestSupport.h"
 #include "library/controllers/PTIconRemover2.h"
@@ -8,14 +10,18 @@
 #include "library/store/PTCDAdditions.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
+#include "platform/runtime/DispatchQueue.h"
 #include "platform/store/StoreError.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -131,6 +137,8 @@ TEST_F(SavePathTest, BuildsTheStackLazilyAndSavesThroughBothContexts)
 // loaded in it, belong to the main thread and must be let go of there, not by the thread that wrote the store.
 TEST_F(SavePathTest, ALibraryClosedDuringItsSaveIsLetGoOfOnTheMainThread)
 {
+    if (!pt::test::IdlePriority::canBeUndone())
+        GTEST_SKIP() << "a thread put at idle priority is put back only with the right to raise priorities";
     struct Witness : FakeHost {
         using FakeHost::FakeHost;
         ~Witness() override { *endedOn = QThread::currentThread(); }
@@ -140,13 +148,35 @@ TEST_F(SavePathTest, ALibraryClosedDuringItsSaveIsLetGoOfOnTheMainThread)
     const auto endedOn = witness->endedOn;
     PTStoreStack::setHost(std::move(witness));
     makeObject(*PTMainManagedObjectContext(), "PTItem", "Item");
+    // The writer's thread, on the main thread's processor and at idle priority, writes the save once it is queued:
+    // the main thread, woken by the answer, runs at once, while the writer still holds the step it has just ended.
+    const pt::test::OneProcessor oneProcessor;
+    const auto queued = std::make_shared<std::atomic<bool>>(false);
+    auto idle = std::make_shared<std::optional<pt::test::IdlePriority>>();
+    PTPrivateManagedObjectContext()->perform([queued, idle] {
+        idle->emplace();
+        queued->wait(false);
+    });
     bool done = false;
-    ASSERT_TRUE(PTSaveManagedObjectContextWithCompletion([&](const pt::Error& error) {
+    const bool started = PTSaveManagedObjectContextWithCompletion([&](const pt::Error& error) {
         EXPECT_TRUE(error.isNull());
         done = true;
-    }));
+    });
+    // Behind the save's first step, which queues its writing.
+    pt::DispatchQueue::main().async([queued] {
+        *queued = true;
+        queued->notify_one();
+    });
     PTStoreStack::setHost(host);
-    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return done && endedOn->load(); }));
+    ASSERT_TRUE(started);
+    // Waits as the application's event loop does, to be woken by the answer; the tick only ends a hang.
+    QTimer tick;
+    tick.start(100);
+    const QDeadlineTimer bound(pt::test::HangMs);
+    while (!(done && endedOn->load()) && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    idle->reset();
+    ASSERT_TRUE(done && endedOn->load());
     EXPECT_EQ(endedOn->load(), qApp->thread());
     EXPECT_EQ(queryStore(path(), "SELECT count(*) FROM PTItem"), "1");
 }
