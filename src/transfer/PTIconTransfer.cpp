@@ -37,19 +37,13 @@ void presentSheet(const QVector<PTItem*>& items, const std::optional<PTExportOut
     sheet->presentSheetFromWindow(parent, [sheet] { sheet->deleteLater(); });
 }
 
-// Said however a drop of icons ended without the receiver taking them; missing files are why, when there are any.
-void presentUndelivered(qsizetype missing)
+void presentUndelivered(pt::XcbDragData::Outcome outcome, qsizetype missing)
 {
     const auto shell = PTLibraryShell::installed();
     if (!shell)
         return;
-    const QString why =
-        missing > 0
-            ? QStringLiteral("%1 of the icons' files could not be made or found, so none were given to the application "
-                             "they were dropped on.")
-                  .arg(QLocale().toString(missing))
-            : QStringLiteral("The application they were dropped on did not take them. Try the drop again.");
-    shell->presentAlert(QStringLiteral("The icons were not delivered."), why);
+    const PTIconTransfer::UndeliveredAlert alert = PTIconTransfer::undeliveredAlert(outcome, missing);
+    shell->presentAlert(alert.message, alert.informativeText);
 }
 
 PTExportOutputOptionSet setOf(const PTExportOutputOption& option)
@@ -60,6 +54,23 @@ PTExportOutputOptionSet setOf(const PTExportOutputOption& option)
 }
 
 } // namespace
+
+PTIconTransfer::UndeliveredAlert PTIconTransfer::undeliveredAlert(pt::XcbDragData::Outcome outcome, qsizetype missing)
+{
+    // A receiver that has the list and has not answered may yet take the icons: saying they were not delivered was
+    // then belied by the files arriving once it went on.
+    if (outcome == pt::XcbDragData::Outcome::Unanswered)
+        return {QStringLiteral("The application the icons were dropped on has not answered."),
+                QStringLiteral("It has been given the icons' files and may still take them when it responds. Look "
+                               "there before you drop them again.")};
+    const QString why =
+        missing > 0
+            ? QStringLiteral("%1 of the icons' files could not be made or found, so none were given to the application "
+                             "they were dropped on.")
+                  .arg(QLocale().toString(missing))
+            : QStringLiteral("The application they were dropped on did not take them. Try the drop again.");
+    return {QStringLiteral("The icons were not delivered."), why};
+}
 
 bool PTIconTransfer::handlesURLs(const QList<QUrl>& urls)
 {
@@ -106,7 +117,7 @@ QMimeData* PTIconTransfer::mimeDataForItems(const QVector<PTItem*>& items, const
         // about the others. What was exported for it stays where it is.
         const auto missing = std::make_shared<qsizetype>(0);
         pt::XcbDragData::serve(
-            data, [missing] { presentUndelivered(*missing); },
+            data, [missing](pt::XcbDragData::Outcome outcome) { presentUndelivered(outcome, *missing); },
             [data, missing](const QString& type) {
                 if (type == PTPasteboardItemProvider::FileURLType && (*missing = data->missingFiles()) > 0)
                     return pt::XcbDragData::Readiness::Refused;

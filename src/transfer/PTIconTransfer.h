@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/PTBrowserTransfer.h"
+#include "platform/ui/XcbDragData.h"
 
 // What the icon browser and the source list do with import and export: dropped files go to the file-open
 // handler, copies and drags carry lazily exported files, "Copy As" offers the copy formats, the export sheet and
@@ -21,4 +22,12 @@ public:
     void beginDrag(const QPointF& point, QWidget* source) override;
     void moveDrag(const QPointF& point, QWidget* source) override;
     void endDrag(Qt::DropAction action, bool droppedHere) override;
+
+    // The words of the alert said of a drop of icons that ended without the receiver taking them: no more than is
+    // known then, with the files found missing as why, when there are any.
+    struct UndeliveredAlert {
+        QString message;
+        QString informativeText;
+    };
+    static UndeliveredAlert undeliveredAlert(pt::XcbDragData::Outcome outcome, qsizetype missing);
 };

@@ -3,7 +3,15 @@
 // it the clipboard's owner afterwards).
 //   qt TEXT   writes through QClipboard alone
 //   pt TEXT   writes through pt::Clipboard
+//   serve SELECTION LINES
+//             takes the selection (CLIPBOARD, or XdndSelection as a drag does) and serves on it a file list of that
+//             many lines, not ready until "ready"; answers "served"
+//   ready     handles the asks the X server has sent so far, then makes the list ready, answering those that wait;
+//             answers "answered", or "unasked" when none waited
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/XcbClipboardData.h"
+#include "platform/ui/XcbDragData.h"
+#include "platform/ui/XcbSelectionServer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -12,8 +20,38 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include <unistd.h>
+
+namespace {
+
+// The list the clipboard test reads back: one file a line, each named after its line.
+QByteArray fileList(int lines)
+{
+    QByteArray list;
+    for (int i = 0; i < lines; ++i)
+        list += "file:///icons/set/icon-" + QByteArray::number(i) + ".svg\r\n";
+    return list;
+}
+
+// Takes the drag's selection for a window of the application's own, as a drag does.
+void ownDragSelection()
+{
+    xcb_connection_t* connection = pt::XcbSelectionServer::applicationConnection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+    const char name[] = "XdndSelection";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr), &std::free);
+    xcb_set_selection_owner(connection, window, atom->atom, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,13 +59,46 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&out] {
+    std::unique_ptr<QMimeData> served;
+    auto listed = std::make_shared<bool>(false);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&out, &served, listed] {
         char line[256];
         if (!std::fgets(line, sizeof line, stdin)) {
             QCoreApplication::quit();
             return;
         }
         const QString command = QString::fromUtf8(line).trimmed();
+        if (command.startsWith(QLatin1String("serve "))) {
+            const QString selection = command.section(QLatin1Char(' '), 1, 1);
+            auto* data = new QMimeData;
+            data->setData(QStringLiteral("text/uri-list"), fileList(command.section(QLatin1Char(' '), 2).toInt()));
+            *listed = false;
+            const auto readiness = [listed](const QString&) {
+                return *listed ? pt::SelectionReadiness::Ready : pt::SelectionReadiness::Pending;
+            };
+            if (selection == QLatin1String("CLIPBOARD")) {
+                // The clipboard's own, as a copy's.
+                pt::Clipboard::setMimeData(data);
+                pt::XcbClipboardData::serve(data, readiness);
+            } else {
+                served.reset(data);
+                ownDragSelection();
+                pt::XcbDragData::serve(data, {}, readiness);
+            }
+            out << "served" << Qt::endl;
+            return;
+        }
+        if (command == QLatin1String("ready")) {
+            QGuiApplication::sync();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            const bool awaited = pt::XcbClipboardData::isAwaited() || pt::XcbDragData::isAwaited();
+            *listed = true;
+            pt::XcbClipboardData::ready();
+            pt::XcbDragData::ready();
+            out << (awaited ? "answered" : "unasked") << Qt::endl;
+            return;
+        }
         auto* data = new QMimeData;
         data->setText(command.section(QLatin1Char(' '), 1));
         bool took = false;

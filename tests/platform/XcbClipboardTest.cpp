@@ -39,3 +39,39 @@ TEST(XcbClipboardTest, CopiesTakeTheClipboardAfterAPeerAskedWithATimeAheadOfTheS
     // Read as a pasting program reads it: as of its own latest event's time, which the owner checks.
     EXPECT_EQ(peer.convert(peer.clipboard(), peer.atom("UTF8_STRING"), *later), QByteArray("third"));
 }
+
+// A file manager's toolkit gives an ask up after a while and asks again from the same window, on the same property,
+// taking whatever answer then comes there as the answer to its new ask. Asked twice while a large list was still
+// being built, the list went twice over one property once ready: the second transfer's notices were read as parts
+// of the first, and the paste or the drop read no files or the list cut short. It reads the whole list, once.
+TEST(XcbClipboardTest, ARequestorThatAsksTwiceOnOnePropertyReadsTheWholeListOnce)
+{
+    // More than a part: the list goes in parts.
+    constexpr int Lines = 100000;
+    QByteArray list;
+    for (int i = 0; i < Lines; ++i)
+        list += "file:///icons/set/icon-" + QByteArray::number(i) + ".svg\r\n";
+    for (const char* selection : {"CLIPBOARD", "XdndSelection"}) {
+        SCOPED_TRACE(selection);
+        pt::test::XvfbDisplay server;
+        ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb came up (scripts/install-deps installs it)";
+        pt::test::ProbeProcess probe(QStringLiteral(PICTERN_CLIPBOARD_PROBE), server.display());
+        ASSERT_EQ(probe.answer(), "ready");
+        Peer peer(server.display());
+        ASSERT_TRUE(peer.connected());
+        ASSERT_EQ(probe.answer("serve " + std::string(selection) + ' ' + std::to_string(Lines)), "served");
+
+        const std::optional<uint32_t> now = peer.serverTime();
+        ASSERT_TRUE(now);
+        peer.ask(peer.atom(selection), peer.atom("text/uri-list"), *now);
+        peer.ask(peer.atom(selection), peer.atom("text/uri-list"), *now);
+        EXPECT_FALSE(peer.isAnswered()) << "answered before the list was ready";
+        ASSERT_EQ(probe.answer("ready"), "answered");
+        const std::optional<QByteArray> read = peer.answer();
+        ASSERT_TRUE(read) << "refused";
+        EXPECT_EQ(read->size(), list.size());
+        EXPECT_TRUE(*read == list) << read->count('\n') << " of " << Lines << " lines read";
+        // A second answer would be taken for the answer to the requestor's next ask.
+        EXPECT_FALSE(peer.isAnswered()) << "answered twice";
+    }
+}

@@ -40,6 +40,13 @@ std::string text(const QPoint& point)
 }
 
 const std::string Copied = "dropped " + std::to_string(int(Qt::CopyAction));
+// What the alert says of a drop that ended without the receiver taking the files: that they were not delivered, or,
+// of a receiver that has the list and has not answered, that it may still take them.
+const std::string NotDelivered = "alert The icons were not delivered. | The application they were dropped on did not "
+                                 "take them. Try the drop again.";
+const std::string NotAnswered = "alert The application the icons were dropped on has not answered. | It has been "
+                                "given the icons' files and may still take them when it responds. Look there before "
+                                "you drop them again.";
 
 // When the button is let go: once the receiver takes the drop, as soon as it waits for the list, or as soon as the
 // pointer rests on it, before it has answered at all.
@@ -162,7 +169,7 @@ TEST(DraggingOnADesktopTest, AReceiverThatStampsItsRequestsItsOwnWayGetsEveryFil
 
     receiver.ending = pt::test::FileDropReceiver::Ending::GivesUpAtTheDrop;
     EXPECT_EQ(desktop.drop(20), Copied);
-    EXPECT_EQ(desktop.answer(), "undelivered");
+    EXPECT_EQ(desktop.answer(), NotDelivered);
 
     // Told once: the next answer is the next drop's.
     receiver.ending = pt::test::FileDropReceiver::Ending::Takes;
@@ -214,9 +221,8 @@ TEST(DraggingOnADesktopTest, AWholeThemeLargerThanOneRequestArrivesOnTheFirstDro
 // Every other way a drop ends without the receiver taking the files is told, once, as undelivered: a receiver that
 // has the list and never takes the drop (the held button goes after a while), a list found missing files once the
 // button is held (refused, and the button let go at once rather than held for the receiver to give up), a receiver
-// gone at the drop without finishing it, one too busy to answer at all (the hold gives up, and the drag ends without
-// a drop), and one stopped at the drop (the wait for it gives up). The stopped one, going on later, is refused the
-// list and reports the drop not done: no second word. The drop after each delivers.
+// gone at the drop without finishing it, and one too busy to answer at all (the hold gives up, and the drag ends
+// without a drop). The drop after each delivers.
 TEST(DraggingOnADesktopTest, ADropThatEndsWithoutTheFilesIsToldOnceAsUndelivered)
 {
     using Ending = pt::test::FileDropReceiver::Ending;
@@ -228,16 +234,19 @@ TEST(DraggingOnADesktopTest, ADropThatEndsWithoutTheFilesIsToldOnceAsUndelivered
         LetGo letGo;
         const char* holdMs;
         std::string dropped;
+        std::string said;
         int silentMs = 0;
     };
     const std::string notDropped = "dropped " + std::to_string(int(Qt::IgnoreAction));
+    const std::string missingFiles = "alert The icons were not delivered. | 200 of the icons' files could not be made "
+                                     "or found, so none were given to the application they were dropped on.";
     const Case cases[] = {
-        {"never taken", Ending::NeverTakes, false, LetGo::WhileWaited, "1500", notDropped},
+        {"never taken", Ending::NeverTakes, false, LetGo::WhileWaited, "1500", notDropped, NotDelivered},
         // Held longer than the probe's answer is waited for: a drop held for the receiver to give up never answers.
-        {"files missing", Ending::Takes, true, LetGo::WhileWaited, "600000", notDropped},
-        {"gone at the drop", Ending::GoesAtTheDrop, false, LetGo::OnceTaken, "1500", Copied},
-        {"too busy to answer", Ending::Takes, false, LetGo::AtOnce, "1500 2000", notDropped, pt::test::HangMs},
-        {"stopped at the drop", Ending::StopsAtTheDrop, false, LetGo::OnceTaken, "1500 2000", Copied},
+        {"files missing", Ending::Takes, true, LetGo::WhileWaited, "600000", notDropped, missingFiles},
+        {"gone at the drop", Ending::GoesAtTheDrop, false, LetGo::OnceTaken, "1500", Copied, NotDelivered},
+        {"too busy to answer", Ending::Takes, false, LetGo::AtOnce, "1500 2000", notDropped, NotDelivered,
+         pt::test::HangMs},
     };
     constexpr int Files = 200;
     constexpr int ListedAfterMs = 300;
@@ -250,18 +259,9 @@ TEST(DraggingOnADesktopTest, ADropThatEndsWithoutTheFilesIsToldOnceAsUndelivered
         receiver.ending = c.ending;
         receiver.silentForMs = c.silentMs;
         EXPECT_EQ(desktop.drop(Files, ListedAfterMs, c.letGo, c.missing), c.dropped);
-        EXPECT_EQ(desktop.answer(), "undelivered");
+        EXPECT_EQ(desktop.answer(), c.said);
         if (c.ending == Ending::GoesAtTheDrop)
             continue;
-        if (c.ending == Ending::StopsAtTheDrop) {
-            receiver.resume();
-            ASSERT_TRUE(eventually([&] {
-                receiver.pump();
-                return receiver.refusedAtTheDrop();
-            }));
-            receiver.sync();
-            EXPECT_EQ(desktop.answer("sync"), "synced") << "told twice";
-        }
         receiver.ending = Ending::Takes;
         receiver.silentForMs = 0;
         // The drop that delivers is held as the application holds it: the short holds above are the cases' own, and
@@ -271,4 +271,52 @@ TEST(DraggingOnADesktopTest, ADropThatEndsWithoutTheFilesIsToldOnceAsUndelivered
         ASSERT_TRUE(receiver.dropped());
         EXPECT_EQ(receiver.files().size(), Files);
     }
+}
+
+// A file manager that read the list as the pointer rested, and was then stopped at the drop (or too busy to read its
+// events) past the wait for its answer, took every file once it went on: the alert had said they were not delivered.
+// It says the receiver has not answered and may still take them; going on, the receiver asks for the list again, is
+// given it, and finishes the drop with every file, and nothing more is said.
+TEST(DraggingOnADesktopTest, TheAlertOfAReceiverStoppedWithTheListSaysItMayStillTakeThem)
+{
+    using Ending = pt::test::FileDropReceiver::Ending;
+    DropDesktop desktop;
+    ASSERT_TRUE(desktop.start());
+    pt::test::FileDropReceiver& receiver = *desktop.receiver;
+    constexpr int Files = 200;
+    ASSERT_EQ(desktop.answer("hold 1500 2000"), "held");
+    receiver.ending = Ending::StopsAtTheDrop;
+    EXPECT_EQ(desktop.drop(Files, 300), Copied);
+    EXPECT_EQ(desktop.answer(), NotAnswered);
+
+    receiver.resume();
+    ASSERT_TRUE(eventually([&] {
+        receiver.pump();
+        return receiver.performed() || receiver.refusedAtTheDrop();
+    }));
+    EXPECT_TRUE(receiver.performed()) << "refused the list it had been told it might still take";
+    EXPECT_EQ(receiver.files().size(), Files);
+    receiver.sync();
+    EXPECT_EQ(desktop.answer("sync"), "synced") << "told twice";
+}
+
+// A file manager whose toolkit gave its ask for the list up while the list was built asks again at a later position,
+// from the same window, on the same property, and takes the drop with the list it then reads, asking nothing more.
+// Every ask answered once the list was ready, it read no files or the list cut short, and the drop was not told on.
+// It reads the whole list and drops every file.
+TEST(DraggingOnADesktopTest, AReceiverThatAsksAgainAtALaterPositionDropsEveryFile)
+{
+    DropDesktop desktop;
+    ASSERT_TRUE(desktop.start());
+    pt::test::FileDropReceiver& receiver = *desktop.receiver;
+    // More than a part of the list: it goes in parts.
+    constexpr int Files = 20000;
+    constexpr int ListedAfterMs = 1500;
+    receiver.asksAgain = true;
+    receiver.ending = pt::test::FileDropReceiver::Ending::KeepsTheList;
+    EXPECT_EQ(desktop.drop(Files, ListedAfterMs), Copied);
+    ASSERT_TRUE(receiver.performed()) << "the drop was not finished with files";
+    EXPECT_EQ(receiver.files().size(), Files);
+    receiver.sync();
+    EXPECT_EQ(desktop.answer("sync"), "synced") << "a word was said of a drop that delivered";
 }

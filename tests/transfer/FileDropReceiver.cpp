@@ -81,7 +81,12 @@ void FileDropReceiver::pump()
         } else if (message.type == atom("XdndPosition")) {
             if (!asked_)
                 ask();
+            else if (asksAgain && !listed_ && incoming_ == XCB_ATOM_NONE)
+                askForList(xcb_timestamp_t(QDateTime::currentSecsSinceEpoch()));
             answerPosition();
+        } else if (message.type == atom("XdndDrop") && ending == Ending::KeepsTheList) {
+            dropping_ = true;
+            take(std::exchange(files_, {}).join('\n'));
         } else if (message.type == atom("XdndDrop") && ending == Ending::GivesUpAtTheDrop) {
             send("XdndFinished", 0, XCB_ATOM_NONE);
             dropped_ = true;
@@ -116,7 +121,7 @@ void FileDropReceiver::sync()
 void FileDropReceiver::awaitDrop()
 {
     awaited_.start();
-    asked_ = listed_ = dropping_ = dropped_ = formatsAsked_ = formatsAnswered_ = formatsRefused_ = refusedAtTheDrop_ =
+    asked_ = listed_ = dropping_ = dropped_ = performed_ = formatsAsked_ = formatsAnswered_ = formatsRefused_ = refusedAtTheDrop_ =
         false;
     incoming_ = XCB_ATOM_NONE;
     parts_.clear();
@@ -133,6 +138,11 @@ void FileDropReceiver::ask()
     if (formatsAsked_)
         xcb_convert_selection(connection_.get(), asker_, atom("XdndSelection"), atom("TARGETS"), atom("PT_FORMATS"),
                               stamp);
+    askForList(stamp);
+}
+
+void FileDropReceiver::askForList(xcb_timestamp_t stamp)
+{
     xcb_convert_selection(connection_.get(), asker_, atom("XdndSelection"), atom("text/uri-list"), atom("PT_DROP"),
                           stamp);
 }
@@ -232,7 +242,7 @@ void FileDropReceiver::take(const QByteArray& list)
         return;
     constexpr uint32_t Performed = 1;
     send("XdndFinished", Performed, atom("XdndActionCopy"));
-    dropped_ = true;
+    dropped_ = performed_ = true;
 }
 
 void FileDropReceiver::send(const char* type, uint32_t flags, xcb_atom_t action)

@@ -23,11 +23,15 @@ public:
     FileDropReceiver(const QString& display, const QRect& place);
     bool connected() const { return window_ != XCB_NONE; }
 
-    // How it ends the next drops: finished with the files; reported not done, having asked for nothing at the drop;
-    // never taken though it has the list; gone (its window destroyed) at the drop, unfinished; or stopped at the
-    // drop (its process stopped, or too busy to read its events), until resume().
-    enum class Ending { Takes, GivesUpAtTheDrop, NeverTakes, GoesAtTheDrop, StopsAtTheDrop };
+    // How it ends the next drops: finished with the files; finished with the files it read before the drop, asking
+    // nothing at it; reported not done, having asked for nothing at the drop; never taken though it has the list;
+    // gone (its window destroyed) at the drop, unfinished; or stopped at the drop (its process stopped, or too busy
+    // to read its events), until resume().
+    enum class Ending { Takes, KeepsTheList, GivesUpAtTheDrop, NeverTakes, GoesAtTheDrop, StopsAtTheDrop };
     Ending ending = Ending::Takes;
+    // Whether it asks for the list again at each position while its ask waits, from the same window, on the same
+    // property, as a toolkit that gave the ask up; any answer that comes is then read as the answer to the last.
+    bool asksAgain = false;
     // How long after awaitDrop() it reads nothing, as a file manager on a busy machine.
     int silentForMs = 0;
 
@@ -44,6 +48,8 @@ public:
     // Whether the drop was finished (or the receiver went at it), and the files it got.
     bool dropped() const { return dropped_; }
     const QByteArrayList& files() const { return files_; }
+    // Whether it finished the drop as done, with the files.
+    bool performed() const { return performed_; }
     // Whether the list was refused at the drop, which it then reported not done.
     bool refusedAtTheDrop() const { return refusedAtTheDrop_; }
     // Whether the formats asked for were answered, whether the answer was a refusal (no property, where an empty
@@ -55,6 +61,7 @@ public:
 private:
     xcb_atom_t atom(const char* name);
     void ask();
+    void askForList(xcb_timestamp_t stamp);
     void answerPosition();
     void read(const xcb_selection_notify_event_t& notify);
     // The next part of a list sent in parts, when the property changed is the list's.
@@ -74,6 +81,7 @@ private:
     bool listed_ = false;
     bool dropping_ = false;
     bool dropped_ = false;
+    bool performed_ = false;
     bool stopped_ = false;
     bool refusedAtTheDrop_ = false;
     QByteArrayList files_;

@@ -32,7 +32,7 @@ public:
         QObject::connect(&quiet_, &QTimer::timeout, [this] { checkQuiet(); });
     }
 
-    std::function<void()> undelivered;
+    std::function<void(XcbDragData::Outcome)> undelivered;
 
     void replace(QMimeData* data, XcbDragData::ReadinessOf readiness)
     {
@@ -40,7 +40,7 @@ public:
         serve(data, std::move(readiness));
         watch(droppedOn);
         quiet_.stop();
-        taken_ = asked_ = refusedAsk_ = finished_ = deliveredOnDrop_ = false;
+        taken_ = asked_ = refusedAsk_ = finished_ = given_ = deliveredOnDrop_ = false;
         receiver_ = XCB_NONE;
         answeredAt_.invalidate();
         xcb_flush(connection());
@@ -119,7 +119,11 @@ private:
         if (droppedOn_ != XCB_NONE)
             tellUndelivered();
     }
-    void delivered() override { deliveredOnDrop_ = deliveredOnDrop_ || droppedOn_ != XCB_NONE; }
+    void delivered() override
+    {
+        given_ = true;
+        deliveredOnDrop_ = deliveredOnDrop_ || droppedOn_ != XCB_NONE;
+    }
     void tookPart() override { heardFrom_.start(); }
     // Data gone (a drop given up, or one whose receiver never finished it) leaves the receiver dropped on without it.
     void dataGone() override
@@ -159,9 +163,11 @@ private:
     }
 
     // The receiver dropped on has not asked for the data nor read any of it for a while, nor finished the drop, and
-    // has not been given the data since the drop: it is given up on and refused the data from now on, so that it
-    // cannot take the files after the user was told they were not delivered. One that has the data may finish as
-    // late as it likes.
+    // has not been given the data since the drop. Given it before the drop, it may take the drop with it whenever it
+    // goes on (a file manager stopped at the drop did so, with what it read as the pointer rested): it is unanswered,
+    // and still served. Otherwise it is given up on and refused the data from now on, so that it cannot take the
+    // files after the user was told they were not delivered. One given the data since the drop may finish as late as
+    // it likes.
     void checkQuiet()
     {
         if (droppedOn_ == XCB_NONE || deliveredOnDrop_)
@@ -170,19 +176,27 @@ private:
             quiet_.start(int(quietMs_ - heardFrom_.elapsed()));
             return;
         }
-        qCDebug(lcPlatform) << "drag data: the receiver dropped on said nothing for" << quietMs_ << "ms; given up";
         watch(std::exchange(droppedOn_, XCB_NONE));
+        if (given_) {
+            qCDebug(lcPlatform) << "drag data: the receiver dropped on said nothing for" << quietMs_
+                                << "ms; it has the data";
+            tellUndelivered(XcbDragData::Outcome::Unanswered);
+            return;
+        }
+        qCDebug(lcPlatform) << "drag data: the receiver dropped on said nothing for" << quietMs_ << "ms; given up";
         withdraw();
         tellUndelivered();
     }
 
     // Said once for the data: the drop went without the receiver taking it.
-    void tellUndelivered()
+    void tellUndelivered(XcbDragData::Outcome outcome = XcbDragData::Outcome::Undelivered)
     {
         if (!undelivered)
             return;
         // Not from inside the toolkit's reading of its events.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::exchange(undelivered, {}), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [told = std::exchange(undelivered, {}), outcome] { told(outcome); },
+            Qt::QueuedConnection);
     }
 
     // Whether the pointer is over a window of another application that takes drops: the first window down from the
@@ -286,7 +300,8 @@ private:
     bool asked_ = false;
     bool refusedAsk_ = false;
     bool finished_ = false;
-    // Whether the receiver dropped on has been given all of the data since the drop.
+    // Whether a receiver has been given all of the data; whether the receiver dropped on has, since the drop.
+    bool given_ = false;
     bool deliveredOnDrop_ = false;
     xcb_window_t receiver_ = XCB_NONE;
     QElapsedTimer answeredAt_;
@@ -311,7 +326,7 @@ Server* server()
 
 } // namespace
 
-void XcbDragData::serve(QMimeData* data, std::function<void()> undelivered, ReadinessOf readiness)
+void XcbDragData::serve(QMimeData* data, std::function<void(Outcome)> undelivered, ReadinessOf readiness)
 {
     if (Server* served = server()) {
         served->replace(data, std::move(readiness));

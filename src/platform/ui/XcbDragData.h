@@ -21,20 +21,24 @@ namespace pt {
 // than one request can carry.
 // A drop that ends without the receiver taking the data is told on, once: given up while a receiver waited for it,
 // refused to the receiver dropped on, reported not done by it, left unfinished when its window goes, or given up
-// when the receiver dropped on goes quiet before it has finished (stopped, or too busy to read its events).
+// when the receiver dropped on goes quiet before it has finished (stopped, or too busy to read its events) and has
+// not been given the data. One that goes quiet with the data given may still take it: it is told on as unanswered.
 class XcbDragData {
 public:
     using Readiness = SelectionReadiness;
+    // What is known of a drop that ended without the receiver taking the data: the receiver can no longer take it,
+    // or it has the data and has not answered, and may still take it.
+    enum class Outcome { Undelivered, Unanswered };
     // How a button let go over another application's window was held for its receiver: not at all; until the
     // receiver took the drop, would take none of it, or no longer waited; or until the hold gave up on it.
     enum class Hold { None, LetGo, GivenUp };
     using ReadinessOf = SelectionReadinessOf;
 
     // From now on answers requests for the drag's data with this data (not owned), and calls undelivered, once, on
-    // the main queue, when its drop ends without the receiver taking it. Requests for a type whose readiness is
+    // the main queue, when its drop ends without the receiver taking it, with what is known of it. Requests for a type whose readiness is
     // pending wait for ready(); those refused are refused. Requests still waiting for the data served before are
     // refused. Elsewhere than on X11, nothing. Main thread.
-    static void serve(QMimeData* data, std::function<void()> undelivered = {}, ReadinessOf readiness = {});
+    static void serve(QMimeData* data, std::function<void(Outcome)> undelivered = {}, ReadinessOf readiness = {});
     // The data served has more types ready (or refused): the requests that waited for them are answered.
     static void ready();
     // Whether a receiver waits for data still being made, or still being sent in parts.
@@ -52,7 +56,8 @@ public:
     // The drag has ended, dropped or not, on one of our own windows or elsewhere. A drag not dropped though the
     // button was held for a receiver that asked for the data, or whose hold gave up, is undelivered. A drop
     // elsewhere waits for the receiver's last word while the receiver asks for the data or reads it at least once
-    // every quietMs; past that the wait gives up: the data is refused from then on and the drop is undelivered.
+    // every quietMs; past that the wait gives up: a receiver given the data is unanswered, else the data is refused
+    // from then on and the drop is undelivered.
     static void dragEnded(bool dropped, bool droppedHere, Hold hold, int quietMs);
 };
 

@@ -101,12 +101,39 @@ bool XcbSelectionServer::nativeEventFilter(const QByteArray& type, void* message
         const QString format = nameOf(request.target);
         if (format.isEmpty() || !data_->hasFormat(format))
             return false;
+        replaceAsksOf(request);
         take(request);
         xcb_flush(connection_);
         return true;
     }
     default:
         return false;
+    }
+}
+
+xcb_atom_t XcbSelectionServer::propertyOf(const xcb_selection_request_event_t& request)
+{
+    // A requester of old asks for no property: the type's own name is used.
+    return request.property == XCB_ATOM_NONE ? request.target : request.property;
+}
+
+// A requestor asks again on a property only once it has given up what it asked there before: its toolkit takes any
+// answer that comes to its window for the selection as the answer to its latest ask. Both answered, a second
+// transfer's parts came over the first's, read as the first's, and the list was read cut short or empty; and a
+// refusal of the ask given up would be read as the refusal of the new one. So the earlier ask is dropped unanswered,
+// its transfer too, and the property carries the new ask's answer alone.
+void XcbSelectionServer::replaceAsksOf(const xcb_selection_request_event_t& request)
+{
+    const xcb_atom_t property = propertyOf(request);
+    const auto sameProperty = [&](xcb_window_t requestor, xcb_atom_t asked) {
+        return requestor == request.requestor && asked == property;
+    };
+    std::erase_if(held_, [&](const xcb_selection_request_event_t& held) {
+        return sameProperty(held.requestor, propertyOf(held));
+    });
+    if (std::erase_if(transfers_, [&](const Transfer& t) { return sameProperty(t.requestor, t.property); }) > 0) {
+        qCDebug(lcPlatform) << "selection data: a transfer is given up for the same requestor's new ask";
+        watch(request.requestor);
     }
 }
 
@@ -144,8 +171,7 @@ qsizetype XcbSelectionServer::mostBytesPerRequest() const
 // written once the requestor has taken the last.
 void XcbSelectionServer::answer(const xcb_selection_request_event_t& request, const QByteArray& bytes)
 {
-    // A requester of old asks for no property: the type's own name is used.
-    const xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
+    const xcb_atom_t property = propertyOf(request);
     // Larger than a part, it goes in parts too: written whole, a list of 50,000 files held the window while the
     // server read it, once for each of a file manager's repeated asks.
     const bool whole = bytes.size() <= std::min(PartBytes, mostBytesPerRequest());

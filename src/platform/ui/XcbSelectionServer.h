@@ -18,8 +18,10 @@ namespace pt {
 // makes the data on the spot inside its answer (holding the window for as long as that takes, while the requestor
 // gives up) and sends large data whole. Here a request for one of the data's types whose data is still being made
 // waits, and is answered once answerHeld() is called; one for data that cannot be made is refused; data larger than
-// a part goes in parts (INCR). Requests for other types, and for the selection when no data is served, are left to
-// the toolkit. It filters the application's events from the moment it is made, for as long as the application lives.
+// a part goes in parts (INCR). A requestor's new ask on a property replaces its earlier one there, waiting or
+// being sent in parts: one answer at a time goes to a property. Requests for other types, and for the selection when
+// no data is served, are left to the toolkit. It filters the application's events from the moment it is made, for as
+// long as the application lives.
 class XcbSelectionServer : public QAbstractNativeEventFilter {
 public:
     XcbSelectionServer(xcb_connection_t* connection, const char* selection);
@@ -68,6 +70,9 @@ private:
         bool ended = false;
     };
 
+    static xcb_atom_t propertyOf(const xcb_selection_request_event_t& request);
+    // Forgets the requestor's earlier asks on the request's property, held or being sent in parts.
+    void replaceAsksOf(const xcb_selection_request_event_t& request);
     // Answers a request for one of the data's types now, once the type is ready, or with a refusal.
     void take(const xcb_selection_request_event_t& request);
     void answer(const xcb_selection_request_event_t& request, const QByteArray& bytes);

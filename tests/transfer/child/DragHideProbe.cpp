@@ -11,15 +11,16 @@
 //   drop X Y N [MS [LETGO [MISSING]]]
 //           drags a list of N files, served as the application serves a drag's data, to the point X Y (global), the
 //           pointer resting there, and drops it there once the target there takes it; answers "dropped" and the
-//           action once the drag has ended, and "undelivered" should the drop end without the target taking the
-//           files. With MS, the list is ready only MS milliseconds after the drag starts, as a large list is built;
-//           with LETGO 1, the button is let go as soon as the target waits for the list, which is ready MS
+//           action once the drag has ended, and "alert " and the alert's words (message | text) should the drop
+//           end without the target taking the files. With MS, the list is ready only MS milliseconds after the drag
+//           starts, as a large list is built; with LETGO 1, the button is let go as soon as the target waits for the list, which is ready MS
 //           milliseconds later; with LETGO 2, a moment after the pointer rests on the point, whatever the target
 //           did; with MISSING 1, the list then cannot be made (files are missing)
 // The one argument is the settings file to use.
 #include "ProbeCommands.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/ui/XcbDragData.h"
+#include "transfer/PTIconTransfer.h"
 #include "transfer/pasteboard/PTDraggingManager.h"
 
 #include <QApplication>
@@ -92,7 +93,13 @@ int main(int argc, char** argv)
             data->setUrls(files);
             auto listed = std::make_shared<bool>(false);
             pt::XcbDragData::serve(
-                data, [&out] { out << "undelivered" << Qt::endl; }, [listed, missing](const QString& type) {
+                data,
+                [&out, missing, count](pt::XcbDragData::Outcome outcome) {
+                    const PTIconTransfer::UndeliveredAlert alert =
+                        PTIconTransfer::undeliveredAlert(outcome, missing ? count : 0);
+                    out << "alert " << alert.message << " | " << alert.informativeText << Qt::endl;
+                },
+                [listed, missing](const QString& type) {
                     using Readiness = pt::XcbDragData::Readiness;
                     if (type != QLatin1String("text/uri-list"))
                         return Readiness::Ready;
