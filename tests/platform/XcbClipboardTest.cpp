@@ -6,20 +6,44 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 using Peer = pt::test::SelectionPeer;
+
+namespace {
+
+// The probe and the peer on an X server of their own.
+struct ClipboardDesktop {
+    ::testing::AssertionResult start()
+    {
+        if (server.display().isEmpty())
+            return ::testing::AssertionFailure() << "no Xvfb came up (scripts/install-deps installs it)";
+        probe = std::make_unique<pt::test::ProbeProcess>(QStringLiteral(PICTERN_CLIPBOARD_PROBE), server.display());
+        if (probe->answer() != "ready")
+            return ::testing::AssertionFailure() << "the probe did not come up";
+        peer = std::make_unique<Peer>(server.display());
+        if (!peer->connected())
+            return ::testing::AssertionFailure() << "the peer did not connect";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Made first and gone last: the probe and the peer are its clients.
+    pt::test::XvfbDisplay server;
+    std::unique_ptr<pt::test::ProbeProcess> probe;
+    std::unique_ptr<Peer> peer;
+};
+
+} // namespace
 
 // A file manager that took a drop asked for the data with a time from a clock of its own, an age ahead of the
 // server's. The toolkit adopted it as its clock; every later copy was stamped in the future and ignored.
 TEST(XcbClipboardTest, CopiesTakeTheClipboardAfterAPeerAskedWithATimeAheadOfTheServer)
 {
-    pt::test::XvfbDisplay server;
-    ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb came up (scripts/install-deps installs it)";
-    pt::test::ProbeProcess probe(QStringLiteral(PICTERN_CLIPBOARD_PROBE), server.display());
-    ASSERT_EQ(probe.answer(), "ready");
-    Peer peer(server.display());
-    ASSERT_TRUE(peer.connected());
+    ClipboardDesktop desktop;
+    ASSERT_TRUE(desktop.start());
+    pt::test::ProbeProcess& probe = *desktop.probe;
+    Peer& peer = *desktop.peer;
 
     ASSERT_EQ(probe.answer("pt first"), "took");
     const std::optional<uint32_t> now = peer.serverTime();
@@ -53,12 +77,10 @@ TEST(XcbClipboardTest, ARequestorThatAsksTwiceOnOnePropertyReadsTheWholeListOnce
         list += "file:///icons/set/icon-" + QByteArray::number(i) + ".svg\r\n";
     for (const char* selection : {"CLIPBOARD", "XdndSelection"}) {
         SCOPED_TRACE(selection);
-        pt::test::XvfbDisplay server;
-        ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb came up (scripts/install-deps installs it)";
-        pt::test::ProbeProcess probe(QStringLiteral(PICTERN_CLIPBOARD_PROBE), server.display());
-        ASSERT_EQ(probe.answer(), "ready");
-        Peer peer(server.display());
-        ASSERT_TRUE(peer.connected());
+        ClipboardDesktop desktop;
+        ASSERT_TRUE(desktop.start());
+        pt::test::ProbeProcess& probe = *desktop.probe;
+        Peer& peer = *desktop.peer;
         ASSERT_EQ(probe.answer("serve " + std::string(selection) + ' ' + std::to_string(Lines)), "served");
 
         const std::optional<uint32_t> now = peer.serverTime();
