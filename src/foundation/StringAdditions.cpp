@@ -110,16 +110,15 @@ bool containsAlpha(const QString& string)
 
 int cStringComparison(const QString& string, const QString& other)
 {
-    const QByteArray a = string.toUtf8();
-    const QByteArray b = other.toUtf8();
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const auto x = static_cast<unsigned char>(asciiLower(a.at(i)));
-        const auto y = static_cast<unsigned char>(asciiLower(b.at(i)));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return std::clamp(cStringComparisonKey(string).compare(cStringComparisonKey(other)), -1, 1);
+}
+
+QByteArray cStringComparisonKey(const QString& string)
+{
+    QByteArray key = string.toUtf8();
+    for (char& c : key)
+        c = asciiLower(c);
+    return key;
 }
 
 std::optional<QString> URLDecodedString(const QString& string)

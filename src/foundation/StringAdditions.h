@@ -30,6 +30,9 @@ bool isNumeric(const QString& string);
 bool containsAlpha(const QString& string);
 // Byte-wise comparison of the UTF-8 forms with ASCII case ignored: -1, 0 or 1. The comparator of name sorts.
 int cStringComparison(const QString& string, const QString& other);
+// The bytes cStringComparison compares: keys in byte order are strings in its order, for sorts that make each
+// string's key once.
+QByteArray cStringComparisonKey(const QString& string);
 // Percent escapes replaced by the bytes they stand for, read as UTF-8; nothing when an escape is malformed or
 // the bytes are not UTF-8.
 std::optional<QString> URLDecodedString(const QString& string);

@@ -2,14 +2,26 @@
 
 #include "app/PTWindow.h"
 #include "browser/grid/PTGridView.h"
+#include "transfer/replace/PTReplaceIconTableViewRowView.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <ctime>
+
 namespace {
+
+double mainThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 // Thousands of icons selected with Ctrl+A: the icons' menu opens on a right click of a selected icon and on the
 // Menu key as it does for one icon, and every command in it stays within reach.
@@ -74,6 +86,47 @@ TEST_F(LargeSelectionMenuScenario, ARightClickOnASelectedIconOpensTheMenuOfAllAn
         << "no export sheet";
     clickButton(sheet, QStringLiteral("Cancel"));
     EXPECT_TRUE(waitForSheetToGo(sheet));
+}
+
+// Replace… on all of them: the sheet shows at once with the rows that fit in it, scrolls by keys making no more,
+// and Escape closes it with the selection kept.
+TEST_F(LargeSelectionMenuScenario, ReplaceOnAllOpensTheSheetAtOnceAndItAnswersTheKeys)
+{
+    selectAllOfManyIcons();
+    const QStringList names = gridItemNames();
+    // A plain click on a selected icon keeps the selection whole.
+    clickGridItem(names.at(1));
+    rightClickGrid(gridItemPoint(names.at(1)));
+    QMenu* menu = shownIconMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* replace = itemShownAs(menu, QStringLiteral("Replace..."));
+    ASSERT_NE(replace, nullptr) << "no Replace... in the icons' menu";
+    const double cpu = mainThreadCpuSeconds();
+    clickMenuItem(replace);
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&sheet] { return (sheet = visibleWidget(QStringLiteral("Replace Icons"))) != nullptr; }))
+        << "no replace sheet";
+    // Far above what the sheet needs, far below a row of widgets for each of the icons.
+    EXPECT_LT(mainThreadCpuSeconds() - cpu, 2.0) << "the window was held while the sheet was made";
+    const auto rowsMade = [sheet] {
+        const QList<PTReplaceIconTableViewRowView*> rows = sheet->findChildren<PTReplaceIconTableViewRowView*>();
+        return std::count_if(rows.begin(), rows.end(), [](const QWidget* row) { return row->isVisible(); });
+    };
+    EXPECT_LE(rowsMade(), 7) << "rows made for icons out of view";
+
+    // The list scrolls by keys, its rows made as they come into view.
+    auto* list = qobject_cast<QAbstractScrollArea*>(sheetWidget(sheet, QStringLiteral("Icons")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->hasFocus()) << "the list does not have the keys";
+    for (int i = 0; i < 3; ++i)
+        press(QKeySequence(Qt::Key_PageDown));
+    ASSERT_TRUE(waitFor([list] { return list->verticalScrollBar()->value() >= 3 * list->viewport()->height(); }))
+        << "Page Down did not scroll the list";
+    EXPECT_LE(rowsMade(), 7);
+
+    press(QKeySequence(Qt::Key_Escape));
+    EXPECT_TRUE(waitForSheetToGo(sheet)) << "Escape left the sheet";
+    EXPECT_EQ(selectedItemNames().size(), Icons);
 }
 
 TEST_F(LargeSelectionMenuScenario, TheMenuKeyOpensTheMenuOfAllWithItsSetMenus)

@@ -14,10 +14,12 @@
 #include "platform/ui/ModalRunner.h"
 #include "transfer/import/PTCorruptImagesSheetController.h"
 #include "transfer/import/PTSheetBrowseView.h"
+#include "transfer/replace/PTReplaceIconTableView.h"
 #include "transfer/replace/PTReplaceIconTableViewCellController.h"
 #include "transfer/replace/PTReplaceIconTableViewRowView.h"
 #include "transfer/replace/PTReplaceIconsSheetController.h"
 #include "transfer/replace/PTReplacementImporter.h"
+#include "ui/theme/PTStyles.h"
 #include "ui/theme/PTThemeController.h"
 #include "ui/views/PTSheet.h"
 
@@ -188,20 +190,20 @@ TEST_F(ReplaceIcons, SheetReplacesTheChosenRowsAndKeepsTheirMetadata)
     QPushButton* button = sheet.replaceButton();
     EXPECT_EQ(button->text(), "Select Icons");
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_FALSE(sheet.rows()[0]->checkbox()->isEnabled());
+    EXPECT_FALSE(sheet.cellForRow(0)->checkbox()->isEnabled());
 
-    sheet.rows()[2]->browseView()->setPathURLs({QUrl::fromLocalFile(svg)});
-    sheet.rows()[1]->browseView()->setPathURLs({QUrl::fromLocalFile(webp)});
+    sheet.cellForRow(2)->browseView()->setPathURLs({QUrl::fromLocalFile(svg)});
+    sheet.cellForRow(1)->browseView()->setPathURLs({QUrl::fromLocalFile(webp)});
     ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(button->text(), "Replace 2 Icons");
-    EXPECT_EQ(plainText(sheet.rows()[2]->subtitleField()), QString::fromUtf8("star.png → new-star.svg"));
-    sheet.rows()[1]->checkbox()->click();
+    EXPECT_EQ(plainText(sheet.cellForRow(2)->subtitleField()), QString::fromUtf8("star.png → new-star.svg"));
+    sheet.cellForRow(1)->checkbox()->click();
     EXPECT_EQ(button->text(), "Replace Icon");
-    sheet.rows()[2]->checkbox()->click();
+    sheet.cellForRow(2)->checkbox()->click();
     EXPECT_EQ(button->text(), "Select Icons");
     EXPECT_FALSE(button->isEnabled());
-    sheet.rows()[1]->checkbox()->click();
-    sheet.rows()[2]->checkbox()->click();
+    sheet.cellForRow(1)->checkbox()->click();
+    sheet.cellForRow(2)->checkbox()->click();
     ASSERT_TRUE(button->isEnabled());
     button->click();
     ASSERT_TRUE(runMainQueueUntil([&] { return replaced.has_value(); }));
@@ -289,8 +291,9 @@ TEST_F(ReplaceIcons, FilesThatReplaceNothingAreListedAndLoseNothing)
     PTReplaceIconsSheetController sheet({star, cog});
     std::optional<QVector<PTItem*>> replaced;
     sheet.setCompletionHandler([&](const QVector<PTItem*>& items) { replaced = items; });
-    sheet.rows()[0]->setReplacementURL(QUrl::fromLocalFile(font));
-    sheet.rows()[1]->setReplacementURL(QUrl::fromLocalFile(text));
+    sheet.window()->show();
+    sheet.cellForRow(0)->setReplacementURL(QUrl::fromLocalFile(font));
+    sheet.cellForRow(1)->setReplacementURL(QUrl::fromLocalFile(text));
     sheet.performReplace();
     ASSERT_TRUE(runMainQueueUntil([&] { return replaced.has_value(); }));
     EXPECT_TRUE(replaced->isEmpty());
@@ -451,49 +454,143 @@ TEST_F(ReplaceIcons, ListHeightFollowsTheRowCount)
         PTReplaceIconsSheetController sheet(items);
         sheet.window()->show();
         ASSERT_TRUE(pt::test::drainMainQueue());
-        EXPECT_EQ(sheet.scrollArea()->height(), height) << count;
-        EXPECT_EQ(sheet.scrollArea()->verticalScrollBar()->maximum() > 0, count > 6) << count;
+        EXPECT_EQ(sheet.tableView()->height(), height) << count;
+        EXPECT_EQ(sheet.tableView()->verticalScrollBar()->maximum() > 0, count > 6) << count;
     }
 }
 
-// Rows alternate their shade and are parted by lines; the last row has none under it.
+// A long list has views for the rows in view only, however far it scrolls; what was chosen in a row (its file,
+// its tick taken away) is there again when the row scrolls back, and Replace takes every row's choice, also of
+// rows out of view.
+TEST_F(ReplaceIcons, ALongListMakesOnlyTheRowsInViewAndKeepsEachRowsChoice)
+{
+    constexpr int Count = 600;
+    QVector<PTItem*> items;
+    for (int i = 0; i < Count; ++i)
+        items << makeItem(set, QStringLiteral("Icon %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("icon-%1.svg").arg(i));
+    saveAndWait();
+    PTReplaceIconsSheetController sheet(items);
+    std::optional<QVector<PTItem*>> replaced;
+    sheet.setCompletionHandler([&](const QVector<PTItem*>& done) { replaced = done; });
+    sheet.window()->show();
+    ASSERT_TRUE(pt::test::drainMainQueue());
+    // 550 points of rows of 100: six rows show, at most seven while one is half out.
+    const auto rowViews = [&] {
+        const QList<PTReplaceIconTableViewRowView*> views = sheet.window()->findChildren<PTReplaceIconTableViewRowView*>();
+        return std::count_if(views.begin(), views.end(), [](const QWidget* view) { return view->isVisible(); });
+    };
+    EXPECT_LE(rowViews(), 7);
+    QScrollBar* scroll = sheet.tableView()->verticalScrollBar();
+
+    ASSERT_NE(sheet.cellForRow(1), nullptr);
+    sheet.cellForRow(0)->browseView()->setPathURLs({QUrl::fromLocalFile(source("first.svg"))});
+    sheet.cellForRow(1)->browseView()->setPathURLs({QUrl::fromLocalFile(source("second.svg"))});
+    sheet.cellForRow(1)->checkbox()->click();
+    EXPECT_EQ(sheet.replaceButton()->text(), "Replace Icon");
+
+    scroll->setValue(scroll->maximum());
+    ASSERT_TRUE(pt::test::drainMainQueue());
+    EXPECT_EQ(sheet.cellForRow(0), nullptr);
+    EXPECT_LE(rowViews(), 7);
+    EXPECT_LE(sheet.window()->findChildren<PTReplaceIconTableViewRowView*>().size(), 7) << "rows out of view are kept";
+    PTReplaceIconTableViewCellController* last = sheet.cellForRow(Count - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->item(), items.last());
+    EXPECT_FALSE(last->view()->shouldDrawSeparator());
+    last->browseView()->setPathURLs({QUrl::fromLocalFile(source("last.svg"))});
+    EXPECT_EQ(sheet.replaceButton()->text(), "Replace 2 Icons");
+
+    scroll->setValue(0);
+    ASSERT_TRUE(pt::test::drainMainQueue());
+    ASSERT_NE(sheet.cellForRow(1), nullptr);
+    EXPECT_EQ(plainText(sheet.cellForRow(0)->subtitleField()), QString::fromUtf8("icon-0.svg → first.svg"));
+    EXPECT_TRUE(sheet.cellForRow(0)->checkbox()->isChecked());
+    EXPECT_TRUE(sheet.cellForRow(1)->checkbox()->isEnabled());
+    EXPECT_FALSE(sheet.cellForRow(1)->checkbox()->isChecked());
+    EXPECT_FALSE(sheet.cellForRow(1)->enabled());
+    EXPECT_EQ(sheet.replaceButton()->text(), "Replace 2 Icons");
+
+    sheet.replaceButton()->click();
+    ASSERT_TRUE(runMainQueueUntil([&] { return replaced.has_value(); }));
+    EXPECT_EQ(*replaced, (QVector<PTItem*>{items.first(), items.last()}));
+    EXPECT_EQ(items.first()->newFileName(), "first.svg");
+    EXPECT_EQ(items[1]->newFileName(), "icon-1.svg");
+    EXPECT_EQ(items.last()->newFileName(), "last.svg");
+}
+
+// Rows alternate their shade and are parted by lines; the last row has none under it. A name too long for its row
+// is cut, never the row's file well: its whole label shows, with the checkbox beside it, in both themes.
 TEST_F(ReplaceIcons, Screenshot)
 {
     PTItem* star = pngItem("Star", "star.png", QSize(32, 32));
-    PTItem* arrow = makeItem(set, "Arrow", "arrow.svg");
+    PTItem* arrow = makeItem(set, "Arrow pointing up and to the right, drawn heavy for the dark toolbar of the editor",
+                             "arrow.svg");
     PTItem* cog = makeItem(set, "Cog", "cog.svg");
     saveAndWait();
     PTReplaceIconsSheetController sheet({star, arrow, cog});
-    sheet.rows()[0]->setReplacementURL(QUrl::fromLocalFile(source("new-arrow.svg")));
     PTSheet* window = sheet.window();
-    // The light theme, whatever the desktop's, and back afterwards.
-    struct LightTheme {
-        int before = PTThemeController::defaultController().appearance();
-        LightTheme() { PTThemeController::defaultController().setAppearance(PTAppearanceAqua); }
-        ~LightTheme() { PTThemeController::defaultController().setAppearance(before); }
-    } light;
+    const int appearanceBefore = PTThemeController::defaultController().appearance();
+    struct ThemeBack {
+        int appearance;
+        ~ThemeBack() { PTThemeController::defaultController().setAppearance(appearance); }
+    } back{appearanceBefore};
     window->show();
-    ASSERT_TRUE(runMainQueueUntil([&] { return !sheet.rows()[2]->imageView()->image().isNull(); }));
-    runMainQueueFor(20);
-    const QImage image = writeScreenshot(window, "replace-icons-sheet");
-    ASSERT_FALSE(image.isNull());
+    sheet.cellForRow(0)->setReplacementURL(QUrl::fromLocalFile(source("new-arrow.svg")));
 
-    const qreal ratio = image.devicePixelRatio();
-    const auto pixel = [&](const QWidget* widget, int x, int y) {
-        const QPoint point = widget->mapTo(window, QPoint(x, y));
-        return image.pixelColor(int(point.x() * ratio), int(point.y() * ratio));
-    };
-    const QWidget* first = sheet.rows()[0]->view();
-    const QWidget* odd = sheet.rows()[1]->view();
-    const QWidget* last = sheet.rows()[2]->view();
-    const int x = first->width() - 6;
-    EXPECT_EQ(pixel(first, x, 50), QColor(0xFA, 0xFA, 0xFA));
-    EXPECT_EQ(pixel(first, x, first->height() - 1), QColor(0xEE, 0xEE, 0xEE));
-    EXPECT_EQ(pixel(odd, x, 50), QColor(0xF6, 0xF6, 0xF6));
-    EXPECT_EQ(pixel(odd, x, odd->height() - 1), QColor(0xEE, 0xEE, 0xEE));
-    EXPECT_EQ(pixel(last, x, last->height() - 1), QColor(0xFA, 0xFA, 0xFA));
-    // The thumbnail is drawn: its centre is not the field behind it.
-    const QWidget* thumbnail = sheet.rows()[2]->imageView();
-    EXPECT_NE(pixel(thumbnail, thumbnail->width() / 2, thumbnail->height() / 2), pixel(thumbnail, 3, 3));
+    for (const int appearance : {int(PTAppearanceAqua), int(PTAppearanceDark)}) {
+        const bool light = appearance == PTAppearanceAqua;
+        SCOPED_TRACE(light ? "light" : "dark");
+        PTThemeController::defaultController().setAppearance(appearance);
+        ASSERT_TRUE(runMainQueueUntil([&] { return !sheet.cellForRow(2)->imageView()->image().isNull(); }));
+        runMainQueueFor(20);
+        const QImage image = writeScreenshot(window, light ? "replace-icons-sheet" : "replace-icons-sheet-dark");
+        ASSERT_FALSE(image.isNull());
+
+        const qreal ratio = image.devicePixelRatio();
+        const auto pixel = [&](const QWidget* widget, int x, int y) {
+            const QPoint point = widget->mapTo(window, QPoint(x, y)) * ratio;
+            return image.rect().contains(point) ? image.pixelColor(point) : QColor();
+        };
+        const QWidget* first = sheet.cellForRow(0)->view();
+        const QWidget* odd = sheet.cellForRow(1)->view();
+        const QWidget* last = sheet.cellForRow(2)->view();
+        const int x = first->width() - 6;
+        if (light) {
+            EXPECT_EQ(pixel(first, x, 50), QColor(0xFA, 0xFA, 0xFA));
+            EXPECT_EQ(pixel(first, x, first->height() - 1), QColor(0xEE, 0xEE, 0xEE));
+            EXPECT_EQ(pixel(odd, x, 50), QColor(0xF6, 0xF6, 0xF6));
+            EXPECT_EQ(pixel(odd, x, odd->height() - 1), QColor(0xEE, 0xEE, 0xEE));
+            EXPECT_EQ(pixel(last, x, last->height() - 1), QColor(0xFA, 0xFA, 0xFA));
+        } else {
+            EXPECT_EQ(pixel(first, x, 50), PTStyles::sidebarBackgroundColor());
+            EXPECT_NE(pixel(first, x, first->height() - 1), pixel(first, x, 50));
+            EXPECT_EQ(pixel(last, x, last->height() - 1), pixel(first, x, 50));
+        }
+        // The thumbnail is drawn: its centre is not the field behind it.
+        const QWidget* thumbnail = sheet.cellForRow(2)->imageView();
+        EXPECT_NE(pixel(thumbnail, thumbnail->width() / 2, thumbnail->height() / 2), pixel(thumbnail, 3, 3));
+
+        // Every well shows its whole label: its ink spans the label's width, and the checkbox lies inside the row.
+        for (qsizetype row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            const PTReplaceIconTableViewCellController* cell = sheet.cellForRow(row);
+            const PTSheetBrowseView* well = cell->browseView();
+            ASSERT_NE(well->attributedLabelForSegment(0), nullptr);
+            const int labelWidth = int(well->attributedLabelForSegment(0)->width());
+            const QColor face = pixel(well, 6, well->height() / 2);
+            int left = well->width(), right = -1;
+            for (int wx = 3; wx < well->width() - 3; ++wx)
+                for (int wy = well->height() / 4; wy < well->height() * 3 / 4; ++wy) {
+                    const QColor ink = pixel(well, wx, wy);
+                    if (ink.isValid() && std::abs(ink.lightness() - face.lightness()) > 60) {
+                        left = std::min(left, wx);
+                        right = std::max(right, wx);
+                    }
+                }
+            EXPECT_GE(right - left + 3, labelWidth) << "the well's label is cut";
+            const QWidget* checkbox = cell->checkbox();
+            EXPECT_LE(checkbox->mapTo(cell->view(), QPoint(checkbox->width(), 0)).x(), cell->view()->width());
+        }
+    }
     EXPECT_EQ(sheet.replaceButton()->text(), "Replace Icon");
 }

@@ -37,7 +37,11 @@ PTReplaceIconTableViewCellController::PTReplaceIconTableViewCellController(PTIte
     labels->addStretch();
     titleField_ = new PTTitleLabel(item->name());
     titleField_->setAccessibleName(QStringLiteral("Name"));
+    titleField_->setToolTip(item->name());
     titleField_->setFont(PTStyles::systemFont(13));
+    // Sized by the row, as the file name below: a long name is cut instead of pushing the well out of the row.
+    titleField_->setMinimumWidth(1);
+    titleField_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleField_->setAppearanceAquaColor(QColor(0x4A, 0x4A, 0x4A));
     titleField_->setAppearanceDarkColor(PTStyles::defaultDarkModeWhite());
     subtitleField_ = new QLabel;
@@ -93,6 +97,7 @@ void PTReplaceIconTableViewCellController::setReplacementURL(const QUrl& url)
         browseView_->setPathURLs({url});
     }
     updateLabels();
+    emit replacementURLChanged(replacementURL_);
 }
 
 void PTReplaceIconTableViewCellController::setEnabled(bool enabled)
@@ -117,6 +122,7 @@ void PTReplaceIconTableViewCellController::urlsChosen(const QList<QUrl>& urls)
     checkbox_->setChecked(true);
     replacementURL_ = urls.first();
     updateLabels();
+    emit replacementURLChanged(replacementURL_);
 }
 
 void PTReplaceIconTableViewCellController::updateLabels()
@@ -125,6 +131,8 @@ void PTReplaceIconTableViewCellController::updateLabels()
     const QString replacement = replacementURL_.isEmpty()
                                     ? QString()
                                     : QStringLiteral(" → ") + QFileInfo(replacementURL_.toLocalFile()).fileName();
+    titleField_->setText(QFontMetrics(titleField_->font())
+                             .elidedText(item_->name(), Qt::ElideRight, std::max(titleField_->width(), 1)));
     const QFontMetrics metrics(subtitleField_->font());
     const QString shown = metrics.elidedText(fileName + replacement, Qt::ElideRight, std::max(subtitleField_->width(), 1));
     const QString oldPart = shown.left(fileName.size());

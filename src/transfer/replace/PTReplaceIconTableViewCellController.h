@@ -50,6 +50,8 @@ public:
 
 signals:
     void enabledChanged(bool enabled);
+    // A file was chosen or dropped, or set.
+    void replacementURLChanged(const QUrl& url);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

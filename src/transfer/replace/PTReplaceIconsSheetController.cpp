@@ -17,6 +17,7 @@
 #include "platform/ui/SheetHost.h"
 #include "transfer/import/PTCorruptImagesSheetController.h"
 #include "transfer/import/PTPasteBoard.h"
+#include "transfer/replace/PTReplaceIconTableView.h"
 #include "transfer/replace/PTReplaceIconTableViewCellController.h"
 #include "transfer/replace/PTReplaceIconTableViewRowView.h"
 #include "ui/controls/PTSheetButton.h"
@@ -33,7 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QScrollArea>
+#include <QSet>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -81,14 +82,20 @@ int PTReplaceIconsSheetController::listHeightForRowCount(int count)
 }
 
 PTReplaceIconsSheetController::PTReplaceIconsSheetController(const QVector<PTItem*>& items, QObject* parent)
-    : QObject(parent), items_(items)
+    : QObject(parent)
 {
-    std::stable_sort(items_.begin(), items_.end(), [](const PTItem* a, const PTItem* b) {
-        return stringAdditions::cStringComparison(a->name(), b->name()) < 0;
-    });
-    for (PTItem* item : std::as_const(items_))
-        rows_ << new PTReplaceIconTableViewCellController(item, this);
-    if (items_.size() != 1)
+    // Each name's key is made once, not in every comparison: a selection may hold a whole library.
+    std::vector<std::pair<QByteArray, PTItem*>> keyed;
+    keyed.reserve(size_t(items.size()));
+    for (PTItem* item : items)
+        keyed.emplace_back(stringAdditions::cStringComparisonKey(item->name()), item);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    items_.reserve(items.size());
+    for (const auto& [key, item] : keyed)
+        items_ << item;
+    if (items_.size() == 1)
+        makeCell(0);
+    else
         buildSheet();
 }
 
@@ -131,30 +138,15 @@ void PTReplaceIconsSheetController::buildSheet()
     titleSeparator->setIsTitleBar(true);
     main->addWidget(titleSeparator);
 
-    table_ = new QWidget;
+    table_ = new PTReplaceIconTableView(
+        PTReplaceIconTableViewCellController::RowHeight, [this](qsizetype row) { return makeCell(row)->view(); },
+        [this](qsizetype row) { releaseCell(row); });
     table_->setAccessibleName(QStringLiteral("Icons"));
-    table_->setAutoFillBackground(true);
-    auto* rowsLayout = new QVBoxLayout(table_);
-    rowsLayout->setContentsMargins(0, 0, 0, 0);
-    rowsLayout->setSpacing(0);
-    for (qsizetype i = 0; i < rows_.size(); ++i) {
-        PTReplaceIconTableViewCellController* row = rows_[i];
-        row->view()->setRowIndex(i);
-        row->view()->setShouldDrawSeparator(i + 1 < rows_.size());
-        rowsLayout->addWidget(row->view());
-        row->updateAppearance();
-        connect(row, &PTReplaceIconTableViewCellController::enabledChanged, this,
-                &PTReplaceIconsSheetController::updateReplaceButton);
-    }
-    rowsLayout->addStretch();
-    scrollArea_ = new QScrollArea;
-    scrollArea_->setAccessibleName(QStringLiteral("Icon list"));
-    scrollArea_->setFrameShape(QFrame::NoFrame);
-    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollArea_->setWidgetResizable(true);
-    scrollArea_->setWidget(table_);
-    scrollArea_->setFixedHeight(listHeightForRowCount(int(rows_.size())));
-    main->addWidget(scrollArea_);
+    table_->setFrameShape(QFrame::NoFrame);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->viewport()->setAutoFillBackground(true);
+    table_->setFixedHeight(listHeightForRowCount(int(items_.size())));
+    main->addWidget(table_);
     auto* buttonsSeparator = new PTPanelSeparator;
     buttonsSeparator->setSoften(true);
     main->addWidget(buttonsSeparator);
@@ -178,23 +170,74 @@ void PTReplaceIconsSheetController::buildSheet()
 
     appearanceObserver_ = PTAppearanceObserver(this, &PTReplaceIconsSheetController::updateTableBackground);
     updateTableBackground();
+    table_->reloadData(items_.size());
+    // The list has the keys, to scroll with them.
+    table_->setFocus();
+}
+
+PTReplaceIconTableViewCellController* PTReplaceIconsSheetController::cellForRow(qsizetype row) const
+{
+    const auto cell = cells_.find(row);
+    return cell == cells_.end() ? nullptr : cell->second;
+}
+
+PTReplaceIconTableViewCellController* PTReplaceIconsSheetController::makeCell(qsizetype row)
+{
+    auto* cell = new PTReplaceIconTableViewCellController(items_[row], this);
+    cell->view()->setRowIndex(row);
+    cell->view()->setShouldDrawSeparator(row + 1 < items_.size());
+    if (const auto chosen = choices_.find(row); chosen != choices_.end()) {
+        // The well hands the file back as chosen, which ticks the row; a row the user had unticked stays so.
+        cell->setReplacementURL(chosen->second.replacementURL);
+        if (!chosen->second.enabled)
+            cell->setEnabled(false);
+    }
+    cell->updateAppearance();
+    const auto record = [this, row, cell] { recordChoice(row, cell); };
+    connect(cell, &PTReplaceIconTableViewCellController::enabledChanged, this, record);
+    connect(cell, &PTReplaceIconTableViewCellController::replacementURLChanged, this, record);
+    cells_[row] = cell;
+    return cell;
+}
+
+void PTReplaceIconsSheetController::releaseCell(qsizetype row)
+{
+    const auto cell = cells_.find(row);
+    if (cell == cells_.end())
+        return;
+    cell->second->disconnect(this);
+    // Later: the row may be the one whose event is being handled.
+    cell->second->deleteLater();
+    cells_.erase(cell);
+}
+
+void PTReplaceIconsSheetController::recordChoice(qsizetype row, const PTReplaceIconTableViewCellController* cell)
+{
+    const auto was = choices_.find(row);
+    if (was != choices_.end()) {
+        enabledRows_ -= was->second.enabled;
+        choices_.erase(was);
+    }
+    if (!cell->replacementURL().isEmpty()) {
+        choices_[row] = {cell->replacementURL(), cell->enabled()};
+        enabledRows_ += cell->enabled();
+    }
+    if (replaceButton_)
+        updateReplaceButton();
 }
 
 void PTReplaceIconsSheetController::updateTableBackground()
 {
-    QPalette palette = table_->palette();
-    palette.setColor(QPalette::Window,
+    QPalette palette = table_->viewport()->palette();
+    palette.setColor(table_->viewport()->backgroundRole(),
                      PTThemeIsAppearance(0) ? PTStyles::sidebarBackgroundColor() : QColor(0xFA, 0xFA, 0xFA));
-    table_->setPalette(palette);
-    scrollArea_->viewport()->setPalette(palette);
+    table_->viewport()->setPalette(palette);
 }
 
 void PTReplaceIconsSheetController::updateReplaceButton()
 {
-    const auto count = std::count_if(rows_.cbegin(), rows_.cend(),
-                                     [](const PTReplaceIconTableViewCellController* row) { return row->enabled(); });
-    replaceButton_->setText(replaceButtonLabelForCount(int(count)));
-    replaceButton_->setEnabled(count > 0 && !performed_);
+    replaceButton_->setText(replaceButtonLabelForCount(int(enabledRows_)));
+    replaceButton_->setEnabled(enabledRows_ > 0 && !performed_);
 }
 
 void PTReplaceIconsSheetController::presentSheetFromWindow(QWidget* window)
@@ -221,7 +264,7 @@ void PTReplaceIconsSheetController::presentSheetFromWindow(QWidget* window)
         cancel();
         return;
     }
-    rows_.first()->setReplacementURL(QUrl::fromLocalFile(path));
+    cellForRow(0)->setReplacementURL(QUrl::fromLocalFile(path));
     performReplace();
 }
 
@@ -240,17 +283,19 @@ void PTReplaceIconsSheetController::performReplace()
     if (performed_)
         return;
     QStringList paths;
-    for (const PTReplaceIconTableViewCellController* row : std::as_const(rows_)) {
-        if (!row->enabled() || row->replacementURL().isEmpty())
+    QSet<QString> taken;
+    for (const auto& [row, choice] : choices_) {
+        if (!choice.enabled)
             continue;
-        const QString path = row->replacementURL().toLocalFile();
+        const QString path = choice.replacementURL.toLocalFile();
         // One imported file can go under one item only.
-        if (paths.contains(path)) {
+        if (taken.contains(path)) {
             issues_.append({path, ChosenTwiceReason});
             continue;
         }
+        taken.insert(path);
         paths << path;
-        pending_.append({path, row->item()->objectID()});
+        pending_.append({path, items_[row]->objectID()});
     }
     if (pending_.isEmpty())
         return;

@@ -8,9 +8,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QVector>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -18,10 +20,10 @@ class PTImportJournal;
 class PTItem;
 class PTProgressSheet;
 class PTStoredFileMove;
+class PTReplaceIconTableView;
 class PTReplaceIconTableViewCellController;
 class PTSheetViewTitleBarController;
 class QPushButton;
-class QScrollArea;
 class QWidget;
 
 // Replaces the files of items while they keep their name, set, description, licence and tags. "Replace Icons"
@@ -30,7 +32,8 @@ class QWidget;
 // the new file's type, date, code point and size and merges in its tags; the temporary objects and their folder
 // go. Files that gave no item, or that could not be moved in, are listed under "File Issues". Until the replacements
 // are stored, a quit waits and the import's journal names the temporary set and the files moved in: the launch
-// after a kill removes them, leaving the icons as they were. Main thread only.
+// after a kill removes them, leaving the icons as they were. Rows exist only while in view; what was chosen in
+// a row is kept here and given back to the row when it scrolls in again. Main thread only.
 class PTReplaceIconsSheetController : public QObject {
     Q_OBJECT
 public:
@@ -82,16 +85,27 @@ public:
     static int listHeightForRowCount(int count);
 
     const QVector<PTItem*>& items() const { return items_; }
-    const QVector<PTReplaceIconTableViewCellController*>& rows() const { return rows_; }
+    // The controller of a row in view (with one item, of its only row); null for any other row.
+    PTReplaceIconTableViewCellController* cellForRow(qsizetype row) const;
     PTSheet* window() const { return sheet_; }
-    QScrollArea* scrollArea() const { return scrollArea_; }
+    PTReplaceIconTableView* tableView() const { return table_; }
     QPushButton* replaceButton() const { return replaceButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
     PTSheetViewTitleBarController* titleBarController() const { return titleBar_; }
     const Completion& completionHandler() const { return completion_; }
 
 private:
+    // The file chosen in a row, and whether the row takes part.
+    struct Choice {
+        QUrl replacementURL;
+        bool enabled = false;
+    };
+
     void buildSheet();
+    // The row's controller, with what was chosen in the row before it left the view.
+    PTReplaceIconTableViewCellController* makeCell(qsizetype row);
+    void releaseCell(qsizetype row);
+    void recordChoice(qsizetype row, const PTReplaceIconTableViewCellController* cell);
     void updateTableBackground();
     void updateReplaceButton();
     void importFinished(const std::shared_ptr<PTImporter2>& importer, const PTImporter2::Result& result);
@@ -100,12 +114,15 @@ private:
     void finish(const QVector<pt::store::ObjectID>& replaced);
 
     QVector<PTItem*> items_;
-    QVector<PTReplaceIconTableViewCellController*> rows_;
+    // The rows in view, by row.
+    std::map<qsizetype, PTReplaceIconTableViewCellController*> cells_;
+    // The rows with a file chosen, by row; so many of them take part.
+    std::map<qsizetype, Choice> choices_;
+    qsizetype enabledRows_ = 0;
     QPointer<QWidget> parentWindow_;
     QPointer<PTSheet> sheet_;
     PTSheetViewTitleBarController* titleBar_ = nullptr;
-    QWidget* table_ = nullptr;
-    QScrollArea* scrollArea_ = nullptr;
+    PTReplaceIconTableView* table_ = nullptr;
     QPushButton* replaceButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     std::shared_ptr<PTProgressSheet> progress_;

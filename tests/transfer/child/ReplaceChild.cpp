@@ -76,7 +76,7 @@ int main(int argc, char** argv)
 
     QTextStream out(stdout);
     PTReplaceIconsSheetController sheet({replaced});
-    sheet.rows().first()->setReplacementURL(QUrl::fromLocalFile(arguments.at(5)));
+    sheet.cellForRow(0)->setReplacementURL(QUrl::fromLocalFile(arguments.at(5)));
     sheet.setCompletionHandler([&out](const QVector<PTItem*>&) {
         out << "done" << Qt::endl;
         QCoreApplication::exit(0);
