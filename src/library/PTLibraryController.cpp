@@ -279,6 +279,23 @@ void PTLibraryController::setLastBackupDate(const QDateTime& date)
     synchronizeMeta();
 }
 
+std::optional<QStringList> PTLibraryController::providedData() const
+{
+    if (!meta_.contains(MetaProvidedDataKey))
+        return std::nullopt;
+    return meta_.value(MetaProvidedDataKey).toStringList();
+}
+
+void PTLibraryController::addProvidedData(const QStringList& names)
+{
+    QStringList provided = providedData().value_or(QStringList());
+    for (const QString& name : names)
+        if (!provided.contains(name))
+            provided << name;
+    meta_.insert(MetaProvidedDataKey, provided);
+    synchronizeMeta();
+}
+
 void PTLibraryController::makeCurrentLibrary() const
 {
     pt::Defaults& defaults = pt::Defaults::standard();

@@ -6,11 +6,13 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace pt::store {
 class ObjectContext;
@@ -35,6 +37,8 @@ public:
     static inline const QString MetaBuildDateKey = QStringLiteral("builddate");
     static inline const QString MetaBuildVersionKey = QStringLiteral("buildversion");
     static inline const QString MetaBackupDateKey = QStringLiteral("backupdate");
+    // The first-run data providers that have seeded this library, by name.
+    static inline const QString MetaProvidedDataKey = QStringLiteral("provideddata");
     static constexpr double InitialVersionNumber = 0.3;
 
     static inline const QString PathKey = QStringLiteral("PTLibraryPreferencesPath");
@@ -128,6 +132,13 @@ public:
     QString buildVersion() const;
     QDateTime lastBackupDate() const;
     void setLastBackupDate(const QDateTime& date);
+    // The first-run data providers that have seeded this library. A library that holds no record of them is new
+    // (made by this launch) when META was not read from it, else was made by a version that kept the record per
+    // user: nothing is known of it then.
+    std::optional<QStringList> providedData() const;
+    bool isNew() const { return !metaWasRead_; }
+    // Adds the providers to the record (an empty list starts one) and writes META.
+    void addProvidedData(const QStringList& names);
 
     void makeCurrentLibrary() const;
     void createIfNeeded() const;

@@ -22,7 +22,8 @@ std::string text(const std::optional<QPoint>& point)
 
 // A click on the title band of the finished backup's window leaves the window where it is and the pointer and keys
 // free: the button was let go before the window manager could take a move over, which would then wait for a release
-// that never comes. A drag from there moves the window.
+// that never comes. So does a click whose pointer slips a pixel before the release. A drag from there moves the
+// window.
 TEST(SheetTitleBandOnADesktopTest, AClickLeavesTheWindowWhereItIsAndADragMovesIt)
 {
     pt::test::XvfbDisplay server(QSize(1024, 768));
@@ -38,6 +39,7 @@ TEST(SheetTitleBandOnADesktopTest, AClickLeavesTheWindowWhereItIsAndADragMovesIt
     ASSERT_TRUE(desktop.waitForWindowManager()) << "the window manager does not answer";
     const std::optional<QPoint> placed = desktop.placeOf(window);
     ASSERT_TRUE(placed) << "never shown";
+    ASSERT_NE(*placed, QPoint()) << "at the screen's corner the band's coordinates are the screen's";
 
     ASSERT_EQ(probe.answer("click"), "clicked");
     ASSERT_TRUE(desktop.waitForWindowManager()) << "the window manager does not answer";
@@ -45,6 +47,13 @@ TEST(SheetTitleBandOnADesktopTest, AClickLeavesTheWindowWhereItIsAndADragMovesIt
     desktop.pointTo(*placed + QPoint(200, 150));
     ASSERT_TRUE(desktop.waitForWindowManager()) << "the window manager does not answer";
     EXPECT_EQ(text(desktop.placeOf(window)), text(placed)) << "the window follows the pointer after a click";
+
+    ASSERT_EQ(probe.answer("jitter"), "jittered");
+    ASSERT_TRUE(desktop.waitForWindowManager()) << "the window manager does not answer";
+    EXPECT_FALSE(desktop.pointerIsTaken()) << "a click that slipped a pixel started a move";
+    desktop.pointTo(*placed + QPoint(120, 90));
+    ASSERT_TRUE(desktop.waitForWindowManager()) << "the window manager does not answer";
+    EXPECT_EQ(text(desktop.placeOf(window)), text(placed)) << "the window follows the pointer after a slipped click";
 
     ASSERT_EQ(probe.answer("drag 30"), "dragged");
     ASSERT_TRUE(desktop.waitForWindowManager()) << "the window manager does not answer";

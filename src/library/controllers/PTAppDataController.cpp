@@ -1,10 +1,10 @@
 #include "library/controllers/PTAppDataController.h"
 
+#include "library/PTLibraryController.h"
 #include "library/controllers/PTAppDataInitialLicences.h"
 #include "library/controllers/PTAppDataMITLicence.h"
 #include "library/store/PTStoreFunctions.h"
 #include "library/store/PTStoreStack.h"
-#include "platform/runtime/Defaults.h"
 #include "platform/runtime/Logging.h"
 
 #include <mutex>
@@ -44,21 +44,42 @@ bool PTAppDataController::check()
         std::lock_guard lock(mutex);
         providers.swap(registry);
     }
-    pt::Defaults& defaults = pt::Defaults::standard();
-    pt::store::ObjectContext* context = providers.empty() ? nullptr : PTMainManagedObjectContext();
-    bool provided = false;
+    PTLibraryController* library = PTLibraryController::currentLibrary();
+    pt::store::ObjectContext* context = providers.empty() || !library ? nullptr : PTMainManagedObjectContext();
+    if (!context)
+        return false;
+    const std::optional<QStringList> done = library->providedData();
+    if (!done) {
+        // A library an earlier version made keeps its records as they are: every provider counts as run for it. A
+        // new one starts its record, so that a provider that fails here is tried again at its next launch.
+        if (library->isNew()) {
+            library->addProvidedData({});
+        } else {
+            QStringList names;
+            for (const auto& provider : providers)
+                names << provider->name();
+            library->addProvidedData(names);
+            return false;
+        }
+    }
+    QStringList provided;
     for (const auto& provider : providers) {
-        if (!context || defaults.objectForKey(provider->name()).isValid())
+        if (done && done->contains(provider->name()))
             continue;
         if (!provider->provideDataInContext(*context)) {
             qCWarning(lcLibrary) << "Providing data failed for" << provider->name();
             continue;
         }
-        defaults.set(provider->name(), true);
         qCInfo(lcLibrary) << "Provided data for" << provider->name();
-        provided = true;
+        provided << provider->name();
     }
-    if (provided)
-        defaults.synchronize();
-    return provided;
+    if (provided.isEmpty())
+        return false;
+    // Recorded only once stored: a run killed before the save leaves the library to be seeded again.
+    PTSaveManagedObjectContextWithCompletion([path = library->path(), provided](const pt::Error& error) {
+        PTLibraryController* current = PTLibraryController::currentLibrary();
+        if (error.isNull() && current && current->path() == path)
+            current->addProvidedData(provided);
+    });
+    return true;
 }

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QVector>
 
-// One source of records that a new user's library starts with. Each provider runs once per user account; the
-// defaults remember, under its name, that it ran.
+// One source of records that a new library starts with. Each provider runs once per library; the library's META
+// remembers, under its name, that it ran.
 class PTAppDataProvider {
 public:
     struct Licence {

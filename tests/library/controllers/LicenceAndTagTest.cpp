@@ -2,12 +2,14 @@
 #include "LibraryTestSupport.h"
 
 #include "TestSupport.h"
+#include "library/PTLibraryController.h"
 #include "library/controllers/PTAppDataController.h"
 #include "library/entities/PTLicence.h"
 #include "library/controllers/PTLicenceController.h"
 #include "library/controllers/PTTagController.h"
 #include "platform/runtime/Defaults.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sys/xattr.h>
@@ -31,8 +33,16 @@ QStringList licenceNames()
 
 } // namespace
 
-TEST_F(LicenceTest, FirstRunSeedsTheLicencesOncePerUser)
+// The first-run licences are the library's: its META records them once its store holds them, the next launch of
+// it adds none, and a new library made where it stood (New Library, once the library went away) starts with them
+// all again, whatever the user's settings say of the library before.
+TEST_F(LicenceTest, FirstRunSeedsEachNewLibraryOnce)
 {
+    const QStringList providers{"PTAppDataMITLicence", "PTAppDataInitialLicences"};
+    const auto recorded = [&providers] {
+        return pt::test::runMainQueueUntil(
+            [&providers] { return PTLibraryController::currentLibrary()->providedData() == providers; });
+    };
     PTAppDataController::registerAll();
     EXPECT_EQ(PTAppDataController::registeredCount(), 2);
     EXPECT_TRUE(PTAppDataController::check());
@@ -46,21 +56,41 @@ TEST_F(LicenceTest, FirstRunSeedsTheLicencesOncePerUser)
         EXPECT_TRUE(licence->validatedURL().isValid()) << licence->url().toStdString();
         EXPECT_TRUE(licence->text().isNull());
     }
-    EXPECT_TRUE(pt::Defaults::standard().boolForKey("PTAppDataMITLicence"));
-    EXPECT_TRUE(pt::Defaults::standard().boolForKey("PTAppDataInitialLicences"));
-
     // Once per process: a second check has nothing left to run.
     EXPECT_FALSE(PTAppDataController::check());
-    saveAndWait();
+    ASSERT_TRUE(recorded()) << "the library does not record what seeded it";
 
-    // The next launch adds nothing; forgetting one provider's record runs that provider alone again.
+    closeLibrary();
+    openLibrary();
     PTAppDataController::registerAll();
     EXPECT_FALSE(PTAppDataController::check());
-    pt::Defaults::standard().remove("PTAppDataInitialLicences");
+    EXPECT_EQ(licenceNames().size(), 9);
+
+    closeLibrary();
+    ASSERT_TRUE(QDir(libraryPath()).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(libraryPath()));
+    openLibrary();
     PTAppDataController::registerAll();
     EXPECT_TRUE(PTAppDataController::check());
-    EXPECT_EQ(licenceNames().size(), 17);
-    EXPECT_EQ(licenceNames().count("MIT"), 1);
+    EXPECT_EQ(licenceNames(), names) << "a new library of the same user starts without the licences";
+    EXPECT_TRUE(recorded());
+}
+
+// A library an earlier version made (META without the record: the providers were recorded per user then) keeps its
+// licences as they are, whether it has the first-run ones or not; it records them as run.
+TEST_F(LicenceTest, ALibraryOfAnEarlierVersionKeepsItsLicences)
+{
+    PTLicence* own = PTLicenceController::sharedController().createLicenceInContext(nullptr);
+    own->setName("Own");
+    saveAndWait();
+    ASSERT_TRUE(PTLibraryController::currentLibrary()->synchronizeMeta());
+    closeLibrary();
+    openLibrary();
+    PTAppDataController::registerAll();
+    EXPECT_FALSE(PTAppDataController::check());
+    EXPECT_EQ(licenceNames(), QStringList{"Own"});
+    EXPECT_EQ(PTLibraryController::currentLibrary()->providedData(),
+              (QStringList{"PTAppDataMITLicence", "PTAppDataInitialLicences"}));
 }
 
 TEST_F(LicenceTest, CreateFindAndRemove)

@@ -80,6 +80,26 @@ TEST_F(ObjectsInTurnsTest, ManyComeLaterInOrderWithoutThoseDeletedMeanwhile)
     }
 }
 
+// The main context's own save of a deletion, while the objects are made over turns, leaves the deleted one out too:
+// the main context hears its own saves, not a merge.
+TEST_F(ObjectsInTurnsTest, ADeletionTheMainContextSavesMeanwhileIsLeftOut)
+{
+    const QVector<ObjectID> ids = storedItems(int(2 * PTObjectsInTurns::ObjectsPerSlice + 1));
+    PTObjectsInTurns made;
+    std::optional<QVector<ManagedObject*>> handed;
+    made.make(ids, [&handed](QVector<ManagedObject*>& objects) { handed = objects; });
+    ASSERT_TRUE(made.isMaking());
+    const qsizetype last = ids.size() - 1;
+    context().deleteObject(context().objectWithID(ids[last]));
+    saveAndWait();
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&handed] { return handed.has_value(); }));
+    ASSERT_EQ(handed->size(), ids.size());
+    EXPECT_TRUE(handed->at(last) == nullptr || handed->at(last)->isDeleted())
+        << "a deleted row was made a fault that never loads";
+    ASSERT_NE(handed->at(last - 1), nullptr);
+    EXPECT_FALSE(handed->at(last - 1)->isDeleted());
+}
+
 // Few IDs are handed over within the call; a newer list drops an older one's hand-over, and so does dropping the
 // maker.
 TEST_F(ObjectsInTurnsTest, FewInTheCallNewerOrDroppedMakersHandNothingOver)

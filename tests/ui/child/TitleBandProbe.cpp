@@ -1,8 +1,11 @@
 // The window Back Up Now leaves up once its copy has ended, on the xcb platform, for the test that starts it beside a
 // window manager; driven from its standard input one command a line:
-//   show      shows the window; answers its X window id
+//   show      shows the window away from the screen's corner, where the band's own coordinates and the screen's
+//             differ; answers its X window id
 //   click     presses and lets go the left button on the middle of its title band, as a click there does; answers
 //             "clicked" once the X server has every request the click made
+//   jitter    presses there, moves the pointer one pixel to the right with the button held and lets go, as a click
+//             of an unsteady hand does; answers "jittered" once the X server has every request it made
 //   drag DX   presses the left button there and moves the pointer DX pixels to the right with it held; answers
 //             "dragged" once the X server has every request the drag made
 // The button is pressed and let go in the toolkit alone: for the window manager it is never held, as for a click
@@ -70,6 +73,7 @@ int main(int argc, char** argv)
         const QString command = words.value(0);
         const QPoint middle = band->rect().center();
         if (command == QLatin1String("show")) {
+            sheet.window()->move(240, 180);
             sheet.show();
             waitForServer();
             std::cout << sheet.window()->winId() << std::endl;
@@ -78,6 +82,12 @@ int main(int argc, char** argv)
             send(band, QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
             waitForServer();
             std::cout << "clicked" << std::endl;
+        } else if (command == QLatin1String("jitter")) {
+            send(band, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+            send(band, QEvent::MouseMove, middle + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+            send(band, QEvent::MouseButtonRelease, middle + QPoint(1, 0), Qt::LeftButton, Qt::NoButton);
+            waitForServer();
+            std::cout << "jittered" << std::endl;
         } else if (command == QLatin1String("drag")) {
             send(band, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
             send(band, QEvent::MouseMove, middle + QPoint(words.value(1).toInt(), 0), Qt::NoButton, Qt::LeftButton);
