@@ -455,6 +455,19 @@ TEST(SvgXml, TheCheckTakesWhatTheParseTakes)
     };
     constexpr qsizetype mostAttributes = PTSVGXmlReader::MaximumAttributeCount;
     const QByteArray tooManyAttributes = attributes(mostAttributes + 1);
+    // An element in the value of an entity that `levels` parameter entities declare one inside the other's value,
+    // each value written with character references for what would end it or be expanded before its turn.
+    const auto nestedEntities = [](int levels, qsizetype elementAttributes) {
+        const auto escaped = [](QByteArray value) {
+            return value.replace("&", "&#38;").replace("%", "&#37;").replace("\"", "&#34;");
+        };
+        QByteArray markup = "<!ENTITY e \"" + escaped("<rect" + attributes(elementAttributes) + "/>") + "\">";
+        for (int level = levels; level > 0; --level) {
+            const QByteArray name = "p" + QByteArray::number(level);
+            markup = "<!ENTITY % " + name + " \"" + escaped(markup) + "\">%" + name + ";";
+        }
+        return "<!DOCTYPE svg [" + markup + "]><svg>&e;</svg>";
+    };
     const struct {
         const char* label;
         QByteArray document;
@@ -511,8 +524,14 @@ TEST(SvgXml, TheCheckTakesWhatTheParseTakes)
          "<!DOCTYPE svg [<!ENTITY % p \"<!ENTITY e '&#38;#60;rect" + attributes(mostAttributes + 1, "&#34;&#34;") +
              "/>'>\">%p;]><svg>&e;</svg>",
          false},
+        {"a few attributes in an entity nine parameter entities deep", nestedEntities(9, 3), true},
+        {"too many attributes in an entity seven parameter entities deep", nestedEntities(7, 300), false},
+        {"too many attributes in an entity eight parameter entities deep", nestedEntities(8, 300), false},
+        {"too many attributes in an entity nine parameter entities deep", nestedEntities(9, 300), false},
         {"UTF-16 with its byte order mark", QByteArray("\xff\xfe<\0s\0v\0g\0/\0>\0", 14), true},
         {"a declared single-byte encoding", "<?xml version='1.0' encoding='windows-1252'?><svg>\x80</svg>", true},
+        {"UTF-8 with its byte order mark and declared", "\xef\xbb\xbf<?xml version='1.0' encoding='utf-8'?><svg>\xc3\xa9</svg>",
+         true},
         {"an unknown encoding", "<?xml version='1.0' encoding='no-such-thing'?><svg/>", false},
         {"bytes that are not UTF-8", "<svg>\xff\xfe</svg>", false},
         {"no root element", "<?xml version='1.0'?><!--only a comment-->", false},
