@@ -335,8 +335,6 @@ void PTAppDelegate::terminate()
     setQuitState(QuitState::WillTerminatePosted);
     if (!forceTermination_)
         pt::NotificationCenter::defaultCenter().post(PTLibraryController::WillTerminateNotification, qApp);
-    if (PTLibraryController* library = PTLibraryController::currentLibrary())
-        library->synchronizeMeta();
     // A hold (that work, a backup on quit) keeps the quit pending; releasing the last one resumes it below.
     if (preventTerminationCount_ > 0) {
         if (workUnderWay)
@@ -348,6 +346,10 @@ void PTAppDelegate::terminate()
 
 void PTAppDelegate::saveAndExit()
 {
+    // Once the work held for has ended: a move under way writes META itself, and its package then stands in its
+    // new place, where this is written.
+    if (PTLibraryController* library = PTLibraryController::currentLibrary())
+        library->synchronizeMeta();
     if (forceTermination_) {
         exitNow();
         return;

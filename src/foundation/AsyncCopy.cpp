@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QUuid>
 
 #include <algorithm>
 #include <cerrno>
@@ -68,13 +70,22 @@ bool hasEnded(pid_t pid)
 
 } // namespace
 
+QString ownedPathBeside(const QString& path, const QString& kind)
+{
+    const QFileInfo info(path);
+    return QDir(info.path()).filePath(QStringLiteral(".%1.%2-%3-%4")
+                                          .arg(info.fileName(), kind, ownerTag(),
+                                               QUuid::createUuid().toString(QUuid::Id128)));
+}
+
 bool isCopyStagingName(const QString& name)
 {
     return ownedName().match(name).hasMatch();
 }
 
-void removeAbandonedCopies(const QString& folder)
+QStringList removeAbandonedCopies(const QString& folder)
 {
+    QStringList left;
     const QString host = QSysInfo::machineHostName();
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
@@ -84,11 +95,17 @@ void removeAbandonedCopies(const QString& folder)
         // Only a process that is surely gone.
         if (!hasEnded(pid_t(match.captured(1).toInt())))
             continue;
+        const fs::path abandoned(QFile::encodeName(dir.filePath(name)).toStdString());
         std::error_code error;
-        fs::remove_all(fs::path(QFile::encodeName(dir.filePath(name)).toStdString()), error);
-        if (error)
+        fs::remove_all(abandoned, error);
+        // Another launch's sweep of the same folder may have taken it first.
+        std::error_code gone;
+        if (error && fs::symlink_status(abandoned, gone).type() != fs::file_type::not_found) {
             qCWarning(lcFoundation) << "Could not remove an abandoned copy:" << dir.filePath(name);
+            left << dir.filePath(name);
+        }
     }
+    return left;
 }
 
 pt::Result<CancelBlock> asynchronousCopyFileAtPath(const QString& source, const QString& destination,

@@ -1,7 +1,6 @@
 #include "library/PTLibraryController.h"
 
 #include "foundation/AsyncCopy.h"
-#include "foundation/DispatchHelpers.h"
 #include "foundation/StringAdditions.h"
 #include "foundation/SystemError.h"
 #include "library/ImportNaming.h"
@@ -133,6 +132,26 @@ void PTLibraryController::settleMove()
     }
     defaults.remove(MovePathKey);
     defaults.synchronize();
+    // A copy to another file system cut short leaves its half beside the destination, and the original half
+    // removed beside its old place: hidden, and named for the dead process, they go off the main thread. What
+    // stays is said, with where it lies.
+    QStringList folders{QFileInfo(destination).path(), QFileInfo(stored).path()};
+    folders.removeDuplicates();
+    pt::DispatchQueue::global(pt::QueuePriority::Background).async([folders] {
+        QStringList left;
+        for (const QString& folder : folders)
+            left << asyncCopy::removeAbandonedCopies(folder);
+        if (left.isEmpty())
+            return;
+        pt::DispatchQueue::main().async([left] {
+            if (const auto shell = PTLibraryShell::installed())
+                shell->postNotice(MoveLeftoversTitle, MoveLeftoversMessage.arg(left.join(QStringLiteral(", "))),
+                                  [left] {
+                                      if (const auto shell = PTLibraryShell::installed())
+                                          shell->showFilesInFileManager(left);
+                                  });
+        });
+    });
 }
 
 bool PTLibraryController::abandonSwitch()
@@ -511,23 +530,25 @@ QString PTLibraryController::movePackage(const QString& from, const QString& des
     if (QFileInfo::exists(destination))
         return failed(EEXIST, destination);
     std::error_code ec;
-    fs::rename(fs::path(from.toStdString()), fs::path(destination.toStdString()), ec);
+    fs::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(destination).toStdString(), ec);
     if (ec == std::errc::cross_device_link) {
-        // Another file system: the whole copy is in place before the original goes.
-        const QString staging = QStringLiteral("%1.%2.moving").arg(destination, QUuid::createUuid().toString(QUuid::WithoutBraces));
+        // Another file system: the whole copy is in place before the original goes. What a kill leaves half made,
+        // here or of the original, is named for this process, and the launch after it removes it (settleMove).
+        const QString staging = asyncCopy::ownedPathBeside(destination, QStringLiteral("moving"));
         ec.clear();
-        fs::copy(from.toStdString(), staging.toStdString(), fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+        fs::copy(QFile::encodeName(from).toStdString(), QFile::encodeName(staging).toStdString(),
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
         if (!ec)
-            fs::rename(staging.toStdString(), destination.toStdString(), ec);
+            fs::rename(QFile::encodeName(staging).toStdString(), QFile::encodeName(destination).toStdString(), ec);
         if (ec) {
             std::error_code ignored;
-            fs::remove_all(staging.toStdString(), ignored);
+            fs::remove_all(QFile::encodeName(staging).toStdString(), ignored);
             return failed(ec.value(), destination);
         }
         // The original leaves its name at once, so that nothing opens it half removed after a kill.
-        const QString leaving = QStringLiteral("%1.%2.moved").arg(from, QUuid::createUuid().toString(QUuid::WithoutBraces));
-        fs::rename(from.toStdString(), leaving.toStdString(), ec);
-        fs::remove_all((ec ? from : leaving).toStdString(), ec);
+        const QString leaving = asyncCopy::ownedPathBeside(from, QStringLiteral("moved"));
+        fs::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(leaving).toStdString(), ec);
+        fs::remove_all(QFile::encodeName(ec ? from : leaving).toStdString(), ec);
         if (ec)
             qCWarning(lcLibrary) << "moved library copied; the original could not be removed:" << from;
         return destination;
@@ -621,7 +642,7 @@ void PTLibraryController::switchLibraryTo(const QString& path, double timeInterv
     } else {
         storePath(path);
     }
-    pt::DispatchQueue::main().after(timeInterval, [] {
+    PTQuitRequest::afterPause(timeInterval, [] {
         if (const auto shell = PTLibraryShell::installed()) {
             shell->forceNextAvailableTermination(true);
             shell->restartApplication();
@@ -659,17 +680,24 @@ void PTLibraryController::moveLibrary()
         if (PTStoreStack* stack = PTStoreStack::shared())
             if (auto closed = stack->closeStore(); !closed)
                 qCWarning(lcLibrary).noquote() << "store not closed before the move:" << closed.error().toString();
-        // Before any file moves: a kill between the move and the record of where it went still finds the library.
-        pt::Defaults::standard().set(MovePathKey, computeLocation(chosen));
+        // Before any file moves: a kill between the move and the record of where it went still finds the library,
+        // and the next launch removes what a copy to another file system left half made beside it.
+        const QString destination = computeLocation(chosen);
+        pt::Defaults::standard().set(MovePathKey, destination);
         pt::Defaults::standard().synchronize();
+        // META is written here, on the main thread as every other write of it, and not again until the package
+        // stands in its new place.
+        synchronizeMeta();
         // A quit asked meanwhile waits until the settings name the package where it stands, so that the next launch
-        // opens it. Taken and let go on the main thread.
+        // opens it, and the sheet says so. Taken and let go on the main thread.
         auto hold = std::make_shared<std::optional<PTQuitHold>>(std::in_place);
+        sayWhenTheQuitWaits(sheet, hold, MoveHoldsQuitMessage);
         // Off the main thread: another file system means copying the whole package.
-        pt::DispatchQueue::global(pt::QueuePriority::High).async([this, shell, chosen, sheet, completion, hold] {
+        pt::DispatchQueue::global(pt::QueuePriority::High).async([this, shell, from = path_, destination, sheet,
+                                                                  completion, hold] {
             pt::Error error;
-            const QString destination = moveToLocation(chosen, &error);
-            if (destination.isEmpty()) {
+            const QString moved = movePackage(from, destination, &error);
+            if (moved.isEmpty()) {
                 pt::DispatchQueue::main().async([this, shell, error, hold] {
                     activeSheet_.reset();
                     shell->presentError(error);
@@ -680,20 +708,19 @@ void PTLibraryController::moveLibrary()
                 completion(-1001, true);
                 return;
             }
+            completion(-1000, false);
             // The library lives there now: what writes its META until the restart (the quit among them) writes
             // it there, and every launch from now on opens it there.
-            pt::DispatchQueue::main().async([this, destination, hold] {
-                path_ = destination;
-                storePath(destination);
+            pt::DispatchQueue::main().async([this, moved, sheet, hold] {
+                path_ = moved;
+                storePath(moved);
                 hold->reset();
+                PTQuitRequest::afterPause(3.0, [this, moved, sheet] {
+                    sheet->setTitle(QStringLiteral("Move Complete!"));
+                    sheet->setSubTitle(QStringLiteral("Restarting Pictern..."));
+                    PTQuitRequest::afterPause(3.0, [this, moved] { switchLibraryTo(moved, 0); });
+                });
             });
-            completion(-1000, false);
-            PTDispatchAfterOnTimeoutQueue([sheet] {
-                sheet->setTitle(QStringLiteral("Move Complete!"));
-                sheet->setSubTitle(QStringLiteral("Restarting Pictern..."));
-            }, pt::DispatchQueue::main(), 0, 3.0);
-            PTDispatchAfterOnTimeoutQueue([this, destination] { switchLibraryTo(destination, 0); },
-                                          pt::DispatchQueue::main(), 0, 3.0);
         });
     });
     if (!started)
@@ -723,31 +750,44 @@ void PTLibraryController::reindexWithRestart(bool restart, pt::store::ObjectCont
     const auto coordinator = context->sharedCoordinator();
     const auto main = pt::DispatchQueue::main();
     runWhenSettled(*sheet, ReindexWaitsMessage, [=](const PTProgressSheet::Completion& completion) {
-        // A quit asked meanwhile waits until the changes are in the main context, which its final save stores.
-        // Taken and let go on the main thread.
+        // A quit asked meanwhile waits until the changes are in the main context, which its final save stores, and
+        // the sheet says so. Taken and let go on the main thread.
         auto hold = std::make_shared<std::optional<PTQuitHold>>(std::in_place);
-        PTDispatchAfterOnTimeoutQueue([=] {
+        sayWhenTheQuitWaits(sheet, hold, ReindexHoldsQuitMessage);
+        PTQuitRequest::afterPause(1.0, [=] {
             sheet->setSubTitle(QStringLiteral("Fixing Library..."));
-            // The work holds no queue: it merges when it has returned, and the timed steps follow it.
+            // The work holds no queue: it merges when it has returned, and the paused steps follow it.
             pt::DispatchQueue::global(pt::QueuePriority::High).async([=] {
                 const pt::store::DidSave changes = PTLibraryIndexer::reindex(coordinator);
                 main.async([=] {
                     context->mergeChanges(changes);
                     hold->reset();
-                    PTDispatchAfterOnTimeoutQueue([=] {
+                    PTQuitRequest::afterPause(4.0, [=] {
                         sheet->setTitle(QStringLiteral("Indexing Complete"));
                         if (restart)
                             sheet->setSubTitle(QStringLiteral("Restarting Pictern..."));
-                    }, main, 0, 4.0);
-                    PTDispatchAfterOnTimeoutQueue([=] {
-                        PTSaveManagedObjectContext();
-                        completion(1, true);
-                        if (restart)
-                            shell->restartApplication();
-                    }, main, 0, 2.0);
+                        PTQuitRequest::afterPause(2.0, [=] {
+                            PTSaveManagedObjectContext();
+                            completion(1, true);
+                            if (restart)
+                                shell->restartApplication();
+                        });
+                    });
                 });
             });
-        }, main, 0, 1.0);
+        });
+    });
+}
+
+void PTLibraryController::sayWhenTheQuitWaits(const std::shared_ptr<PTProgressSheet>& sheet,
+                                              const std::shared_ptr<std::optional<PTQuitHold>>& hold,
+                                              const QString& message)
+{
+    // A quit asked once the hold has gone waits for nothing here.
+    PTQuitRequest::whenAsked([sheet = std::weak_ptr(sheet), hold = std::weak_ptr(hold), message] {
+        const auto shown = sheet.lock();
+        if (const auto held = hold.lock(); shown && held && held->has_value())
+            shown->setMessage(message);
     });
 }
 

@@ -18,6 +18,7 @@ namespace pt::store {
 class ObjectContext;
 }
 struct PTFSEvent;
+class PTQuitHold;
 
 // One library package on disk: a folder with the extension "ptlibrary" holding META, the store file and the
 // folders of sets, originals, export presets and swatches. One instance is the process's current library; the
@@ -47,6 +48,11 @@ public:
     // Where a move under way puts the library, stored before any file moves: a launch after a kill that finds
     // nothing at the stored path but a package there opens that one (settleMove).
     static inline const QString MovePathKey = QStringLiteral("PTLibraryPreferencesMovePath");
+    // Said when the launch after a move that a kill cut short cannot remove what the move left half made.
+    static inline const QString MoveLeftoversTitle = QStringLiteral("A Move Left Files Behind");
+    static inline const QString MoveLeftoversMessage =
+        QStringLiteral("Pictern could not remove what an interrupted move of the library left at %1. It is not "
+                       "your library; you may delete it.");
     static inline const QString BackupFrequencyKey = QStringLiteral("PTLibraryPreferencesBackupFrequency");
     static inline const QString BackupFrequencyLastCheckKey =
         QStringLiteral("PTLibraryPreferencesBackupFrequencyLastCheck");
@@ -59,6 +65,11 @@ public:
         QStringLiteral("The move starts once the work under way on the library has ended.");
     static inline const QString ReindexWaitsMessage =
         QStringLiteral("Indexing starts once the work under way on the library has ended.");
+    // What the sheet of a move or a re-index says when a quit asked meanwhile waits for that work.
+    static inline const QString MoveHoldsQuitMessage =
+        QStringLiteral("Pictern quits as soon as the library stands in its new place.");
+    static inline const QString ReindexHoldsQuitMessage =
+        QStringLiteral("Pictern quits as soon as the library is indexed.");
 
     // Automatic backups at quit.
     enum BackupFrequency { Never = 0, EveryQuit = 1, Daily = 2, Weekly = 3, Monthly = 4 };
@@ -88,7 +99,8 @@ public:
     static bool abandonSwitch();
     // Settles, before the launch looks for its library, a move that a kill cut short: when nothing stands at the
     // stored path and the move's destination holds the package, that path is stored. The move's record goes either
-    // way.
+    // way. What a copy to another file system left half made beside either place is removed in the background,
+    // and a notice says where what could not go lies.
     static void settleMove();
     // location(), telling whether it came from the defaults and (when checking) whether something exists there.
     static QString locationByCheckingExistance(bool check, bool* exists, bool* didExist);
@@ -221,6 +233,9 @@ private:
     // message and offers Cancel, which ends the run without starting; so does a quit asked meanwhile, which the
     // quit key typed in the sheet asks too. Answers whether it started.
     static bool runWhenSettled(PTProgressSheet& sheet, const QString& waiting, SettledStart start);
+    // Has the sheet say the message when a quit is asked while the work holds it.
+    static void sayWhenTheQuitWaits(const std::shared_ptr<PTProgressSheet>& sheet,
+                                    const std::shared_ptr<std::optional<PTQuitHold>>& hold, const QString& message);
     // Why the folder cannot become the library; empty when it can.
     static QString refusalToSwitchTo(const QString& path);
     // Stores the path as the library's for every launch from now on, ending a switch or a move under way.

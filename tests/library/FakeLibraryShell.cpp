@@ -53,9 +53,10 @@ int FakeProgressSheet::runModal(Work work)
     auto hide = std::make_shared<std::atomic<bool>>(false);
     const bool cancelLater = cancelAfterFirstStep;
     pt::DispatchQueue::global(pt::QueuePriority::High).async([this, work, ended, hide, cancelLater] {
-        work([ended, hide](int code, bool hideSheet) {
+        work([this, ended, hide](int code, bool hideSheet) {
             *hide = hideSheet;
             *ended = code;
+            completed = true;
         });
         // Behind what the work has just posted to the main queue.
         if (cancelLater)

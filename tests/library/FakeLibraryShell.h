@@ -50,6 +50,8 @@ public:
     bool cancelAtOnce = false;
     bool cancelAfterFirstStep = false;
     int code = -1;
+    // The work has called its completion: the modal run ends on the next turn of the main queue.
+    std::atomic<bool> completed{false};
 
 private:
     void record(QStringList& list, const QString& text)
@@ -92,7 +94,13 @@ private:
 
 class FakeLibraryShell : public PTLibraryShell {
 public:
-    void saveTerminationState() override { ++holds; ++holdsTaken; }
+    void saveTerminationState() override
+    {
+        ++holds;
+        ++holdsTaken;
+        if (onHold)
+            onHold();
+    }
     void restoreTerminationState() override
     {
         --holds;
@@ -133,7 +141,8 @@ public:
     // The sheets made from now on are cancelled once their work has taken its first step on the main queue.
     bool cancelSheetsAfterFirstStep = false;
     std::atomic<int> holds{0}, holdsTaken{0}, restarts{0};
-    // Called as each hold goes, to look at what the work left at that moment.
+    // Called as each hold is taken, and as each goes, to look at what the work left at that moment.
+    std::function<void()> onHold;
     std::function<void()> onRelease;
     bool forced = false;
     QStringList revealed, alerts, errors, panels, notices;

@@ -1,6 +1,7 @@
 #include "UpkeepTestSupport.h"
 
 #include "library/upkeep/PTLibraryBackupController.h"
+#include "library/upkeep/PTQuitRequest.h"
 #include "library/entities/PTItem.h"
 #include "library/entities/PTModel.h"
 #include "platform/runtime/Defaults.h"
@@ -54,6 +55,7 @@ void UpkeepTest::SetUp()
 
 void UpkeepTest::TearDown()
 {
+    PTQuitRequest::setPending(false);
     PTLibraryShell::install(nullptr);
     PTLibraryController::setCurrentLibrary(nullptr);
     qputenv("XDG_DATA_HOME", previousDataHome);

@@ -5,6 +5,7 @@
 #include "library/store/PTStoreFunctions.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "library/upkeep/PTLibrarySettling.h"
+#include "library/upkeep/PTQuitRequest.h"
 #include "library/upkeep/PackageRemover.h"
 #include "library/upkeep/PackageWriter.h"
 #include "platform/runtime/Defaults.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QUuid>
 
 #include <cmath>
 #include <condition_variable>
@@ -224,9 +224,7 @@ pt::Result<asyncCopy::CancelBlock> PTLibraryBackupController::copyPackage(PTLibr
     QString snapshot;
     if (library->persistantStoreCoordinatorExists()) {
         // Named as the copy's staging is, so that a launch after this process died removes it too.
-        snapshot = QDir(target.path()).filePath(QStringLiteral(".%1.store-%2-%3")
-                                                    .arg(target.fileName(), asyncCopy::ownerTag(),
-                                                         QUuid::createUuid().toString(QUuid::Id128)));
+        snapshot = asyncCopy::ownedPathBeside(destination, QStringLiteral("store"));
         if (auto r = StoreFileCopy::copy(library->persistantStoreCoordinatorPath(), snapshot); !r)
             return r.error();
     }
@@ -313,11 +311,10 @@ bool PTLibraryBackupController::backupWithSheet(const QString& destination, int 
 
     const int timeout = int(completionTimeout);
     const bool userCloses = userInterfaceMode == ButtonSheet;
-    // Ends a self-closing sheet after the timeout; a sheet the user closes waits for its button instead.
+    // Ends a self-closing sheet after the timeout, at once when a quit is asked; a sheet the user closes waits for
+    // its button instead.
     const auto endAfterTimeout = [run, timeout](int code) {
-        pt::DispatchQueue::global(pt::QueuePriority::High).after(timeout, [run, code] {
-            pt::DispatchQueue::main().async([run, code] { run->end(code); });
-        });
+        PTQuitRequest::afterPause(timeout, [run, code] { run->end(code); });
     };
     // The run ends; the sheet stays up until the user closes it (stayUntilClosed), blocking nothing meanwhile.
     const auto letUserClose = [run](int code) {

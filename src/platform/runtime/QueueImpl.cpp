@@ -33,7 +33,7 @@ namespace {
 
 QThreadPool& workerPool()
 {
-    // Larger than the core count because tasks may block (sleeps of the timeout queue, waits on other queues).
+    // Larger than the core count because tasks may block (waits on other queues).
     // Never destroyed: a task may still run while the process ends.
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;

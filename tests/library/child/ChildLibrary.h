@@ -30,10 +30,11 @@ public:
         PTLibraryController::setCurrentLibrary(nullptr);
     }
 
-    // False when the package holds no library.
-    bool open(const QString& package)
+    // False when the package holds no library. The settings are the child's own, or those in the file given, for
+    // the test to read what the child stored before it died.
+    bool open(const QString& package, const QString& settings = {})
     {
-        pt::Defaults::useStorageFile(settings_.filePath(QStringLiteral("settings.ini")));
+        pt::Defaults::useStorageFile(settings.isEmpty() ? settings_.filePath(QStringLiteral("settings.ini")) : settings);
         PTLibraryController::setCurrentLibrary(PTLibraryController::initWithLibraryPath(package));
         if (!PTLibraryController::currentLibrary())
             return false;

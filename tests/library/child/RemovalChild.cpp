@@ -11,6 +11,7 @@
 // With a fourth argument, the removal works in slices of that many milliseconds (0: a slice, and a save, per object).
 // Usage: removal_child <library package> <name of the group or set> <point> [slice ms]
 #include "ChildLibrary.h"
+#include "RemovalKill.h"
 #include "StoreRowKill.h"
 
 #include "library/controllers/PTIconRemover2.h"
@@ -26,7 +27,6 @@
 
 #include <atomic>
 #include <climits>
-#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -46,9 +46,8 @@ private:
     QSet<pt::store::ObjectID> seen_;
 };
 
-// The group's files, while the child is to die between the removal of one and the next; empty otherwise.
+// The group's files, while the child is to die between the removal of one and the next.
 QSet<QByteArray> filesToDieAmong;
-std::atomic<bool> oneGone{false};
 
 bool amongFilesToDieAmong(int folder, const char* name)
 {
@@ -59,20 +58,6 @@ bool amongFilesToDieAmong(int folder, const char* name)
 }
 
 } // namespace
-
-// Every file of the package goes through unlinkat: the removal is caught between two of the group's files on the
-// thread that removes them, however fast it runs next to the main queue.
-extern "C" int unlinkat(int folder, const char* name, int flags) noexcept
-{
-    static const auto real = reinterpret_cast<int (*)(int, const char*, int)>(::dlsym(RTLD_NEXT, "unlinkat"));
-    if (filesToDieAmong.isEmpty() || !amongFilesToDieAmong(folder, name))
-        return real(folder, name, flags);
-    if (oneGone)
-        ChildLibrary::die();
-    const int result = real(folder, name, flags);
-    oneGone = result == 0;
-    return result;
-}
 
 int main(int argc, char** argv)
 {
@@ -117,6 +102,7 @@ int main(int argc, char** argv)
     } else if (point == QStringLiteral("removing")) {
         for (const QString& file : files)
             filesToDieAmong.insert(QFile::encodeName(QFileInfo(file).canonicalFilePath()));
+        RemovalKill::picks = amongFilesToDieAmong;
     } else if (!point.startsWith(QStringLiteral("storing:")) && !point.startsWith(QStringLiteral("after:"))
                && point != QStringLiteral("never")) {
         return 5;

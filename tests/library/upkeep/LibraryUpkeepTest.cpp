@@ -5,6 +5,7 @@
 #include "library/store/PTStoreStack.h"
 #include "library/upkeep/PTLibrarySettling.h"
 #include "library/upkeep/PTQuitHold.h"
+#include "library/upkeep/PTQuitRequest.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/runtime/Defaults.h"
 #include "platform/runtime/DispatchQueue.h"
@@ -37,6 +38,14 @@ protected:
         ASSERT_TRUE(QDir().mkpath(other));
         ASSERT_TRUE(QDir().mkpath(home.filePath("Elsewhere")));
         shell->panelAnswer = home.filePath("Elsewhere/Moved");
+    }
+    // A backup copy of the current library, made without a sheet; empty when it failed.
+    QString backUpWithoutSheet()
+    {
+        if (!PTLibraryController::currentLibrary()->backupLibraryWithMode(PTLibraryBackupController::DefaultLocation,
+                                                                           PTLibraryBackupController::NoSheet, false))
+            return {};
+        return QDir(PTLibraryBackupController::defaultBackupLocation()).filePath(backups().first());
     }
     const QString other = home.filePath("Other.ptlibrary");
     const QString moved = home.filePath("Elsewhere/Moved.ptlibrary");
@@ -190,10 +199,8 @@ TEST_F(LibraryUpkeep, SwitchPanelHidesTheCurrentPackage)
 TEST_F(LibraryUpkeep, OpeningABackupCopyImportsItAsANewLibrary)
 {
     makeCurrentLibrary();
-    PTLibraryController* library = PTLibraryController::currentLibrary();
-    ASSERT_TRUE(library->backupLibraryWithMode(PTLibraryBackupController::DefaultLocation,
-                                               PTLibraryBackupController::NoSheet, false));
-    const QString copy = QDir(PTLibraryBackupController::defaultBackupLocation()).filePath(backups().first());
+    const QString copy = backUpWithoutSheet();
+    ASSERT_FALSE(copy.isEmpty());
     const auto marker = pt::PropertyList::fromFile(QDir(copy).filePath(".backup"));
     ASSERT_TRUE(marker.ok());
     const QString date = PTLibraryController::dateStringFromDate(marker->toMap().value("date").toDateTime().toLocalTime());
@@ -526,6 +533,95 @@ TEST_F(LibraryUpkeep, SwitchMoveAndReindexLetTheQuitKeyThroughAndHoldTheQuitWhil
     }
     // The switch's restart and the move's timed steps end here, with the library they act on.
     EXPECT_TRUE(pt::test::runMainQueueUntil([this] { return shell->restarts == 2; }));
+}
+
+// What a re-index, a move, a switch and the import of a backup copy leave on their sheet for the user to read
+// lingers for a pause; a quit asked once their work has ended cuts it short: the sheet's last steps (its end, the
+// restart asked) run at once, and neither the quit nor the end of the process waits out the pause.
+TEST_F(LibraryUpkeep, AQuitEndsThePausesTheSheetsLingerFor)
+{
+    makeCurrentLibrary();
+    const QString copy = backUpWithoutSheet();
+    ASSERT_FALSE(copy.isEmpty());
+    StackScope stack;
+    ObjectContext* main = PTMainManagedObjectContext();
+    ASSERT_NE(main, nullptr);
+    prepareSwitchAndMove();
+    const auto lastSheetEnded = [this] { return shell->sheets.back()->completed.load(); };
+    const struct {
+        const char* way;
+        std::function<void()> start;
+        // Whether the work holds the quit: the quit is asked as its last hold goes, else once the call is back.
+        bool holds;
+        std::function<bool()> ended;
+    } ways[] = {
+        {"re-index", [main] { PTLibraryController::currentLibrary()->reindexWithRestart(false, main); }, true,
+         lastSheetEnded},
+        {"backup import", [&copy] { PTLibraryController::initWithLibraryPath(copy, true); }, true, lastSheetEnded},
+        {"switch", [this] { PTLibraryController::currentLibrary()->switchLibraryToLibraryAtURL(other); }, false,
+         [this] { return shell->restarts == 1; }},
+        // The move last: it closes the store the others use.
+        {"move", [] { PTLibraryController::currentLibrary()->moveLibrary(); }, true,
+         [this] { return shell->restarts == 2 && shell->sheets.back()->titles.contains("Move Complete!"); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        std::optional<bool> endedOnceTheQueueDrained;
+        // Asked on the turn after: the pause has begun by then.
+        const auto askQuit = [&] {
+            pt::DispatchQueue::main().async([&] {
+                PTQuitRequest::setPending(true);
+                pt::test::drainMainQueue(5);
+                endedOnceTheQueueDrained = way.ended();
+            });
+        };
+        shell->onRelease = [&] {
+            if (shell->holds == 0 && !endedOnceTheQueueDrained)
+                askQuit();
+        };
+        way.start();
+        if (!way.holds)
+            askQuit();
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return endedOnceTheQueueDrained.has_value(); }));
+        shell->onRelease = nullptr;
+        EXPECT_EQ(endedOnceTheQueueDrained, true) << "the quit waits out the sheet's pause";
+        PTQuitRequest::setPending(false);
+    }
+}
+
+// A quit asked while a re-index or a move works waits for it, and their sheet says so.
+TEST_F(LibraryUpkeep, TheSheetOfWorkAQuitWaitsForSaysSo)
+{
+    makeCurrentLibrary();
+    StackScope stack;
+    ObjectContext* main = PTMainManagedObjectContext();
+    ASSERT_NE(main, nullptr);
+    prepareSwitchAndMove();
+    const struct {
+        const char* way;
+        std::function<void()> start;
+        QString said;
+    } ways[] = {
+        {"re-index", [main] { PTLibraryController::currentLibrary()->reindexWithRestart(false, main); },
+         PTLibraryController::ReindexHoldsQuitMessage},
+        // The move last: it closes the store the re-index uses.
+        {"move", [] { PTLibraryController::currentLibrary()->moveLibrary(); }, PTLibraryController::MoveHoldsQuitMessage},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        // Asked as the work takes its hold, before it can end.
+        shell->onHold = [] { PTQuitRequest::setPending(true); };
+        way.start();
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shell->holds == 0 && shell->sheets.back()->completed; }));
+        shell->onHold = nullptr;
+        EXPECT_TRUE(shell->sheets.back()->messages.contains(way.said)) << shell->sheets.back()->messages.join(" | ").toStdString();
+        PTQuitRequest::setPending(false);
+    }
+    // A quit asked once the work has ended waits for nothing, and the sheets say nothing more.
+    const qsizetype said = shell->sheets.back()->messages.size();
+    PTQuitRequest::setPending(true);
+    ASSERT_TRUE(pt::test::drainMainQueue());
+    EXPECT_EQ(shell->sheets.back()->messages.size(), said);
 }
 
 TEST_F(LibraryUpkeep, ReindexingFillsSearchColumnsAndTagsOffTheMainThread)
