@@ -105,6 +105,8 @@ public:
     void presentAlert(const QString& message, const QString& informativeText) override
     {
         alerts << message + QStringLiteral(" | ") + informativeText;
+        if (onAlert)
+            onAlert();
     }
     void presentError(const pt::Error& error) override { errors << error.localizedDescription(); }
     QString runSavePanel(const PanelRequest& request) override
@@ -135,6 +137,8 @@ public:
     std::atomic<int> holds{0}, holdsTaken{0}, restarts{0};
     // Called as each hold goes, to look at what the work left at that moment.
     std::function<void()> onRelease;
+    // Called while each alert is up, as a modal alert would let the event loop run.
+    std::function<void()> onAlert;
     bool forced = false;
     QStringList revealed, alerts, errors, panels, notices;
     QString panelAnswer;
