@@ -113,6 +113,8 @@ public:
     void presentAlert(const QString& message, const QString& informativeText) override
     {
         alerts << message + QStringLiteral(" | ") + informativeText;
+        if (onAlert)
+            onAlert();
     }
     void presentError(const pt::Error& error) override { errors << error.localizedDescription(); }
     QString runSavePanel(const PanelRequest& request) override
@@ -144,6 +146,8 @@ public:
     // Called as each hold is taken, and as each goes, to look at what the work left at that moment.
     std::function<void()> onHold;
     std::function<void()> onRelease;
+    // Called while each alert is up, as a modal alert would let the event loop run.
+    std::function<void()> onAlert;
     bool forced = false;
     QStringList revealed, alerts, errors, panels, notices;
     QString panelAnswer;

@@ -11,6 +11,7 @@
 #include "library/upkeep/PTImportJournal.h"
 #include "library/upkeep/PTInterruptedImports.h"
 #include "library/upkeep/PTInterruptedRemovals.h"
+#include "library/upkeep/PTJournalFile.h"
 #include "library/upkeep/PTRemovalJournal.h"
 
 #include <QDir>
@@ -95,7 +96,12 @@ TEST_F(InterruptedReplace, AReplacementCutShortLeavesTheIconAsItWasOrReplaced)
         closeLibrary();
         EXPECT_EQ(replaceInChild(icon, QString::fromLatin1(point.killAt), disc), point.alert.isEmpty());
         shell->alerts.clear();
+        // The alert comes once the tidy holds the quit no more: a quit the session asks for while it is up goes on.
+        bool heldAtAlert = false;
+        shell->onAlert = [this, &heldAtAlert] { heldAtAlert = shell->holds > 0 || PTJournalFile::isTidying(); };
         relaunch();
+        shell->onAlert = nullptr;
+        EXPECT_FALSE(heldAtAlert) << "the alert held the quit";
 
         // The set holds its icons, each with its file, and no file besides; no other set, nor its folder.
         const QVector<PTCollection*> sets = allSets();
@@ -122,3 +128,4 @@ TEST_F(InterruptedReplace, AReplacementCutShortLeavesTheIconAsItWasOrReplaced)
         EXPECT_TRUE(PTRemovalJournal::journalsIn(libraryPath()).isEmpty());
     }
 }
+

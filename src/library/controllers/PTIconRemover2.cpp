@@ -183,7 +183,7 @@ void PTIconRemover2::process()
         }
     }
     total_ = countObjects(items, sets, groups, expectedFiles_);
-    recordWholeRemoval(sets, groups);
+    recordWholeRemoval(items, sets, groups);
     if (!items.isEmpty())
         processItems(items);
     if (!sets.isEmpty())
@@ -223,8 +223,15 @@ qsizetype PTIconRemover2::countObjects(const QVector<ObjectID>& items, const QVe
     return count;
 }
 
-void PTIconRemover2::recordWholeRemoval(const QVector<ObjectID>& sets, const QVector<ObjectID>& groups)
+void PTIconRemover2::recordWholeRemoval(const QVector<ObjectID>& items, const QVector<ObjectID>& sets,
+                                        const QVector<ObjectID>& groups)
 {
+    // By their IDs alone: no row of the thousands of items is read for it.
+    QStringList itemUris;
+    itemUris.reserve(items.size());
+    for (const ObjectID& id : items)
+        if (!id.isTemporary())
+            itemUris << id.uriString();
     QStringList folders;
     for (const ObjectID& id : sets)
         if (PTCollection* set = PTCollection::from(resolve(id)))
@@ -234,7 +241,7 @@ void PTIconRemover2::recordWholeRemoval(const QVector<ObjectID>& sets, const QVe
         // A group never stored has nothing to finish at the next launch.
         if (!id.isTemporary())
             uris << id.uriString();
-    files_.recordWholeRemoval(folders, uris);
+    files_.recordWholeRemoval(itemUris, folders, uris);
 }
 
 void PTIconRemover2::processItems(const QVector<ObjectID>& ids)

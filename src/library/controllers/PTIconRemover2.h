@@ -28,8 +28,8 @@ class PTItem;
 // alone, so that the first turn of the event loop (the sheet, a quit typed meanwhile) never waits for the rows of a
 // set of tens of thousands. Whatever runs in those turns (a save path, a merge) sees a whole graph: every object is
 // unlinked and deleted in one step, a set only once it holds no items, a group only once it holds nothing. The
-// Miscellaneous set is never removed. The sets and groups that go are journaled before the first save, so that a
-// removal cut short is finished at the next launch. Each slice and each stage is saved, and the files of what a save stored go
+// Miscellaneous set is never removed. The items, sets and groups that go are journaled before the first save, so that
+// a removal cut short is finished at the next launch. Each slice and each stage is saved, and the files of what a save stored go
 // once it has ended, on a worker (PTStoredFileMove: journaled first, so that a kill at any point leaves every stored
 // item its file, and files of removed items for the next launch to remove); once the last save has ended and all
 // files are dealt with, a notice is posted (a success only when every file went: one that stayed is said, with
@@ -83,8 +83,9 @@ private:
     // every group below it; `files` is set to how many files and folders go with them.
     static qsizetype countObjects(const QVector<pt::store::ObjectID>& items, const QVector<pt::store::ObjectID>& sets,
                                   const QVector<pt::store::ObjectID>& groups, qsizetype& files);
-    // Journals the sets and groups that go whole, so that a removal cut short is finished at the next launch.
-    void recordWholeRemoval(const QVector<pt::store::ObjectID>& sets, const QVector<pt::store::ObjectID>& groups);
+    // Journals the items, sets and groups that go, so that a removal cut short is finished at the next launch.
+    void recordWholeRemoval(const QVector<pt::store::ObjectID>& items, const QVector<pt::store::ObjectID>& sets,
+                            const QVector<pt::store::ObjectID>& groups);
     void processItems(const QVector<pt::store::ObjectID>& ids);
     void processCollections(const QVector<pt::store::ObjectID>& ids);
     void processGroups(const QVector<pt::store::ObjectID>& ids);

@@ -184,11 +184,12 @@ void PTStoredFileMove::removeOnceStored(const QStringList& paths)
             removals_.append(path);
 }
 
-void PTStoredFileMove::recordWholeRemoval(const QStringList& setFolders, const QStringList& groupUris)
+void PTStoredFileMove::recordWholeRemoval(const QStringList& itemUris, const QStringList& setFolders,
+                                          const QStringList& groupUris)
 {
-    if ((setFolders.isEmpty() && groupUris.isEmpty()) || !PTLibraryController::currentLibrary())
+    if ((itemUris.isEmpty() && setFolders.isEmpty() && groupUris.isEmpty()) || !PTLibraryController::currentLibrary())
         return;
-    batches_->journalled().recordWhole(setFolders, groupUris);
+    batches_->journalled().recordWhole(itemUris, setFolders, groupUris);
 }
 
 void PTStoredFileMove::replaceOnceStored(PTItem* item, const QString& oldFile, Restore restore)

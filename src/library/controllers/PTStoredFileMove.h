@@ -48,9 +48,9 @@ public:
     void removeOnceStored(const QString& path);
     // The same for many paths, journaled in one write.
     void removeOnceStored(const QStringList& paths);
-    // Journals the sets (by their folders) and groups a removal takes whole with all they hold, before its first
-    // save: the next launch finishes a removal cut short (PTInterruptedRemovals).
-    void recordWholeRemoval(const QStringList& setFolders, const QStringList& groupUris);
+    // Journals the items, the sets (by their folders) and the groups a removal takes whole with all they hold,
+    // before its first save: the next launch finishes a removal cut short (PTInterruptedRemovals).
+    void recordWholeRemoval(const QStringList& itemUris, const QStringList& setFolders, const QStringList& groupUris);
     // The item names its new file now instead of the old file, which goes once the save succeeded. When the save
     // fails, an item that still names the new file is restored, and both files stay until the next launch removes
     // the one no stored item names: the failed write kept the change, which a later save may still store.

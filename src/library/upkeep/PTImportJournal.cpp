@@ -45,6 +45,11 @@ void PTImportJournal::finish()
     file_.remove();
 }
 
+const QByteArray& PTImportJournal::temporaryRecordKind()
+{
+    return TemporaryRecord;
+}
+
 QStringList PTImportJournal::journalsIn(const QString& libraryPath)
 {
     return PTJournalFile::journalsIn(libraryPath, FolderName, Extension);

@@ -46,6 +46,9 @@ public:
     void recordFiles(const QStringList& paths);
     // The import ended: the journal goes.
     void finish();
+    // How a record of a set made for the import alone begins: a launch that kept such a set strikes it out
+    // (PTJournalFile::strike).
+    static const QByteArray& temporaryRecordKind();
 
     // Whatever stands under a journal's name in the package, left by imports that did not end (or by those
     // running now); not all of it need be a journal.

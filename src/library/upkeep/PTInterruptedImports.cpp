@@ -57,11 +57,19 @@ QVector<PTCollection*> temporarySets(ObjectContext& context, const QStringList& 
     return sets;
 }
 
-// Removes the copied files that no item of their folder's set names, and counts the ones that stay; in the folders
+// What the launch removes from the disk once the store no longer names it.
+struct Leftovers {
+    // Set folder name and file names in it.
+    QHash<QString, QStringList> files;
+    // Names of set folders that go when empty.
+    QStringList folders;
+};
+
+// Finds the copied files that no item of their folder's set names, and counts the ones that stay; in the folders
 // of the import's own temporary sets every copy goes. Only files made after the import began are its own: a name it
 // found taken was another file's.
-void removeUnnamedFiles(ObjectContext& context, const QString& libraryPath, const PTImportJournal::Entries& entries,
-                        const QSet<QString>& temporaryFolders, Kept& kept)
+void findUnnamedFiles(ObjectContext& context, const QString& libraryPath, const PTImportJournal::Entries& entries,
+                      const QSet<QString>& temporaryFolders, Kept& kept, Leftovers& leftovers)
 {
     QHash<QString, QSet<QString>> byFolder;
     for (const QString& file : entries.files)
@@ -80,7 +88,7 @@ void removeUnnamedFiles(ObjectContext& context, const QString& libraryPath, cons
             if (!changed || !entries.began.isValid() || *changed < entries.began)
                 continue;
             if (!named.contains(file)) {
-                folder.remove(file);
+                leftovers.files[it.key()] << file;
             } else {
                 ++kept.items;
                 kept.sets.insert(set->objectID());
@@ -88,14 +96,25 @@ void removeUnnamedFiles(ObjectContext& context, const QString& libraryPath, cons
         }
         // The folder of a set that was never stored, or that goes now.
         if (!set)
-            folder.removeIfEmpty();
+            leftovers.folders << it.key();
     }
 }
 
-// Removes the sets and groups the import made that hold nothing. Children were made after their parents: walking
-// backwards removes a group's empty sets and groups before the group is looked at.
-// Answers how many sets and groups went.
-qsizetype removeEmptyContainers(ObjectContext& context, const QString& libraryPath, const QStringList& containers)
+void removeLeftovers(const QString& libraryPath, const Leftovers& leftovers)
+{
+    for (auto it = leftovers.files.cbegin(); it != leftovers.files.cend(); ++it) {
+        PackageSetFolder folder(libraryPath, it.key());
+        for (const QString& file : it.value())
+            folder.remove(file);
+    }
+    for (const QString& name : leftovers.folders)
+        PackageSetFolder(libraryPath, name).removeIfEmpty();
+}
+
+// Removes the sets and groups the import made that hold nothing; their folders go with the leftovers. Children
+// were made after their parents: walking backwards removes a group's empty sets and groups before the group is
+// looked at. Answers how many sets and groups went.
+qsizetype removeEmptyContainers(ObjectContext& context, const QStringList& containers, Leftovers& leftovers)
 {
     qsizetype removed = 0;
     const std::shared_ptr<pt::store::StoreCoordinator> coordinator = context.sharedCoordinator();
@@ -103,7 +122,7 @@ qsizetype removeEmptyContainers(ObjectContext& context, const QString& libraryPa
         const std::optional<ObjectID> id = coordinator->objectIDForUri(*uri);
         ManagedObject* object = id ? context.existingObjectWithID(*id) : nullptr;
         if (PTCollection* set = PTCollection::from(object); set && set->items().isEmpty()) {
-            PackageSetFolder(libraryPath, set->computedIdentifier()).removeIfEmpty();
+            leftovers.folders << set->computedIdentifier();
             context.deleteObject(set);
             ++removed;
         } else if (PTGroup* group = PTGroup::from(object);
@@ -115,14 +134,14 @@ qsizetype removeEmptyContainers(ObjectContext& context, const QString& libraryPa
     return removed;
 }
 
-void tell(qsizetype interrupted, const Kept& kept)
+void tell(qsizetype interrupted, const QString& informativeText)
 {
     const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed();
     if (!shell)
         return;
     shell->presentAlert(interrupted == 1 ? PTInterruptedImports::AlertMessage
                                          : PTInterruptedImports::AlertMessageForSeveral.arg(interrupted),
-                        keptText(kept));
+                        informativeText);
 }
 
 } // namespace
@@ -147,8 +166,13 @@ void PTInterruptedImports::tidy(std::function<void()> done)
 {
     const auto tidying = [](ObjectContext& worker, const QStringList& journals, const QString& libraryPath) {
         Kept kept;
+        // What the store still holds when the tidy cannot be stored: the temporary sets too.
+        Kept held;
         qsizetype interrupted = 0;
         qsizetype containersRemoved = 0;
+        Leftovers leftovers;
+        QStringList withTemporaries;
+        QStringList made;
         PackageRemover package(libraryPath);
         for (const QString& journal : journals) {
             const std::optional<PTImportJournal::Entries> entries = PTImportJournal::read(journal, libraryPath);
@@ -158,30 +182,51 @@ void PTInterruptedImports::tidy(std::function<void()> done)
                 continue;
             }
             ++interrupted;
+            made << journal;
             const QVector<PTCollection*> temporaries = temporarySets(worker, entries->temporaries);
             QSet<QString> temporaryFolders;
             for (PTCollection* set : temporaries)
                 temporaryFolders.insert(set->identifier());
-            removeUnnamedFiles(worker, libraryPath, *entries, temporaryFolders, kept);
+            findUnnamedFiles(worker, libraryPath, *entries, temporaryFolders, kept, leftovers);
+            if (!temporaries.isEmpty())
+                withTemporaries << journal;
             for (PTCollection* set : temporaries) {
                 for (PTItem* item : set->items()) {
+                    ++held.items;
+                    held.sets.insert(set->objectID());
                     item->setCollection(nullptr);
                     worker.deleteObject(item);
                 }
                 worker.deleteObject(set);
             }
-            containersRemoved += temporaries.size() + removeEmptyContainers(worker, libraryPath, entries->containers);
+            containersRemoved += temporaries.size() + removeEmptyContainers(worker, entries->containers, leftovers);
         }
-        // Only once the removals are stored: otherwise the next launch tidies again.
-        if (worker.save())
-            for (const QString& journal : journals)
+        // Files go only once the store no longer names them; otherwise the next launch tidies again.
+        if (worker.save()) {
+            removeLeftovers(libraryPath, leftovers);
+            for (const QString& journal : std::as_const(made))
                 package.remove(journal);
-        return std::function<void()>([interrupted, kept, containersRemoved] {
-            // The sets list shows what the main context's controllers hold; a worker's removal reaches it only so.
-            if (containersRemoved > 0)
-                PTCollectionController::sharedController().purgeAndNotify({});
+            return std::function<void()>([interrupted, kept, containersRemoved] {
+                // The sets list shows what the main context's controllers hold; a worker's removal reaches it only so.
+                if (containersRemoved > 0)
+                    PTCollectionController::sharedController().purgeAndNotify({});
+                if (interrupted > 0)
+                    tell(interrupted, keptText(kept));
+            });
+        }
+        // A failed write keeps its changes: none of them may reach the store by a later save.
+        worker.reset();
+        // The temporary sets stay with their icons, and are said to be kept: no later launch takes them then.
+        // Where the journals cannot be changed (a read-only library), a later launch tidies, and that is said.
+        bool struck = true;
+        for (const QString& journal : std::as_const(withTemporaries))
+            struck = PTJournalFile::strike(journal, libraryPath, {PTImportJournal::temporaryRecordKind()}) && struck;
+        held.items += kept.items;
+        held.sets.unite(kept.sets);
+        const QString said = struck ? keptText(held) : PTInterruptedImports::NotTidiedMessage;
+        return std::function<void()>([interrupted, said] {
             if (interrupted > 0)
-                tell(interrupted, kept);
+                tell(interrupted, said);
         });
     };
     const QStringList journals = journalsAtLaunch()

@@ -7,8 +7,10 @@
 // Tidies, at launch, what imports that never ended left in the library, from their journals: the files they
 // copied into set folders that no item names (never a file a journal does not name), then the sets and groups
 // they made that hold nothing; a set an import made for itself alone (a replacement's) goes with everything in it.
-// What they stored with its set stays where it is. The user is told once, by an alert, that an import was
-// interrupted and what was kept.
+// What they stored with its set stays where it is. Files go once the store no longer names them. The user is told
+// once, by an alert, that an import was interrupted and what the library keeps of it: when the tidy cannot be
+// stored, the sets made for an import alone are kept with their icons for good, and said to be, or, where even the
+// journals cannot be changed (a read-only library), the alert says a later launch tidies.
 class PTInterruptedImports {
 public:
     static inline const QString AlertMessage = QStringLiteral("An import was interrupted.");
@@ -16,6 +18,8 @@ public:
     static inline const QString KeptMessage = QStringLiteral("%1 in %2 were kept.");
     static inline const QString KeptOneMessage = QStringLiteral("%1 in %2 was kept.");
     static inline const QString NothingKeptMessage = QStringLiteral("No icons were kept.");
+    static inline const QString NotTidiedMessage = QStringLiteral(
+        "What it left in the library could not be tidied up now: Pictern tidies it once it can change the library.");
 
     // Reads the current library's journals now, so that imports started later are not touched, and tidies on
     // a worker; `done` runs on the main queue when all is over (at once when there is nothing to tidy). Main

@@ -1,9 +1,11 @@
 #include "library/upkeep/PTInterruptedRemovals.h"
 
+#include "library/PTLibraryController.h"
 #include "library/controllers/PTCollectionController.h"
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTGroup.h"
 #include "library/entities/PTItem.h"
+#include "library/store/ContextAdditions.h"
 #include "library/upkeep/PTLibraryShell.h"
 #include "library/upkeep/PTRemovalJournal.h"
 #include "library/upkeep/PackageRemover.h"
@@ -12,6 +14,7 @@
 #include "platform/runtime/Logging.h"
 #include "platform/store/StoreCoordinator.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -20,13 +23,26 @@ using pt::store::ObjectContext;
 
 namespace {
 
-// What the sets and groups named by the journals held when the launch took them out.
+// What the items, sets and groups named by the journals held when the launch took them out.
 struct Whole {
     qsizetype sets = 0;
     qsizetype groups = 0;
+    // The items of those sets, and the items chosen on their own.
     qsizetype items = 0;
+    qsizetype chosenItems = 0;
 
-    bool isEmpty() const { return sets == 0 && groups == 0; }
+    bool isEmpty() const { return sets == 0 && groups == 0 && chosenItems == 0; }
+    void add(const Whole& other)
+    {
+        sets += other.sets;
+        groups += other.groups;
+        items += other.items;
+        chosenItems += other.chosenItems;
+    }
+    static QString icons(qsizetype count)
+    {
+        return count == 1 ? QStringLiteral("1 icon") : QStringLiteral("%1 icons").arg(count);
+    }
     QString text() const
     {
         QStringList parts;
@@ -34,8 +50,13 @@ struct Whole {
             parts << (sets == 1 ? QStringLiteral("1 set") : QStringLiteral("%1 sets").arg(sets));
         if (groups > 0)
             parts << (groups == 1 ? QStringLiteral("1 group") : QStringLiteral("%1 groups").arg(groups));
-        const QString icons = items == 1 ? QStringLiteral("1 icon") : QStringLiteral("%1 icons").arg(items);
-        return parts.join(QStringLiteral(" and ")) + QStringLiteral(" with ") + icons;
+        if (parts.isEmpty())
+            return icons(chosenItems);
+        const QString containers = parts.join(QStringLiteral(" and ")) + QStringLiteral(" with ") + icons(items);
+        if (chosenItems == 0)
+            return containers;
+        return containers + QStringLiteral(" and ")
+            + (chosenItems == 1 ? QStringLiteral("1 other icon") : QStringLiteral("%1 other icons").arg(chosenItems));
     }
 };
 
@@ -83,9 +104,43 @@ void removeGroup(ObjectContext& context, PTGroup* top, Whole& whole)
     }
 }
 
-// Finishes what the journal's removal took whole: its sets, then its groups.
-void removeWhole(ObjectContext& context, const PTRemovalJournal::Entries& entries, Whole& whole)
+// Takes the items out, and answers their files, which go once the store no longer names them.
+QStringList removeItems(ObjectContext& context, const QString& libraryPath, const QStringList& uris, Whole& whole)
 {
+    const std::shared_ptr<pt::store::StoreCoordinator> coordinator = context.sharedCoordinator();
+    QVector<pt::store::ObjectID> ids;
+    ids.reserve(uris.size());
+    for (const QString& uri : uris)
+        if (const std::optional<pt::store::ObjectID> id = coordinator->objectIDForUri(uri))
+            ids.append(*id);
+    // A read for the rows of many: a selection of tens of thousands is not read an item at a time.
+    constexpr qsizetype ItemsPerRead = 1000;
+    for (qsizetype i = 0; i < ids.size(); i += ItemsPerRead)
+        contextAdditions::loadObjectsWithIDs(context, ids.mid(i, ItemsPerRead));
+    const QDir sets(QDir(libraryPath).filePath(PTLibraryController::SetsFolderName));
+    QStringList files;
+    for (const pt::store::ObjectID& id : std::as_const(ids)) {
+        // One the read left a fault is gone from the store already (its save ended before the kill).
+        PTItem* item = PTItem::from(context.objectWithID(id));
+        if (!item || item->isFault() || item->isDeleted())
+            continue;
+        if (PTCollection* set = item->collection())
+            if (const QString file = item->filePathIn(sets.filePath(set->computedIdentifier())); !file.isEmpty())
+                files << file;
+        item->setLicence(nullptr);
+        item->setCollection(nullptr);
+        context.deleteObject(item);
+        ++whole.chosenItems;
+    }
+    return files;
+}
+
+// Finishes what the journal's removal took whole: its items, its sets, then its groups. Answers the files of the
+// items it took out.
+QStringList removeWhole(ObjectContext& context, const QString& libraryPath, const PTRemovalJournal::Entries& entries,
+                        Whole& whole)
+{
+    const QStringList files = removeItems(context, libraryPath, entries.wholeItems, whole);
     for (const QString& folder : entries.wholeSets) {
         PTCollection* set = PTCollection::withIdentifier(context, QFileInfo(folder).fileName());
         if (set && !set->isDeleted() && set->removeable())
@@ -98,6 +153,7 @@ void removeWhole(ObjectContext& context, const PTRemovalJournal::Entries& entrie
         if (group && !group->isDeleted())
             removeGroup(context, group, whole);
     }
+    return files;
 }
 
 QString folderName(const QString& path)
@@ -135,15 +191,30 @@ void removeFoldersOfGoneSets(ObjectContext& context, const QString& libraryPath,
     }
 }
 
-void tell(const Whole& whole, bool stored)
+// What the launch did with the removals it found: finished, left for a later launch, or given up for good.
+enum class Outcome { Finished, Postponed, Kept };
+
+void tell(const Whole& whole, Outcome outcome)
 {
     // The sets list shows what the main context's controllers hold; a worker's removal reaches it only so.
-    if (stored)
+    if (outcome == Outcome::Finished)
         PTCollectionController::sharedController().purgeAndNotify({});
-    if (const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed())
-        shell->postNotice(stored ? PTInterruptedRemovals::FinishedTitle : PTInterruptedRemovals::NotFinishedTitle,
-                          (stored ? PTInterruptedRemovals::FinishedMessage : PTInterruptedRemovals::NotFinishedMessage)
-                              .arg(whole.text()));
+    const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed();
+    if (!shell)
+        return;
+    switch (outcome) {
+    case Outcome::Finished:
+        shell->postNotice(PTInterruptedRemovals::FinishedTitle, PTInterruptedRemovals::FinishedMessage.arg(whole.text()));
+        break;
+    case Outcome::Postponed:
+        shell->postNotice(PTInterruptedRemovals::NotFinishedTitle,
+                          PTInterruptedRemovals::PostponedMessage.arg(whole.text()));
+        break;
+    case Outcome::Kept:
+        shell->postNotice(PTInterruptedRemovals::NotFinishedTitle,
+                          PTInterruptedRemovals::NotFinishedMessage.arg(whole.text()));
+        break;
+    }
 }
 
 } // namespace
@@ -153,35 +224,60 @@ void PTInterruptedRemovals::tidy(std::function<void()> done)
     const auto tidying = [](ObjectContext& worker, const QStringList& journals, const QString& libraryPath) {
         PackageRemover package(libraryPath);
         QVector<PTRemovalJournal::Entries> read;
-        Whole whole;
+        // What each journal's removal took whole, in the order of `read`.
+        QVector<Whole> wholes;
+        QStringList made;
         for (const QString& journal : journals) {
-            const std::optional<PTRemovalJournal::Entries> entries = PTRemovalJournal::read(journal, libraryPath);
+            std::optional<PTRemovalJournal::Entries> entries = PTRemovalJournal::read(journal, libraryPath);
             if (!entries) {
                 // Not a journal we made: it goes now (a link, not what it names).
                 package.remove(journal);
                 continue;
             }
+            made << journal;
+            Whole whole;
+            entries->files += removeWhole(worker, libraryPath, *entries, whole);
             read.append(*entries);
-            removeWhole(worker, *entries, whole);
+            wholes.append(whole);
         }
+        Whole whole;
+        for (const Whole& each : std::as_const(wholes))
+            whole.add(each);
         // The files go only once the store no longer names them; else all stays, the journals too, for the next
         // launch to try again.
         const bool stored = whole.isEmpty() || worker.save();
+        if (!stored) {
+            // A failed write keeps its changes: none of them may reach the store by a later save.
+            worker.reset();
+            // What is said to stay, stays: the journals no longer name it for a later launch. Where they cannot
+            // be changed (a read-only library), a later launch finishes the removal, and that is what is said.
+            Whole postponed, given;
+            for (qsizetype i = 0; i < made.size(); ++i) {
+                if (wholes[i].isEmpty())
+                    continue;
+                const bool struck = PTJournalFile::strike(made[i], libraryPath, PTRemovalJournal::wholeRecordKinds());
+                (struck ? given : postponed).add(wholes[i]);
+            }
+            pt::DispatchQueue::main().async([postponed, given] {
+                if (!given.isEmpty())
+                    tell(given, Outcome::Kept);
+                if (!postponed.isEmpty())
+                    tell(postponed, Outcome::Postponed);
+            });
+            return std::function<void()>();
+        }
         // Said as soon as the store holds it, behind the merge of the save: the files of tens of thousands of
         // icons take their time to go.
         if (!whole.isEmpty())
-            pt::DispatchQueue::main().async([whole, stored] { tell(whole, stored); });
-        if (stored) {
-            for (const PTRemovalJournal::Entries& entries : std::as_const(read)) {
-                qCInfo(lcLibrary).noquote() << "ending an interrupted removal of" << entries.files.size()
-                                            << "files and" << entries.folders.size() + entries.wholeSets.size()
-                                            << "set folders";
-                removeUnnamedFiles(worker, libraryPath, entries.files);
-                removeFoldersOfGoneSets(worker, libraryPath, entries.folders + entries.wholeSets);
-            }
-            for (const QString& journal : journals)
-                package.remove(journal);
+            pt::DispatchQueue::main().async([whole] { tell(whole, Outcome::Finished); });
+        for (const PTRemovalJournal::Entries& entries : std::as_const(read)) {
+            qCInfo(lcLibrary).noquote() << "ending an interrupted removal of" << entries.files.size() << "files and"
+                                        << entries.folders.size() + entries.wholeSets.size() << "set folders";
+            removeUnnamedFiles(worker, libraryPath, entries.files);
+            removeFoldersOfGoneSets(worker, libraryPath, entries.folders + entries.wholeSets);
         }
+        for (const QString& journal : made)
+            package.remove(journal);
         return std::function<void()>();
     };
     PTJournalFile::tidy(PTRemovalJournal::FolderName, PTRemovalJournal::Extension, tidying, std::move(done));

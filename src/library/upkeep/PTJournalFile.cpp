@@ -14,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -176,15 +177,17 @@ void PTJournalFile::tidy(const QString& folderName, const QString& extension, Ti
 void PTJournalFile::tidy(const QStringList& journals, Tidying tidying, std::function<void()> done)
 {
     Tidyings::shared().started();
-    const auto finish = [done = std::move(done)] {
+    const auto finish = [done = std::move(done)](const std::function<void()>& tell) {
         Tidyings::shared().ended();
+        if (tell)
+            tell();
         if (done)
             done();
     };
     const PTLibraryController* library = PTLibraryController::currentLibrary();
     pt::store::ObjectContext* context = journals.isEmpty() || !library ? nullptr : PTMainManagedObjectContext();
     if (!context) {
-        finish();
+        finish({});
         return;
     }
     const QString libraryPath = library->path();
@@ -197,14 +200,46 @@ void PTJournalFile::tidy(const QStringList& journals, Tidying tidying, std::func
         std::function<void()> then;
         contextAdditions::runInWorkerContext(
             coordinator, [&](pt::store::ObjectContext& worker) { then = tidying(worker, journals, libraryPath); });
-        // The merge of the worker's save was queued on the main thread first.
+        // The merge of the worker's save was queued on the main thread first. The tidying's work is over: a quit
+        // asked while its alert is up ends without waiting for a click.
         pt::DispatchQueue::main().async([then, finish, hold] {
-            if (then)
-                then();
             hold->reset();
-            finish();
+            finish(then);
         });
     });
+}
+
+bool PTJournalFile::strike(const QString& journal, const QString& libraryPath, const QByteArrayList& kinds)
+{
+    PackageRemover package(libraryPath);
+    const QByteArrayList parts = package.partsOf(journal);
+    const int folder = parts.size() < 2 ? -1 : package.folderOf(parts, parts.size() - 1);
+    const int fd = folder < 0 ? -1
+                              : ::openat(folder, parts.last().constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat status;
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        qCWarning(lcLibrary).noquote() << "journal not struck:" << journal << qt_error_string(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    QByteArray data(status.st_size, Qt::Uninitialized);
+    bool struck = ::pread(fd, data.data(), data.size(), 0) == data.size();
+    for (qsizetype line = 0; struck && line < data.size();) {
+        const qsizetype end = data.indexOf('\n', line);
+        // A line without its end was cut short by a kill: no launch reads it.
+        if (end < 0)
+            break;
+        const QByteArrayView record(data.constData() + line, end - line);
+        if (std::any_of(kinds.cbegin(), kinds.cend(), [&](const QByteArray& kind) { return record.startsWith(kind); }))
+            struck = ::pwrite(fd, "#", 1, line) == 1;
+        line = end + 1;
+    }
+    struck = struck && ::fdatasync(fd) == 0;
+    if (!struck)
+        qCWarning(lcLibrary).noquote() << "journal not struck:" << journal << qt_error_string(errno);
+    ::close(fd);
+    return struck;
 }
 
 bool PTJournalFile::isTidying()

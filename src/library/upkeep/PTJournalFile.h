@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -41,8 +42,14 @@ public:
     static std::optional<QList<QByteArray>> readLines(const QString& journal, qint64 maxSize);
     // The path an encoded record names, made absolute and clean.
     static QString decodedPath(const QByteArray& encoded, const QString& libraryPath);
+    // Strikes out, in place, each whole record of the journal that begins with one of the kinds: its first byte
+    // becomes '#', which no record begins with, so that no launch acts on it again. Bytes are only overwritten, never
+    // added, so a full disk takes it too. False when the journal is no regular file of the package below no link, or
+    // a record could not be struck, or the disk did not take it.
+    static bool strike(const QString& journal, const QString& libraryPath, const QByteArrayList& kinds);
     // What a launch does with the journals of one kind: it reads and acts on them in a worker context of the
-    // library's store, and answers what runs on the main queue once that context has ended.
+    // library's store, and answers what tells the user, which runs on the main queue once that context has ended
+    // and the tidying no longer holds the quit: an alert it shows waits for nothing else.
     using Tidying = std::function<std::function<void()>(pt::store::ObjectContext& worker, const QStringList& journals,
                                                         const QString& libraryPath)>;
     // Lists the current library's journals of the kind now, so that changes started later are not touched, and

@@ -9,6 +9,7 @@ namespace {
 const QByteArray PathRecord = QByteArrayLiteral("remove ");
 const QByteArray WholeSetRecord = QByteArrayLiteral("set ");
 const QByteArray WholeGroupRecord = QByteArrayLiteral("group ");
+const QByteArray WholeItemRecord = QByteArrayLiteral("item ");
 
 QString currentLibraryPath()
 {
@@ -38,9 +39,18 @@ qsizetype PTRemovalJournal::record(const QStringList& paths)
     return count;
 }
 
-void PTRemovalJournal::recordWhole(const QStringList& setFolders, const QStringList& groupUris)
+const QByteArrayList& PTRemovalJournal::wholeRecordKinds()
+{
+    static const QByteArrayList kinds{WholeItemRecord, WholeSetRecord, WholeGroupRecord};
+    return kinds;
+}
+
+void PTRemovalJournal::recordWhole(const QStringList& itemUris, const QStringList& setFolders,
+                                   const QStringList& groupUris)
 {
     QByteArray records;
+    for (const QString& uri : itemUris)
+        records += WholeItemRecord + uri.toUtf8() + '\n';
     pathRecords(WholeSetRecord, setFolders, 1, records);
     for (const QString& uri : groupUris)
         records += WholeGroupRecord + uri.toUtf8() + '\n';
@@ -89,6 +99,10 @@ std::optional<PTRemovalJournal::Entries> PTRemovalJournal::read(const QString& j
     for (const QByteArray& line : *lines) {
         if (line.startsWith(WholeGroupRecord)) {
             entries.wholeGroups << QString::fromUtf8(line.mid(WholeGroupRecord.size()));
+            continue;
+        }
+        if (line.startsWith(WholeItemRecord)) {
+            entries.wholeItems << QString::fromUtf8(line.mid(WholeItemRecord.size()));
             continue;
         }
         const bool whole = line.startsWith(WholeSetRecord);

@@ -11,8 +11,8 @@
 // remove, in a file of the library package: each file or set folder is recorded before the store stops naming it,
 // and the journal goes once the files are gone. A change killed between its save and the end of its removals
 // leaves files no item names; the next launch removes them from the journal (PTInterruptedRemovals). A removal
-// of sets and groups names them before its first save: one killed half way is finished at the next launch. Records
-// may come from any thread.
+// of items, sets and groups the user confirmed names them before its first save: one killed half way is finished at
+// the next launch. Records may come from any thread.
 class PTRemovalJournal {
 public:
     static inline const QString FolderName = QStringLiteral("Removal Journals");
@@ -26,10 +26,14 @@ public:
         // Set folders (absolute paths).
         QStringList folders;
         // The folders (absolute paths) of the sets, and the URIs of the groups, that a confirmed removal takes
-        // with all they hold.
+        // with all they hold, and the URIs of the items it takes.
         QStringList wholeSets;
         QStringList wholeGroups;
+        QStringList wholeItems;
     };
+    // The records a confirmed removal names what it takes by: a launch that cannot finish it strikes them out
+    // (PTJournalFile::strike), so that what it said stays is never taken later.
+    static const QByteArrayList& wholeRecordKinds();
 
     PTRemovalJournal();
     // A file right inside a set folder, or a set folder, that goes once the store no longer names it. Anything
@@ -37,8 +41,9 @@ public:
     bool record(const QString& path);
     // Records the paths as record does, in one write; answers how many were recorded.
     qsizetype record(const QStringList& paths);
-    // The sets (by their folders, as record takes them) and groups a removal takes whole, in one write.
-    void recordWhole(const QStringList& setFolders, const QStringList& groupUris);
+    // The items, the sets (by their folders, as record takes them) and the groups a removal takes whole, in one
+    // write.
+    void recordWhole(const QStringList& itemUris, const QStringList& setFolders, const QStringList& groupUris);
     // Everything recorded is gone (or stays for a reason of its own): the journal goes.
     void finish();
 

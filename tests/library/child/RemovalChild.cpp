@@ -1,5 +1,6 @@
 // A process of its own that removes a group of a library with everything in it (or a set, when no group has the
-// name), for tests that kill a removal on purpose. It kills itself with SIGKILL at the point named by its last argument:
+// name, or the icons of a set chosen all at once, for a name "icons of <set>"), for tests that kill a removal on
+// purpose. It kills itself with SIGKILL at the point named by its last argument:
 //   deleted:<n>  once n items are deleted in the main context
 //   storing:<n>  as the deletion of the n-th item is written to the store file: its slice is journalled, its save
 //                not committed
@@ -75,8 +76,10 @@ int main(int argc, char** argv)
     if (!library.open(arguments.at(1)))
         return 3;
     pt::store::ObjectContext& context = *PTMainManagedObjectContext();
-    PTGroup* group = ChildLibrary::group(arguments.at(2));
-    PTCollection* single = group ? nullptr : ChildLibrary::named<PTCollection>(arguments.at(2));
+    const QString iconsOf = QStringLiteral("icons of ");
+    const bool icons = arguments.at(2).startsWith(iconsOf);
+    PTGroup* group = icons ? nullptr : ChildLibrary::group(arguments.at(2));
+    PTCollection* single = group ? nullptr : ChildLibrary::named<PTCollection>(arguments.at(2).mid(icons ? iconsOf.size() : 0));
     if (!group && !single)
         return 4;
     QStringList files;
@@ -109,8 +112,13 @@ int main(int argc, char** argv)
     }
 
     QTextStream out(stdout);
-    std::shared_ptr<PTIconRemover2> remover =
-        PTIconRemover2::create({group ? static_cast<pt::store::ManagedObject*>(group) : single});
+    PTIconRemover2::Objects chosen;
+    if (icons)
+        for (PTItem* item : single->items())
+            chosen << item;
+    else
+        chosen << (group ? static_cast<pt::store::ManagedObject*>(group) : single);
+    std::shared_ptr<PTIconRemover2> remover = PTIconRemover2::create(chosen);
     if (arguments.size() == 5)
         remover->setSliceMs(arguments.at(4).toInt());
     remover->setCompletionHandler([&out] {

@@ -2,6 +2,7 @@
 // item the store names keeps its file at every moment, and the next launch removes the files of removed items.
 #include "FakeLibraryShell.h"
 #include "LibraryTestSupport.h"
+#include "ScratchMount.h"
 #include "StoreTestSupport.h"
 
 #include "TestSupport.h"
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using pt::test::queryStore;
 
@@ -433,4 +436,138 @@ TEST_F(InterruptedRemoval, AQuitWaitsForTheLaunchsTidying)
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return quit && tidied; }));
     EXPECT_EQ(left.size(), 0);
     EXPECT_FALSE(PTQuitHold::isHeld());
+}
+
+// A delete of icons chosen in a set (all of them, as Ctrl+A chooses them), killed at any point after it began, is
+// finished at the next launch as a set's delete is: none of the chosen icons comes back, the launch says how many
+// went, and the set stays.
+TEST_F(InterruptedRemoval, AKilledDeleteOfChosenIconsIsFinishedAtTheNextLaunch)
+{
+    struct Case {
+        const char* point;
+        const char* sliceMs;
+        // Whether the store may still hold some of the icons after the kill, and must hold them all.
+        bool someLeft;
+        bool allLeft;
+    };
+    const Case cases[] = {
+        {"deleted:1", "", true, true},
+        {"storing:1", "", true, true},
+        {"stored:200", "0", true, false},
+        {"after:100", "0", true, false},
+        {"removing", "0", false, false},
+        {"never", "", false, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.point) + " in slices of " + test.sliceMs);
+        const QString set = QStringLiteral("Chosen %1 %2").arg(test.point, test.sliceMs);
+        fill(set, nullptr, OuterItems);
+        saveAndWait();
+        closeLibrary();
+        removeInChild("icons of " + set, test.point, test.sliceMs);
+        openLibrary();
+        const qint64 stored = storedItemsOf(set);
+        if (test.allLeft)
+            EXPECT_EQ(stored, OuterItems);
+        else if (!test.someLeft)
+            EXPECT_LT(stored, OuterItems);
+        if (test.someLeft && !test.allLeft)
+            EXPECT_GT(stored, 0) << "the kill came after the last save";
+        closeLibrary();
+
+        relaunch();
+        EXPECT_EQ(storedItemsOf(set), 0);
+        const QString store = PTLibraryController::currentLibrary()->persistantStoreCoordinatorPath();
+        EXPECT_EQ(queryStore(store, QStringLiteral("SELECT count(*) FROM PTCollection WHERE name = '%1'").arg(set)), "1");
+        const auto [missing, unnamed] = missingAndUnnamed();
+        EXPECT_EQ(missing, QStringList());
+        EXPECT_EQ(unnamed, QStringList());
+        EXPECT_EQ(PTRemovalJournal::journalsIn(libraryPath()), QStringList());
+        const QStringList told = stored == 0 ? QStringList()
+                                             : QStringList{PTInterruptedRemovals::FinishedTitle + " | "
+                                                           + PTInterruptedRemovals::FinishedMessage.arg(
+                                                               QStringLiteral("%1 icons").arg(stored))};
+        EXPECT_EQ(shell->notices, told);
+        shell->notices.clear();
+    }
+}
+
+// A launch that cannot store its finish of a removal (here the store refuses the deletes) says what stayed, and it
+// stays: the journal no longer names it, and a later launch takes out nothing of it, an icon the user added since
+// included. Where the journal cannot be changed either (its folder is read-only), the launch says instead that a later
+// launch finishes the removal, and the later launch does.
+TEST_F(InterruptedRemoval, ALaunchThatCannotStoreItsFinishKeepsItsWord)
+{
+    struct Case {
+        const char* name;
+        // The delete of the set's icons chosen in the grid, rather than of the set.
+        bool chosenIcons;
+        bool journalReadOnly;
+    };
+    const Case cases[] = {
+        {"a set", false, false},
+        {"chosen icons", true, false},
+        {"a set with a read-only journal", false, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        PTCollection* set = makeSet(test.name);
+        for (int i = 0; i < 3; ++i)
+            makeItem(set, QStringLiteral("%1 %2").arg(test.name).arg(i), QStringLiteral("icon-%1.svg").arg(i));
+        saveAndWait();
+        QStringList icons;
+        for (PTItem* item : set->items())
+            icons << item->objectID().uriString();
+        // As a delete killed before its first save leaves the library.
+        PTRemovalJournal().recordWhole(test.chosenIcons ? icons : QStringList(),
+                                       test.chosenIcons ? QStringList() : QStringList{set->formattedDirectory()}, {});
+        const QString store = PTLibraryController::currentLibrary()->persistantStoreCoordinatorPath();
+        const QString identifier = set->identifier();
+        closeLibrary();
+        queryStore(store, "CREATE TRIGGER refuse BEFORE DELETE ON PTItem BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        std::optional<pt::test::ScratchMount> readOnly;
+        if (test.journalReadOnly) {
+            readOnly.emplace(pt::test::ScratchMount::readOnly(QDir(libraryPath()).filePath(PTRemovalJournal::FolderName)));
+            if (!readOnly->ok()) {
+                queryStore(store, "DROP TRIGGER refuse");
+                GTEST_SKIP() << readOnly->error().toStdString();
+            }
+        }
+        relaunch();
+        const QString what = test.chosenIcons ? QStringLiteral("3 icons") : QStringLiteral("1 set with 3 icons");
+        EXPECT_EQ(shell->notices, QStringList{PTInterruptedRemovals::NotFinishedTitle + " | "
+                                              + (test.journalReadOnly ? PTInterruptedRemovals::PostponedMessage
+                                                                      : PTInterruptedRemovals::NotFinishedMessage)
+                                                    .arg(what)});
+        shell->notices.clear();
+        EXPECT_EQ(storedItemsOf(test.name), 3);
+        EXPECT_EQ(missingAndUnnamed().first, QStringList()) << "an icon that stays lost its file";
+        closeLibrary();
+        readOnly.reset();
+        queryStore(store, "DROP TRIGGER refuse");
+
+        // The user goes on with what was said to stay.
+        openLibrary();
+        PTCollection* stayed = PTCollection::withIdentifier(context(), identifier);
+        if (!test.journalReadOnly) {
+            ASSERT_NE(stayed, nullptr);
+            makeItem(stayed, QStringLiteral("%1 added").arg(test.name), QStringLiteral("added.svg"));
+            saveAndWait();
+        }
+        closeLibrary();
+        relaunch();
+        if (test.journalReadOnly) {
+            EXPECT_EQ(storedItemsOf(test.name), 0);
+            EXPECT_EQ(shell->notices, QStringList{PTInterruptedRemovals::FinishedTitle + " | "
+                                                  + PTInterruptedRemovals::FinishedMessage.arg(what)});
+        } else {
+            EXPECT_EQ(storedItemsOf(test.name), 4);
+            EXPECT_EQ(shell->notices, QStringList());
+        }
+        shell->notices.clear();
+        const auto [missing, unnamed] = missingAndUnnamed();
+        EXPECT_EQ(missing, QStringList());
+        EXPECT_EQ(unnamed, QStringList());
+        EXPECT_EQ(PTRemovalJournal::journalsIn(libraryPath()), QStringList());
+    }
 }
