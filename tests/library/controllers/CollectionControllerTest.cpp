@@ -10,6 +10,7 @@
 #include "library/PTLibraryController.h"
 #include "library/entities/PTLicence.h"
 #include "library/store/PTStoreFunctions.h"
+#include "library/upkeep/PTQuitHold.h"
 #include "FakeLibraryShell.h"
 #include "platform/store/Predicate.h"
 
@@ -507,9 +508,13 @@ TEST_F(DeletionTest, DeletingASetRemovesItsItemsFilesAndFolderInBatches)
 
     confirmation->answer = {true, false};
     ASSERT_TRUE(sets.deleteCollection(doomed));
+    // From the answer on, before the removal itself starts, a quit waits for it.
+    EXPECT_TRUE(PTQuitHold::isHeld());
     ASSERT_EQ(shell->sheets.size(), 1u);
     auto* sheet = shell->sheets.front();
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return sheet->sessionEnded.load(); }));
+    ASSERT_TRUE(pt::test::drainMainQueue());
+    EXPECT_FALSE(PTQuitHold::isHeld());
     EXPECT_EQ(sheet->titles, (QStringList{"Removing Set...", "Set Removed"}));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(recorder.postedNames(), (QStringList{PTCollectionController::WillDeleteCollectionNotification,
