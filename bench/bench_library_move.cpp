@@ -1,9 +1,12 @@
 // Moving library files between sets at full size: 10,000 items (papirus SVGs) moved from one set to another, and
 // 100 sets of 100 items merged into one, each timed until the save that stores it has run, next to `cp -r` of the
-// same files in the same run. Run with --benchmark_filter=Move.
+// same files in the same run. Copying 30,000 items into another set, until the copies are in the main context, with
+// the main thread's longest stall meanwhile (counter max_stall_ms) beside the most CPU time it spent in one stall
+// (max_stall_cpu_ms). Run with --benchmark_filter='Move|Copy'.
 #include "BenchLibraryItem.h"
 #include "BenchStoreHost.h"
 #include "BenchWait.h"
+#include "MainThreadStalls.h"
 #include "PapirusFiles.h"
 #include "library/entities/PTCollection.h"
 #include "library/controllers/PTCollectionController.h"
@@ -21,6 +24,7 @@
 namespace {
 
 constexpr int ItemCount = 10000;
+constexpr int CopiedCount = 30000;
 // The merge gathers the items from this many sets.
 constexpr int MergedSets = 100;
 constexpr int ItemsPerSet = ItemCount / MergedSets;
@@ -123,5 +127,37 @@ void MoveByMergingSets(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * ItemCount);
 }
 BENCHMARK(MoveByMergingSets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void CopyItemsBetweenSets(benchmark::State& state)
+{
+    static PTCollection* from = [] {
+        PTCollection* set = makeSet(QStringLiteral("Copied"));
+        fill(set, 0, CopiedCount);
+        saveAndWait();
+        return set;
+    }();
+    PTCollectionController& controller = PTCollectionController::sharedController();
+    double longestStall = 0;
+    double longestStallCpu = 0;
+    int copy = 0;
+    for (auto _ : state) {
+        PTCollection* to = makeSet(QStringLiteral("Copy %1").arg(++copy));
+        MainThreadStalls stalls;
+        bool done = false;
+        controller.cloneItems(from->items(), to, [&](const QVector<PTItem*>& copies) {
+            if (copies.size() != CopiedCount)
+                state.SkipWithError("items not copied");
+            stalls.mark();
+            done = true;
+        });
+        waitUntilDone(done);
+        longestStall = std::max(longestStall, stalls.longestMs());
+        longestStallCpu = std::max(longestStallCpu, stalls.longestCpuMs());
+    }
+    state.SetItemsProcessed(state.iterations() * CopiedCount);
+    state.counters["max_stall_ms"] = longestStall;
+    state.counters["max_stall_cpu_ms"] = longestStallCpu;
+}
+BENCHMARK(CopyItemsBetweenSets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace

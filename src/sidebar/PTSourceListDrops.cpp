@@ -130,8 +130,9 @@ bool PTSourceListDrops::drop(const QMimeData* data, Qt::DropAction action, int r
                 grid->disableScrollBlock([list] { list->reloadSelectedItem(); });
         };
         if (action == Qt::CopyAction) {
-            PTCollectionController::sharedController().cloneItems(items, target);
-            refresh();
+            // The copies come in from a worker: the grid shows them once they are all there.
+            PTCollectionController::sharedController().cloneItems(items, target,
+                                                                   [refresh](const QVector<PTItem*>&) { refresh(); });
         } else {
             PTCollectionController::sharedController().moveItems(items, target, refresh);
         }

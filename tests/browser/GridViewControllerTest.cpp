@@ -982,9 +982,10 @@ TEST_F(GridViewControllerTest, CopyToSetPostsTheNoticeByCount)
     PTLibraryShell::install(library);
     controller->setCollections({a}, {a}, false);
     controller->copyItemsToCollection({a1}, b);
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return library->notices.size() == 1; }));
     controller->copyItemsToCollection({a1, a2}, PTCollectionController::sharedController().miscCollection());
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return library->notices.size() == 2; }));
     PTLibraryShell::install(nullptr);
-    ASSERT_EQ(library->notices.size(), 2);
     EXPECT_TRUE(library->notices[0].startsWith(QStringLiteral("Icon Copied")));
     EXPECT_TRUE(library->notices[1].startsWith(QStringLiteral("Icons Copied")));
 }

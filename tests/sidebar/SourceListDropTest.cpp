@@ -151,8 +151,9 @@ TEST_F(SourceListDropTest, IconsMoveOrCopyOntoAnotherSet)
                          indexOf(to)));
 
     ASSERT_TRUE(drop(iconsPayload({uri}).get(), -1, indexOf(to), Qt::CopyAction));
+    ASSERT_TRUE(pt::test::runMainQueueUntil([to] { return to->items().size() == 1; }));
+    ASSERT_TRUE(pt::test::settleWorkers());
     EXPECT_EQ(icon->collection(), from);
-    EXPECT_EQ(to->items().size(), 1);
 
     ASSERT_TRUE(drop(iconsPayload({PTCDAdditions::persistentURLString(other)}).get(), -1, indexOf(to)));
     ASSERT_TRUE(pt::test::runMainQueueUntil([other, to] { return other->collection() == to; }));

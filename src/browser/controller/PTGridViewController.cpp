@@ -1126,7 +1126,8 @@ void PTGridViewController::moveItemsToCollection(const QVector<PTItem*>& items, 
 
 void PTGridViewController::copyItemsToCollection(const QVector<PTItem*>& items, PTCollection* set)
 {
-    postCopyNotice(PTCollectionController::sharedController().cloneItems(items, set).size());
+    PTCollectionController::sharedController().cloneItems(
+        items, set, [](const QVector<PTItem*>& copies) { postCopyNotice(copies.size()); });
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "library/controllers/PTConfirmation.h"
 #include "library/controllers/PTGroupController.h"
 #include "library/controllers/PTIconRemover.h"
+#include "library/controllers/PTItemCopier.h"
 #include "library/entities/PTItem.h"
 #include "library/PTLibraryController.h"
 #include "library/upkeep/PTLibraryShell.h"
@@ -216,33 +217,32 @@ QVector<PTCollection*> PTCollectionController::mergeCollections(const QVector<PT
     return kept;
 }
 
-QVector<PTItem*> PTCollectionController::cloneItems(const QVector<PTItem*>& items, PTCollection* target)
+void PTCollectionController::cloneItems(const QVector<PTItem*>& items, PTCollection* target,
+                                        CloneCompletion completion)
 {
-    if (!PTLibraryAcceptsChanges())
-        return {};
-    QVector<PTItem*> copies;
-    QSet<QString> handedOut;
-    const QString folder = target->formattedDirectory();
-    for (PTItem* item : items) {
-        if (item->collection() == target)
-            continue;
-        const QString name = PTSafeUniqueFileName(item->newFileName(), folder, &handedOut);
-        if (!PTStoredFileMove::placeInto(item->fileURL().toLocalFile(), folder, name,
-                                         PTStoredFileMove::Placement::Copy)) {
-            handedOut.remove(name);
-            qCWarning(lcLibrary) << "no copy of" << item->name() << ": its file could not be copied";
-            continue;
-        }
-        PTItem* copy = PTItem::from(contextAdditions::clone(*item->context(), item, nullptr));
-        if (auto obtained = copy->context()->obtainPermanentIDs({copy}); !obtained)
-            qCWarning(lcLibrary).noquote() << obtained.error().toString();
-        copy->setLicence(item->licence());
-        copy->setCollection(target);
-        copy->setNewFileName(name);
-        copies.append(copy);
+    if (!PTLibraryAcceptsChanges()) {
+        if (completion)
+            completion({});
+        return;
     }
-    PTSaveManagedObjectContext();
-    return copies;
+    const qsizetype total = PTItemCopier::itemsToCopy(items, target).size();
+    std::shared_ptr<PTProgressSheet> sheet =
+        total > 0 ? PTLibraryShell::presentSheet(QCoreApplication::translate("PTCollectionController", "Copying Icons..."))
+                  : nullptr;
+    if (sheet)
+        sheet->setProgress(0, total);
+    PTItemCopier::create()->copy(
+        items, target,
+        [sheet, total](qsizetype copied) {
+            if (sheet)
+                sheet->setProgress(copied, total);
+        },
+        [sheet, completion = std::move(completion)](const QVector<PTItem*>& copies) {
+            if (sheet)
+                sheet->endSession();
+            if (completion)
+                completion(copies);
+        });
 }
 
 QVector<PTItem*> PTCollectionController::moveItems(const QVector<PTItem*>& items, PTCollection* target,

@@ -72,9 +72,11 @@ public:
     // stored that. A set some of whose files could not be moved (or were missing) is kept with those items; the
     // kept sets are answered.
     QVector<PTCollection*> mergeCollections(const QVector<PTCollection*>& sets);
-    // Copies the items not already in the target, files included, and answers the copies. An item whose file
-    // cannot be copied or is missing gets no copy. Starts the save path.
-    QVector<PTItem*> cloneItems(const QVector<PTItem*>& items, PTCollection* target);
+    // Copies the items not already in the target, files included, on a worker under a progress sheet, and tells
+    // the completion (main queue) the copies in order; answers at once. An item whose file cannot be copied or is
+    // missing gets no copy. Starts the save path. A quit waits for the copy.
+    using CloneCompletion = std::function<void(const QVector<PTItem*>& copies)>;
+    void cloneItems(const QVector<PTItem*>& items, PTCollection* target, CloneCompletion completion = {});
     // Moves the items not already in the target with their files: each file is linked (or, across file systems,
     // copied) in; the handler runs, then the save path starts, and the old files are deleted only when that save
     // succeeded. An item whose file is missing or cannot be placed stays where it was; those items are answered.

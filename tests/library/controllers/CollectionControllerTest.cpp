@@ -10,6 +10,7 @@
 #include "library/PTLibraryController.h"
 #include "library/entities/PTLicence.h"
 #include "library/store/PTStoreFunctions.h"
+#include "library/upkeep/PTQuitHold.h"
 #include "FakeLibraryShell.h"
 #include "platform/store/Predicate.h"
 
@@ -19,6 +20,7 @@
 #include <QStorageInfo>
 
 #include <atomic>
+#include <optional>
 
 using pt::store::ManagedObject;
 using pt::test::LibraryTest;
@@ -50,6 +52,14 @@ protected:
     static QStringList filesIn(PTCollection* set)
     {
         return QDir(set->formattedDirectory()).entryList(QDir::Files, QDir::Name);
+    }
+    // The copies, once the copy has handed them over.
+    QVector<PTItem*> cloneAndWait(const QVector<PTItem*>& items, PTCollection* target)
+    {
+        std::optional<QVector<PTItem*>> copies;
+        sets.cloneItems(items, target, [&](const QVector<PTItem*>& made) { copies = made; });
+        EXPECT_TRUE(pt::test::runMainQueueUntil([&] { return copies.has_value(); }));
+        return copies.value_or(QVector<PTItem*>());
     }
 };
 
@@ -238,7 +248,7 @@ TEST_F(CollectionControllerTest, AFailedCopyLosesNothing)
     EXPECT_EQ(contents(item->fileURL().toLocalFile()), contents(themeIcon()));
     EXPECT_EQ(missing->collection(), source);
 
-    EXPECT_TRUE(sets.cloneItems({item}, target).isEmpty());
+    EXPECT_TRUE(cloneAndWait({item}, target).isEmpty());
     EXPECT_TRUE(target->items().isEmpty());
 
     recorder.posted.clear();
@@ -259,7 +269,7 @@ TEST_F(CollectionControllerTest, AnItemWhoseFileIsMissingNeverTakesAnotherItemsF
     saveAndWait();
     ASSERT_TRUE(QFile::remove(broken->fileURL().toLocalFile()));
 
-    const auto copies = sets.cloneItems({broken, good}, target);
+    const auto copies = cloneAndWait({broken, good}, target);
     ASSERT_EQ(copies.size(), 1);
     EXPECT_EQ(copies.first()->newFileName(), QStringLiteral("next.svg"));
     EXPECT_EQ(contents(copies.first()->fileURL().toLocalFile()), contents(themeIcon("go-previous")));
@@ -377,7 +387,7 @@ TEST_F(CollectionControllerTest, CloneCopiesItemsAndFiles)
     item->setTagsString("arrow,right");
     PTItem* present = makeItem(target, "Next", "next.svg");
 
-    const auto copies = sets.cloneItems({item, present}, target);
+    const auto copies = cloneAndWait({item, present}, target);
     ASSERT_EQ(copies.size(), 1);
     PTItem* copy = copies.first();
     EXPECT_NE(copy, item);
@@ -390,7 +400,7 @@ TEST_F(CollectionControllerTest, CloneCopiesItemsAndFiles)
     EXPECT_EQ(contents(copy->fileURL().toLocalFile()), contents(themeIcon()));
     EXPECT_EQ(item->collection(), source);
     EXPECT_TRUE(QFileInfo::exists(item->fileURL().toLocalFile()));
-    EXPECT_TRUE(sets.cloneItems({present}, target).isEmpty());
+    EXPECT_TRUE(cloneAndWait({present}, target).isEmpty());
     saveAndWait();
 }
 
@@ -498,9 +508,13 @@ TEST_F(DeletionTest, DeletingASetRemovesItsItemsFilesAndFolderInBatches)
 
     confirmation->answer = {true, false};
     ASSERT_TRUE(sets.deleteCollection(doomed));
+    // From the answer on, before the removal itself starts, a quit waits for it.
+    EXPECT_TRUE(PTQuitHold::isHeld());
     ASSERT_EQ(shell->sheets.size(), 1u);
     auto* sheet = shell->sheets.front();
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return sheet->sessionEnded.load(); }));
+    ASSERT_TRUE(pt::test::drainMainQueue());
+    EXPECT_FALSE(PTQuitHold::isHeld());
     EXPECT_EQ(sheet->titles, (QStringList{"Removing Set...", "Set Removed"}));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(recorder.postedNames(), (QStringList{PTCollectionController::WillDeleteCollectionNotification,
