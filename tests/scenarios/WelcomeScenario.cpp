@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpSocket>
 
 #include <memory>
@@ -143,7 +144,13 @@ TEST_F(StarterSetScenario, TheStarterSetIsNoInterruptedImport)
     ASSERT_TRUE(waitFor([&tidied] { return tidied; }));
     EXPECT_GT(starterSet->release(), 0) << "no journal was held for the tidy to find";
     QCoreApplication::processEvents();
-    EXPECT_FALSE(modals.contains(PTInterruptedImports::AlertMessage)) << modals.join(u'|').toStdString();
+    // Of any count: a tidy that took the starter set's journal beside another would say "2 imports were interrupted.".
+    const QStringList around = PTInterruptedImports::AlertMessageForSeveral.split(QStringLiteral("%1"));
+    const QRegularExpression interrupted(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(around.first()) + QStringLiteral("\\d+") + QRegularExpression::escape(around.last())));
+    for (const QString& modal : std::as_const(modals))
+        EXPECT_FALSE(modal == PTInterruptedImports::AlertMessage || interrupted.match(modal).hasMatch())
+            << modals.join(u'|').toStdString();
     EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Starter"),
                                {QStringLiteral("Icon 0"), QStringLiteral("Icon 1"), QStringLiteral("Icon 2")}));
 }
