@@ -6,6 +6,7 @@
 #include "transfer/PTFileOpenURLDownloadHandlerOperation.h"
 #include "transfer/import/PTCorruptImagesSheetController.h"
 #include "transfer/import/PTFileOpenHandler.h"
+#include "transfer/import/PTImportLeftOut.h"
 #include "ui/PTMainWindow.h"
 #include "ui/controls/PTToolbarSegmentedControl.h"
 #include "ui/sheets/PTProgressSheetWindow.h"
@@ -208,18 +209,21 @@ void PTDownloadController::openDownloadedFile()
         return;
     const QUrl file = m_downloadedFile;
     const QString folder = m_downloader ? m_downloader->folder() : QString();
-    const QStringList links = m_downloader ? m_downloader->refusedLinks() : QStringList();
+    QVector<PTImporter2::Rejected> links;
+    if (m_downloader)
+        for (const QString& link : m_downloader->refusedLinks())
+            links.append({link, LinkLeftOutReason});
     m_sheet->endSession();
     tearDown();
+    // The links the archive held were never unpacked: an import of the files counts and lists them with those it
+    // could not take.
+    PTImportLeftOut::note(folder, links);
     // The download's folder goes once what opened it has ended (an import has copied the icons into the library);
-    // a library opened from it has left it by then, and stays should it not have. The links the archive held were
-    // never unpacked: they are listed then, as an import lists the files it could not take.
-    const auto removeFolder = [folder, links] {
-        if (!links.isEmpty()) {
-            QVector<PTImporter2::Rejected> rejected;
-            for (const QString& link : links)
-                rejected.append({link, LinkLeftOutReason});
-            PTCorruptImagesSheetController issues(rejected);
+    // a library opened from it has left it by then, and stays should it not have. Links no import took are listed
+    // then on their own.
+    const auto removeFolder = [folder] {
+        if (const QVector<PTImporter2::Rejected> left = PTImportLeftOut::take({folder}); !left.isEmpty()) {
+            PTCorruptImagesSheetController issues(left);
             issues.presentSheetFromWindow(PTMainWindow());
         }
         PTURLDownloader::removeFolder(folder, PTLibraryController::location());

@@ -9,6 +9,7 @@
 #include "library/entities/PTItem.h"
 #include "platform/store/StoreError.h"
 #include "svg/PTSVG.h"
+#include "transfer/import/PTImportLeftOut.h"
 
 #include <QDir>
 #include <QFile>
@@ -567,20 +568,42 @@ TEST_F(Importer, NoticeAndLookupBySource)
     EXPECT_EQ(result.items.first()->collection(), set);
     result = importAndWait(set, {sourcePath("nothing-here.svg")}, 0x143DC);
     EXPECT_TRUE(result.items.isEmpty());
-    EXPECT_EQ(shell->notices, (QStringList{"Icons Imported | 1 icons have successfully been imported.",
+    EXPECT_EQ(shell->notices, (QStringList{"Icons Imported | 1 icon has successfully been imported.",
                                            "Nothing Imported | None of the files could be imported."}));
     EXPECT_FALSE(shell->noticeActions.last()) << "a notice that names nothing has nothing for a click to show";
-    // Files left out are counted beside the icons that came in: the notice never reads as the whole import.
-    for (const int bad : {1, 2}) {
-        QStringList paths{source(QStringLiteral("fine-%1.svg").arg(bad))};
-        for (int i = 0; i < bad; ++i)
-            paths << source(QStringLiteral("text-%1-%2.png").arg(bad).arg(i), "this is no image");
-        result = importAndWait(set, paths, 0x143DC);
-        EXPECT_EQ(result.rejected.size(), bad);
-        EXPECT_EQ(shell->notices.last(), bad == 1 ? "Icons Imported | 1 icons have successfully been imported. 1 file "
-                                                    "could not be imported."
-                                                  : "Icons Imported | 1 icons have successfully been imported. 2 files "
-                                                    "could not be imported.");
+    // Files left out are counted beside the icons that came in: the notice never reads as the whole import. So are
+    // the files that never reached a folder given (an unpacked archive's links), which are listed with the others.
+    const struct {
+        const char* name;
+        int icons;
+        int bad;
+        int linksLeftOut;
+        QString notice;
+    } cases[] = {
+        {"one left out", 1, 1, 0, "1 icon has successfully been imported. 1 file could not be imported."},
+        {"two left out", 1, 2, 0, "1 icon has successfully been imported. 2 files could not be imported."},
+        {"links of the folder", 1, 0, 3, "1 icon has successfully been imported. 3 files could not be imported."},
+        {"links and a bad file", 2, 1, 1, "2 icons have successfully been imported. 2 files could not be imported."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = sourcePath(QString::fromLatin1(c.name));
+        for (int i = 0; i < c.icons; ++i)
+            source(QStringLiteral("%1/fine-%2.svg").arg(c.name).arg(i));
+        for (int i = 0; i < c.bad; ++i)
+            source(QStringLiteral("%1/text-%2.png").arg(c.name).arg(i), "this is no image");
+        QVector<PTImporter2::Rejected> links;
+        for (int i = 0; i < c.linksLeftOut; ++i)
+            links.append({QStringLiteral("%1/link-%2.svg").arg(folder).arg(i), QStringLiteral("a link")});
+        PTImportLeftOut::note(folder, links);
+        // Noted for another folder: not this import's.
+        PTImportLeftOut::note(sourcePath("elsewhere"), {{sourcePath("elsewhere/link.svg"), QStringLiteral("a link")}});
+        result = importAndWait(set, {folder}, 0x143DC);
+        EXPECT_EQ(result.items.size(), c.icons);
+        EXPECT_EQ(result.rejected.size(), c.bad + c.linksLeftOut);
+        EXPECT_EQ(shell->notices.last(), QStringLiteral("Icons Imported | ") + c.notice);
+        EXPECT_EQ(PTImportLeftOut::take({sourcePath("elsewhere")}).size(), 1);
+        EXPECT_TRUE(PTImportLeftOut::take({folder}).isEmpty()) << "the import left the links it listed noted";
     }
 }
 
@@ -636,7 +659,7 @@ TEST_F(Importer, SwitchedOffTypesAreNamedWhenNothingElseCame)
     source("off/go.svg");
     result = importAndWait(set, {sourcePath("off")}, 0x143DC);
     EXPECT_EQ(result.items.size(), 1);
-    EXPECT_EQ(shell->notices.last(), "Icons Imported | 1 icons have successfully been imported.");
+    EXPECT_EQ(shell->notices.last(), "Icons Imported | 1 icon has successfully been imported.");
 }
 
 // An import into a set whose disk is full lists every file as not imported because the disk is full (a font's

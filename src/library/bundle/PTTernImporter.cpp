@@ -299,17 +299,21 @@ void PTTernImporter::readMeta()
 {
     if (!coordinator_)
         return handleErrorWithCode(Corrupt);
+    const QHash<QString, qint64> icons = iconFileSizes();
+    const qint64 limit = metaSizeLimit(icons.size());
     // The bundle's own file, never a link to one elsewhere: a bundle from outside is untrusted.
     const pt::Result<QByteArray> read =
-        regularFile::read(QDir(path_).filePath(PTTernExporter::MetaFile), MaxMetaSize, regularFile::Links::Refuse);
+        regularFile::read(QDir(path_).filePath(PTTernExporter::MetaFile), limit, regularFile::Links::Refuse);
     if (!read || read->isEmpty())
         return handleErrorWithCode(Corrupt);
     const QByteArray& data = *read;
     if (!dataAdditions::isGzippedData(data))
         return handleErrorWithCode(UnsupportedVersion);
-    const pt::Result<QByteArray> json = dataAdditions::gunzippedData(data, MaxMetaSize);
-    if (!json)
+    const pt::Result<QByteArray> json = dataAdditions::gunzippedData(data, limit);
+    if (!json) {
+        qCWarning(lcLibrary).noquote() << "bundle: META not read:" << json.error().toString();
         return handleErrorWithCode(Corrupt);
+    }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(*json, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
@@ -320,7 +324,7 @@ void PTTernImporter::readMeta()
             return handleErrorWithCode(Corrupt);
     }
     keepRecordsWithinCaps(meta);
-    const qint64 planned = plannedCopyBytes();
+    const qint64 planned = plannedCopyBytes(icons);
     if (planned < 0)
         return handleErrorWithCode(Corrupt);
     copyBudget_ = planned;
@@ -398,17 +402,27 @@ void PTTernImporter::keepRecordsWithinCaps(const QJsonObject& meta)
         qCWarning(lcLibrary) << "bundle:" << skipped << "records with fields over the size caps skipped";
 }
 
-qint64 PTTernImporter::plannedCopyBytes() const
+qint64 PTTernImporter::metaSizeLimit(qint64 iconFiles)
+{
+    return std::min(MaxMetaSize, MetaBytesBesideIcons + std::min(iconFiles, MaxMetaSize / MetaBytesPerIcon) * MetaBytesPerIcon);
+}
+
+QHash<QString, qint64> PTTernImporter::iconFileSizes() const
 {
     const QString icons = QDir(path_).filePath(PTTernExporter::IconsFolder);
-    if (QFileInfo(icons).isSymLink())
-        return 0; // nothing is copied from a linked folder
     QHash<QString, qint64> sizes;
-    qint64 held = 0;
-    for (const QFileInfo& info : QDir(icons).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+    if (QFileInfo(icons).isSymLink())
+        return sizes;
+    for (const QFileInfo& info : QDir(icons).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         sizes.insert(info.fileName(), info.size());
-        held = saturatingAdd(held, info.size());
-    }
+    return sizes;
+}
+
+qint64 PTTernImporter::plannedCopyBytes(const QHash<QString, qint64>& sizes) const
+{
+    qint64 held = 0;
+    for (const qint64 size : sizes)
+        held = saturatingAdd(held, size);
     const QStorageInfo storage(libraryPath_);
     const qint64 free = storage.isValid() ? storage.bytesAvailable() : std::numeric_limits<qint64>::max();
     const qint64 limit = std::min(saturatingAdd(held, SharedFileAllowance), free);

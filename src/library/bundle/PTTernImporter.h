@@ -40,8 +40,15 @@ public:
     static constexpr int MaxConcurrentOperationCount = 10;
     // Item records are read in batches of about this size, side by side.
     static constexpr int BatchSize = 100;
-    // The inflated META is refused beyond this size.
+    // What a META may hold, read and inflated: its groups, sets and licences within a fixed room, and a record of
+    // at most MetaBytesPerIcon for each file of the "icons" folder. A real item's record takes about 500 bytes (the
+    // 83,385 icons of the Papirus theme, in 63 sets, write a META of 41 MB), so a bundle's META never comes near it;
+    // one that swells past it is corrupt, and is refused once that much has been inflated, whatever it would swell
+    // to. Never more than MaxMetaSize.
+    static constexpr qint64 MetaBytesBesideIcons = qint64(16) << 20;
+    static constexpr qint64 MetaBytesPerIcon = 4096;
     static constexpr qint64 MaxMetaSize = qint64(512) << 20;
+    static qint64 metaSizeLimit(qint64 iconFiles);
     // Longest field the library can use, in UTF-8 bytes: names, file names and references, and free text
     // (descriptions, tags, licence texts and URLs). A record with a longer field is skipped.
     static constexpr qint64 MaxNameBytes = 255;
@@ -82,8 +89,11 @@ private:
     void readMeta();
     // Keeps the records of each section whose fields fit the caps; counts the others.
     void keepRecordsWithinCaps(const QJsonObject& meta);
-    // The bytes the item records would copy; -1 when that is more than the bundle holds or the disk has free.
-    qint64 plannedCopyBytes() const;
+    // The sizes of the files of the "icons" folder, by name; none for a linked folder, from which nothing is copied.
+    QHash<QString, qint64> iconFileSizes() const;
+    // The bytes the item records would copy from the files of those sizes; -1 when that is more than the bundle
+    // holds or the disk has free.
+    qint64 plannedCopyBytes(const QHash<QString, qint64>& sizes) const;
     bool chargeCopy(qint64 bytes);
     void reject(const QString& path, const QString& reason);
     // Removes what an import that broke off made: its sets' folders and every object it made.

@@ -25,6 +25,7 @@
 #include "svg/parse/PTSVGParser.h"
 #include "transfer/import/PTImportExpansion.h"
 #include "transfer/import/PTImportFolderListing.h"
+#include "transfer/import/PTImportLeftOut.h"
 #include "transfer/import/PTImporterSerialQueue.h"
 
 #include <QDeadlineTimer>
@@ -48,6 +49,8 @@ using pt::store::ObjectID;
 
 namespace {
 
+// The success notice for a single icon.
+const QString NoticeOneMessage = QStringLiteral("1 icon has successfully been imported.");
 const QString NotAnImage = QStringLiteral("not an image");
 const QString SetRemoved = QStringLiteral("its set was removed during the import");
 const QString LeadsOutside = QStringLiteral("link leads outside the imported folders");
@@ -271,6 +274,8 @@ void PTImporter2::begin()
     if (temporaryTarget_ && !target_.isNull())
         journal_->recordTemporaryContainer(target_);
     hold_.emplace();
+    // Files that never reached the folders given (an archive's links) are listed and counted with those left out.
+    rejected_ += PTImportLeftOut::take(initialPaths_);
     auto self = shared_from_this();
     PTSaveManagedObjectContextWithCompletion([self](const pt::Error& saved) {
         self->noteStoreFailure(saved);
@@ -870,7 +875,8 @@ void PTImporter2::postNotice(PTLibraryShell& shell) const
                              diskFullReason() + u' ' + (count == 1 ? StoppedOneMessage : StoppedMessage.arg(count)),
                              [sets] { selectSets(sets); });
         else
-            shell.postNotice(NoticeTitle, NoticeMessage.arg(count) + skippedText(), [sets] { selectSets(sets); });
+            shell.postNotice(NoticeTitle, (count == 1 ? NoticeOneMessage : NoticeMessage.arg(count)) + skippedText(),
+                             [sets] { selectSets(sets); });
         return;
     }
     // An import that made nothing says so, and why: a full disk, or the user's own switches.

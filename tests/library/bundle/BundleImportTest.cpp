@@ -45,6 +45,25 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The process's peak resident size in KiB, which writing "5" to clear_refs restarts from the resident size; -1 when
+// it cannot be read.
+qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+bool restartPeakResidentSize()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 // A small gzip stream that inflates to `size` zero bytes.
 QByteArray gzipBomb(qint64 size)
 {
@@ -208,11 +227,23 @@ TEST_F(BundleTest, BrokenMetaIsRefusedWithItsCode)
                            "Corrupt Tern | It appears the Tern file you are trying to import is corrupt."}));
 }
 
-TEST_F(BundleTest, GzipBombIsCorrupt)
+// A bundle of three icons whose META (1 MB) inflates to 1 GB is corrupt, and is found so within what the META of
+// three icons may hold: the peak of the process grows by little more than that, not by the half gigabyte a META
+// may hold at most.
+TEST_F(BundleTest, AMetaSwellingPastWhatItsIconsNeedIsCorruptBeforeItCostsMemory)
 {
-    const Imported imported = importAndWait(writeBundle("bomb", gzipBomb(qint64(600) << 20)));
+    const QString bundle = writeBundle("bomb", gzipBomb(qint64(1) << 30));
+    for (int i = 0; i < 3; ++i) {
+        QFile icon(QDir(bundle).filePath(QStringLiteral("icons/%1.svg").arg(i)));
+        ASSERT_TRUE(icon.open(QIODevice::WriteOnly) && icon.write("<svg/>") == 6);
+    }
+    ASSERT_TRUE(restartPeakResidentSize());
+    const qint64 before = peakResidentKiB();
+    const Imported imported = importAndWait(bundle);
+    const qint64 grown = (peakResidentKiB() - before) << 10;
     ASSERT_EQ(imported.errors.size(), 1);
-    EXPECT_EQ(imported.errors[0].code, 1);
+    EXPECT_EQ(imported.errors[0].code, PTTernImporter::Corrupt);
+    EXPECT_LT(grown, PTTernImporter::metaSizeLimit(3) + (qint64(32) << 20));
 }
 
 TEST_F(BundleTest, FileNamesNeverLeaveTheIconsFolder)
