@@ -4,7 +4,8 @@
 // most CPU time it spent in one stall (max_stall_cpu_ms): a stall far longer than that is the main thread kept from
 // running (a busy machine, a fault waiting for the disk), not work it does. Each import also runs right after a
 // `cp -r` of its sources, untimed: on a shared disk whose speed drifts, the ratio of those pairs (counter cp_ratio)
-// is steadier than the ratio of the separate figures. Naming: 8,000 files of one name from as many folders into one
+// is steadier than the ratio of the separate figures; beside them the processor time of the import, all its
+// threads, and of that `cp -r` (import_cpu_s, cp_cpu_s, cpu_ratio). Naming: 8,000 files of one name from as many folders into one
 // set, and an ICO of 4,000 different pictures of one size expanded into its parts. Sprite sheets: 3,000 symbols
 // written inside the sheet's definitions beside one written at the top of the sheet, expanded into one icon each,
 // and split into their documents alone; the two sheets cost about the same. Sheets shaped to cost a symbol what the
@@ -40,6 +41,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -197,6 +199,16 @@ QString shapedSpriteSheet(bool nested)
     return path;
 }
 
+// The processor time, user and system, of this process's threads (RUSAGE_SELF) or of its children waited for
+// (RUSAGE_CHILDREN).
+qint64 cpuNs(int who)
+{
+    rusage usage{};
+    ::getrusage(who, &usage);
+    const auto ns = [](const timeval& time) { return qint64(time.tv_sec) * 1'000'000'000 + qint64(time.tv_usec) * 1000; };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
 // Drops the page cache so that the next reads come from the disk; false without the rights to (root only).
 bool dropCaches()
 {
@@ -214,6 +226,8 @@ void importShape(benchmark::State& state, const QString& folder, PTImportOptions
     double longestStallCpu = 0;
     qint64 importNs = 0;
     qint64 copyNs = 0;
+    qint64 importCpuNs = 0;
+    qint64 copyCpuNs = 0;
     if (cold && !dropCaches()) {
         state.SkipWithError("the page cache cannot be dropped (needs root)");
         return;
@@ -224,10 +238,12 @@ void importShape(benchmark::State& state, const QString& folder, PTImportOptions
             dropCaches();
         QElapsedTimer copyClock;
         copyClock.start();
+        const qint64 copyCpu = cpuNs(RUSAGE_CHILDREN);
         const QString copy = workFolder().filePath("cp-paired");
         if (QProcess::execute("cp", {"-r", folder, copy}) != 0)
             state.SkipWithError("cp failed");
         copyNs += copyClock.nsecsElapsed();
+        copyCpuNs += cpuNs(RUSAGE_CHILDREN) - copyCpu;
         openFreshLibrary(++libraries);
         pt::store::ObjectContext& context = *PTMainManagedObjectContext();
         pt::store::ManagedObject* target = nullptr;
@@ -246,6 +262,7 @@ void importShape(benchmark::State& state, const QString& folder, PTImportOptions
         state.ResumeTiming();
 
         MainThreadStalls stalls;
+        const qint64 importCpu = cpuNs(RUSAGE_SELF);
         bool done = false;
         auto importer = PTImporter2::create(target, {folder}, options);
         importer->setCompletionHandler([&](const PTImporter2::Result& result) {
@@ -257,6 +274,7 @@ void importShape(benchmark::State& state, const QString& folder, PTImportOptions
         importer->begin();
         waitUntilDone(done);
         importNs += stalls.elapsedNs();
+        importCpuNs += cpuNs(RUSAGE_SELF) - importCpu;
         longestStall = std::max(longestStall, stalls.longestMs());
         longestStallCpu = std::max(longestStallCpu, stalls.longestCpuMs());
         state.PauseTiming();
@@ -275,8 +293,12 @@ void importShape(benchmark::State& state, const QString& folder, PTImportOptions
     state.counters["max_stall_ms"] = longestStall;
     state.counters["max_stall_cpu_ms"] = longestStallCpu;
     state.counters["cp_ratio"] = copyNs > 0 ? double(importNs) / double(copyNs) : 0.0;
-    state.counters["import_s"] = double(importNs) / 1e9 / double(std::max<qint64>(state.iterations(), 1));
-    state.counters["cp_s"] = double(copyNs) / 1e9 / double(std::max<qint64>(state.iterations(), 1));
+    const double iterations = double(std::max<qint64>(state.iterations(), 1));
+    state.counters["import_s"] = double(importNs) / 1e9 / iterations;
+    state.counters["cp_s"] = double(copyNs) / 1e9 / iterations;
+    state.counters["import_cpu_s"] = double(importCpuNs) / 1e9 / iterations;
+    state.counters["cp_cpu_s"] = double(copyCpuNs) / 1e9 / iterations;
+    state.counters["cpu_ratio"] = copyCpuNs > 0 ? double(importCpuNs) / double(copyCpuNs) : 0.0;
 }
 
 void ImportFlatCopyWithCpR(benchmark::State& state)

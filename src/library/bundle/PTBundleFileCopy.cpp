@@ -107,7 +107,8 @@ void PTBundleFileCopy::copyIntoFolder(QVector<Copy>& copies, const QString& fold
             copy.fileName = failed(&copy.error, reserveErrors[i]);
             continue;
         }
-        int why = pt::fileContentCopy::copy(copy.source, outputs[i], copy.size);
+        int why = copy.data.isNull() ? pt::fileContentCopy::copy(copy.source, outputs[i], copy.size)
+                                     : pt::fileContentCopy::write(outputs[i], copy.data);
         // A write the file system has not taken yet can still fail at the close.
         if (::close(outputs[i]) != 0 && !why)
             why = errno;

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/DispatchQueue.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
@@ -25,12 +26,15 @@ public:
     // The source opened for reading, without blocking on a pipe put in its place, when it is a regular file: its
     // descriptor and *size; -1 otherwise, and then *error says why.
     static int openRegularFile(const QString& source, qint64* size, QString* error);
-    // A copy of a regular file of `size` bytes that the caller opened and checked, read from its offset on: a job
-    // that reads a file before copying it opens it once.
+    // A copy of a regular file of `size` bytes that the caller opened and checked, read from its offset on, or of
+    // the bytes the caller read of it: a job that reads a file before copying it opens it once.
     struct Copy {
         int source = -1;
         qint64 size = 0;
         QString name;
+        // The source's bytes when the caller read it whole to check it: written from here, and `source` is not
+        // read, so that the file is read once.
+        QByteArray data;
         // The name the copy got inside the folder; empty when it failed, and then `error` says why.
         QString fileName;
         QString error;

@@ -26,20 +26,27 @@ int readAndWrite(int input, int output, qint64 size)
             continue;
         if (got <= 0)
             return got < 0 ? errno : EIO;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t written = ::write(output, buffer.get() + done, size_t(got - done));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return written < 0 ? errno : EIO;
-            done += written;
-        }
+        if (const int failed = write(output, QByteArrayView(buffer.get(), got)))
+            return failed;
         left -= got;
     }
     return 0;
 }
 
 } // namespace
+
+int write(int output, QByteArrayView data)
+{
+    for (qsizetype done = 0; done < data.size();) {
+        const ssize_t written = ::write(output, data.data() + done, size_t(data.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : EIO;
+        done += written;
+    }
+    return 0;
+}
 
 int copy(int input, int output, qint64 size)
 {

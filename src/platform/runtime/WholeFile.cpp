@@ -1,5 +1,7 @@
 #include "platform/runtime/WholeFile.h"
 
+#include "platform/runtime/FileContentCopy.h"
+
 #include <QFile>
 #include <QUuid>
 
@@ -20,20 +22,6 @@ Error failure(int errorNumber, const QString& path)
 }
 
 namespace {
-
-// 0, or the errno value of the write that failed; a write that makes no progress counts as an I/O error.
-int writeAll(int descriptor, const QByteArray& data)
-{
-    for (qsizetype done = 0; done < data.size();) {
-        const ssize_t written = ::write(descriptor, data.constData() + done, size_t(data.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? errno : EIO;
-        done += written;
-    }
-    return 0;
-}
 
 // As many links as the kernel follows in one path before it gives up.
 constexpr int MaximumLinks = 40;
@@ -98,7 +86,7 @@ Result<void> replaceIn(int folder, const QByteArray& name, const QByteArray& dat
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0666);
     if (descriptor < 0)
         return failure(errno, path);
-    int failed = writeAll(descriptor, data);
+    int failed = fileContentCopy::write(descriptor, data);
     if (!failed && exists) {
         // The group's bits go only with the old group: given to another group they would open the file to more
         // people. Where the bits cannot be set at all the file stays private.

@@ -3,7 +3,6 @@
 #include "svg/dom/PTSVGMarkupText.h"
 
 #include <QHash>
-#include <QString>
 
 #include <algorithm>
 
@@ -12,7 +11,7 @@ namespace {
 using Text = PTSVGMarkupText;
 
 // The defaults an attribute-list declaration gives: every one but #REQUIRED and #IMPLIED is one literal.
-qsizetype defaultsIn(QStringView declaration)
+qsizetype defaultsIn(QByteArrayView declaration)
 {
     qsizetype count = 0;
     for (qsizetype i = 0; i < declaration.size();) {
@@ -20,20 +19,20 @@ qsizetype defaultsIn(QStringView declaration)
             ++count;
             i = Text::pastLiteral(declaration, i);
         } else {
-            const QStringView rest = declaration.sliced(i);
-            count += rest.startsWith(u"#REQUIRED") || rest.startsWith(u"#IMPLIED") ? 1 : 0;
+            const QByteArrayView rest = declaration.sliced(i);
+            count += rest.startsWith("#REQUIRED") || rest.startsWith("#IMPLIED") ? 1 : 0;
             ++i;
         }
     }
     return count;
 }
 
-bool isSpace(QChar c)
+bool isSpace(char c)
 {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-qsizetype skipSpace(QStringView text, qsizetype i)
+qsizetype skipSpace(QByteArrayView text, qsizetype i)
 {
     while (i < text.size() && isSpace(text[i]))
         ++i;
@@ -41,9 +40,9 @@ qsizetype skipSpace(QStringView text, qsizetype i)
 }
 
 // Where the name that starts at `from` ends: at a space, a quote, markup or a reference's delimiter.
-qsizetype nameEnd(QStringView text, qsizetype from)
+qsizetype nameEnd(QByteArrayView text, qsizetype from)
 {
-    static constexpr QStringView delimiters = u"\"'<>%&;[]";
+    static constexpr QByteArrayView delimiters = "\"'<>%&;[]";
     while (from < text.size() && !isSpace(text[from]) && !delimiters.contains(text[from]))
         ++from;
     return from;
@@ -51,31 +50,31 @@ qsizetype nameEnd(QStringView text, qsizetype from)
 
 // The attributes declared in `text` up to the end of its internal subset or prolog. With `entities`, parameter
 // entities declared on the way are noted with the count of their values, and each reference adds its entity's.
-qsizetype definitions(QStringView text, QHash<QString, qsizetype>* entities)
+qsizetype definitions(QByteArrayView text, QHash<QByteArray, qsizetype>* entities)
 {
     qsizetype count = 0;
     for (qsizetype i = 0; i < text.size();) {
-        const QStringView rest = text.sliced(i);
-        const QChar c = text[i];
-        if (rest.startsWith(u"<!--")) {
-            i = Text::past(text, i + 4, u"-->");
-        } else if (rest.startsWith(u"<?")) {
-            i = Text::past(text, i + 2, u"?>");
-        } else if (rest.startsWith(u"<!DOCTYPE")) {
+        const QByteArrayView rest = text.sliced(i);
+        const char c = text[i];
+        if (rest.startsWith("<!--")) {
+            i = Text::past(text, i + 4, "-->");
+        } else if (rest.startsWith("<?")) {
+            i = Text::past(text, i + 2, "?>");
+        } else if (rest.startsWith("<!DOCTYPE")) {
             i += 9;
-        } else if (rest.startsWith(u"<!")) {
+        } else if (rest.startsWith("<!")) {
             const qsizetype end = Text::markupEnd(text, i);
-            const QStringView declaration = text.sliced(i, end - i);
-            if (declaration.startsWith(u"<!ATTLIST")) {
+            const QByteArrayView declaration = text.sliced(i, end - i);
+            if (declaration.startsWith("<!ATTLIST")) {
                 count += defaultsIn(declaration);
-            } else if (declaration.startsWith(u"<!ENTITY") && entities) {
+            } else if (declaration.startsWith("<!ENTITY") && entities) {
                 // <!ENTITY % name "value">; one declared twice keeps its first value, as the reader does.
                 qsizetype at = skipSpace(declaration, 8);
-                if (at < declaration.size() && declaration[at] == u'%') {
+                if (at < declaration.size() && declaration[at] == '%') {
                     const qsizetype name = skipSpace(declaration, at + 1);
                     const qsizetype end = nameEnd(declaration, name);
                     at = skipSpace(declaration, end);
-                    const QString key = declaration.sliced(name, end - name).toString();
+                    const QByteArray key = declaration.sliced(name, end - name).toByteArray();
                     if (at < declaration.size() && Text::isQuote(declaration[at]) &&
                         !entities->contains(key)) {
                         const qsizetype valueEnd = Text::pastLiteral(declaration, at) - 1;
@@ -86,15 +85,15 @@ qsizetype definitions(QStringView text, QHash<QString, qsizetype>* entities)
                 }
             }
             i = end;
-        } else if (c == u'<' || c == u']') {
+        } else if (c == '<' || c == ']') {
             // The root element, or the end of the internal subset: no declaration follows.
             return count;
         } else if (Text::isQuote(c)) {
             i = Text::pastLiteral(text, i);
-        } else if (c == u'%' && entities) {
+        } else if (c == '%' && entities) {
             const qsizetype end = nameEnd(text, i + 1);
-            if (end < text.size() && text[end] == u';')
-                count += entities->value(text.sliced(i + 1, end - i - 1).toString());
+            if (end < text.size() && text[end] == ';')
+                count += entities->value(text.sliced(i + 1, end - i - 1).toByteArray());
             i = std::max(end, i + 1);
         } else {
             ++i;
@@ -105,8 +104,8 @@ qsizetype definitions(QStringView text, QHash<QString, qsizetype>* entities)
 
 } // namespace
 
-qsizetype PTSVGAttributeListDeclarations::definitionCount(QStringView document)
+qsizetype PTSVGAttributeListDeclarations::definitionCount(QByteArrayView document)
 {
-    QHash<QString, qsizetype> entities;
+    QHash<QByteArray, qsizetype> entities;
     return definitions(document, &entities);
 }

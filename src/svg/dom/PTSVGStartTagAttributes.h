@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QStringView>
+#include <QByteArrayView>
 
-// The attributes the start tags of a document write, read from its text before the XML reader sees it: the reader
-// compares each attribute of an element with every one before it, so one element of many attributes costs the
-// square of their number before the reader hands it over.
+// The attributes the start tags of a document write, read from its text (UTF-8) before the XML reader sees it: the
+// reader compares each attribute of an element with every one before it, so one element of many attributes costs
+// the square of their number before the reader hands it over.
 class PTSVGStartTagAttributes {
 public:
     // Entity values declared inside other entity values are looked into this many levels deep; past that a value's
@@ -14,5 +14,5 @@ public:
     // The most attributes one start tag writes, counting the start tags of the document and those of its entities'
     // values, which the reader reads wherever a reference is made. Comments, CDATA and processing instructions are
     // passed over. Never less than the reader will meet in one start tag.
-    static qsizetype mostAttributes(QStringView document);
+    static qsizetype mostAttributes(QByteArrayView document);
 };

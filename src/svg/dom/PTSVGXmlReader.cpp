@@ -12,13 +12,33 @@
 
 namespace {
 
+// Where an XML declaration is looked for its encoding: it takes a line; what follows is not looked at.
+constexpr qsizetype DeclarationWindow = 256;
+const QString IncorrectlyEncoded = QStringLiteral("incorrectly encoded content");
+
 // The encoding the XML declaration at the start names, if any: "ISO-8859-1" of <?xml ... encoding="ISO-8859-1"?>.
-QString declaredEncoding(const QByteArray& data)
+QString declaredEncoding(QByteArrayView data)
 {
     static const QRegularExpression declaration(
         QStringLiteral(R"(^<\?xml\s[^>]*?\bencoding\s*=\s*(["'])([A-Za-z][A-Za-z0-9._-]*)\1)"));
-    // A declaration takes a line; what follows is not looked at.
-    return declaration.match(QString::fromLatin1(data.first(std::min<qsizetype>(data.size(), 256)))).captured(2);
+    return declaration.match(QString::fromLatin1(data.first(std::min<qsizetype>(data.size(), DeclarationWindow))))
+        .captured(2);
+}
+
+// Whether the reader, given the bytes themselves, reads them as UTF-8, as the counts made before it do: no byte
+// order mark or pattern of another encoding, and an XML declaration, if any, that ends where declaredEncoding looks
+// and names none or UTF-8.
+bool readAsUtf8(const QByteArray& data, std::optional<QStringDecoder::Encoding> detected)
+{
+    if (detected && *detected != QStringDecoder::Utf8)
+        return false;
+    const QByteArrayView text = QByteArrayView(data).sliced(detected ? 3 : 0);
+    if (!text.startsWith("<?xml"))
+        return true;
+    if (text.first(std::min<qsizetype>(text.size(), DeclarationWindow)).indexOf("?>") < 0)
+        return false;
+    const QString name = declaredEncoding(text);
+    return name.isEmpty() || name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
 }
 
 bool fail(QString* errorMessage, const QString& message)
@@ -28,14 +48,29 @@ bool fail(QString* errorMessage, const QString& message)
     return false;
 }
 
+// A document as the counts and the reader read it: the counts read its text in UTF-8, the reader that text or, when
+// the bytes were in another encoding, their decoded text, so that the entity references counted are the ones the
+// reader meets, whatever the encoding.
+struct Source {
+    QByteArray utf8;
+    std::optional<QString> decoded;
+};
+
 // The text of the bytes: by their byte order mark or the UTF-16 or UTF-32 pattern of the first '<', else by the
-// encoding the XML declaration names, else as UTF-8. The reader is given this text rather than the bytes, so that
-// the entity references counted in it are the ones the reader meets, whatever the encoding.
-std::optional<QString> decoded(const QByteArray& data, QString* errorMessage)
+// encoding the XML declaration names, else as UTF-8. Bytes that are UTF-8 already are taken as they are.
+std::optional<Source> source(const QByteArray& data, QString* errorMessage)
 {
+    const auto detected = QStringDecoder::encodingForData(data, u'<');
+    if (readAsUtf8(data, detected)) {
+        if (!QByteArrayView(data).isValidUtf8()) {
+            fail(errorMessage, IncorrectlyEncoded);
+            return std::nullopt;
+        }
+        return Source{data, std::nullopt};
+    }
     QStringDecoder decoder;
-    if (const auto encoding = QStringDecoder::encodingForData(data, u'<')) {
-        decoder = QStringDecoder(*encoding);
+    if (detected) {
+        decoder = QStringDecoder(*detected);
     } else {
         const QString name = declaredEncoding(data);
         decoder = name.isEmpty() ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder(name.toLatin1().constData());
@@ -46,38 +81,38 @@ std::optional<QString> decoded(const QByteArray& data, QString* errorMessage)
     }
     QString text = decoder.decode(data);
     if (decoder.hasError()) {
-        fail(errorMessage, QStringLiteral("incorrectly encoded content"));
+        fail(errorMessage, IncorrectlyEncoded);
         return std::nullopt;
     }
-    return text;
+    return Source{text.toUtf8(), std::move(text)};
 }
 
 // How many entity references the text makes: '&name;' (but for the five predefined names, which stand for one
 // character and cannot be declared anew) and '%name;'. Those inside comments or CDATA count as well, which only
 // makes the bound tighter.
-qsizetype entityReferenceCount(QStringView text)
+qsizetype entityReferenceCount(QByteArrayView text)
 {
-    static constexpr QStringView predefined[]{u"lt", u"gt", u"amp", u"apos", u"quot"};
+    static constexpr QByteArrayView predefined[]{"lt", "gt", "amp", "apos", "quot"};
     // The reader takes names that XML does not ("a@b", "~a", a no-break space inside): anything up to a character
     // the reader never takes in a name counts as one here, as counting a reference too many is harmless and one too
     // few is not. A '#' starts a character reference.
-    const auto isNameCharacter = [](char16_t c) {
-        return c != u';' && c != u'&' && c != u'%' && c != u'<' && c != u'>' && c != u'"' && c != u'\'' && c != u'=' &&
-               c != u' ' && c != u'\t' && c != u'\r' && c != u'\n';
+    const auto isNameCharacter = [](char c) {
+        return c != ';' && c != '&' && c != '%' && c != '<' && c != '>' && c != '"' && c != '\'' && c != '=' &&
+               c != ' ' && c != '\t' && c != '\r' && c != '\n';
     };
     qsizetype count = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c != u'&' && c != u'%')
+        const char c = text[i];
+        if (c != '&' && c != '%')
             continue;
         qsizetype end = i + 1;
-        if (end == text.size() || text[end] == u'#' || !isNameCharacter(text[end].unicode()))
+        if (end == text.size() || text[end] == '#' || !isNameCharacter(text[end]))
             continue;
-        while (end < text.size() && isNameCharacter(text[end].unicode()))
+        while (end < text.size() && isNameCharacter(text[end]))
             ++end;
-        const QStringView name = text.sliced(i + 1, end - i - 1);
-        if (end < text.size() && text[end] == u';' &&
-            (c == u'%' || std::find(std::begin(predefined), std::end(predefined), name) == std::end(predefined)))
+        const QByteArrayView name = text.sliced(i + 1, end - i - 1);
+        if (end < text.size() && text[end] == ';' &&
+            (c == '%' || std::find(std::begin(predefined), std::end(predefined), name) == std::end(predefined)))
             ++count;
         // A name ends at a delimiter: the next reference starts there at the earliest.
         i = end - 1;
@@ -153,17 +188,17 @@ PTSVGXmlNode* build(const QXmlStreamReader& reader, QXmlStreamReader::TokenType 
 
 // Reads the whole document within the limits, building its tree below `document` when one is given: a check
 // alone refuses exactly what a parse refuses, without the cost of the tree.
-bool read(const QString& text, PTSVGXmlNode* document, QString* errorMessage)
+bool read(const Source& source, PTSVGXmlNode* document, QString* errorMessage)
 {
-    if (PTSVGAttributeListDeclarations::definitionCount(text) > PTSVGXmlReader::MaximumAttributeDefinitions)
+    if (PTSVGAttributeListDeclarations::definitionCount(source.utf8) > PTSVGXmlReader::MaximumAttributeDefinitions)
         return fail(errorMessage, QStringLiteral("too many attributes declared"));
-    if (PTSVGStartTagAttributes::mostAttributes(text) > PTSVGXmlReader::MaximumAttributeCount)
+    if (PTSVGStartTagAttributes::mostAttributes(source.utf8) > PTSVGXmlReader::MaximumAttributeCount)
         return fail(errorMessage, QStringLiteral("an element with too many attributes"));
-    QXmlStreamReader reader(text);
+    QXmlStreamReader reader = source.decoded ? QXmlStreamReader(*source.decoded) : QXmlStreamReader(source.utf8);
     reader.setNamespaceProcessing(false);
     // The reader bounds what one reference adds, not how many there are: dividing the total between the
     // references the text makes bounds their sum, before anything is expanded.
-    const qsizetype references = std::max<qsizetype>(1, entityReferenceCount(text));
+    const qsizetype references = std::max<qsizetype>(1, entityReferenceCount(source.utf8));
     reader.setEntityExpansionLimit(int(std::min<qsizetype>(PTSVGXmlReader::EntityExpansionLimit,
                                                            PTSVGXmlReader::EntityExpansionTotalLimit / references)));
     PTSVGXmlNode* current = document;
@@ -197,22 +232,27 @@ bool read(const QString& text, PTSVGXmlNode* document, QString* errorMessage)
     return true;
 }
 
-} // namespace
-
-std::unique_ptr<PTSVGXmlNode> PTSVGXmlReader::parse(const QByteArray& data, QString* errorMessage)
-{
-    const std::optional<QString> text = decoded(data, errorMessage);
-    return text ? parse(*text, errorMessage) : nullptr;
-}
-
-std::unique_ptr<PTSVGXmlNode> PTSVGXmlReader::parse(const QString& text, QString* errorMessage)
+std::unique_ptr<PTSVGXmlNode> tree(const Source& text, QString* errorMessage)
 {
     auto document = std::make_unique<PTSVGXmlNode>(PTSVGXmlNode::Kind::Document);
     return read(text, document.get(), errorMessage) ? std::move(document) : nullptr;
 }
 
+} // namespace
+
+std::unique_ptr<PTSVGXmlNode> PTSVGXmlReader::parse(const QByteArray& data, QString* errorMessage)
+{
+    const std::optional<Source> text = source(data, errorMessage);
+    return text ? tree(*text, errorMessage) : nullptr;
+}
+
+std::unique_ptr<PTSVGXmlNode> PTSVGXmlReader::parse(const QString& text, QString* errorMessage)
+{
+    return tree(Source{text.toUtf8(), text}, errorMessage);
+}
+
 bool PTSVGXmlReader::isReadable(const QByteArray& data)
 {
-    const std::optional<QString> text = decoded(data, nullptr);
+    const std::optional<Source> text = source(data, nullptr);
     return text && read(*text, nullptr, nullptr);
 }

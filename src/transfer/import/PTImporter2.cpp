@@ -126,8 +126,9 @@ QString brokenLinkReason(const QString& path)
 }
 
 // The SVG engine reads no file past its size cap, nor one that is not XML: it would be an icon no view draws. A
-// document with nothing to draw (a sheet of symbols) is still one. Read from the start whatever the file's offset.
-std::optional<QString> svgInvalidReason(int file, qint64 size)
+// document with nothing to draw (a sheet of symbols) is still one. Read from the start whatever the file's offset;
+// the bytes read go into `read` when given.
+std::optional<QString> svgInvalidReason(int file, qint64 size, QByteArray* read)
 {
     if (size > PTSVGParser::MaximumFileSize)
         return QStringLiteral("too large for an SVG document (%1)")
@@ -145,7 +146,11 @@ std::optional<QString> svgInvalidReason(int file, qint64 size)
     }
     // The engine refuses a document only when its XML reader does: neither the shapes nor the tree need be built
     // to know.
-    return PTSVGXmlReader::isReadable(data) ? std::nullopt : std::optional<QString>(notSVG);
+    if (!PTSVGXmlReader::isReadable(data))
+        return notSVG;
+    if (read)
+        *read = std::move(data);
+    return std::nullopt;
 }
 
 QString unreadable(int errorNumber)
@@ -238,11 +243,12 @@ std::optional<QString> PTImporter2::invalidReason(const QString& path, PTImportF
     return reason;
 }
 
-std::optional<QString> PTImporter2::invalidReason(int file, qint64 size, const QString& path, PTImportFileType type)
+std::optional<QString> PTImporter2::invalidReason(int file, qint64 size, const QString& path, PTImportFileType type,
+                                                  QByteArray* read)
 {
     switch (type) {
     case PTImportFileType::SVG:
-        return svgInvalidReason(file, size);
+        return svgInvalidReason(file, size, read);
     case PTImportFileType::PDF:
         return pdfDocumentCheck::hasFirstPage(path) ? std::nullopt : std::optional<QString>(QStringLiteral("not a PDF document"));
     case PTImportFileType::PNG:
@@ -635,16 +641,17 @@ void PTImporter2::importItemAtPath(const Entry& file, ObjectContext& context, Ba
 void PTImporter2::queueCopy(Waiting file, const PTImportPathInfo& info, bool followLink, ObjectContext& context,
                             BatchCopies& batch)
 {
-    // Opened once: the file is checked, read and copied through the one descriptor.
-    const int source = openSource(file.path, followLink);
+    // Opened once: the file is checked, read and copied through the one descriptor, or from the bytes the check read.
+    int source = openSource(file.path, followLink);
     struct stat status {};
     std::optional<QString> reason;
+    QByteArray read;
     if (source < 0 || ::fstat(source, &status) != 0)
         reason = unreadable(errno);
     else if (!S_ISREG(status.st_mode))
         reason = QStringLiteral("not a regular file");
     else
-        reason = invalidReason(source, qint64(status.st_size), file.path, info.type);
+        reason = invalidReason(source, qint64(status.st_size), file.path, info.type, &read);
     if (reason) {
         if (source >= 0)
             ::close(source);
@@ -661,9 +668,14 @@ void PTImporter2::queueCopy(Waiting file, const PTImportPathInfo& info, bool fol
     file.item->setWidth(info.width);
     file.item->setHeight(info.height);
     file.item->setType(itemTypeForFileType(info.type));
-    batch.copies.append({source, qint64(status.st_size), copyName(name, file.path)});
+    if (!read.isNull()) {
+        ::close(source);
+        source = -1;
+    }
+    batch.heldBytes += read.size();
+    batch.copies.append({source, qint64(status.st_size), copyName(name, file.path), std::move(read)});
     batch.waiting.append(std::move(file));
-    if (batch.waiting.size() >= CopiesPerNamingTurn)
+    if (batch.waiting.size() >= CopiesPerNamingTurn || batch.heldBytes >= BytesHeldPerNamingTurn)
         copyWaiting(context, batch);
 }
 
@@ -682,7 +694,8 @@ void PTImporter2::copyWaiting(ObjectContext& context, BatchCopies& batch)
     for (qsizetype i = 0; i < batch.waiting.size(); ++i) {
         const Waiting& file = batch.waiting[i];
         const PTBundleFileCopy::Copy& copy = batch.copies[i];
-        ::close(copy.source);
+        if (copy.source >= 0)
+            ::close(copy.source);
         if (!copy.fileName.isEmpty() && PTImportOptionsContain(options_, PTImportOption::UseFileTags))
             PTTagController::applyTagsFromResourceValue(file.item, file.path);
         if (file.temporary)
@@ -705,6 +718,7 @@ void PTImporter2::copyWaiting(ObjectContext& context, BatchCopies& batch)
     }
     batch.waiting.clear();
     batch.copies.clear();
+    batch.heldBytes = 0;
 }
 
 void PTImporter2::finished()
@@ -734,7 +748,7 @@ void PTImporter2::settle()
             kept_.append(id);
     // The merges of the saves above were queued on the main thread first, so the result sees them.
     auto self = shared_from_this();
-    pt::DispatchQueue::main().async([self] { self->loadResultFrom(0); });
+    pt::DispatchQueue::main().async([self]() mutable { loadResultFrom(std::move(self), 0); });
 }
 
 void PTImporter2::dropItem(const ObjectID& id)
@@ -788,22 +802,24 @@ void PTImporter2::removeEmptyContainers(ObjectContext& context)
     }
 }
 
-void PTImporter2::loadResultFrom(qsizetype first)
+void PTImporter2::loadResultFrom(std::shared_ptr<PTImporter2> self, qsizetype first)
 {
     ObjectContext* context = PTHasManagedObjectContext() ? PTMainManagedObjectContext() : nullptr;
-    if (!context || first >= kept_.size()) {
-        complete();
+    if (!context || first >= self->kept_.size()) {
+        self->complete();
+        // The importer is let go of on a worker: freeing the paths and IDs of every file of a large import would
+        // hold the window for tens of milliseconds. What belongs to the main thread went in complete().
+        pt::DispatchQueue::global(pt::QueuePriority::Background).async([self = std::move(self)] {});
         return;
     }
     const QDeadlineTimer turn(ResultMillisecondsPerTurn);
     qsizetype next = first;
     do {
-        const QVector<ObjectID> ids = kept_.mid(next, ObjectsPerFetch);
+        const QVector<ObjectID> ids = self->kept_.mid(next, ObjectsPerFetch);
         next += ids.size();
-        takeResult(*context, ids);
-    } while (next < kept_.size() && !turn.hasExpired());
-    auto self = shared_from_this();
-    pt::DispatchQueue::main().async([self, next] { self->loadResultFrom(next); });
+        self->takeResult(*context, ids);
+    } while (next < self->kept_.size() && !turn.hasExpired());
+    pt::DispatchQueue::main().async([self = std::move(self), next]() mutable { loadResultFrom(std::move(self), next); });
 }
 
 void PTImporter2::takeResult(ObjectContext& context, const QVector<ObjectID>& ids)
@@ -849,6 +865,10 @@ void PTImporter2::complete()
         postNotice(*shell);
     if (completion_)
         completion_(result_);
+    // What the caller gave and took stays with the main thread, where the caller lets go of it.
+    completion_ = nullptr;
+    progress_ = nullptr;
+    result_.journal.reset();
     // A quit asked meanwhile goes on now, once what the import cost has been told.
     hold_.reset();
 }
@@ -866,9 +886,12 @@ void PTImporter2::postNotice(PTLibraryShell& shell) const
     if (!result_.items.isEmpty()) {
         // A click shows the sets the icons went into.
         QVector<ObjectID> sets;
+        QSet<ObjectID> seen;
         for (PTItem* item : result_.items)
-            if (PTCollection* set = item->collection(); set && !sets.contains(set->objectID()))
+            if (PTCollection* set = item->collection(); set && !seen.contains(set->objectID())) {
+                seen.insert(set->objectID());
                 sets.append(set->objectID());
+            }
         const qsizetype count = result_.items.size();
         if (diskFull_)
             shell.postNotice(StoppedTitle,

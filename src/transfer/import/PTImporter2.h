@@ -42,8 +42,10 @@ public:
     // Files of a folder beyond this count go into batches of their own, so a flat folder uses every worker.
     static constexpr int FilesPerBatch = 200;
     // Checked files whose names are chosen in one turn of the importers' naming queue: a turn per file would make
-    // the workers queue for it file by file. Each holds two descriptors until its bytes are copied.
+    // the workers queue for it file by file. Each holds two descriptors, or its bytes and one, until they are copied.
     static constexpr qsizetype CopiesPerNamingTurn = 32;
+    // The bytes of checked files a batch holds for their copies at most: large files are named and written sooner.
+    static constexpr qint64 BytesHeldPerNamingTurn = qint64(8) << 20;
     // Bitmaps with more pixels than this are refused before decoding.
     static constexpr qint64 MaxPixels = qint64(64) << 20;
     // New items checked for their set and saved together at the end, off the main thread: the main context
@@ -124,8 +126,10 @@ public:
     // Why the file is no icon of its type; nothing when it is one.
     static std::optional<QString> invalidReason(const QString& path, PTImportFileType type);
     static bool isFileValid(const QString& path, PTImportFileType type) { return !invalidReason(path, type); }
-    // The same for the file open as `file`, of `size` bytes; the file's offset stays where it was.
-    static std::optional<QString> invalidReason(int file, qint64 size, const QString& path, PTImportFileType type);
+    // The same for the file open as `file`, of `size` bytes; the file's offset stays where it was. When the check
+    // read the file whole (an SVG document) and took it, `read` (when given) gets its bytes.
+    static std::optional<QString> invalidReason(int file, qint64 size, const QString& path, PTImportFileType type,
+                                                QByteArray* read = nullptr);
 
 private:
     struct Batch {
@@ -168,6 +172,8 @@ private:
         QSet<QString> journaled;
         QVector<Waiting> waiting;
         QVector<PTBundleFileCopy::Copy> copies;
+        // The bytes of the copies' sources read by their checks.
+        qint64 heldBytes = 0;
         QVector<Made> made;
     };
 
@@ -222,8 +228,8 @@ private:
     void dropItemsWithoutSet(pt::store::ObjectContext& context);
     void removeEmptyContainers(pt::store::ObjectContext& context);
     // Loads the kept objects from `first` on into the main context, a turn of its queue at a time, then ends the
-    // import.
-    void loadResultFrom(qsizetype first);
+    // import and lets go of the importer on a worker.
+    static void loadResultFrom(std::shared_ptr<PTImporter2> self, qsizetype first);
     // Loads the objects of the IDs and adds them to the result; an item whose set the main context removed is
     // dropped.
     void takeResult(pt::store::ObjectContext& context, const QVector<pt::store::ObjectID>& ids);

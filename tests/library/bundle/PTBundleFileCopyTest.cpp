@@ -209,3 +209,21 @@ TEST(BundleFileCopy, ABatchIsNamedInOneTurnOfTheNamingQueue)
     EXPECT_EQ(made, (QStringList{"arrow.1.svg", "arrow.2.svg", "arrow.3.svg", "arrow.4.svg"}));
     EXPECT_EQ(read(folder.filePath("arrow.svg")), "old");
 }
+
+// A copy of the bytes a caller read of its source to check them writes those bytes and reads nothing more of the
+// source: what was checked is what the folder gets, whatever the file holds by then.
+TEST(BundleFileCopy, BytesReadAlreadyAreWrittenAsTheyAre)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath("source.svg");
+    write(source, "<svg/>");
+    QVector<PTBundleFileCopy::Copy> copies = copiesOf(source, 2);
+    write(source, "<svg><script/></svg>");
+    copies[0].data = "<svg/>";
+    PTBundleFileCopy::copyIntoFolder(copies, folder.path());
+    EXPECT_EQ(::lseek(copies[0].source, 0, SEEK_CUR), 0);
+    closeSources(copies);
+    EXPECT_EQ(read(folder.filePath(copies[0].fileName)), "<svg/>");
+    // A copy through the descriptor takes what the file holds when it is made.
+    EXPECT_EQ(read(folder.filePath(copies[1].fileName)), "<svg><");
+}
