@@ -54,9 +54,17 @@ std::shared_ptr<PTAppDelegate> installDelegate(PTAppDelegate::QuitPath quitPath)
 
 bool finishLaunching(PTAppDelegate& delegate, bool offerSwitch, bool showWhatsNew, bool showWelcome)
 {
-    if (!delegate.applicationDidFinishLaunching(offerSwitch, showWhatsNew, showWelcome))
+    // What is opened from outside while the launch asks for a library waits for the main window; a launch that
+    // restarts (on another library) hands it to the relaunch.
+    PTOpenedItemsCoalescer& opened = delegate.openedItems();
+    opened.hold();
+    if (!delegate.applicationDidFinishLaunching(offerSwitch, showWhatsNew, showWelcome)) {
+        delegate.sayUnopenedItems();
         return false;
+    }
     TransferSetUp::applicationDidFinishLaunching();
+    if (delegate.applicationController())
+        opened.release();
     return true;
 }
 

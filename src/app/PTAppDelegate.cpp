@@ -20,6 +20,7 @@
 #include "app/PTWorkspaceController.h"
 #include "app/issues/IssueReporter.h"
 #include "app/welcome/PTWelcomeWindows.h"
+#include "foundation/QuotedInput.h"
 #include "library/PTLibraryController.h"
 #include "library/controllers/PTAppDataController.h"
 #include "library/entities/PTItem.h"
@@ -45,6 +46,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -133,8 +135,10 @@ PTAppDelegate::QuitPath PTAppDelegate::defaultQuitPath()
             qCWarning(lcApp) << "The final save could not start";
     };
     path.askAfterFailedSave = askAfterFailedSave;
-    path.startRelaunch = [] { return PTRelaunchTool::start(QCoreApplication::applicationFilePath(),
-                                                           QCoreApplication::applicationPid()); };
+    path.startRelaunch = [](const QStringList& arguments) {
+        return PTRelaunchTool::start(QCoreApplication::applicationFilePath(), QCoreApplication::applicationPid(),
+                                     arguments);
+    };
     path.askForManualRestart = [] {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Pictern"),
                         QCoreApplication::translate("PTAppDelegate", "Please start Pictern again."),
@@ -419,7 +423,10 @@ void PTAppDelegate::exitNow()
     setQuitState(QuitState::Exiting);
     ++exits_;
     // The tool waits for this process to end, so it may start now that nothing can stop the exit.
-    if (restartPending_ && !quitPath_.startRelaunch())
+    QStringList unopened;
+    for (const QUrl& url : openedItems_->held())
+        unopened << url.toString(QUrl::FullyEncoded);
+    if (restartPending_ && !quitPath_.startRelaunch(unopened))
         quitPath_.askForManualRestart();
     quitPath_.exit(0);
     if (quitPath_.processOutlivesExit) {
@@ -508,6 +515,23 @@ void PTAppDelegate::presentAlert(const QString& message, const QString& informat
     pt::ModalRunner::run(&box, Qt::ApplicationModal);
     if (quitTyped)
         QTimer::singleShot(0, this, [this] { terminate(); });
+}
+
+void PTAppDelegate::sayUnopenedItems()
+{
+    QStringList names;
+    for (const QUrl& url : openedItems_->held())
+        names << QStringLiteral("“%1”").arg(quotedInput::shortened(
+                     url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : url.toDisplayString()));
+    if (names.isEmpty())
+        return;
+    const QString message = names.size() == 1
+                                ? QCoreApplication::translate("PTAppDelegate", "Pictern did not open %1.").arg(names.first())
+                                : QCoreApplication::translate("PTAppDelegate", "Pictern did not open %1 items.")
+                                      .arg(names.size());
+    presentAlert(message, QCoreApplication::translate("PTAppDelegate", "It quits without a Library to open them in. "
+                                                                       "Open %1 again once Pictern has a Library.")
+                              .arg(names.join(QStringLiteral(", "))));
 }
 
 void PTAppDelegate::saveAction()

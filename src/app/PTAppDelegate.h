@@ -45,8 +45,9 @@ public:
         // The final save; the completion gets a null error on success.
         std::function<void(std::function<void(const pt::Error& error)> completion)> save;
         std::function<SaveFailureAnswer(const pt::Error& error)> askAfterFailedSave;
-        // Starts the relaunch tool for this process; false when it could not start.
-        std::function<bool()> startRelaunch;
+        // Starts the relaunch tool for this process, which hands the relaunched one the arguments (what was opened
+        // from outside and not yet opened here); false when it could not start.
+        std::function<bool(const QStringList& arguments)> startRelaunch;
         // Tells the user to start the application again by hand.
         std::function<void()> askForManualRestart;
         std::function<void(int code)> exit;
@@ -71,6 +72,9 @@ public:
     // seams keep the delegate longer).
     void tearDown();
     PTOpenedItemsCoalescer& openedItems() { return *openedItems_; }
+    // The launch ends without a library: what was opened from outside meanwhile is named in an alert, so that it is
+    // not dropped without a word.
+    void sayUnopenedItems();
     // Files opened from outside, by path; a burst reaches the file-open handler together.
     void openFiles(const QStringList& paths);
     // The main window and the toolbar's search field; null until the launch has built them.

@@ -72,8 +72,31 @@ void PTOpenedItemsCoalescer::handleFileToOpen()
         deliver(batch);
 }
 
+void PTOpenedItemsCoalescer::hold()
+{
+    holding_ = true;
+}
+
+void PTOpenedItemsCoalescer::release()
+{
+    holding_ = false;
+    QList<QUrl> batch;
+    batch.swap(held_);
+    if (!batch.isEmpty())
+        deliver(batch);
+}
+
+QList<QUrl> PTOpenedItemsCoalescer::held() const
+{
+    return held_ + files_;
+}
+
 void PTOpenedItemsCoalescer::deliver(const QList<QUrl>& urls)
 {
+    if (holding_) {
+        held_ += urls;
+        return;
+    }
     if (handler_)
         handler_(urls);
     else

@@ -28,6 +28,12 @@ public:
     const QList<QUrl>& filesToOpen() const { return files_; }
     // Hands the burst under way over now instead of after the wait.
     void handleFileToOpen();
+    // While held (the launch has no library to open them in yet), the batches are kept rather than handed over;
+    // release() hands over what was kept, in one batch.
+    void hold();
+    void release();
+    // What a hold kept, then the burst under way: what a launch that ends without a main window leaves unopened.
+    QList<QUrl> held() const;
 
 private:
     void deliver(const QList<QUrl>& urls);
@@ -37,4 +43,6 @@ private:
     // The files of files_, so that each new one is checked against a burst of any size at once.
     QSet<QUrl> seen_;
     QTimer timer_;
+    bool holding_ = false;
+    QList<QUrl> held_;
 };

@@ -19,12 +19,12 @@ QString PTRelaunchTool::path()
     return {};
 }
 
-bool PTRelaunchTool::start(const QString& application, qint64 pid)
+bool PTRelaunchTool::start(const QString& application, qint64 pid, const QStringList& arguments)
 {
     const QString tool = path();
     if (tool.isEmpty()) {
         qCWarning(lcApp) << "The relaunch tool is missing";
         return false;
     }
-    return QProcess::startDetached(tool, {application, QString::number(pid)});
+    return QProcess::startDetached(tool, QStringList{application, QString::number(pid)} + arguments);
 }

@@ -1,8 +1,11 @@
 #include "AppTestLibrary.h"
 #include "TestSupport.h"
 
+#include "app/AppStartUp.h"
 #include "app/PTAppController.h"
 #include "app/PTAppDelegate.h"
+#include "app/PTLibraryOpenFailure.h"
+#include "app/PTOpenedItemsCoalescer.h"
 #include "app/PTLibraryLock.h"
 #include "app/PTSplashOnboardingController.h"
 #include "app/PTWindow.h"
@@ -12,7 +15,9 @@
 #include "platform/ui/ModalRunner.h"
 #include "ui/PTMainWindow.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +90,41 @@ TEST(LaunchTest, AnErrorAlertGivesItsReason)
     EXPECT_EQ(shown[0], QStringLiteral("The Library is read-only"));
     EXPECT_TRUE(shown[1].contains(QStringLiteral("“/media/stick/Icons.ptlibrary”"))) << shown[1].toStdString();
     EXPECT_TRUE(shown[1].contains(QStringLiteral("Preferences > Library"))) << shown[1].toStdString();
+}
+
+// The library the settings name is gone, and an icon is opened from outside while the launch asks where it is: the
+// user who quits there is told the icon was not opened, by name.
+TEST(LaunchTest, QuittingWhereTheLibraryIsMissingNamesWhatWasOpenedMeanwhile)
+{
+    const QString kept = AppTestLibrary::shared().path();
+    QTemporaryDir folder;
+    pt::Defaults::standard().set(PTLibraryController::PathKey, folder.filePath(QStringLiteral("Gone.ptlibrary")));
+    PTLibraryController::setCurrentLibrary(nullptr);
+    PTAppDelegate::QuitPath path = PTAppDelegate::defaultQuitPath();
+    path.exit = [](int) {};
+    PTAppDelegate delegate(path);
+    QStringList shown;
+    pt::ModalRunner::setHook([&shown, &delegate](QWidget* window) {
+        auto* alert = qobject_cast<QMessageBox*>(window);
+        shown << (alert ? alert->text() + QStringLiteral(" | ") + alert->informativeText() : window->accessibleName());
+        if (shown.size() > 1 || !alert) {
+            window->close();
+            return;
+        }
+        delegate.openedItems().open({QUrl::fromLocalFile(QStringLiteral("/icons/star.svg"))});
+        EXPECT_TRUE(pt::test::runMainQueuePast(PTOpenedItemsCoalescer::DelayMs));
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == QLatin1String("Quit"))
+                button->click();
+    });
+    const bool launched = AppStartUp::finishLaunching(delegate, false, false, false);
+    pt::ModalRunner::setHook({});
+    pt::Defaults::standard().set(PTLibraryController::PathKey, kept);
+    PTLibraryController::setCurrentLibrary(PTLibraryController::initWithLibraryPath(kept));
+    EXPECT_FALSE(launched);
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown[0].startsWith(PTLibraryOpenFailure::MissingMessage)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("“star.svg”"))) << shown[1].toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/PTAppDelegate.h"
 #include "app/PTMenuItemsController.h"
 #include "app/PTNoticeController.h"
+#include "app/PTOpenedItemsCoalescer.h"
 #include "app/preferences/PTPreferencesController.h"
 #include "app/welcome/PTSplashWhatsNewController.h"
 #include "library/PTLibraryController.h"
@@ -55,8 +56,8 @@ protected:
             answers.pop_front();
             return answer;
         };
-        path.startRelaunch = [this] {
-            events << QStringLiteral("relaunch");
+        path.startRelaunch = [this](const QStringList& arguments) {
+            events << (QStringList{QStringLiteral("relaunch")} + arguments).join(u' ');
             return relaunchAvailable;
         };
         path.askForManualRestart = [this] { events << QStringLiteral("ask to restart"); };
@@ -361,6 +362,22 @@ TEST_F(QuitTest, RestartStartsTheToolOnlyOnceTheExitIsCertain)
     delegate->restartApplication();
     completeSave(true);
     EXPECT_EQ(events, (QStringList{QStringLiteral("relaunch"), QStringLiteral("ask to restart"), QStringLiteral("exit 0")}));
+}
+
+// What was opened from outside and not opened yet (kept while the launch asked for a library, or in the burst under
+// way) is handed to the relaunch, which opens it on the library it starts with.
+TEST_F(QuitTest, ARestartHandsWhatWasNotOpenedYetToTheRelaunch)
+{
+    PTOpenedItemsCoalescer& opened = delegate->openedItems();
+    opened.hold();
+    opened.open({QUrl::fromLocalFile(QStringLiteral("/icons/a b.svg")), QUrl(QStringLiteral("pictern://preferences"))});
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&opened] { return opened.filesToOpen().isEmpty(); }));
+    opened.open({QUrl::fromLocalFile(QStringLiteral("/icons/c.svg"))});
+    delegate->restartApplication();
+    completeSave(true);
+    EXPECT_EQ(events, (QStringList{QStringLiteral("relaunch pictern://preferences file:///icons/a%20b.svg "
+                                                  "file:///icons/c.svg"),
+                                   QStringLiteral("exit 0")}));
 }
 
 // The real clean-up: items that belong to no set are deleted before the final save, the others stay.

@@ -15,7 +15,8 @@ QString writeMarkerScript(const QTemporaryDir& folder)
     const QString script = folder.filePath(QStringLiteral("app.sh"));
     QFile file(script);
     file.open(QIODevice::WriteOnly);
-    file.write("#!/bin/sh\ncd \"$(dirname \"$0\")\"\nif [ -e ended ]; then echo after; else echo before; fi > started\n");
+    file.write("#!/bin/sh\ncd \"$(dirname \"$0\")\"\nif [ -e ended ]; then echo after; else echo before; fi > started\n"
+               "for argument in \"$@\"; do echo \"$argument\"; done > arguments\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return script;
@@ -39,6 +40,21 @@ TEST(RelaunchTest, StartsTheApplicationOnlyAfterTheProcessEnded)
     QFile started(folder.filePath(QStringLiteral("started")));
     ASSERT_TRUE(started.open(QIODevice::ReadOnly)) << "the application was not started";
     EXPECT_EQ(started.readAll().trimmed(), "after") << "started before the old process had ended";
+}
+
+// The arguments after the process id are the application's, each as it was given.
+TEST(RelaunchTest, StartsTheApplicationWithTheArgumentsAfterTheProcessId)
+{
+    QTemporaryDir folder;
+    const QString app = writeMarkerScript(folder);
+    QProcess relaunch;
+    relaunch.start(QStringLiteral(PICTERN_RELAUNCH_BINARY),
+                   {app, QStringLiteral("999999999"), QStringLiteral("file:///icons/a%20b.svg"), QStringLiteral("x y")});
+    ASSERT_TRUE(relaunch.waitForFinished(pt::test::HangMs));
+    EXPECT_EQ(relaunch.exitCode(), 0);
+    QFile arguments(folder.filePath(QStringLiteral("arguments")));
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly)) << "the application was not started";
+    EXPECT_EQ(arguments.readAll(), "file:///icons/a%20b.svg\nx y\n");
 }
 
 TEST(RelaunchTest, RefusesBadArgumentsAndStartsAtOnceForAGoneProcess)

@@ -44,6 +44,19 @@
 
 namespace {
 
+// A source list that hands the sets it is made to select on to the grid, as the real one does.
+struct PropagatingSidebar : FakeBrowserSidebar {
+    PTGridViewController* grid = nullptr;
+    void selectItems(const Objects& objects, bool extend, std::function<void()> completion) override
+    {
+        QVector<PTCollection*> sets;
+        for (pt::store::ManagedObject* object : objects)
+            sets << PTCollection::from(object);
+        grid->setCollections(sets, objects, false);
+        FakeBrowserSidebar::selectItems(objects, extend, std::move(completion));
+    }
+};
+
 class GridViewControllerTest : public pt::test::LibraryTest {
 protected:
     void SetUp() override
@@ -324,18 +337,7 @@ TEST_F(GridViewControllerTest, LargeRefillIsSortedOnAWorkerAndArrivesWhole)
     EXPECT_EQ(shownNames(), QStringList{"b1"}) << "the refill came after the search's results";
 
     // Show in Set, the source list handing the set on to the grid, which has its items a few turns later.
-    struct Propagating : FakeBrowserSidebar {
-        PTGridViewController* grid = nullptr;
-        void selectItems(const Objects& objects, bool extend, std::function<void()> completion) override
-        {
-            QVector<PTCollection*> sets;
-            for (pt::store::ManagedObject* object : objects)
-                sets << PTCollection::from(object);
-            grid->setCollections(sets, objects, false);
-            FakeBrowserSidebar::selectItems(objects, extend, std::move(completion));
-        }
-    };
-    auto propagating = std::make_shared<Propagating>();
+    auto propagating = std::make_shared<PropagatingSidebar>();
     propagating->grid = controller.get();
     PTBrowserSidebar::install(propagating);
     controller->setCollections({a}, {a}, false);
@@ -884,6 +886,29 @@ TEST_F(GridViewControllerTest, ContextMenuByState)
     searching->actions().first()->trigger();
     EXPECT_FALSE(search->isSearching());
     EXPECT_EQ(sidebar->selected, PTBrowserSidebar::Objects{b});
+}
+
+// Show in Set during a search, whether or not a selection change ends the search: the icon's set shows with the
+// icon selected and in the inspector, and so it stays once the search's end has been followed through.
+TEST_F(GridViewControllerTest, ShowInSetLeavesTheIconSelectedAndInspected)
+{
+    auto propagating = std::make_shared<PropagatingSidebar>();
+    propagating->grid = controller.get();
+    PTBrowserSidebar::install(propagating);
+    for (const bool clearOnChange : {true, false}) {
+        SCOPED_TRACE(clearOnChange ? "a selection change ends the search" : "the search outlives a selection change");
+        pt::Defaults::standard().set(PTPreferenceKeys::ClearSearchOnSelectionChange, clearOnChange);
+        controller->setCollections({a}, {a}, false);
+        startSearch(QStringLiteral("b1"), 1);
+        PTGridView& grid = *controller->view();
+        controller->menuForItemsAtIndexPaths(grid, {}, {0, 0})->actions().first()->trigger();
+        ASSERT_TRUE(pt::test::runMainQueueUntil([&grid] { return !grid.selectionIndexPaths().isEmpty(); }));
+        ASSERT_TRUE(pt::test::runMainQueuePast(PTGridViewController::ReloadDelayMs));
+        EXPECT_FALSE(search->isSearching());
+        EXPECT_EQ(controller->collections(), QVector<PTCollection*>{b});
+        EXPECT_EQ(controller->itemsForIndexPaths(grid.selectionIndexPaths()), QVector<PTItem*>{b1});
+        EXPECT_EQ(propagating->inspectedItems, QVector<PTItem*>{b1});
+    }
 }
 
 TEST_F(GridViewControllerTest, EmptyGroupIsListedDisabledInSetMenus)

@@ -316,7 +316,7 @@ void ScenarioTest::SetUp()
             atQuitEnd();
     };
     quit.processOutlivesExit = true;
-    quit.startRelaunch = [] { return false; };
+    quit.startRelaunch = [](const QStringList&) { return false; };
     launched = AppStartUp::installDelegate(quit);
     AppStartUp::serveLaterLaunches(*launched, *instance);
     ASSERT_TRUE(AppStartUp::finishLaunching(*launched, false, false, true));

@@ -1,5 +1,6 @@
-// relaunch <application> <pid>: waits until the process ends, then starts the application in its place. The
-// application starts it just before it exits, so that a restart never finds the old instance still running.
+// relaunch <application> <pid> [argument...]: waits until the process ends, then starts the application in its
+// place with the arguments. The application starts it just before it exits, so that a restart never finds the old
+// instance still running.
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -32,8 +33,8 @@ void waitForExit(pid_t pid)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: relaunch <application> <pid>\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: relaunch <application> <pid> [argument...]\n");
         return 2;
     }
     const char* pidText = argv[2];
@@ -45,8 +46,9 @@ int main(int argc, char** argv)
         return 2;
     }
     waitForExit(static_cast<pid_t>(pid));
-    char* const arguments[] = {argv[1], nullptr};
-    ::execv(argv[1], arguments);
+    // The application's own arguments follow its name: argv[1], then argv[3] onwards, ending in argv[argc]'s null.
+    argv[2] = argv[1];
+    ::execv(argv[1], argv + 2);
     std::fprintf(stderr, "relaunch: cannot start %s: %s\n", argv[1], std::strerror(errno));
     return 1;
 }

@@ -1087,6 +1087,9 @@ void PTGridViewController::showItemsInSet(const QVector<PTItem*>& items)
     }
     if (searchController_)
         searchController_->cancel();
+    // The search's end asks for a reload of what showed before it, which would come after the selection below and
+    // clear it; the sets about to be selected refill the grid anyway.
+    reloadTimer_.stop();
     const Objects objects(sets.begin(), sets.end());
     sidebar->forceSelectionPropagation([this, sidebar, objects, items, guard = QPointer(this)] {
         sidebar->selectItems(objects, false, [this, guard, items] {
