@@ -63,11 +63,11 @@ TEST_F(InterruptedBundleImportScenario, TheLaunchAfterAKilledBundleImportKeepsWh
 {
     ASSERT_TRUE(waitFor([this] { return !alert.isEmpty(); })) << "no alert at launch";
 
-    // On disk: every icon in its set with its file, no other file, no set without icons.
+    // On disk: every icon in its set with its file, no other file, no set without icons but Miscellaneous.
     EXPECT_EQ(storeColumnOnDisk(QStringLiteral("SELECT count(*) FROM PTItem WHERE collection IS NULL")),
               QStringList{QStringLiteral("0")});
-    EXPECT_EQ(storeColumnOnDisk(QStringLiteral(
-                  "SELECT name FROM PTCollection WHERE pk NOT IN (SELECT collection FROM PTItem WHERE collection IS NOT NULL)")),
+    EXPECT_EQ(storeColumnOnDisk(QStringLiteral("SELECT name FROM PTCollection WHERE type IS NOT 1 AND pk NOT IN "
+                                               "(SELECT collection FROM PTItem WHERE collection IS NOT NULL)")),
               QStringList());
     const QStringList many = setOnDisk(QStringLiteral("Many"));
     const qsizetype kept = many == QStringList{QStringLiteral("no set Many")} ? 0 : many.size();

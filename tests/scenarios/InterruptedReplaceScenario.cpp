@@ -57,7 +57,9 @@ TEST_F(InterruptedReplaceScenario, TheLaunchLeavesTheSetAsItWasAndSaysNothingWas
     // On disk: the set's icons with their files, no file besides, no other set.
     EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Shapes"),
                                {QStringLiteral("Circle"), QStringLiteral("Square"), QStringLiteral("Triangle")}));
-    EXPECT_EQ(namesOnDisk(QStringLiteral("PTCollection")), QStringList{QStringLiteral("Shapes")});
+    // The Miscellaneous set, which every library keeps, is stored with the licences a new library is seeded with.
+    EXPECT_EQ(storeColumnOnDisk(QStringLiteral("SELECT name FROM PTCollection WHERE type IS NOT 1")),
+              QStringList{QStringLiteral("Shapes")});
     QStringList files;
     for (QDirIterator it(QDir(library).filePath(PTLibraryController::SetsFolderName), QDir::Files | QDir::Hidden,
                          QDirIterator::Subdirectories);
