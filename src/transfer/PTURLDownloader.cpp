@@ -139,6 +139,15 @@ bool holdsZipArchive(const QString& path)
                   .inherits(QStringLiteral("application/zip"));
 }
 
+// The extension of the image type the file's bytes tell, among those a download takes its extension from; empty
+// when they tell none of them. An archive is known by its bytes elsewhere.
+QString imageExtensionForContent(const QString& path)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent);
+    const QString extension = PTURLDownloader::extensionForContentType(type.name().toLatin1());
+    return extension == u"zip" ? QString() : extension;
+}
+
 // Whether the name says what Pictern opens: an icon, an archive unpacked here, a bundle, a preset or a library. A
 // script's name ("get.php") or a version ("v1.2") does not.
 bool namesAnOpenedType(const QString& name)
@@ -149,6 +158,35 @@ bool namesAnOpenedType(const QString& name)
                || extension.compare(PTExportPresetController::extension(), Qt::CaseInsensitive) == 0
                || extension.compare(PTTernExporter::Extension, Qt::CaseInsensitive) == 0
                || extension.compare(PTLibraryController::Extension, Qt::CaseInsensitive) == 0);
+}
+
+// The stem with the extension after it, without the dots it ended in ("icons." takes "icons.zip").
+QString withExtension(QString stem, const QString& extension)
+{
+    while (stem.endsWith(QLatin1Char('.')))
+        stem.chop(1);
+    return PTURLDownloader::safeFileName((stem.isEmpty() ? kFallbackName : stem) + u'.' + extension);
+}
+
+// Names the finished file after the image type its bytes tell, when its name says another: the type a server names,
+// and even the name it gives, may be wrong, and the file would go to the import as what it is not. An archive, a
+// bundle, a preset or a library keeps its name. False when the file could not be renamed.
+bool nameByContent(QFile& download, QString& name)
+{
+    const QFileInfo file(download.fileName());
+    const QString extension = imageExtensionForContent(file.filePath());
+    if (extension.isEmpty() || file.suffix().compare(extension, Qt::CaseInsensitive) == 0)
+        return true;
+    const bool namesAnImage = namesAnOpenedType(file.fileName());
+    if (namesAnImage && PTImportFileTypeForExtension(file.suffix()) == PTImportFileType::Other)
+        return true;
+    const QString named = namesAnImage ? withExtension(file.completeBaseName(), extension)
+                                       : withExtension(file.fileName(), extension);
+    qCInfo(lcDownload).noquote() << "The download" << file.fileName() << "holds" << extension << "data: named" << named;
+    if (!download.rename(file.dir().filePath(named)))
+        return false;
+    name = named;
+    return true;
 }
 
 } // namespace
@@ -373,10 +411,7 @@ void PTURLDownloader::takeResponse(pt::WebReply* reply)
     // then, and only then.
     if (!namesAnOpenedType(m_suggestedFilename)) {
         if (const QString extension = extensionForContentType(reply->rawHeader("Content-Type")); !extension.isEmpty()) {
-            QString stem = m_suggestedFilename;
-            while (stem.endsWith(QLatin1Char('.')))
-                stem.chop(1);
-            m_suggestedFilename = safeFileName((stem.isEmpty() ? kFallbackName : stem) + u'.' + extension);
+            m_suggestedFilename = withExtension(m_suggestedFilename, extension);
         }
     }
     // A process killed meanwhile leaves the folder under a name that tells the next launch whose it was.
@@ -439,6 +474,8 @@ void PTURLDownloader::transferFinished()
     const bool flushed = m_file.flush();
     m_file.close();
     if (!flushed || m_file.error() != QFileDevice::NoError)
+        return fail(downloadError(FileError, QStringLiteral("The download could not be saved.")));
+    if (!nameByContent(m_file, m_suggestedFilename))
         return fail(downloadError(FileError, QStringLiteral("The download could not be saved.")));
     if (m_autoDecompress && holdsZipArchive(m_file.fileName()))
         return unpack();

@@ -24,8 +24,23 @@
 
 namespace {
 
-using DownloadScenario = ScenarioTest;
 using pt::test::downloadRequest;
+
+class DownloadScenario : public ScenarioTest {
+protected:
+    // Downloads the address, opens what came once the sheet says it is complete, and names the new set its icons go
+    // into.
+    void openIntoNewSet(const QUrl& address, const QString& set)
+    {
+        PTDownloadController& controller = PTDownloadController::sharedController();
+        openItems({downloadRequest(address)});
+        ASSERT_TRUE(waitFor([&] { return controller.sheet() && controller.openControl()->isEnabled(); }));
+        ASSERT_EQ(controller.sheet()->title(), PTDownloadController::CompleteTitle)
+            << controller.sheet()->subTitle().toStdString();
+        QTest::mouseClick(controller.openControl(), Qt::LeftButton);
+        confirmAddIconsSheet(set);
+    }
+};
 
 // Downloads a web page hands over that go wrong: the sheet tells what happened at once, in words of ours, with no
 // full bar, and its OK closes it. An archive made to swell is refused before it fills the disk, and nothing of it
@@ -268,17 +283,41 @@ TEST_F(DownloadScenario, ALinkWithoutAnExtensionDownloadsByItsTypeAndLeavesNothi
     } cases[] = {{"/packs/get?id=7", "Downloaded"}, {"/packs/download.php?id=7", "Served By A Script"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        openItems({downloadRequest(server.url(QString::fromLatin1(c.path)))});
-        ASSERT_TRUE(waitFor([&] { return controller.sheet() && controller.openControl()->isEnabled(); }));
-        ASSERT_EQ(controller.sheet()->title(), PTDownloadController::CompleteTitle)
-            << controller.sheet()->subTitle().toStdString();
-        QTest::mouseClick(controller.openControl(), Qt::LeftButton);
-        confirmAddIconsSheet(QString::fromLatin1(c.set));
+        ASSERT_NO_FATAL_FAILURE(openIntoNewSet(server.url(QString::fromLatin1(c.path)), QString::fromLatin1(c.set)));
         EXPECT_TRUE(setHoldsOnDisk(QString::fromLatin1(c.set), {QStringLiteral("Arrow"), QStringLiteral("Badge")}));
         EXPECT_TRUE(waitFor([] { return pt::test::downloadFolders().isEmpty(); }))
             << "left: " << pt::test::downloadFolders().join(u' ').toStdString();
         ASSERT_TRUE(waitFor([&] { return !controller.isBusy(); }));
     }
+}
+
+// An icon whose server names the wrong type (an SVG sent as a PNG, a PNG as an SVG), from a link that names none:
+// the bytes tell what it is, so it comes in once the user opens it, and no File Issues calls it no image.
+TEST_F(DownloadScenario, AnIconSentUnderTheWrongTypeComesIn)
+{
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"><path d=\"M0 0h8v8z\"/></svg>";
+    const QByteArray png = pt::test::pngBytes();
+    ASSERT_FALSE(png.isEmpty());
+    LoopbackHTTPServer server([&](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
+        const bool vector = request.path.startsWith("/drawn");
+        socket->write(LoopbackHTTPServer::response(200, vector ? svg : png,
+                                                   {vector ? "Content-Type: image/png" : "Content-Type: image/svg+xml"}));
+        socket->disconnectFromHost();
+    });
+    const struct {
+        const char* path;
+        const char* set;
+        const char* icon;
+    } cases[] = {{"/drawn?id=1", "Drawn", "Drawn"}, {"/painted?id=2", "Painted", "Painted"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_NO_FATAL_FAILURE(openIntoNewSet(server.url(QString::fromLatin1(c.path)), QString::fromLatin1(c.set)));
+        EXPECT_TRUE(setHoldsOnDisk(QString::fromLatin1(c.set), {QString::fromLatin1(c.icon)}));
+        EXPECT_TRUE(waitFor([] { return pt::test::downloadFolders().isEmpty(); }))
+            << "left: " << pt::test::downloadFolders().join(u' ').toStdString();
+        ASSERT_TRUE(waitFor([] { return !QGuiApplication::modalWindow(); }));
+    }
+    EXPECT_FALSE(modals.contains(QStringLiteral("File Issues"))) << modals.join(QStringLiteral(", ")).toStdString();
 }
 
 // A bundle zipped and served from an address that names the bundle, as the links of a shared bundle read: the body

@@ -224,44 +224,55 @@ TEST_F(DownloadControllerTest, AFileNothingOpensEndsInAnErrorThatOnlyCloses)
 // What a download is taken as, by its address, its Content-Disposition name and its Content-Type: an extension in
 // the address or in the name that Pictern opens decides, and without one (no extension, a script's, a version's,
 // any other) the type the server names does (a zip, an SVG or an image type the import takes). Whatever the server
-// names, the file stays in its download's folder. A refused download's folder goes at once, a finished one's when
-// it is cancelled.
+// names, the file stays in its download's folder, under the image type its bytes tell when they tell one. A refused
+// download's folder goes at once, a finished one's when it is cancelled.
 TEST_F(DownloadControllerTest, AnAddressWithoutAnExtensionPicternOpensIsTakenByTheTypeTheServerNames)
 {
     const QString refused;
+    const QByteArray svg = kSVG;
+    const QByteArray png = pt::test::pngBytes();
+    const QByteArray zip = pt::test::zipOf({{QStringLiteral("star.svg"), kSVG}});
+    const QByteArray page = "<!DOCTYPE html>\n<html><head><title>Icons</title></head><body><p>Sign in</p></body></html>\n";
+    const QByteArray document = "Minutes of the meeting\n\nPresent: all.\n";
     const struct {
         QByteArray path;
         QByteArray disposition;
         QByteArray type;
         // The file opened, relative to the download's folder; empty for a refused download.
         QString taken;
-        // Whether the server sends a zip, which is unpacked whatever the address and the type say, or an SVG.
-        bool zipped;
+        // What the server sends: the bytes decide an image's type and unpack a zip, whatever the address and the
+        // type say; a page or a document is no icon.
+        QByteArray body;
     } cases[] = {
-        {"/1/download", {}, "application/zip", "download/star.svg", true},
-        {"/2/get", "attachment; filename=\"icons.\"", "application/x-zip-compressed", "icons/star.svg", true},
-        {"/3/download", {}, "image/svg+xml; charset=utf-8", "download.svg", false},
-        {"/4/download", {}, "IMAGE/PNG", "download.png", false},
-        {"/5/get", "attachment; filename=\"star\"", "image/svg+xml", "star.svg", false},
-        {"/6/get", "attachment; filename=\"../../.evil\"", "image/svg+xml", "evil.svg", false},
-        {"/7/star.svg", {}, "text/plain", "star.svg", false},
-        {"/8/download", {}, "text/html", refused, false},
-        {"/9/download", {}, {}, refused, false},
-        {"/10/download", {}, "application/vnd.openxmlformats-officedocument.wordprocessingml.document", refused, false},
-        {"/11/notes.txt", {}, "image/svg+xml", "notes.txt.svg", false},
-        {"/12/get", "attachment; filename=notes.txt", "image/svg+xml", "notes.txt.svg", false},
-        {"/13/get.php?id=7", {}, "application/zip", "get.php/star.svg", true},
-        {"/14/pack/v1.2", {}, "application/zip", "v1.2/star.svg", true},
-        {"/15/icons.zip.download", {}, "application/zip", "icons.zip.download/star.svg", true},
-        {"/16/download.php", "attachment; filename=\"star.v2\"", "image/svg+xml", "star.v2.svg", false},
-        {"/17/get.php", {}, "text/html", refused, false},
-        {"/18/pack/v1.2", {}, {}, refused, false},
-        {"/19/star.png.svg", {}, "application/zip", "star.png.svg", false},
-        {"/20/icons.pictern", {}, "application/zip", "icons/star.svg", true},
-        {"/21/icons.pictern", {}, {}, "icons/star.svg", true},
-        {"/22/star.svg", {}, "image/svg+xml", "star/star.svg", true},
+        {"/1/download", {}, "application/zip", "download/star.svg", zip},
+        {"/2/get", "attachment; filename=\"icons.\"", "application/x-zip-compressed", "icons/star.svg", zip},
+        {"/3/download", {}, "image/svg+xml; charset=utf-8", "download.svg", svg},
+        {"/4/download", {}, "IMAGE/PNG", "download.png", png},
+        {"/5/get", "attachment; filename=\"star\"", "image/svg+xml", "star.svg", svg},
+        {"/6/get", "attachment; filename=\"../../.evil\"", "image/svg+xml", "evil.svg", svg},
+        {"/7/star.svg", {}, "text/plain", "star.svg", svg},
+        {"/8/download", {}, "text/html", refused, page},
+        {"/9/download", {}, {}, refused, page},
+        {"/10/download", {}, "application/vnd.openxmlformats-officedocument.wordprocessingml.document", refused,
+         document},
+        {"/11/notes.txt", {}, "image/svg+xml", "notes.txt.svg", svg},
+        {"/12/get", "attachment; filename=notes.txt", "image/svg+xml", "notes.txt.svg", svg},
+        {"/13/get.php?id=7", {}, "application/zip", "get.php/star.svg", zip},
+        {"/14/pack/v1.2", {}, "application/zip", "v1.2/star.svg", zip},
+        {"/15/icons.zip.download", {}, "application/zip", "icons.zip.download/star.svg", zip},
+        {"/16/download.php", "attachment; filename=\"star.v2\"", "image/svg+xml", "star.v2.svg", svg},
+        {"/17/get.php", {}, "text/html", refused, page},
+        {"/18/pack/v1.2", {}, {}, refused, document},
+        {"/19/star.png.svg", {}, "application/zip", "star.png.svg", svg},
+        {"/20/icons.pictern", {}, "application/zip", "icons/star.svg", zip},
+        {"/21/icons.pictern", {}, {}, "icons/star.svg", zip},
+        {"/22/star.svg", {}, "image/svg+xml", "star/star.svg", zip},
+        // An icon under a type, or a name, that says otherwise is taken for what its bytes are.
+        {"/23/download", {}, "IMAGE/PNG", "download.svg", svg},
+        {"/24/get.php", {}, "text/html", "get.php.svg", svg},
+        {"/25/star.svg", {}, "image/svg+xml", "star.png", png},
+        {"/26/v1.2", {}, {}, "v1.2.png", png},
     };
-    const QByteArray zip = pt::test::zipOf({{QStringLiteral("star.svg"), kSVG}});
     LoopbackHTTPServer typed([&](const LoopbackHTTPServer::Request& request, QTcpSocket* socket) {
         for (const auto& c : cases) {
             if (c.path != request.path)
@@ -271,7 +282,7 @@ TEST_F(DownloadControllerTest, AnAddressWithoutAnExtensionPicternOpensIsTakenByT
                 headers << "Content-Disposition: " + c.disposition;
             if (!c.type.isEmpty())
                 headers << "Content-Type: " + c.type;
-            socket->write(LoopbackHTTPServer::response(200, c.zipped ? zip : kSVG, headers));
+            socket->write(LoopbackHTTPServer::response(200, c.body, headers));
         }
         socket->disconnectFromHost();
     });

@@ -3,9 +3,11 @@
 #include "foundation/SSZipArchive.h"
 #include "transfer/PTURLDownloader.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,6 +57,17 @@ QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& entries)
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
+}
+
+QByteArray pngBytes()
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 QByteArray zipOfZeros(const QByteArray& name, qint64 bytes)

@@ -20,6 +20,8 @@ QString unpackingFolder();
 QByteArray zipWithManyEntries(int count);
 // A zip of the entries, by name (as given, "../" and all) and contents.
 QByteArray zipOf(const QList<std::pair<QString, QByteArray>>& entries);
+// A PNG of a small square of one colour, as a server sends it.
+QByteArray pngBytes();
 // A zip of one deflated entry of that many NUL bytes, streamed in: a bomb without its size in memory.
 QByteArray zipOfZeros(const QByteArray& name, qint64 bytes);
 

@@ -135,7 +135,8 @@ TEST_F(URLDownloaderTest, ServerAnswersTable)
         {"/bundle.zip", {}, QStringLiteral("bundle/Set.pictern"), 0},
         {"/icons.zip", {}, QStringLiteral("icons"), 0},
         {"/climb", {}, QStringLiteral("x.svg"), 0},
-        {"/checked", {{QStringLiteral("X-Token"), QStringLiteral("secret")}}, QStringLiteral("checked"), 0},
+        // Named by its bytes: no type came with it.
+        {"/checked", {{QStringLiteral("X-Token"), QStringLiteral("secret")}}, QStringLiteral("checked.svg"), 0},
         {"/missing.svg", {}, {}, PTURLDownloader::HTTPStatusError},
     };
     for (const Case& c : cases) {
@@ -154,6 +155,49 @@ TEST_F(URLDownloaderTest, ServerAnswersTable)
         // Every download has a folder of its own right under the downloads folder.
         EXPECT_TRUE(ready.startsWith(PTURLDownloader::downloadsFolder() + QLatin1Char('/'))) << c.path;
         EXPECT_EQ(downloadFolders().size(), 1) << c.path;
+        QDir(PTURLDownloader::downloadsFolder()).removeRecursively();
+    }
+}
+
+// A server may name the wrong type, or give a name of the wrong type: once the bytes tell an image type, they
+// decide the file's extension, so that the import takes the file for what it is. Bytes that tell nothing leave
+// the server's word, and an archive keeps its name.
+TEST_F(URLDownloaderTest, TheBytesDecideTheImageType)
+{
+    const QByteArray png = pt::test::pngBytes();
+    ASSERT_FALSE(png.isEmpty());
+    const QByteArray svgWithProlog = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + kSVG;
+    const struct {
+        const char* path;
+        QByteArray body;
+        QByteArray type;
+        const char* named;
+    } cases[] = {
+        {"/get", kSVG, "image/png", "get.svg"},
+        {"/get", svgWithProlog, "image/png", "get.svg"},
+        {"/pack/view.php", png, "image/svg+xml", "view.php.png"},
+        {"/icon.png", kSVG, "image/png", "icon.svg"},
+        {"/icon.svg", png, "", "icon.png"},
+        {"/notes", "just some words", "image/png", "notes.png"},
+        {"/star.svg", kSVG, "image/png", "star.svg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + (u' ' + QString::fromLatin1(c.type)).toStdString());
+        LoopbackHTTPServer server([&c](const LoopbackHTTPServer::Request&, QTcpSocket* socket) {
+            QList<QByteArray> fields;
+            if (!c.type.isEmpty())
+                fields << "Content-Type: " + c.type;
+            socket->write(LoopbackHTTPServer::response(200, c.body, fields));
+            socket->disconnectFromHost();
+        });
+        const DownloadReport run = download(server, QString::fromLatin1(c.path));
+        ASSERT_TRUE(run.completed && run.completed->isNull()) << (run.completed ? run.completed->toString().toStdString() : "");
+        ASSERT_TRUE(run.ready);
+        EXPECT_EQ(run.ready->fileName(), QString::fromLatin1(c.named));
+        QFile file(run.ready->toLocalFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.body);
+        EXPECT_EQ(QDir(QFileInfo(file).path()).count(), 3u) << "the file under the server's name stayed";
         QDir(PTURLDownloader::downloadsFolder()).removeRecursively();
     }
 }
