@@ -4,6 +4,7 @@
 
 #include "ShapesLibrary.h"
 #include "TestSupport.h"
+#include "app/PTAppDelegate.h"
 #include "library/PTLibraryController.h"
 
 #include <QDir>
@@ -11,6 +12,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -41,8 +45,9 @@ protected:
                     {library, QStringLiteral("Shapes"), QStringLiteral("Circle"), QStringLiteral("moved"), disc});
         ASSERT_TRUE(child.waitForFinished(pt::test::HangMs));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
-        noteLaunchAlert(alert);
+        noteLaunchAlert(alert, QStringLiteral("OK"), [this] { whileTheAlertIsUp(); });
     }
+    virtual void whileTheAlertIsUp() {}
 
     QTemporaryDir source;
     QString library;
@@ -76,6 +81,29 @@ TEST_F(InterruptedReplaceScenario, TheLaunchLeavesTheSetAsItWasAndSaysNothingWas
     EXPECT_TRUE(waitFor([this] { return gridItemNames().size() == 3; }))
         << gridItemNames().join(u',').toStdString();
     EXPECT_EQ(gridItemNames().filter(QStringLiteral("Invalid")), QStringList());
+}
+
+// SIGTERM, as the session sends it, while the launch's alert is up.
+class SignalDuringTheAlertScenario : public InterruptedReplaceScenario {
+protected:
+    void whileTheAlertIsUp() override
+    {
+        PTAppDelegate::shared()->watchTerminationSignals();
+        const int before = quitsEnded();
+        ::kill(::getpid(), SIGTERM);
+        // The removals' tidy of the same launch may still hold the quit for its work: the quit waits for that,
+        // never for the click.
+        endedWhileUp = waitFor([before] { return quitsEnded() > before; });
+    }
+
+    bool endedWhileUp = false;
+};
+
+// A quit nobody typed ends without a click: the launch's tidy held the quit for its work, never for its alert.
+TEST_F(SignalDuringTheAlertScenario, AQuitTheSessionAsksForEndsWithoutAClick)
+{
+    ASSERT_TRUE(waitFor([this] { return !alert.isEmpty(); })) << "no alert at launch";
+    EXPECT_TRUE(endedWhileUp) << "the quit waited for the alert to be answered";
 }
 
 } // namespace
