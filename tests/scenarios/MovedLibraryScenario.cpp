@@ -6,9 +6,12 @@
 #include "ShapesLibrary.h"
 #include "app/PTLibraryOpenFailure.h"
 #include "library/PTLibraryController.h"
+#include "library/entities/PTCollection.h"
 #include "platform/runtime/Defaults.h"
+#include "ui/controls/PTSheetViewPopupButton.h"
 
 #include <QDir>
+#include <QMenu>
 
 namespace {
 
@@ -54,9 +57,31 @@ protected:
     void beforeLaunch() override
     {
         gone = QDir::home().filePath(QStringLiteral("Moved Away/Pictern.ptlibrary"));
-        pt::Defaults::standard().set(PTLibraryController::PathKey, gone);
-        pt::Defaults::standard().synchronize();
+        pt::Defaults& defaults = pt::Defaults::standard();
+        defaults.set(PTLibraryController::PathKey, gone);
+        // As the first launch, which seeded the library that went, left the settings.
+        defaults.set(QStringLiteral("PTAppDataMITLicence"), true);
+        defaults.set(QStringLiteral("PTAppDataInitialLicences"), true);
+        defaults.synchronize();
         noteLaunchAlert(alert, QStringLiteral("New Library"));
+    }
+    // The entries of the inspector's licence pop-up for the set.
+    QStringList licencesOffered(const QString& set)
+    {
+        clickSourceListRow(set);
+        PTSheetViewPopupButton* shown = nullptr;
+        waitFor([this, &shown] {
+            for (auto* button : inspector()->findChildren<PTSheetViewPopupButton*>())
+                if (button->isVisible() && button->selectedItem())
+                    shown = button;
+            return shown != nullptr;
+        });
+        QStringList titles;
+        if (auto* menu = shown ? qobject_cast<QMenu*>(shown->selectedItem()->parent()) : nullptr)
+            for (QAction* entry : menu->actions())
+                if (!entry->isSeparator())
+                    titles << entry->text();
+        return titles;
     }
     QString gone;
     QString alert;
@@ -70,6 +95,15 @@ TEST_F(MissingLibraryScenario, TheLaunchSaysWhereItLookedAndMakesANewLibraryOnly
     EXPECT_EQ(PTLibraryController::currentLibrary()->path(), gone);
     EXPECT_TRUE(QFileInfo(QDir(gone).filePath(PTLibraryController::StoreFileName)).isFile());
     EXPECT_FALSE(QFileInfo::exists(defaultLibrary()));
+    // The new library starts with the licences a first launch's library starts with.
+    const QStringList offered = licencesOffered(PTCollection::MiscellaneousName);
+    for (const char* licence :
+         {"Apache 2.0 License", "GNU General Public License", "MIT", "Creative Commons Attribution",
+          "Creative Commons Attribution-ShareAlike", "Creative Commons Attribution-NoDerivs",
+          "Creative Commons Attribution-NonCommercial", "Creative Commons Attribution-NonCommercial-ShareAlike",
+          "Creative Commons Attribution-NonCommercial-NoDerivs"})
+        EXPECT_TRUE(offered.contains(QLatin1String(licence))) << licence << " missing from "
+                                                              << offered.join(u',').toStdString();
 }
 
 } // namespace
