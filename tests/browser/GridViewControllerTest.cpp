@@ -1011,8 +1011,8 @@ TEST_F(GridViewControllerTest, CopyToSetPostsTheNoticeByCount)
     controller->copyItemsToCollection({a1, a2}, PTCollectionController::sharedController().miscCollection());
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return library->notices.size() == 2; }));
     PTLibraryShell::install(nullptr);
-    EXPECT_TRUE(library->notices[0].startsWith(QStringLiteral("Icon Copied")));
-    EXPECT_TRUE(library->notices[1].startsWith(QStringLiteral("Icons Copied")));
+    EXPECT_TRUE(library->notices[0].startsWith(QStringLiteral("Icon Copied"))) << library->notices.join(u'|').toStdString();
+    EXPECT_TRUE(library->notices[1].startsWith(QStringLiteral("Icons Copied"))) << library->notices.join(u'|').toStdString();
 }
 
 TEST_F(GridViewControllerTest, HeaderGroupMenuMarksTheClickedSet)
