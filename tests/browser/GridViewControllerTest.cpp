@@ -989,6 +989,8 @@ TEST_F(GridViewControllerTest, DropsOfFilesQueuedOwnDragRefused)
 // Delete asks first (through the installed confirmation) and refills without the deleted items.
 TEST_F(GridViewControllerTest, DeleteAsksThenRefillsWithoutTheItems)
 {
+    auto library = std::make_shared<pt::test::FakeLibraryShell>();
+    PTLibraryShell::install(library);
     controller->setCollections({a, b}, {a, b}, false);
     confirmation->answer = {false, false};
     controller->wantsDeleteForIndexPaths(*controller->view(), {{0, 0}});
@@ -999,6 +1001,10 @@ TEST_F(GridViewControllerTest, DeleteAsksThenRefillsWithoutTheItems)
     controller->wantsDeleteForIndexPaths(*controller->view(), {{0, 0}});
     ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return shownNames() == QStringList{"a2", "b1"}; }));
     EXPECT_EQ(controller->cachedItems().size(), 2);
+    // The removal ends with its notice; a test after this one must not be handed it.
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return !library->notices.isEmpty(); }));
+    PTLibraryShell::install(nullptr);
+    EXPECT_TRUE(library->notices.constFirst().startsWith(QStringLiteral("Items Removed")));
 }
 
 TEST_F(GridViewControllerTest, CopyToSetPostsTheNoticeByCount)
