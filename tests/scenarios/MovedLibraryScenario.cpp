@@ -5,12 +5,14 @@
 
 #include "ShapesLibrary.h"
 #include "app/PTLibraryOpenFailure.h"
+#include "app/PTOpenedItemsCoalescer.h"
 #include "library/PTLibraryController.h"
 #include "library/entities/PTCollection.h"
 #include "platform/runtime/Defaults.h"
 #include "ui/controls/PTSheetViewPopupButton.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 
 namespace {
@@ -63,8 +65,10 @@ protected:
         defaults.set(QStringLiteral("PTAppDataMITLicence"), true);
         defaults.set(QStringLiteral("PTAppDataInitialLicences"), true);
         defaults.synchronize();
-        noteLaunchAlert(alert, QStringLiteral("New Library"));
+        noteLaunchAlert(alert, QStringLiteral("New Library"), [this] { whileAsked(); });
     }
+    // What the user does while the launch asks where the library is.
+    virtual void whileAsked() {}
     // The entries of the inspector's licence pop-up for the set.
     QStringList licencesOffered(const QString& set)
     {
@@ -104,6 +108,64 @@ TEST_F(MissingLibraryScenario, TheLaunchSaysWhereItLookedAndMakesANewLibraryOnly
           "Creative Commons Attribution-NonCommercial-NoDerivs"})
         EXPECT_TRUE(offered.contains(QLatin1String(licence))) << licence << " missing from "
                                                               << offered.join(u',').toStdString();
+}
+
+// An icon opened from outside while the launch asks where the library is (a second `pictern FILE`, as a file
+// manager's Open With runs it) is offered for adding once the new library is open.
+class OpenedWhileTheLibraryIsMissingScenario : public MissingLibraryScenario {
+protected:
+    void whileAsked() override
+    {
+        openFromOutside({pt::test::fixturePath(QStringLiteral("kinds/star.svg"))});
+        // Until the burst it belongs to has been handed on.
+        ASSERT_TRUE(pt::test::runMainQueuePast(PTOpenedItemsCoalescer::DelayMs));
+    }
+};
+
+TEST_F(OpenedWhileTheLibraryIsMissingScenario, TheIconIsOfferedOnceTheNewLibraryIsOpen)
+{
+    ASSERT_EQ(PTLibraryController::currentLibrary()->path(), gone);
+    confirmAddIconsSheet(QStringLiteral("Opened"));
+    EXPECT_TRUE(waitFor([this] { return gridItemNames() == QStringList{"Star"}; }))
+        << "the grid shows " << gridItemNames().join(u',').toStdString();
+}
+
+// The same icon, and the user chooses where the library went: the launch restarts on it, and the relaunch is handed
+// the icon to open there.
+class OpenedWhileAnotherLibraryIsChosenScenario : public MovedLibraryScenario {
+protected:
+    bool launchRestarts() const override { return true; }
+    void beforeLaunch() override
+    {
+        // An empty package: the restart makes a new library there.
+        moved = QDir::home().filePath(QStringLiteral("Elsewhere/Pictern.ptlibrary"));
+        ASSERT_TRUE(QDir().mkpath(moved));
+        pt::Defaults& defaults = pt::Defaults::standard();
+        defaults.set(PTLibraryController::PathKey, QDir::home().filePath(QStringLiteral("Moved Away/Pictern.ptlibrary")));
+        defaults.synchronize();
+        noteLaunchAlert(alert, QStringLiteral("Choose Another Library…"), [this] {
+            openFromOutside({star});
+            ASSERT_TRUE(pt::test::runMainQueuePast(PTOpenedItemsCoalescer::DelayMs));
+        });
+        answerNextModal([this](QWidget* window) {
+            auto* panel = qobject_cast<QFileDialog*>(window);
+            ASSERT_NE(panel, nullptr) << "no panel to choose the library in";
+            panel->selectFile(moved);
+            QMetaObject::invokeMethod(panel, "accept");
+        });
+    }
+    const QString star = pt::test::fixturePath(QStringLiteral("kinds/star.svg"));
+    QString moved;
+    QString alert;
+};
+
+TEST_F(OpenedWhileAnotherLibraryIsChosenScenario, TheRelaunchIsHandedTheIcon)
+{
+    EXPECT_TRUE(alert.startsWith(PTLibraryOpenFailure::MissingMessage)) << alert.toStdString();
+    // The relaunch settles the switch to it.
+    EXPECT_EQ(pt::Defaults::standard().stringForKey(PTLibraryController::SwitchPathKey), moved);
+    ASSERT_TRUE(relaunchArguments().has_value()) << "no relaunch";
+    EXPECT_EQ(*relaunchArguments(), QStringList{QUrl::fromLocalFile(star).toString(QUrl::FullyEncoded)});
 }
 
 } // namespace

@@ -133,6 +133,8 @@ std::unique_ptr<QTemporaryDir> home;
 std::unique_ptr<QTemporaryDir> previousHome;
 // How many quits have ended: the process outlives each.
 int endedQuits = 0;
+// The arguments of the last relaunch asked for.
+std::optional<QStringList> relaunchedWith;
 // What the scenario reads as a quit ends.
 std::function<void()> atQuitEnd;
 
@@ -316,10 +318,23 @@ void ScenarioTest::SetUp()
             atQuitEnd();
     };
     quit.processOutlivesExit = true;
-    quit.startRelaunch = [](const QStringList&) { return false; };
+    relaunchedWith.reset();
+    quit.startRelaunch = [](const QStringList& arguments) {
+        relaunchedWith = arguments;
+        return true;
+    };
     launched = AppStartUp::installDelegate(quit);
     AppStartUp::serveLaterLaunches(*launched, *instance);
+    const int quitsBefore = endedQuits;
     ASSERT_TRUE(AppStartUp::finishLaunching(*launched, false, false, true));
+    if (launchRestarts()) {
+        ASSERT_TRUE(waitFor([quitsBefore] { return endedQuits > quitsBefore; })) << "the restart never quit";
+        // Where `pictern` exits, what it still shows goes with it.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->hide();
+        previousHome.reset();
+        return;
+    }
     previousHome.reset();
     modals.clear();
     ASSERT_NE(launched->applicationController(), nullptr);
@@ -351,6 +366,11 @@ void ScenarioTest::TearDown()
     current = nullptr;
     if (launched)
         endApplication();
+}
+
+std::optional<QStringList> ScenarioTest::relaunchArguments()
+{
+    return relaunchedWith;
 }
 
 int ScenarioTest::quitsEnded()

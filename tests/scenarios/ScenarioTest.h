@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 class PTAppController;
 class PTGridView;
@@ -41,6 +42,11 @@ protected:
     // applications), so that it cannot share its process with other launches: beside other scenarios it runs alone
     // in a new test process.
     virtual bool needsAProcessOfItsOwn() const { return false; }
+    // For a scenario whose launch ends in a restart (on another library) instead of the main window: the launch
+    // ends once that quit has, and app() and the window are not to be used.
+    virtual bool launchRestarts() const { return false; }
+    // The arguments the application was relaunched with, once a quit that restarts it has ended.
+    static std::optional<QStringList> relaunchArguments();
 
     // How many quits have ended, each after its final save, where `pictern` exits: the process outlives them.
     static int quitsEnded();
