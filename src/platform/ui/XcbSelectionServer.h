@@ -19,7 +19,8 @@ namespace pt {
 // gives up) and sends large data whole. Here a request for one of the data's types whose data is still being made
 // waits, and is answered once answerHeld() is called; one for data that cannot be made is refused; data larger than
 // a part goes in parts (INCR). A requestor's new ask on a property replaces its earlier one there, waiting or
-// being sent in parts: one answer at a time goes to a property. Requests for other types, and for the selection when
+// being read in parts, and is answered by the answer already sent there and not yet taken: one answer at a time goes
+// to a property. Requests for other types, and for the selection when
 // no data is served, are left to the toolkit. It filters the application's events from the moment it is made, for as
 // long as the application lives.
 class XcbSelectionServer : public QAbstractNativeEventFilter {
@@ -71,7 +72,9 @@ private:
     };
 
     static xcb_atom_t propertyOf(const xcb_selection_request_event_t& request);
-    // Forgets the requestor's earlier asks on the request's property, held or being sent in parts.
+    // Whether the requestor has yet to take our answer on the request's property, which the request then shares.
+    bool isOnItsWay(const xcb_selection_request_event_t& request) const;
+    // Forgets the requestor's earlier asks on the request's property: held, or being read in parts.
     void replaceAsksOf(const xcb_selection_request_event_t& request);
     // Answers a request for one of the data's types now, once the type is ready, or with a refusal.
     void take(const xcb_selection_request_event_t& request);
