@@ -30,6 +30,8 @@ public:
     bool isAnswered();
     // Waits for the answer to the last ask and keeps it, not yet taken; whether it came.
     bool awaitAnswer();
+    // Lets the answer come to the last ask go untaken, as a toolkit does with one that came after it gave the ask up.
+    void letAnswerGo() { answer_.reset(); }
     // Takes the answer to the last ask: the data (every part of it), or nothing when it was refused or never came.
     // Given a number of parts, it gives the data sent in parts up after taking the INCR marker and that many parts,
     // and returns what it read.

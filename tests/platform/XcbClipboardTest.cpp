@@ -43,6 +43,16 @@ QByteArray longFileList()
     return list;
 }
 
+// The server's clock once it has passed the time: a time that no event before it shares.
+std::optional<uint32_t> serverTimeAfter(Peer& peer, uint32_t time)
+{
+    for (;;) {
+        const std::optional<uint32_t> now = peer.serverTime();
+        if (!now || int32_t(*now - time) > 0)
+            return now;
+    }
+}
+
 } // namespace
 
 // A file manager that took a drop asked for the data with a time from a clock of its own, an age ahead of the
@@ -106,26 +116,29 @@ TEST(XcbClipboardTest, ARequestorThatAsksTwiceOnOnePropertyReadsTheWholeListOnce
 }
 
 // A requestor asks again while the list goes to it in parts: an ask it sent before it took the answer already come
-// (the answer is taken for it), or one that gives the transfer up at any step of it. Answered over the transfer it
-// reads, it read the new INCR marker as a part and lost a part to the deletions of both: a mixed or cut list. It
-// reads one whole list, once.
+// (the answer is taken for it), or one that lets that answer go or gives the transfer up at any step of it. Answered
+// over the transfer it reads, it read the new INCR marker as a part and lost a part to the deletions of both: a mixed
+// or cut list. It reads one whole list, once.
 TEST(XcbClipboardTest, ARequestorThatAsksAgainDuringATransferInPartsReadsOneWholeList)
 {
     const QByteArray list = longFileList();
     // Parts of 1 MiB.
     const int partsInAll = int((list.size() + (1 << 20) - 1) >> 20);
     ASSERT_GT(partsInAll, 2);
+    // Before asking again, the answer come is kept untaken or let go, or its INCR marker and so many parts are read.
+    enum class Answer { Kept, LetGo, Read };
     struct Row {
         const char* when;
-        // Parts read before asking again; none: the answer not taken at all, not even its INCR marker.
-        std::optional<int> partsRead;
+        Answer answer;
+        int partsRead;
     };
     const Row rows[] = {
-        {"before taking the answer", std::nullopt},
-        {"after the INCR marker", 0},
-        {"after the first part", 1},
-        {"in the middle", partsInAll / 2},
-        {"after the last part", partsInAll},
+        {"before taking the answer", Answer::Kept, 0},
+        {"after letting the answer go", Answer::LetGo, 0},
+        {"after the INCR marker", Answer::Read, 0},
+        {"after the first part", Answer::Read, 1},
+        {"in the middle", Answer::Read, partsInAll / 2},
+        {"after the last part", Answer::Read, partsInAll},
     };
     for (const char* selection : {"CLIPBOARD", "XdndSelection"}) {
         ClipboardDesktop desktop;
@@ -144,11 +157,20 @@ TEST(XcbClipboardTest, ARequestorThatAsksAgainDuringATransferInPartsReadsOneWhol
             peer.ask(peer.atom(selection), uriList, *now);
             ASSERT_EQ(probe.answer("asks 1"), "asked");
             ASSERT_EQ(probe.answer("ready"), "answered");
-            if (row.partsRead)
-                ASSERT_TRUE(peer.answer(*row.partsRead)) << "refused";
-            else
+            if (row.answer == Answer::Read) {
+                ASSERT_TRUE(peer.answer(row.partsRead)) << "refused";
+            } else {
                 ASSERT_TRUE(peer.awaitAnswer()) << "not answered";
-            peer.ask(peer.atom(selection), uriList, *now);
+                if (row.answer == Answer::LetGo)
+                    peer.letAnswerGo();
+            }
+            // Kept, the answer came after the ask again was sent, as of the first ask's time; else the requestor
+            // asks again later than the answer came.
+            const std::optional<uint32_t> answered = peer.serverTime();
+            ASSERT_TRUE(answered);
+            const std::optional<uint32_t> later = row.answer == Answer::Kept ? now : serverTimeAfter(peer, *answered);
+            ASSERT_TRUE(later);
+            peer.ask(peer.atom(selection), uriList, *later);
 
             const std::optional<QByteArray> read = peer.answer();
             ASSERT_TRUE(read) << "refused";

@@ -142,15 +142,21 @@ void XcbSelectionServer::replaceAsksOf(const xcb_selection_request_event_t& requ
     }
 }
 
-// An ask sent before the requestor took our answer on its property (the INCR marker still unread there): it takes
-// that answer as the one to its latest ask, and reads the transfer from its start. A second answer
-// would rewrite the marker under its read and be read as a part of the transfer, and the deletions of both would
-// write two parts where it reads one: the list came mixed, or cut short.
+// An ask sent before our answer on its property was there to be seen (the INCR marker unread, and written after the
+// ask's time): the requestor takes that answer as the one to its latest ask, and reads the transfer from its start.
+// A second answer would rewrite the marker under its read and be read as a part of the transfer, and the deletions of
+// both would write two parts where it reads one: the list came mixed, or cut short. An ask of a later time, the
+// marker still unread, comes from a requestor that let that answer go (its toolkit had given the ask up): it is
+// answered anew.
 bool XcbSelectionServer::isOnItsWay(const xcb_selection_request_event_t& request) const
 {
     const xcb_atom_t property = propertyOf(request);
     return std::any_of(transfers_.begin(), transfers_.end(), [&](const Transfer& t) {
-        return t.requestor == request.requestor && t.property == property && t.sent == 0;
+        if (t.requestor != request.requestor || t.property != property || t.sent != 0)
+            return false;
+        // The server's clock wraps; an ask as of now is later than any answer.
+        return t.answeredAt == XCB_CURRENT_TIME
+            || (request.time != XCB_CURRENT_TIME && int32_t(request.time - t.answeredAt) <= 0);
     });
 }
 
@@ -215,8 +221,11 @@ bool XcbSelectionServer::sendNextPart(const xcb_property_notify_event_t& event)
     });
     if (transfer == transfers_.end())
         return false;
-    if (event.state != XCB_PROPERTY_DELETE)
+    if (event.state != XCB_PROPERTY_DELETE) {
+        if (transfer->sent == 0 && transfer->answeredAt == XCB_CURRENT_TIME)
+            transfer->answeredAt = event.time;
         return true;
+    }
     tookPart();
     if (transfer->ended) {
         const xcb_window_t requestor = transfer->requestor;
