@@ -20,9 +20,8 @@ namespace pt {
 // waits, and is answered once answerHeld() is called; one for data that cannot be made is refused; data larger than
 // a part goes in parts (INCR). A requestor's new ask on a property replaces its earlier one there, waiting or
 // being read in parts; one sent before our answer there could be seen is answered by it: one answer at a time goes
-// to a property. Requests for other types, and for the selection when
-// no data is served, are left to the toolkit. It filters the application's events from the moment it is made, for as
-// long as the application lives.
+// to a property. Requests for other types, and for the selection when no data is served, are left to the toolkit.
+// It filters the application's events from the moment it is made, for as long as the application lives.
 class XcbSelectionServer : public QAbstractNativeEventFilter {
 public:
     XcbSelectionServer(xcb_connection_t* connection, const char* selection);
