@@ -49,7 +49,6 @@ std::optional<uint32_t> SelectionPeer::serverTime()
 
 void SelectionPeer::ask(xcb_atom_t selection, xcb_atom_t target, uint32_t time)
 {
-    answer_.reset();
     xcb_convert_selection(connection_.get(), window_, selection, target, property_, time);
     xcb_flush(connection_.get());
 }
@@ -62,7 +61,14 @@ bool SelectionPeer::isAnswered()
     return bool(answer_);
 }
 
-std::optional<QByteArray> SelectionPeer::answer()
+bool SelectionPeer::awaitAnswer()
+{
+    if (!answer_)
+        answer_ = waitFor(XCB_SELECTION_NOTIFY);
+    return bool(answer_);
+}
+
+std::optional<QByteArray> SelectionPeer::answer(int parts)
 {
     const Event notify = answer_ ? std::exchange(answer_, Event(nullptr, std::free)) : waitFor(XCB_SELECTION_NOTIFY);
     if (!notify || reinterpret_cast<const xcb_selection_notify_event_t*>(notify.get())->property == XCB_NONE)
@@ -72,8 +78,8 @@ std::optional<QByteArray> SelectionPeer::answer()
     if (!bytes || type != atom("INCR"))
         return bytes;
     // Reading deleted the property, which asked for the first part; an empty part is the last.
-    QByteArray parts;
-    for (;;) {
+    QByteArray read;
+    for (; parts != 0; --parts) {
         const Event part = waitFor(XCB_PROPERTY_NOTIFY, [this](const xcb_generic_event_t* event) {
             const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             return change->atom == property_ && change->state == XCB_PROPERTY_NEW_VALUE;
@@ -84,9 +90,10 @@ std::optional<QByteArray> SelectionPeer::answer()
         if (!next)
             return std::nullopt;
         if (next->isEmpty())
-            return parts;
-        parts += *next;
+            return read;
+        read += *next;
     }
+    return read;
 }
 
 std::optional<QByteArray> SelectionPeer::convert(xcb_atom_t selection, xcb_atom_t target, uint32_t time)

@@ -23,12 +23,19 @@ public:
     xcb_atom_t atom(const char* name);
     // The server's clock now, read as X clients read it: from the notice of a change to our own window.
     std::optional<uint32_t> serverTime();
-    // Asks the selection's owner for the target, as of the time, and returns at once.
+    // Asks the selection's owner for the target, as of the time, and returns at once. An answer come and not yet
+    // taken stays the one taken next, as a toolkit takes the first answer to come after its latest ask.
     void ask(xcb_atom_t selection, xcb_atom_t target, uint32_t time);
     // Whether the owner has answered the last ask by the time the server has handled everything sent so far.
     bool isAnswered();
-    // Waits for the answer to the last ask: the data (every part of it), or nothing when it was refused or never came.
-    std::optional<QByteArray> answer();
+    // Waits for the answer to the last ask and keeps it, not yet taken; whether it came.
+    bool awaitAnswer();
+    // Lets the answer come to the last ask go untaken, as a toolkit does with one that came after it gave the ask up.
+    void letAnswerGo() { answer_.reset(); }
+    // Takes the answer to the last ask: the data (every part of it), or nothing when it was refused or never came.
+    // Given a number of parts, it gives the data sent in parts up after taking the INCR marker and that many parts,
+    // and returns what it read.
+    std::optional<QByteArray> answer(int parts = -1);
     // Asks and waits for the answer.
     std::optional<QByteArray> convert(xcb_atom_t selection, xcb_atom_t target, uint32_t time);
     void own(xcb_atom_t selection);

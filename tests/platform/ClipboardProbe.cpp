@@ -6,6 +6,8 @@
 //   serve SELECTION LINES
 //             takes the selection (CLIPBOARD, or XdndSelection as a drag does) and serves on it a file list of that
 //             many lines, not ready until "ready"; answers "served"
+//   asks N    handles the X server's events until it has been asked for a selection N times since the last serve;
+//             answers "asked", or "unasked" when the asks did not come
 //   ready     handles the asks the X server has sent so far, then makes the list ready, answering those that wait;
 //             answers "answered", or "unasked" when none waited
 #include "platform/ui/Clipboard.h"
@@ -13,7 +15,9 @@
 #include "platform/ui/XcbDragData.h"
 #include "platform/ui/XcbSelectionServer.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSocketNotifier>
@@ -51,6 +55,20 @@ void ownDragSelection()
     xcb_flush(connection);
 }
 
+// Counts the asks for a selection that reach the application, before the selection server hears of them.
+class AskCounter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override
+    {
+        if (type == "xcb_generic_event_t"
+            && (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+            ++asks;
+        return false;
+    }
+
+    int asks = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,7 +79,8 @@ int main(int argc, char** argv)
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     std::unique_ptr<QMimeData> served;
     auto listed = std::make_shared<bool>(false);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&out, &served, listed] {
+    AskCounter counter;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&out, &served, listed, &counter] {
         char line[256];
         if (!std::fgets(line, sizeof line, stdin)) {
             QCoreApplication::quit();
@@ -73,6 +92,7 @@ int main(int argc, char** argv)
             auto* data = new QMimeData;
             data->setData(QStringLiteral("text/uri-list"), fileList(command.section(QLatin1Char(' '), 2).toInt()));
             *listed = false;
+            counter.asks = 0;
             const auto readiness = [listed](const QString&) {
                 return *listed ? pt::SelectionReadiness::Ready : pt::SelectionReadiness::Pending;
             };
@@ -85,7 +105,19 @@ int main(int argc, char** argv)
                 ownDragSelection();
                 pt::XcbDragData::serve(data, {}, readiness);
             }
+            // The filter installed last hears first: before the server made on its first serve.
+            QCoreApplication::instance()->removeNativeEventFilter(&counter);
+            QCoreApplication::instance()->installNativeEventFilter(&counter);
             out << "served" << Qt::endl;
+            return;
+        }
+        if (command.startsWith(QLatin1String("asks "))) {
+            // Bounded only to catch a hang.
+            const int asks = command.section(QLatin1Char(' '), 1).toInt();
+            const QDeadlineTimer hang(120000);
+            while (counter.asks < asks && !hang.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+            out << (counter.asks >= asks ? "asked" : "unasked") << Qt::endl;
             return;
         }
         if (command == QLatin1String("ready")) {

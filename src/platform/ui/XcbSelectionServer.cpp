@@ -101,6 +101,10 @@ bool XcbSelectionServer::nativeEventFilter(const QByteArray& type, void* message
         const QString format = nameOf(request.target);
         if (format.isEmpty() || !data_->hasFormat(format))
             return false;
+        if (isOnItsWay(request)) {
+            qCDebug(lcPlatform) << "selection data: an ask again is answered by the answer on its way";
+            return true;
+        }
         replaceAsksOf(request);
         take(request);
         xcb_flush(connection_);
@@ -121,7 +125,8 @@ xcb_atom_t XcbSelectionServer::propertyOf(const xcb_selection_request_event_t& r
 // answer that comes to its window for the selection as the answer to its latest ask. Both answered, a second
 // transfer's parts came over the first's, read as the first's, and the list was read cut short or empty; and a
 // refusal of the ask given up would be read as the refusal of the new one. So the earlier ask is dropped unanswered,
-// its transfer too, and the property carries the new ask's answer alone.
+// and so is a transfer it had begun to read and gave up (the parts it deleted before asking again are all written
+// before the new answer): the property carries the new ask's answer alone, from its start.
 void XcbSelectionServer::replaceAsksOf(const xcb_selection_request_event_t& request)
 {
     const xcb_atom_t property = propertyOf(request);
@@ -135,6 +140,24 @@ void XcbSelectionServer::replaceAsksOf(const xcb_selection_request_event_t& requ
         qCDebug(lcPlatform) << "selection data: a transfer is given up for the same requestor's new ask";
         watch(request.requestor);
     }
+}
+
+// An ask sent before our answer on its property was there to be seen (the INCR marker unread, and written after the
+// ask's time): the requestor takes that answer as the one to its latest ask, and reads the transfer from its start.
+// A second answer would rewrite the marker under its read and be read as a part of the transfer, and the deletions of
+// both would write two parts where it reads one: the list came mixed, or cut short. An ask of a later time, the
+// marker still unread, comes from a requestor that let that answer go (its toolkit had given the ask up): it is
+// answered anew.
+bool XcbSelectionServer::isOnItsWay(const xcb_selection_request_event_t& request) const
+{
+    const xcb_atom_t property = propertyOf(request);
+    return std::any_of(transfers_.begin(), transfers_.end(), [&](const Transfer& t) {
+        if (t.requestor != request.requestor || t.property != property || t.sent != 0)
+            return false;
+        // The server's clock wraps; an ask as of now is later than any answer.
+        return t.answeredAt == XCB_CURRENT_TIME
+            || (request.time != XCB_CURRENT_TIME && int32_t(request.time - t.answeredAt) <= 0);
+    });
 }
 
 void XcbSelectionServer::take(const xcb_selection_request_event_t& request)
@@ -198,8 +221,11 @@ bool XcbSelectionServer::sendNextPart(const xcb_property_notify_event_t& event)
     });
     if (transfer == transfers_.end())
         return false;
-    if (event.state != XCB_PROPERTY_DELETE)
+    if (event.state != XCB_PROPERTY_DELETE) {
+        if (transfer->sent == 0 && transfer->answeredAt == XCB_CURRENT_TIME)
+            transfer->answeredAt = event.time;
         return true;
+    }
     tookPart();
     if (transfer->ended) {
         const xcb_window_t requestor = transfer->requestor;

@@ -19,9 +19,9 @@ namespace pt {
 // gives up) and sends large data whole. Here a request for one of the data's types whose data is still being made
 // waits, and is answered once answerHeld() is called; one for data that cannot be made is refused; data larger than
 // a part goes in parts (INCR). A requestor's new ask on a property replaces its earlier one there, waiting or
-// being sent in parts: one answer at a time goes to a property. Requests for other types, and for the selection when
-// no data is served, are left to the toolkit. It filters the application's events from the moment it is made, for as
-// long as the application lives.
+// being read in parts; one sent before our answer there could be seen is answered by it: one answer at a time goes
+// to a property. Requests for other types, and for the selection when no data is served, are left to the toolkit.
+// It filters the application's events from the moment it is made, for as long as the application lives.
 class XcbSelectionServer : public QAbstractNativeEventFilter {
 public:
     XcbSelectionServer(xcb_connection_t* connection, const char* selection);
@@ -68,16 +68,20 @@ private:
         QByteArray bytes;
         qsizetype sent = 0;
         bool ended = false;
+        // When the INCR marker was written, by the server's clock; none until we hear of it.
+        xcb_timestamp_t answeredAt = XCB_CURRENT_TIME;
     };
 
     static xcb_atom_t propertyOf(const xcb_selection_request_event_t& request);
-    // Forgets the requestor's earlier asks on the request's property, held or being sent in parts.
+    // Whether the request was sent before the requestor could take our answer on its property, which then serves it.
+    bool isOnItsWay(const xcb_selection_request_event_t& request) const;
+    // Forgets the requestor's earlier asks on the request's property: held, or being read in parts.
     void replaceAsksOf(const xcb_selection_request_event_t& request);
     // Answers a request for one of the data's types now, once the type is ready, or with a refusal.
     void take(const xcb_selection_request_event_t& request);
     void answer(const xcb_selection_request_event_t& request, const QByteArray& bytes);
     // Writes the next part of a reply whose property the requestor has just deleted, and an empty one after the
-    // last; whether the event was such a transfer's.
+    // last, or notes when the INCR marker was written; whether the event was such a transfer's.
     bool sendNextPart(const xcb_property_notify_event_t& event);
     // Drops the parts not yet sent, no longer hearing of their requestors.
     void dropTransfers();
