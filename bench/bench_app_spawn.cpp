@@ -3,8 +3,9 @@
 // paint showing the library ("content"). And from spawning it until it is idle: all start-up work done on every
 // thread, the grid's 0.52 s load-in animation counting for as long as its frames keep pictern above a tenth of a
 // core. And the main thread's busiest turn over the start-up: the most CPU time it spent without its event loop
-// turning, until 5 s after the grid showed the library. Three libraries: an empty one, and ones whose first shown
-// set holds 100,000 and 300,000 items, each with a description and tags.
+// turning, until 5 s after the grid showed the library. And the quit of a library's first launch and of the launch
+// after it. Three libraries: an empty one, and ones whose first shown set holds 100,000 and 300,000 items, each
+// with a description and tags.
 #include "BenchStoreHost.h"
 
 #include "library/PTLibraryController.h"
@@ -23,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -272,5 +274,86 @@ void spawnBusiestTurn(benchmark::State& state)
 }
 BENCHMARK(spawnBusiestTurn)->Arg(0)->Arg(100000)->Arg(300000)->Iterations(3)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// A profile whose library holds this many items and was never launched.
+const Profile& unlaunchedProfile(int items)
+{
+    static std::map<int, std::unique_ptr<Profile>> profiles;
+    std::unique_ptr<Profile>& profile = profiles[items];
+    if (!profile) {
+        profile = std::make_unique<Profile>();
+        fillLibrary(*profile, items);
+    }
+    return *profile;
+}
+
+struct Quit {
+    double cpuMs = -1;
+    double wallMs = -1;
+    double toEndMs = -1;
+};
+
+// Launches pictern on the profile, which quits once the grid has shown the library: its "quit-turn" report and the
+// milliseconds from the content paint to the process's end; negative when it never reported.
+Quit launchAndQuit(const Profile& profile)
+{
+    QProcess process;
+    process.setProcessEnvironment(profile.environment());
+    process.start(QStringLiteral(PICTERN_APP_BINARY), {});
+    QElapsedTimer sincePaint;
+    QByteArray out;
+    Quit quit;
+    while (process.waitForReadyRead(30000) || process.bytesAvailable() > 0) {
+        out += process.readAllStandardOutput();
+        qsizetype end = 0;
+        while ((end = out.indexOf('\n')) >= 0) {
+            const QList<QByteArray> words = out.left(end).split(' ');
+            out.remove(0, end + 1);
+            if (words.value(0) == "content-paint")
+                sincePaint.start();
+            if (words.value(0) == "quit-turn" && words.size() == 3)
+                quit = {words[1].toDouble(), words[2].toDouble()};
+        }
+    }
+    if (!process.waitForFinished(30000))
+        process.kill();
+    if (sincePaint.isValid())
+        quit.toEndMs = double(sincePaint.elapsed());
+    return quit;
+}
+
+// The quit of a library's first launch: the main thread's CPU time ("first_quit_cpu_ms", the most of the
+// iterations) and its clock time ("first_quit_ms") from the content paint through the quit to the end of main(),
+// and from the content paint to the process's end ("first_quit_to_end_ms"); the same of the launch after it
+// ("later_..."). Each iteration copies a library that was never launched.
+void spawnQuit(benchmark::State& state)
+{
+    const Profile& unlaunched = unlaunchedProfile(int(state.range(0)));
+    Quit first, later;
+    const auto most = [](const Quit& a, const Quit& b) {
+        return Quit{std::max(a.cpuMs, b.cpuMs), std::max(a.wallMs, b.wallMs), std::max(a.toEndMs, b.toEndMs)};
+    };
+    for (auto _ : state) {
+        const Profile profile;
+        std::filesystem::copy(unlaunched.home.path().toStdString(), profile.home.path().toStdString(),
+                              std::filesystem::copy_options::recursive);
+        const Quit once = launchAndQuit(profile);
+        const Quit again = launchAndQuit(profile);
+        if (once.cpuMs < 0 || again.cpuMs < 0) {
+            state.SkipWithError("pictern never reported its quit");
+            return;
+        }
+        first = most(first, once);
+        later = most(later, again);
+        state.SetIterationTime(once.toEndMs / 1000);
+    }
+    state.counters["first_quit_cpu_ms"] = first.cpuMs;
+    state.counters["first_quit_ms"] = first.wallMs;
+    state.counters["first_quit_to_end_ms"] = first.toEndMs;
+    state.counters["later_quit_cpu_ms"] = later.cpuMs;
+    state.counters["later_quit_ms"] = later.wallMs;
+    state.counters["later_quit_to_end_ms"] = later.toEndMs;
+}
+BENCHMARK(spawnQuit)->Arg(0)->Arg(300000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -23,5 +23,8 @@ void serveLaterLaunches(PTAppDelegate& delegate, PTSingleInstance& instance);
 // After the event loop, while the application object stands: a download stopped, the main window closed for good,
 // the current library let go and the seams let go of the delegate.
 void tearDown(PTAppDelegate& delegate);
+// The last of the process's own work: the store closes (its log folded into the file) and its objects go, on another
+// thread, then the library's lock goes; returns once all of it is done.
+void closeLibrary();
 
 } // namespace AppStartUp

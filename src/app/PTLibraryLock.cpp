@@ -25,6 +25,13 @@ QString lockFolder()
     return QDir(base).filePath(QStringLiteral("pictern"));
 }
 
+// The process-wide lock.
+std::unique_ptr<PTLibraryLock>& held()
+{
+    static std::unique_ptr<PTLibraryLock> lock;
+    return lock;
+}
+
 } // namespace
 
 PTLibraryLock::PTLibraryLock(const QString& libraryPath)
@@ -101,13 +108,17 @@ QString PTLibraryLock::holder() const
 
 bool PTLibraryLock::acquire(const QString& libraryPath, QString* holder)
 {
-    static std::unique_ptr<PTLibraryLock> held;
     auto lock = std::make_unique<PTLibraryLock>(libraryPath);
     if (!lock->tryLock()) {
         if (holder)
             *holder = lock->holder();
         return false;
     }
-    held = std::move(lock);
+    held() = std::move(lock);
     return true;
+}
+
+void PTLibraryLock::release()
+{
+    held().reset();
 }

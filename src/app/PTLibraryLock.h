@@ -30,8 +30,10 @@ public:
     // "process <pid> on <host>" of the lock's holder after a failed attempt; empty when the file names none.
     QString holder() const;
 
-    // The process-wide lock of the current library, kept until exit. When another holds it, false and who.
+    // The process-wide lock of the current library, kept until release(). When another holds it, false and who.
     static bool acquire(const QString& libraryPath, QString* holder = nullptr);
+    // Lets go of the process-wide lock, once the library's store is closed.
+    static void release();
 
 private:
     // How old the lock file is when it names no owner after a failed attempt; nothing when it names one.

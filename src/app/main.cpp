@@ -29,7 +29,9 @@ namespace {
 
 // Set by the start-up benchmark: report the grid's first paint ("first-paint") and its first paint showing the
 // library ("content-paint") on stdout, then quit; set to "stay", report them and go on; set to "turns", go on and
-// report the main thread's busiest turn too.
+// report the main thread's busiest turn too. Both "turns" and the quit after the paint report as the process ends
+// "quit-turn CPU-MS WALL-MS": the main thread's time from the reporter's last tick, or from the paint, through the
+// quit to the end of main().
 const char* const ReportFirstPaintVariable = "PICTERN_REPORT_FIRST_PAINT";
 // Set by the test of the quit: as the event loop ends, leaves a task on the main queue that holds a window once shown,
 // as a sheet's last update may, for the process to end all the same.
@@ -42,21 +44,26 @@ qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// The main thread's CPU time and the clock at the last tick of the turn reporter.
+struct TurnStart {
+    qint64 cpu = threadCpuNs();
+    QElapsedTimer wall;
+};
+
 // At each new maximum, "busiest-turn CPU-MS WALL-MS" on stdout: the most CPU time the main thread spent between two
 // ticks of a timer that asks for one every millisecond, and how long that stretch lasted.
-void reportBusiestTurns(QTimer& ticks)
+void reportBusiestTurns(QTimer& ticks, TurnStart& last)
 {
     ticks.setInterval(1);
-    QElapsedTimer started;
-    started.start();
-    QObject::connect(&ticks, &QTimer::timeout, [cpu = threadCpuNs(), wall = started, busiest = qint64(0)]() mutable {
+    last.wall.start();
+    QObject::connect(&ticks, &QTimer::timeout, [&last, busiest = qint64(0)]() mutable {
         const qint64 nowCpu = threadCpuNs();
-        const qint64 stretch = wall.restart();
-        if (nowCpu - cpu > busiest) {
-            busiest = nowCpu - cpu;
+        const qint64 stretch = last.wall.restart();
+        if (nowCpu - last.cpu > busiest) {
+            busiest = nowCpu - last.cpu;
             QTextStream(stdout) << "busiest-turn " << double(busiest) / 1e6 << ' ' << stretch << Qt::endl;
         }
-        cpu = nowCpu;
+        last.cpu = nowCpu;
     });
     ticks.start();
 }
@@ -116,8 +123,9 @@ int main(int argc, char** argv)
     const bool reportTurns = qgetenv(ReportFirstPaintVariable) == "turns";
     const bool quitAfterPaint = reportFirstPaint && qgetenv(ReportFirstPaintVariable) != "stay" && !reportTurns;
     QTimer turnTicks;
+    TurnStart lastTick;
     if (reportTurns)
-        reportBusiestTurns(turnTicks);
+        reportBusiestTurns(turnTicks, lastTick);
     QTimer::singleShot(0, delegate.get(), [&] {
         if (!AppStartUp::finishLaunching(*delegate, offerSwitch, showWhatsNew, !quitAfterPaint)) {
             QCoreApplication::exit(1);
@@ -128,10 +136,13 @@ int main(int argc, char** argv)
         if (reportFirstPaint && controller) {
             QObject::connect(controller->gridColumn(), &PTGridColumn::firstPaint, delegate.get(),
                              [] { QTextStream(stdout) << "first-paint" << Qt::endl; });
-            QObject::connect(controller->gridColumn(), &PTGridColumn::contentPaint, delegate.get(), [&delegate, quitAfterPaint] {
+            QObject::connect(controller->gridColumn(), &PTGridColumn::contentPaint, delegate.get(),
+                             [&delegate, &lastTick, quitAfterPaint] {
                 QTextStream(stdout) << "content-paint" << Qt::endl;
                 if (!quitAfterPaint)
                     return;
+                lastTick = TurnStart();
+                lastTick.wall.start();
                 delegate->forceNextAvailableTermination(true);
                 delegate->terminate();
             });
@@ -154,5 +165,9 @@ int main(int argc, char** argv)
     AppStartUp::tearDown(*delegate);
     // With the windows gone: what the workers still do (a cancelled download's folder going) ends first.
     pt::ProcessEnd::finish();
+    AppStartUp::closeLibrary();
+    if (reportTurns || quitAfterPaint)
+        QTextStream(stdout) << "quit-turn " << double(threadCpuNs() - lastTick.cpu) / 1e6 << ' '
+                            << lastTick.wall.elapsed() << Qt::endl;
     return code;
 }

@@ -2,6 +2,10 @@
 
 #include "TestSupport.h"
 
+#include "app/PTBuildInfo.h"
+#include "app/PTSplashOnboardingController.h"
+#include "app/welcome/PTSplashWhatsNewController.h"
+#include "library/PTLibraryController.h"
 #include "platform/runtime/TypedValueCodec.h"
 
 #include <QDir>
@@ -57,6 +61,13 @@ void AppProcessHome::setDefault(const QString& key, const QVariant& value) const
 {
     QSettings settings(path(QStringLiteral("config/Pictern/Pictern.ini")), QSettings::IniFormat);
     settings.setValue(key, pt::TypedValueCodec::encode(value));
+}
+
+void AppProcessHome::setPastTheFirstLaunches() const
+{
+    setDefault(PTSplashOnboardingController::LaunchCountKey, 5);
+    setDefault(PTSplashWhatsNewController::VersionKey, PTBuildInfo::version());
+    setDefault(PTLibraryController::BackupFrequencyKey, int(PTLibraryController::Never));
 }
 
 QStringList AppProcessHome::crashReports() const

@@ -18,6 +18,8 @@ public:
     QProcessEnvironment environment() const;
     // Stores a setting where the application reads its defaults, as it would store it itself.
     void setDefault(const QString& key, const QVariant& value) const;
+    // Stores what the launches before have: no welcome, no news of this version and no backup due.
+    void setPastTheFirstLaunches() const;
     // The crash reports the application left, offered or not.
     QStringList crashReports() const;
     // The processes the library locks in the home name as their holders.

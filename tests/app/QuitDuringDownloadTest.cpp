@@ -2,10 +2,6 @@
 #include "LoopbackHTTPServer.h"
 #include "TestSupport.h"
 
-#include "app/PTBuildInfo.h"
-#include "app/PTSplashOnboardingController.h"
-#include "app/welcome/PTSplashWhatsNewController.h"
-#include "library/PTLibraryController.h"
 
 #include <QProcess>
 #include <QTcpSocket>
@@ -26,9 +22,7 @@ TEST(QuitDuringDownloadTest, AQuitWithTheDownloadSheetUpEndsWithoutACrash)
         socket->flush();
     });
     AppProcessHome home;
-    home.setDefault(PTSplashOnboardingController::LaunchCountKey, 5);
-    home.setDefault(PTSplashWhatsNewController::VersionKey, PTBuildInfo::version());
-    home.setDefault(PTLibraryController::BackupFrequencyKey, int(PTLibraryController::Never));
+    home.setPastTheFirstLaunches();
 
     QProcess app;
     app.setProcessEnvironment(home.environment());

@@ -1,9 +1,6 @@
 #include "AppProcessHome.h"
 #include "TestSupport.h"
 
-#include "app/PTBuildInfo.h"
-#include "app/PTSplashOnboardingController.h"
-#include "app/welcome/PTSplashWhatsNewController.h"
 #include "library/PTLibraryController.h"
 #include "platform/runtime/ProcessEnd.h"
 
@@ -13,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -61,9 +61,7 @@ TEST(TerminationSignalTest, AQuitEndsWithoutRunningOutTheBound)
     for (const bool windowTaskLeft : {false, true}) {
         SCOPED_TRACE(windowTaskLeft ? "a window task left at the end" : "a plain quit");
         AppProcessHome home;
-        home.setDefault(PTSplashOnboardingController::LaunchCountKey, 5);
-        home.setDefault(PTSplashWhatsNewController::VersionKey, PTBuildInfo::version());
-        home.setDefault(PTLibraryController::BackupFrequencyKey, int(PTLibraryController::Never));
+        home.setPastTheFirstLaunches();
         QProcessEnvironment environment = home.environment();
         if (windowTaskLeft)
             environment.insert(QStringLiteral("PICTERN_LEAVE_WINDOW_TASK_AT_QUIT"), QStringLiteral("1"));
@@ -85,6 +83,49 @@ TEST(TerminationSignalTest, AQuitEndsWithoutRunningOutTheBound)
         EXPECT_EQ(app.exitCode(), 0) << output.toStdString();
         EXPECT_FALSE(output.contains(QLatin1String(pt::ProcessEnd::BoundRanOutMessage))) << output.toStdString();
     }
+}
+
+// The library's lock goes only once the store has closed, its log folded into the file and removed: until then no
+// other launch may open the store, which this one still writes.
+TEST(TerminationSignalTest, TheLockGoesOnlyOnceTheStoreHasClosed)
+{
+    AppProcessHome home;
+    home.setPastTheFirstLaunches();
+    QProcess app;
+    app.setProcessEnvironment(home.environment());
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(QStringLiteral(PICTERN_APP_BINARY), {});
+    ASSERT_TRUE(app.waitForStarted());
+    const QString package = home.path(QStringLiteral("data/Pictern/") + PTLibraryController::defaultName());
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] {
+        return home.lockHolders().contains(app.processId()) &&
+               !QDir(package).entryList({QStringLiteral("*-wal")}, QDir::Files | QDir::Hidden).isEmpty();
+    })) << app.readAll().toStdString();
+    // One queue of events for both folders: their order is the order of the removals.
+    const int events = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(events, 0);
+    const int locks =
+        inotify_add_watch(events, QFile::encodeName(home.path(QStringLiteral("state/pictern"))), IN_DELETE);
+    const int store = inotify_add_watch(events, QFile::encodeName(package), IN_DELETE);
+    ASSERT_GE(locks, 0);
+    ASSERT_GE(store, 0);
+    ::kill(pid_t(app.processId()), SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(pt::test::HangMs));
+    EXPECT_EQ(app.exitCode(), 0) << app.readAll().toStdString();
+    QStringList removed;
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t length; (length = ::read(events, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            const QString name = QFile::decodeName(event->len ? event->name : "");
+            if (event->wd == locks && name.endsWith(QLatin1String(".lock")))
+                removed << QStringLiteral("lock");
+            if (event->wd == store && name.endsWith(QLatin1String("-wal")))
+                removed << QStringLiteral("log");
+            at += sizeof(inotify_event) + event->len;
+        }
+    ::close(events);
+    EXPECT_EQ(removed, (QStringList{QStringLiteral("log"), QStringLiteral("lock")}));
 }
 
 } // namespace

@@ -90,6 +90,12 @@ PTStoreStack* PTStoreStack::shared()
     return sharedStack.get();
 }
 
+std::unique_ptr<PTStoreStack> PTStoreStack::takeShared()
+{
+    std::lock_guard lock(sharedMutex);
+    return std::move(sharedStack);
+}
+
 PTStoreStack::PTStoreStack(std::shared_ptr<PTStoreStackHost> host)
     : host_(std::move(host)), refuseChange_(readOnlyAlert(host_))
 {

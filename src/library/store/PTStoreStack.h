@@ -33,6 +33,8 @@ public:
     static void setHost(std::shared_ptr<PTStoreStackHost> host);
     // The stack of the installed host; null while none is installed.
     static PTStoreStack* shared();
+    // The installed stack, taken out: none is installed after it.
+    static std::unique_ptr<PTStoreStack> takeShared();
 
     explicit PTStoreStack(std::shared_ptr<PTStoreStackHost> host);
     ~PTStoreStack();

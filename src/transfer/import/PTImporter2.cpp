@@ -812,6 +812,11 @@ void PTImporter2::loadResultFrom(std::shared_ptr<PTImporter2> self, qsizetype fi
         pt::DispatchQueue::global(pt::QueuePriority::Background).async([self = std::move(self)] {});
         return;
     }
+    if (first == 0) {
+        // Grown once: doubling a table of 65,536 paths, in whichever turn it fills, held the window for 25 ms.
+        self->permPathMap_.reserve(self->kept_.size());
+        self->result_.items.reserve(self->kept_.size());
+    }
     const QDeadlineTimer turn(ResultMillisecondsPerTurn);
     qsizetype next = first;
     do {
