@@ -1,15 +1,25 @@
 // Copy To Set of thousands of icons: the copy shows its progress sheet while the window goes on answering, a quit
 // asked during it says it waits and ends once the copy has ended, and the library then holds every copy with its
-// file beside the icons it was made from.
+// file beside the icons it was made from. A copy killed in its save is told at the next launch as a copy, and the
+// files it made go.
 #include "ScenarioTest.h"
 
+#include "ShapesLibrary.h"
+#include "TestSupport.h"
 #include "app/PTAppDelegate.h"
 #include "app/PTNoticeController.h"
 #include "app/PTWindow.h"
+#include "library/PTLibraryController.h"
+#include "library/entities/PTCollection.h"
+#include "library/entities/PTModel.h"
+#include "platform/store/ObjectContext.h"
+#include "platform/store/StoreCoordinator.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,6 +97,47 @@ TEST_F(CopyToSetScenario, ACopyOfThousandsShowsItsSheetAndAQuitWaitsForIt)
     const QStringList kept = setOnDisk(QStringLiteral("Many"));
     EXPECT_EQ(kept.size(), Icons);
     EXPECT_TRUE(whole(kept));
+}
+
+class InterruptedCopyScenario : public ScenarioTest {
+protected:
+    // The library as a Copy To Set of the Shapes into an empty set, killed as it stores its copies, leaves it: the
+    // copies' files in the set's folder, none of them stored.
+    void beforeLaunch() override
+    {
+        const QString library = QDir(PTLibraryController::defaultBaseDirectory()).filePath(PTLibraryController::defaultName());
+        ASSERT_TRUE(pt::test::writeShapesLibrary(library));
+        ASSERT_TRUE(QDir(library).mkpath(PTLibraryController::SetsFolderName + QStringLiteral("/copies")));
+        {
+            auto store = pt::store::StoreCoordinator::open(QDir(library).filePath(PTLibraryController::StoreFileName),
+                                                           PTModel::current());
+            ASSERT_TRUE(store);
+            pt::store::ObjectContext context(pt::store::ObjectContext::Kind::Confinement, *store);
+            PTCollection* set = PTCollection::insert(context);
+            set->setName(QStringLiteral("Copies"));
+            set->setIdentifier(QStringLiteral("copies"));
+            ASSERT_TRUE(context.save());
+        }
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QStringLiteral(PICTERN_COPY_CHILD),
+                    {library, QStringLiteral("Shapes"), QStringLiteral("Copies"), QStringLiteral("storing:1")});
+        ASSERT_TRUE(child.waitForFinished(pt::test::HangMs));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+        ASSERT_EQ(QDir(QDir(library).filePath(QStringLiteral("Sets/copies"))).entryList(QDir::Files).size(), 3);
+        noteLaunchAlert(alert);
+    }
+
+    QString alert;
+};
+
+TEST_F(InterruptedCopyScenario, TheLaunchSaysACopyWasInterruptedAndRemovesItsFiles)
+{
+    ASSERT_TRUE(waitFor([this] { return !alert.isEmpty(); })) << "no alert at launch";
+    EXPECT_EQ(alert, QStringLiteral("A copy of icons was interrupted. | No icons were kept."));
+    EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Copies"), {}));
+    EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Shapes"),
+                               {QStringLiteral("Circle"), QStringLiteral("Square"), QStringLiteral("Triangle")}));
 }
 
 } // namespace

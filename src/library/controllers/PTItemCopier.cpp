@@ -61,7 +61,7 @@ void PTItemCopier::copy(const QVector<PTItem*>& items, PTCollection* target, Pro
     libraryPath_ = library ? library->path() : QString();
     coordinator_ = context->sharedCoordinator();
     if (!items_.isEmpty() && !folder_.isEmpty())
-        journal_ = std::make_shared<PTImportJournal>();
+        journal_ = std::make_shared<PTImportJournal>(PTImportJournal::Kind::Copy);
     auto self = shared_from_this();
     PTSaveManagedObjectContextWithCompletion([self](const pt::Error& error) {
         if (!error.isNull() || !self->journal_) {

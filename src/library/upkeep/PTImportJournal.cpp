@@ -8,12 +8,15 @@ constexpr qint64 ClockSlackMs = 100;
 const QByteArray ContainerRecord = QByteArrayLiteral("container ");
 const QByteArray TemporaryRecord = QByteArrayLiteral("temporary ");
 const QByteArray FileRecord = QByteArrayLiteral("file ");
+// Written by a copy between sets alone; a launch that does not know it passes over it and tidies an import.
+const QByteArray CopyRecord = QByteArrayLiteral("copy\n");
 
 } // namespace
 
-PTImportJournal::PTImportJournal() : file_(FolderName, Extension)
+PTImportJournal::PTImportJournal(Kind kind) : file_(FolderName, Extension)
 {
-    file_.append(BeganRecord + QByteArray::number(QDateTime::currentMSecsSinceEpoch() - ClockSlackMs) + '\n');
+    const QByteArray began = BeganRecord + QByteArray::number(QDateTime::currentMSecsSinceEpoch() - ClockSlackMs) + '\n';
+    file_.append(kind == Kind::Copy ? began + CopyRecord : began);
 }
 
 void PTImportJournal::recordContainer(const pt::store::ObjectID& id)
@@ -62,7 +65,9 @@ std::optional<PTImportJournal::Entries> PTImportJournal::read(const QString& jou
         return std::nullopt;
     Entries entries;
     for (const QByteArray& line : *lines) {
-        if (line.startsWith(BeganRecord)) {
+        if (line == CopyRecord.chopped(1)) {
+            entries.kind = Kind::Copy;
+        } else if (line.startsWith(BeganRecord)) {
             entries.began = QDateTime::fromMSecsSinceEpoch(line.mid(BeganRecord.size()).toLongLong());
         } else if (line.startsWith(ContainerRecord)) {
             entries.containers << QString::fromUtf8(line.mid(ContainerRecord.size()));

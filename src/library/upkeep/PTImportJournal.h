@@ -13,7 +13,8 @@
 // process was killed, or quit in the middle) can be tidied at the next launch: when it began, the sets and groups
 // it made, each recorded before it is stored, and the files it copied into set folders, each recorded before it
 // is created. A name recorded may have been found taken by another file: only a file made after the import began
-// can be the import's. Every record, or batch of records, is one write of whole lines, so a kill cuts at most the
+// can be the import's. A Copy To Set keeps the same journal, marked as a copy so that the next launch names it so;
+// journals without the mark (all those of earlier versions) are imports. Every record, or batch of records, is one write of whole lines, so a kill cuts at most the
 // last line, which is then ignored. The file goes when the import ends. Records may come from any thread.
 class PTImportJournal {
 public:
@@ -22,7 +23,11 @@ public:
     // Far beyond what the largest import records (a line of some hundred bytes for each file).
     static constexpr qint64 MaximumSize = qint64(256) << 20;
 
+    // What wrote the journal.
+    enum class Kind { Import, Copy };
+
     struct Entries {
+        Kind kind = Kind::Import;
         // A little before the import began, allowing for the file system's coarse clock.
         QDateTime began;
         // URIs of the sets and groups, in the order they were made.
@@ -35,7 +40,7 @@ public:
 
     // A new journal in the current library's package. Without a library, or when the file cannot be made,
     // nothing is recorded (said in the log) and the import goes on.
-    PTImportJournal();
+    explicit PTImportJournal(Kind kind = Kind::Import);
     void recordContainer(const pt::store::ObjectID& id);
     // A set made for the import alone, recorded before it is stored: an interrupted import's launch removes it with
     // its items and files, whatever it holds.

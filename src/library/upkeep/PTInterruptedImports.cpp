@@ -134,14 +134,24 @@ qsizetype removeEmptyContainers(ObjectContext& context, const QStringList& conta
     return removed;
 }
 
-void tell(qsizetype interrupted, const QString& informativeText)
+// The journals of one kind that were read, and what the library keeps of their work.
+struct Interrupted {
+    qsizetype count = 0;
+    Kept kept;
+    // What the store still holds when the tidy cannot be stored: the temporary sets too.
+    Kept held;
+};
+
+void tell(const Interrupted& interrupted, PTImportJournal::Kind kind, const QString& informativeText)
 {
     const std::shared_ptr<PTLibraryShell> shell = PTLibraryShell::installed();
-    if (!shell)
+    if (!shell || interrupted.count == 0)
         return;
-    shell->presentAlert(interrupted == 1 ? PTInterruptedImports::AlertMessage
-                                         : PTInterruptedImports::AlertMessageForSeveral.arg(interrupted),
-                        informativeText);
+    const bool copy = kind == PTImportJournal::Kind::Copy;
+    const QString& one = copy ? PTInterruptedImports::CopyAlertMessage : PTInterruptedImports::AlertMessage;
+    const QString& several =
+        copy ? PTInterruptedImports::CopyAlertMessageForSeveral : PTInterruptedImports::AlertMessageForSeveral;
+    shell->presentAlert(interrupted.count == 1 ? one : several.arg(interrupted.count), informativeText);
 }
 
 } // namespace
@@ -165,10 +175,8 @@ void PTInterruptedImports::noteJournalsAtLaunch()
 void PTInterruptedImports::tidy(std::function<void()> done)
 {
     const auto tidying = [](ObjectContext& worker, const QStringList& journals, const QString& libraryPath) {
-        Kept kept;
-        // What the store still holds when the tidy cannot be stored: the temporary sets too.
-        Kept held;
-        qsizetype interrupted = 0;
+        Interrupted imports;
+        Interrupted copies;
         qsizetype containersRemoved = 0;
         Leftovers leftovers;
         QStringList withTemporaries;
@@ -181,19 +189,20 @@ void PTInterruptedImports::tidy(std::function<void()> done)
                 package.remove(journal);
                 continue;
             }
-            ++interrupted;
+            Interrupted& interrupted = entries->kind == PTImportJournal::Kind::Copy ? copies : imports;
+            ++interrupted.count;
             made << journal;
             const QVector<PTCollection*> temporaries = temporarySets(worker, entries->temporaries);
             QSet<QString> temporaryFolders;
             for (PTCollection* set : temporaries)
                 temporaryFolders.insert(set->identifier());
-            findUnnamedFiles(worker, libraryPath, *entries, temporaryFolders, kept, leftovers);
+            findUnnamedFiles(worker, libraryPath, *entries, temporaryFolders, interrupted.kept, leftovers);
             if (!temporaries.isEmpty())
                 withTemporaries << journal;
             for (PTCollection* set : temporaries) {
                 for (PTItem* item : set->items()) {
-                    ++held.items;
-                    held.sets.insert(set->objectID());
+                    ++interrupted.held.items;
+                    interrupted.held.sets.insert(set->objectID());
                     item->setCollection(nullptr);
                     worker.deleteObject(item);
                 }
@@ -206,12 +215,12 @@ void PTInterruptedImports::tidy(std::function<void()> done)
             removeLeftovers(libraryPath, leftovers);
             for (const QString& journal : std::as_const(made))
                 package.remove(journal);
-            return std::function<void()>([interrupted, kept, containersRemoved] {
+            return std::function<void()>([imports, copies, containersRemoved] {
                 // The sets list shows what the main context's controllers hold; a worker's removal reaches it only so.
                 if (containersRemoved > 0)
                     PTCollectionController::sharedController().purgeAndNotify({});
-                if (interrupted > 0)
-                    tell(interrupted, keptText(kept));
+                tell(imports, PTImportJournal::Kind::Import, keptText(imports.kept));
+                tell(copies, PTImportJournal::Kind::Copy, keptText(copies.kept));
             });
         }
         // A failed write keeps its changes: none of them may reach the store by a later save.
@@ -221,12 +230,16 @@ void PTInterruptedImports::tidy(std::function<void()> done)
         bool struck = true;
         for (const QString& journal : std::as_const(withTemporaries))
             struck = PTJournalFile::strike(journal, libraryPath, {PTImportJournal::temporaryRecordKind()}) && struck;
-        held.items += kept.items;
-        held.sets.unite(kept.sets);
-        const QString said = struck ? keptText(held) : PTInterruptedImports::NotTidiedMessage;
-        return std::function<void()>([interrupted, said] {
-            if (interrupted > 0)
-                tell(interrupted, said);
+        const auto said = [struck](Interrupted& interrupted) {
+            interrupted.held.items += interrupted.kept.items;
+            interrupted.held.sets.unite(interrupted.kept.sets);
+            return struck ? keptText(interrupted.held) : PTInterruptedImports::NotTidiedMessage;
+        };
+        const QString saidOfImports = said(imports);
+        const QString saidOfCopies = said(copies);
+        return std::function<void()>([imports, copies, saidOfImports, saidOfCopies] {
+            tell(imports, PTImportJournal::Kind::Import, saidOfImports);
+            tell(copies, PTImportJournal::Kind::Copy, saidOfCopies);
         });
     };
     const QStringList journals = journalsAtLaunch()

@@ -8,13 +8,16 @@
 // copied into set folders that no item names (never a file a journal does not name), then the sets and groups
 // they made that hold nothing; a set an import made for itself alone (a replacement's) goes with everything in it.
 // What they stored with its set stays where it is. Files go once the store no longer names them. The user is told
-// once, by an alert, that an import was interrupted and what the library keeps of it: when the tidy cannot be
+// once, by an alert, that an import (or a Copy To Set, which keeps the same journal) was interrupted and what the
+// library keeps of it, an alert for each of the two when both were: when the tidy cannot be
 // stored, the sets made for an import alone are kept with their icons for good, and said to be, or, where even the
 // journals cannot be changed (a read-only library), the alert says a later launch tidies.
 class PTInterruptedImports {
 public:
     static inline const QString AlertMessage = QStringLiteral("An import was interrupted.");
     static inline const QString AlertMessageForSeveral = QStringLiteral("%1 imports were interrupted.");
+    static inline const QString CopyAlertMessage = QStringLiteral("A copy of icons was interrupted.");
+    static inline const QString CopyAlertMessageForSeveral = QStringLiteral("%1 copies of icons were interrupted.");
     static inline const QString KeptMessage = QStringLiteral("%1 in %2 were kept.");
     static inline const QString KeptOneMessage = QStringLiteral("%1 in %2 was kept.");
     static inline const QString NothingKeptMessage = QStringLiteral("No icons were kept.");

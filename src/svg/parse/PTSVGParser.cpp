@@ -1,5 +1,6 @@
 #include "svg/parse/PTSVGParser.h"
 
+#include "platform/runtime/FreedMemory.h"
 #include "platform/runtime/Logging.h"
 #include "svg/parse/PTSVGCommand.h"
 #include "svg/PTSVGError.h"
@@ -23,6 +24,23 @@ PTSVGParser::Result parseDocument(std::unique_ptr<PTSVGXmlNode> document, const 
     return PTSVGParser::groupForElement(*document->firstElementChild(), foundSubSVG);
 }
 
+// A document of `size` bytes has been parsed and its DOM freed. A large one gives that memory back now, and its
+// tree's when the last holder lets go of it (a cache, a preview, an import's worker).
+PTSVGParser::Result releasingWhenFreed(PTSVGParser::Result result, qint64 size)
+{
+    if (size < pt::FreedMemory::LargeWork)
+        return result;
+    pt::FreedMemory::release();
+    if (!result.ok())
+        return result;
+    std::shared_ptr<PTSVGParser> tree = std::move(*result);
+    PTSVGParser* parser = tree.get();
+    return std::shared_ptr<PTSVGParser>(parser, [tree = std::move(tree)](PTSVGParser*) mutable {
+        tree.reset();
+        pt::FreedMemory::release();
+    });
+}
+
 } // namespace
 
 PTSVGParser::Result PTSVGParser::groupForFileURL(const QString& path, const FoundSubSVG& foundSubSVG)
@@ -40,14 +58,14 @@ PTSVGParser::Result PTSVGParser::groupForSVGData(const QByteArray& data, const F
 {
     QString message;
     auto document = PTSVGXmlReader::parse(data, &message);
-    return parseDocument(std::move(document), message, foundSubSVG);
+    return releasingWhenFreed(parseDocument(std::move(document), message, foundSubSVG), data.size());
 }
 
 PTSVGParser::Result PTSVGParser::groupForSVGString(const QString& text, const FoundSubSVG& foundSubSVG)
 {
     QString message;
     auto document = PTSVGXmlReader::parse(text, &message);
-    return parseDocument(std::move(document), message, foundSubSVG);
+    return releasingWhenFreed(parseDocument(std::move(document), message, foundSubSVG), text.size() * qint64(2));
 }
 
 PTSVGParser::Result PTSVGParser::groupForElement(const PTSVGXmlNode& root, const FoundSubSVG& foundSubSVG,

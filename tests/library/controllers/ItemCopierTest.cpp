@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 
@@ -211,6 +212,47 @@ TEST_F(ItemCopierTest, AKilledCopyLeavesEveryIconItsFileAndTheNextLaunchTidiesTh
         EXPECT_EQ(source->items().size(), SourceItems);
         EXPECT_EQ(wrongAndUnnamed(source), (std::pair<QStringList, QStringList>{}));
         EXPECT_EQ(PTImportJournal::journalsIn(libraryPath()), QStringList());
+        // Told as the copy it was, with what it kept.
+        const QString kept = stored == 0 ? QStringLiteral("No icons were kept.")
+                                         : QStringLiteral("%1 icons in 1 set were kept.").arg(stored);
+        EXPECT_EQ(shell->alerts, test.point == QLatin1String("never")
+                                     ? QStringList()
+                                     : QStringList{QStringLiteral("A copy of icons was interrupted. | ") + kept});
         shell->alerts.clear();
     }
+}
+
+// A copy and an import interrupted alike are each told as what they were; a journal of an earlier version, which
+// marks no kind, is an import's.
+TEST_F(ItemCopierTest, AnInterruptedCopyIsToldApartFromAnInterruptedImport)
+{
+    PTCollection* set = makeSet("Mine");
+    saveAndWait();
+    const QDir folder(set->formattedDirectory());
+    {
+        // Left as killed copies leave them: never finished, one copy stored with its file.
+        PTImportJournal first(PTImportJournal::Kind::Copy);
+        PTImportJournal second(PTImportJournal::Kind::Copy);
+        first.recordFiles({folder.filePath("stored.svg"), folder.filePath("unstored.svg")});
+        QFile file(folder.filePath("unstored.svg"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(iconContents(0));
+        makeItem(set, "Stored", "stored.svg");
+        saveAndWait();
+    }
+    const QString earlier = QDir(libraryPath()).filePath(PTImportJournal::FolderName + "/earlier.journal");
+    QFile journal(earlier);
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write("began 0\n");
+    journal.close();
+    closeLibrary();
+    openLibrary();
+    bool tidied = false;
+    PTInterruptedImports::tidy([&] { tidied = true; });
+    ASSERT_TRUE(pt::test::runMainQueueUntil([&] { return tidied; }));
+    EXPECT_EQ(shell->alerts, (QStringList{"An import was interrupted. | No icons were kept.",
+                                          "2 copies of icons were interrupted. | 1 icon in 1 set was kept."}));
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath("stored.svg")));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("unstored.svg")));
+    EXPECT_EQ(PTImportJournal::journalsIn(libraryPath()), QStringList());
 }
