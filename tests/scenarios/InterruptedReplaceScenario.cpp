@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <unistd.h>
 
@@ -45,9 +47,23 @@ protected:
                     {library, QStringLiteral("Shapes"), QStringLiteral("Circle"), QStringLiteral("moved"), disc});
         ASSERT_TRUE(child.waitForFinished(pt::test::HangMs));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+        beforeTheLaunchsTidy();
         noteLaunchAlert(alert, QStringLiteral("OK"), [this] { whileTheAlertIsUp(); });
     }
+    virtual void beforeTheLaunchsTidy() {}
     virtual void whileTheAlertIsUp() {}
+
+    // The names of the files below the package's sets folder, sorted.
+    QStringList filesInSets() const
+    {
+        QStringList files;
+        for (QDirIterator it(QDir(library).filePath(PTLibraryController::SetsFolderName), QDir::Files | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            files << QDir(library).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
 
     QTemporaryDir source;
     QString library;
@@ -65,13 +81,8 @@ TEST_F(InterruptedReplaceScenario, TheLaunchLeavesTheSetAsItWasAndSaysNothingWas
     // The Miscellaneous set, which every library keeps, is stored with the licences a new library is seeded with.
     EXPECT_EQ(storeColumnOnDisk(QStringLiteral("SELECT name FROM PTCollection WHERE type IS NOT 1")),
               QStringList{QStringLiteral("Shapes")});
-    QStringList files;
-    for (QDirIterator it(QDir(library).filePath(PTLibraryController::SetsFolderName), QDir::Files | QDir::Hidden,
-                         QDirIterator::Subdirectories);
-         it.hasNext();)
-        files << QFileInfo(it.next()).fileName();
-    files.sort();
-    EXPECT_EQ(files, (QStringList{QStringLiteral("Circle.svg"), QStringLiteral("Square.svg"), QStringLiteral("Triangle.svg")}));
+    EXPECT_EQ(filesInSets(), (QStringList{QStringLiteral("Sets/shapes/Circle.svg"), QStringLiteral("Sets/shapes/Square.svg"),
+                                          QStringLiteral("Sets/shapes/Triangle.svg")}));
     EXPECT_EQ(contentsOf(QDir(library).filePath(QStringLiteral("Sets/shapes/Circle.svg"))),
               contentsOf(pt::test::fixturePath(QStringLiteral("shapes/circle.svg"))));
 
@@ -81,6 +92,47 @@ TEST_F(InterruptedReplaceScenario, TheLaunchLeavesTheSetAsItWasAndSaysNothingWas
     EXPECT_TRUE(waitFor([this] { return gridItemNames().size() == 3; }))
         << gridItemNames().join(u',').toStdString();
     EXPECT_EQ(gridItemNames().filter(QStringLiteral("Invalid")), QStringList());
+}
+
+// The launch's tidy cannot be stored: the store refuses to delete sets.
+class UnstoredTidyScenario : public InterruptedReplaceScenario {
+protected:
+    void beforeTheLaunchsTidy() override
+    {
+        sqlite3* db = nullptr;
+        const QByteArray store = QFile::encodeName(QDir(library).filePath(PTLibraryController::StoreFileName));
+        ASSERT_EQ(sqlite3_open(store.constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "CREATE TRIGGER refuse BEFORE DELETE ON PTCollection BEGIN SELECT RAISE(ABORT, "
+                                   "'refused'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+};
+
+// What the alert says is what the window shows: the set the replacement made for itself stays with its icon, which
+// keeps its file; Circle keeps its own, and no file lies in the package that no icon names.
+TEST_F(UnstoredTidyScenario, TheAlertSaysWhatTheLibraryKeeps)
+{
+    ASSERT_TRUE(waitFor([this] { return !alert.isEmpty(); })) << "no alert at launch";
+    EXPECT_EQ(alert, QStringLiteral("An import was interrupted. | 1 icon in 1 set was kept."));
+    EXPECT_EQ(storeColumnOnDisk(QStringLiteral("SELECT count(*) FROM PTCollection WHERE type IS NOT 1")),
+              QStringList{QStringLiteral("2")});
+    EXPECT_EQ(storeColumnOnDisk(QStringLiteral("SELECT count(*) FROM PTItem JOIN PTCollection ON PTItem.collection = "
+                                               "PTCollection.pk WHERE PTCollection.name IS NOT 'Shapes'")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_TRUE(setHoldsOnDisk(QStringLiteral("Shapes"),
+                               {QStringLiteral("Circle"), QStringLiteral("Square"), QStringLiteral("Triangle")}));
+    // Every icon with its file, and no file besides.
+    EXPECT_EQ(filesInSets(),
+              storeColumnOnDisk(QStringLiteral("SELECT 'Sets/' || PTCollection.identifier || '/' || PTItem.newFileName "
+                                               "FROM PTItem JOIN PTCollection ON PTItem.collection = PTCollection.pk "
+                                               "ORDER BY 1")));
+    // The set the replacement made for itself has no name of its own: the list shows it as untitled.
+    ASSERT_TRUE(sourceListTitles().contains(QStringLiteral("Untitled Set")))
+        << sourceListTitles().join(u'|').toStdString();
+    clickSourceListRow(QStringLiteral("Untitled Set"));
+    EXPECT_TRUE(waitFor([this] { return gridItemNames().size() == 1; })) << gridItemNames().join(u',').toStdString();
 }
 
 // SIGTERM, as the session sends it, while the launch's alert is up.

@@ -2,6 +2,7 @@
 // follows: the icons are as they were, or replaced once the replacement was stored; the temporary set and every
 // file no icon names are gone; what the launch says matches what the library holds.
 #include "ImportTestSupport.h"
+#include "StoreTestSupport.h"
 
 #include "TestSupport.h"
 #include "library/PTLibraryController.h"
@@ -23,7 +24,7 @@ using namespace pt::test;
 
 namespace {
 
-constexpr int Icons = 5;
+constexpr int Icons = 6;
 const QByteArray Disc = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
                         "<circle cx=\"8\" cy=\"8\" r=\"6\"/></svg>\n";
 
@@ -68,6 +69,7 @@ protected:
     }
 };
 
+// The launch's tidy is stored, or refused by the store (which then keeps the temporary set with what it holds).
 TEST_F(InterruptedReplace, AReplacementCutShortLeavesTheIconAsItWasOrReplaced)
 {
     PTCollection* shapes = makeSet("Shapes");
@@ -77,55 +79,76 @@ TEST_F(InterruptedReplace, AReplacementCutShortLeavesTheIconAsItWasOrReplaced)
     const QByteArray original = contentsOf(shapes->items().first()->fileURL().toLocalFile());
     const QString disc = source("disc.svg", Disc);
     const QString setFolder = shapes->formattedDirectory();
+    const QString store = PTLibraryController::currentLibrary()->persistantStoreCoordinatorPath();
 
     const struct {
         const char* killAt;
+        bool tidyRefused;
         bool replaced;
         QString alert;
+        // Sets the tidy leaves beside Shapes, and the icons they hold (a refused tidy comes last: its journal
+        // stays, struck).
+        int setsKept;
+        int iconsKept;
     } points[] = {
-        {"import", false, "An import was interrupted. | No icons were kept."},
-        {"moved", false, "An import was interrupted. | No icons were kept."},
+        {"import", false, false, "An import was interrupted. | No icons were kept.", 0, 0},
+        {"moved", false, false, "An import was interrupted. | No icons were kept.", 0, 0},
         // The icon was replaced: it is the icon the interrupted import kept.
-        {"stored", true, "An import was interrupted. | 1 icon in 1 set was kept."},
-        {"never", true, QString()},
+        {"stored", false, true, "An import was interrupted. | 1 icon in 1 set was kept.", 0, 0},
+        {"emptied", false, true, "An import was interrupted. | 1 icon in 1 set was kept.", 0, 0},
+        {"never", false, true, QString(), 0, 0},
+        // The temporary set stays with its icon, which keeps its file.
+        {"moved", true, false, "An import was interrupted. | 1 icon in 1 set was kept.", 1, 1},
     };
     int next = 0;
     for (const auto& point : points) {
-        SCOPED_TRACE(point.killAt);
+        SCOPED_TRACE(std::string(point.killAt) + (point.tidyRefused ? ", the tidy refused" : ""));
         const QString icon = QStringLiteral("Icon %1").arg(next++);
         closeLibrary();
         EXPECT_EQ(replaceInChild(icon, QString::fromLatin1(point.killAt), disc), point.alert.isEmpty());
+        if (point.tidyRefused)
+            queryStore(store, "CREATE TRIGGER refuse BEFORE DELETE ON PTCollection BEGIN SELECT RAISE(ABORT, "
+                              "'refused'); END");
+        saveFailuresExpected = point.tidyRefused;
         shell->alerts.clear();
         // The alert comes once the tidy holds the quit no more: a quit the session asks for while it is up goes on.
         bool heldAtAlert = false;
         shell->onAlert = [this, &heldAtAlert] { heldAtAlert = shell->holds > 0 || PTJournalFile::isTidying(); };
         relaunch();
         shell->onAlert = nullptr;
+        if (point.tidyRefused)
+            queryStore(store, "DROP TRIGGER refuse");
         EXPECT_FALSE(heldAtAlert) << "the alert held the quit";
 
-        // The set holds its icons, each with its file, and no file besides; no other set, nor its folder.
+        // Shapes holds its icons and the kept sets theirs, each icon with its file, and no file besides.
         const QVector<PTCollection*> sets = allSets();
-        ASSERT_EQ(sets.size(), 1) << "a set was left: " << sets.last()->name().toStdString();
-        PTCollection* set = sets.first();
-        EXPECT_EQ(set->name(), "Shapes");
+        ASSERT_EQ(sets.size(), 1 + point.setsKept);
         QStringList named;
         PTItem* changed = nullptr;
-        for (PTItem* item : set->items()) {
-            named << item->fileURL().toLocalFile();
-            if (item->name() == icon)
-                changed = item;
+        qsizetype others = 0;
+        for (PTCollection* set : sets) {
+            for (PTItem* item : set->items()) {
+                named << item->fileURL().toLocalFile();
+                if (set->name() == "Shapes" && item->name() == icon)
+                    changed = item;
+            }
+            if (set->name() != "Shapes")
+                others += set->items().size();
         }
         named.sort();
-        EXPECT_EQ(set->items().size(), Icons);
+        EXPECT_EQ(others, point.iconsKept);
         EXPECT_EQ(filesBelow(QDir(libraryPath()).filePath(PTLibraryController::SetsFolderName)), named);
         ASSERT_NE(changed, nullptr);
+        EXPECT_EQ(changed->collection()->items().size(), Icons);
         EXPECT_EQ(contentsOf(changed->fileURL().toLocalFile()), point.replaced ? Disc : original);
         EXPECT_EQ(QFileInfo(changed->fileURL().toLocalFile()).path(), setFolder);
 
         // Said once, as the library shows it, and nothing is left to tidy.
         EXPECT_EQ(shell->alerts.join('\n'), point.alert);
-        EXPECT_TRUE(PTImportJournal::journalsIn(libraryPath()).isEmpty());
         EXPECT_TRUE(PTRemovalJournal::journalsIn(libraryPath()).isEmpty());
+        // A kept temporary set's journal stays struck, acted on no more.
+        if (!point.tidyRefused) {
+            EXPECT_TRUE(PTImportJournal::journalsIn(libraryPath()).isEmpty());
+        }
     }
 }
-

@@ -57,17 +57,22 @@ QVector<PTCollection*> temporarySets(ObjectContext& context, const QStringList& 
     return sets;
 }
 
-// What the launch removes from the disk once the store no longer names it.
+// Set folder name and file names in it.
+using FilesByFolder = QHash<QString, QStringList>;
+
+// What the launch removes from the disk.
 struct Leftovers {
-    // Set folder name and file names in it.
-    QHash<QString, QStringList> files;
-    // Names of set folders that go when empty.
+    // Files no stored item names: they go whether the tidy is stored or not.
+    FilesByFolder unnamed;
+    // Files of the import's own temporary sets, which go once the store no longer holds those sets.
+    FilesByFolder ofTemporaries;
+    // Names of set folders that go when empty, once the tidy is stored.
     QStringList folders;
 };
 
-// Finds the copied files that no item of their folder's set names, and counts the ones that stay; in the folders
-// of the import's own temporary sets every copy goes. Only files made after the import began are its own: a name it
-// found taken was another file's.
+// Sorts the copied files into those no stored item of their folder's set names, those the import's own temporary
+// sets name, and the ones that stay, which it counts. Only files made after the import began are its own: a name
+// it found taken was another file's.
 void findUnnamedFiles(ObjectContext& context, const QString& libraryPath, const PTImportJournal::Entries& entries,
                       const QSet<QString>& temporaryFolders, Kept& kept, Leftovers& leftovers)
 {
@@ -79,7 +84,7 @@ void findUnnamedFiles(ObjectContext& context, const QString& libraryPath, const 
         if (!folder.isOpen())
             continue;
         const bool temporary = temporaryFolders.contains(it.key());
-        PTCollection* set = temporary ? nullptr : PTCollection::withIdentifier(context, it.key());
+        PTCollection* set = PTCollection::withIdentifier(context, it.key());
         QSet<QString> named;
         for (PTItem* item : set ? set->items() : QVector<PTItem*>())
             named.insert(item->newFileName());
@@ -88,27 +93,27 @@ void findUnnamedFiles(ObjectContext& context, const QString& libraryPath, const 
             if (!changed || !entries.began.isValid() || *changed < entries.began)
                 continue;
             if (!named.contains(file)) {
-                leftovers.files[it.key()] << file;
+                leftovers.unnamed[it.key()] << file;
+            } else if (temporary) {
+                leftovers.ofTemporaries[it.key()] << file;
             } else {
                 ++kept.items;
                 kept.sets.insert(set->objectID());
             }
         }
         // The folder of a set that was never stored, or that goes now.
-        if (!set)
+        if (!set || temporary)
             leftovers.folders << it.key();
     }
 }
 
-void removeLeftovers(const QString& libraryPath, const Leftovers& leftovers)
+void removeFiles(const QString& libraryPath, const FilesByFolder& files)
 {
-    for (auto it = leftovers.files.cbegin(); it != leftovers.files.cend(); ++it) {
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
         PackageSetFolder folder(libraryPath, it.key());
         for (const QString& file : it.value())
             folder.remove(file);
     }
-    for (const QString& name : leftovers.folders)
-        PackageSetFolder(libraryPath, name).removeIfEmpty();
 }
 
 // Removes the sets and groups the import made that hold nothing; their folders go with the leftovers. Children
@@ -210,9 +215,12 @@ void PTInterruptedImports::tidy(std::function<void()> done)
             }
             containersRemoved += temporaries.size() + removeEmptyContainers(worker, entries->containers, leftovers);
         }
-        // Files go only once the store no longer names them; otherwise the next launch tidies again.
+        // Files go only once the store no longer names them; a file no stored item names goes in any case.
+        removeFiles(libraryPath, leftovers.unnamed);
         if (worker.save()) {
-            removeLeftovers(libraryPath, leftovers);
+            removeFiles(libraryPath, leftovers.ofTemporaries);
+            for (const QString& name : std::as_const(leftovers.folders))
+                PackageSetFolder(libraryPath, name).removeIfEmpty();
             for (const QString& journal : std::as_const(made))
                 package.remove(journal);
             return std::function<void()>([imports, copies, containersRemoved] {

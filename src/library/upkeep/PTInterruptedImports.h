@@ -7,11 +7,12 @@
 // Tidies, at launch, what imports that never ended left in the library, from their journals: the files they
 // copied into set folders that no item names (never a file a journal does not name), then the sets and groups
 // they made that hold nothing; a set an import made for itself alone (a replacement's) goes with everything in it.
-// What they stored with its set stays where it is. Files go once the store no longer names them. The user is told
-// once, by an alert, that an import (or a Copy To Set, which keeps the same journal) was interrupted and what the
-// library keeps of it, an alert for each of the two when both were: when the tidy cannot be
-// stored, the sets made for an import alone are kept with their icons for good, and said to be, or, where even the
-// journals cannot be changed (a read-only library), the alert says a later launch tidies.
+// What they stored with its set stays where it is. Files go once the store no longer names them (one no stored
+// item names goes even when the tidy cannot be stored). The user is told once, by an alert, that an import (or a
+// Copy To Set, which keeps the same journal) was interrupted and what the library keeps of it, an alert for each of
+// the two when both were: when the tidy cannot be stored, the sets made for an import alone are kept with their
+// icons for good, and said to be, or, where even the journals cannot be changed (a read-only library), the alert
+// says a later launch tidies.
 class PTInterruptedImports {
 public:
     static inline const QString AlertMessage = QStringLiteral("An import was interrupted.");

@@ -31,7 +31,6 @@
 #include "ui/views/PTSheet.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QSet>
@@ -371,10 +370,10 @@ void PTReplaceIconsSheetController::importFinished(const std::shared_ptr<PTImpor
         }
         context->deleteObject(set);
     }
-    if (!temporaryFolder_.isEmpty())
-        QDir(temporaryFolder_).removeRecursively();
+    // The temporary folder goes only once the store no longer names its set.
+    move.removeOnceStored(temporaryFolder_);
     // Until the replacements are stored, the import's journal stays: a launch after a kill removes the temporary
-    // set and the files moved under items that do not name them yet.
+    // set and the files linked under items that do not name them yet.
     move.save([guard = QPointer<PTReplaceIconsSheetController>(this), replaced, journal = result.journal](bool stored) {
         if (stored && journal)
             journal->finish();
@@ -449,12 +448,13 @@ std::optional<QString> PTReplaceIconsSheetController::replaceItem(PTItem* oldIte
         return QStringLiteral("the icon to replace belongs to no set");
     const QString oldFile = oldItem->fileURL().toLocalFile();
     const QString name = PTSafeUniqueFileName(newItem->newFileName(), folder);
-    QFile file(source);
     if (journal)
         journal->recordFile(QDir(folder).filePath(name));
-    // The new file is in place before the old one goes, so a failure leaves the icon as it was.
-    if (!file.rename(QDir(folder).filePath(name)))
-        return QStringLiteral("could not be moved into the set: %1").arg(file.errorString());
+    // The new file is in place before the old one goes, so a failure leaves the icon as it was. It is linked, not
+    // moved: until the save, the stored temporary item names it in the temporary folder, and a kill must find it
+    // there.
+    if (!PTStoredFileMove::placeInto(source, folder, name, PTStoredFileMove::Placement::Link))
+        return QStringLiteral("could not be moved into the set");
     PTStoredFileMove::Restore restore = [values = PTStoredFileMove::fileValues(oldItem),
                                          tags = oldItem->tagsString()](PTItem* item) {
         values(item);

@@ -28,11 +28,12 @@ class QWidget;
 
 // Replaces the files of items while they keep their name, set, description, licence and tags. "Replace Icons"
 // pairs each item with a file chosen by browsing or dropping (one item: a file dialog instead of the sheet). The
-// chosen files are imported into a temporary set; each new file is then moved under its old item, which takes
-// the new file's type, date, code point and size and merges in its tags; the temporary objects and their folder
-// go. Files that gave no item, or that could not be moved in, are listed under "File Issues". Until the replacements
-// are stored, a quit waits and the import's journal names the temporary set and the files moved in: the launch
-// after a kill removes them, leaving the icons as they were. Rows exist only while in view; what was chosen in
+// chosen files are imported into a temporary set; each new file is then linked (or copied) under its old item, which
+// takes the new file's type, date, code point and size and merges in its tags; the temporary objects go, and their
+// folder once the store no longer names them. Files that gave no item, or that could not be put in, are listed under
+// "File Issues". Until the replacements are stored, a quit waits and the import's journal names the temporary set
+// and the files linked in: the launch after a kill removes them, leaving each icon with its old file or its new one,
+// as the store says. Rows exist only while in view; what was chosen in
 // a row is kept here and given back to the row when it scrolls in again. Main thread only.
 class PTReplaceIconsSheetController : public QObject {
     Q_OBJECT
@@ -72,10 +73,11 @@ public:
     // replaced any does before its completion runs.
     static void postNotification(const QVector<PTItem*>& items);
 
-    // Moves the new item's file under the old item, named uniquely in its set's folder (the name recorded in the
-    // journal first, when there is one), then hands over the new item's attributes and tags. The old file goes once
-    // the save `move` starts has stored that; when that save fails, the old item gets its fields back and keeps its
-    // old file. Answers why not when the file could not be moved in; the old item and its file are then as they were.
+    // Links (or copies) the new item's file under the old item, named uniquely in its set's folder (the name recorded
+    // in the journal first, when there is one), then hands over the new item's attributes and tags. The old file goes
+    // once the save `move` starts has stored that; when that save fails, the old item gets its fields back and keeps
+    // its old file. Answers why not when the file could not be put in; the old item and its file are then as they
+    // were.
     static std::optional<QString> replaceItem(PTItem* oldItem, PTItem* newItem, PTStoredFileMove& move,
                                               PTImportJournal* journal);
 

@@ -5,6 +5,7 @@
 //   moved   as the replacement's save writes the removal of the temporary set, before it is committed: the new file
 //           lies in the icon's set folder, named by no stored item
 //   stored  once that save is committed, as the icon's old file is about to go
+//   emptied once that save is committed, as the temporary set's folder is being removed
 //   never   not at all; prints "done" when the replacement has ended
 // Usage: replace_child <library package> <name of the set> <name of the icon> <kill at> <file>
 #include "ChildLibrary.h"
@@ -17,6 +18,7 @@
 #include "transfer/replace/PTReplaceIconsSheetController.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QUrl>
 
@@ -25,8 +27,8 @@
 
 namespace {
 
-// The icon's old file, while the child is to die as it goes.
-QByteArray oldFileToDieAt;
+// The name of the file the child is to die at as it goes.
+QByteArray fileToDieAt;
 
 PTItem* item(const QString& setName, const QString& name)
 {
@@ -48,7 +50,7 @@ PTItem* item(const QString& setName, const QString& name)
 extern "C" int unlinkat(int folder, const char* name, int flags) noexcept
 {
     static const auto real = reinterpret_cast<int (*)(int, const char*, int)>(::dlsym(RTLD_NEXT, "unlinkat"));
-    if (!oldFileToDieAt.isEmpty() && std::strcmp(name, oldFileToDieAt.constData()) == 0)
+    if (!fileToDieAt.isEmpty() && std::strcmp(name, fileToDieAt.constData()) == 0)
         ChildLibrary::die();
     return real(folder, name, flags);
 }
@@ -72,7 +74,9 @@ int main(int argc, char** argv)
     if (!replaced)
         return 4;
     if (killAt == QStringLiteral("stored"))
-        oldFileToDieAt = QFile::encodeName(replaced->newFileName());
+        fileToDieAt = QFile::encodeName(replaced->newFileName());
+    else if (killAt == QStringLiteral("emptied"))
+        fileToDieAt = QFile::encodeName(QFileInfo(arguments.at(5)).fileName());
 
     QTextStream out(stdout);
     PTReplaceIconsSheetController sheet({replaced});
