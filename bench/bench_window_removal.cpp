@@ -56,6 +56,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -132,6 +133,13 @@ void answerOK(QWidget* alert)
            qPrintable(buttons.join(QStringLiteral(", "))));
 }
 
+void runFor(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // The application as `pictern` starts it, on a library of its own in the work folder.
 PTAppController& app()
 {
@@ -145,9 +153,15 @@ PTAppController& app()
         auto made = AppStartUp::installDelegate();
         if (!AppStartUp::finishLaunching(*made, false, false, false))
             qFatal("the application did not start");
-        made->applicationController()->window()->resize(1400, 900);
-        made->applicationController()->window()->show();
+        QWidget* window = made->applicationController()->window();
+        window->resize(1400, 900);
+        window->show();
         pt::ModalRunner::setHook(answerOK);
+        // The window's first paint belongs to the launch, not to the first benchmark measured after it.
+        const QDeadlineTimer shown(60000);
+        while (!window->windowHandle()->isExposed() && !shown.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        runFor(1000);
         // Ended with the application still standing: a window destroyed among the statics would use what has gone.
         benchTearDowns().push_back([] {
             pt::ModalRunner::setHook({});
@@ -214,13 +228,6 @@ double threadCpuMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-void runFor(int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 struct Doomed {
