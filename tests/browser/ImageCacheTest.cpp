@@ -60,8 +60,9 @@ TEST(ImageCacheOptionsTest, EqualityComparesColoursAndMapsByValue)
     for (const auto& c : cases) {
         EXPECT_EQ(c.a == c.b, c.equal) << c.name;
         EXPECT_EQ(c.b == c.a, c.equal) << c.name;
-        if (c.equal)
+        if (c.equal) {
             EXPECT_EQ(qHash(c.a), qHash(c.b)) << c.name;
+        }
     }
     const PTImageCacheOptions mapped = with([&](auto& o) { o.replacementColors = map; });
     EXPECT_EQ(mapped.description(), QStringLiteral("PTImageCacheOptions - {#ff010203 = #ffff0000} @ {64, 64}"));

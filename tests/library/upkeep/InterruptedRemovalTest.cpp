@@ -467,12 +467,14 @@ TEST_F(InterruptedRemoval, AKilledDeleteOfChosenIconsIsFinishedAtTheNextLaunch)
         removeInChild("icons of " + set, test.point, test.sliceMs);
         openLibrary();
         const qint64 stored = storedItemsOf(set);
-        if (test.allLeft)
+        if (test.allLeft) {
             EXPECT_EQ(stored, OuterItems);
-        else if (!test.someLeft)
+        } else if (!test.someLeft) {
             EXPECT_LT(stored, OuterItems);
-        if (test.someLeft && !test.allLeft)
+        }
+        if (test.someLeft && !test.allLeft) {
             EXPECT_GT(stored, 0) << "the kill came after the last save";
+        }
         closeLibrary();
 
         relaunch();

@@ -388,10 +388,12 @@ TEST_F(LibraryUpkeep, AMoveCutShortIsSettledByTheNextLaunch)
         SCOPED_TRACE(c.what);
         for (const QString& path : {before, after, defaultLibrary})
             QDir(path).removeRecursively();
-        if (c.beforeStands)
+        if (c.beforeStands) {
             ASSERT_TRUE(QDir().mkpath(c.stored ? before : defaultLibrary));
-        if (c.afterStands)
+        }
+        if (c.afterStands) {
             ASSERT_TRUE(QDir().mkpath(after));
+        }
         if (c.stored)
             defaults.set(PTLibraryController::PathKey, before);
         else
