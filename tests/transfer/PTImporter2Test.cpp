@@ -409,6 +409,8 @@ TEST_F(Importer, BadInputIsRejectedWithAReason)
     huge.close();
     source("fine.svg");
     QFile::link(sourcePath("fine.svg"), sourcePath("link-to-fine.svg"));
+    // A file refused is refused again when reached through a link: only valid files are taken on trust.
+    QFile::link(sourcePath("zeros.svg"), sourcePath("link-to-zeros.svg"));
     QFile::remove(sourcePath("whole.png"));
     const QStringList sourcesBefore = filesBelow(sources.path());
     EXPECT_TRUE(PTImporter2::isFileValid(sourcePath("fine.svg"), PTImportFileType::SVG));
@@ -420,9 +422,9 @@ TEST_F(Importer, BadInputIsRejectedWithAReason)
         reasons << QFileInfo(rejected.path).fileName() + ": " + rejected.reason.section(' ', 0, 1);
     reasons.sort();
     EXPECT_EQ(reasons, (QStringList{"dangling.png: dangling link", "empty.svg: not an", "huge.png: too large",
-                                    "huge.svg: too large", "loop-a.svg: link loop", "loop-b.svg: link loop",
-                                    "pipe.png: not a", "text.png: not an", "truncated.png: not an",
-                                    "zeros.svg: not an"}));
+                                    "huge.svg: too large", "link-to-zeros.svg: not an", "loop-a.svg: link loop",
+                                    "loop-b.svg: link loop", "pipe.png: not a", "text.png: not an",
+                                    "truncated.png: not an", "zeros.svg: not an"}));
     EXPECT_EQ(itemNames(result.items), (QStringList{"Fine", "Link TO Fine"}));
     // The link brought the bytes of its target, as a file of the library's own.
     for (PTItem* item : result.items) {

@@ -650,8 +650,12 @@ void PTImporter2::queueCopy(Waiting file, const PTImportPathInfo& info, bool fol
         reason = unreadable(errno);
     else if (!S_ISREG(status.st_mode))
         reason = QStringLiteral("not a regular file");
-    else
+    // A theme's aliases lead to one file: checked once, then copied from its descriptor.
+    else if (!checked_.isKnownValid(status)) {
         reason = invalidReason(source, qint64(status.st_size), file.path, info.type, &read);
+        if (!reason)
+            checked_.noteValid(status);
+    }
     if (reason) {
         if (source >= 0)
             ::close(source);

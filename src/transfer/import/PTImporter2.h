@@ -7,6 +7,7 @@
 #include "platform/runtime/OperationQueue.h"
 #include "platform/store/ObjectContext.h"
 #include "transfer/import/PTImportCanonicalPaths.h"
+#include "transfer/import/PTImportCheckedFiles.h"
 
 #include <QHash>
 #include <QSet>
@@ -248,6 +249,7 @@ private:
     // The initial paths themselves: a link the user chose is followed wherever it leads.
     QSet<QString> chosenPaths_;
     PTImportCanonicalPaths canonical_;
+    PTImportCheckedFiles checked_;
     Completion completion_;
     std::function<void(qint64)> progress_;
     std::unique_ptr<pt::OperationQueue> queue_;
