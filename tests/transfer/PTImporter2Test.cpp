@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "foundation/SystemError.h"
 #include "library/PTLibraryController.h"
+#include "library/controllers/PTTagController.h"
 #include "library/entities/PTCollection.h"
 #include "library/entities/PTItem.h"
 #include "platform/store/StoreError.h"
@@ -25,6 +26,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 using namespace pt::test;
 
@@ -434,6 +436,30 @@ TEST_F(Importer, BadInputIsRejectedWithAReason)
     }
     EXPECT_EQ(filesBelow(sources.path()), sourcesBefore);
     EXPECT_TRUE(importTemporaryFolders().isEmpty());
+}
+
+// The tags a file manager keeps on a file come with it, through a link as well.
+TEST_F(Importer, FileTagsComeWithTheirFiles)
+{
+    PTCollection* set = makeSet("Tagged");
+    saveAndWait();
+    source("tagged.svg");
+    QFile::link(sourcePath("tagged.svg"), sourcePath("alias.svg"));
+    const QByteArray tags = "Red,Blue Sky";
+    if (::setxattr(QFile::encodeName(sourcePath("tagged.svg")).constData(), PTTagController::FileTagsAttribute,
+                   tags.constData(), tags.size(), 0)
+        != 0)
+        GTEST_SKIP() << "the temporary folder's file system keeps no user attributes";
+    const PTImporter2::Result result = importAndWait(set, {sources.path()}, 0x143DC);
+    ASSERT_EQ(result.items.size(), 2);
+    for (PTItem* item : result.items)
+        EXPECT_TRUE(item->tagComponents().contains("Red") && item->tagComponents().contains("Blue Sky"))
+            << item->name().toStdString();
+    // Switched off, they stay behind.
+    PTCollection* plain = makeSet("Plain");
+    saveAndWait();
+    for (PTItem* item : importAndWait(plain, {sources.path()}, 0x143DC & ~PTImportOption::UseFileTags).items)
+        EXPECT_FALSE(item->tagComponents().contains("Red")) << item->name().toStdString();
 }
 
 TEST_F(Importer, UnreadableFileIsRejected)

@@ -21,10 +21,11 @@ constexpr int MaxNameAttempts = 1000;
 // could be created. Without a lock, another copy may create the chosen name first: the exclusive open then fails
 // and the search runs again. The first try opens the plain name without looking it up: most names are free, and
 // a lookup of a missing name waits for the folder while other copies create files in it.
-int reserveName(const QString& name, const QString& folder, QString& chosen, PTFileNamer* namer,
+int reserveName(const PTBundleFileCopy::Copy& copy, const QString& folder, QString& chosen, PTFileNamer* namer,
                 const PTBundleFileCopy::Creating& creating)
 {
-    chosen = PTSafeFirstFileName(name);
+    const QString& name = copy.name;
+    chosen = copy.firstName.isEmpty() ? PTSafeFirstFileName(name) : copy.firstName;
     for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
         const QString path = QDir(folder).filePath(chosen);
         if (creating)
@@ -93,7 +94,7 @@ void PTBundleFileCopy::copyIntoFolder(QVector<Copy>& copies, const QString& fold
     QVector<int> reserveErrors(copies.size(), 0);
     const auto reserve = [&] {
         for (qsizetype i = 0; i < copies.size(); ++i) {
-            outputs[i] = reserveName(copies[i].name, folder, copies[i].fileName, namer, creating);
+            outputs[i] = reserveName(copies[i], folder, copies[i].fileName, namer, creating);
             reserveErrors[i] = errno;
         }
     };

@@ -35,6 +35,8 @@ public:
         // The source's bytes when the caller read it whole to check it: written from here, and `source` is not
         // read, so that the file is read once.
         QByteArray data;
+        // The safe name tried first, when the caller made it already from `name`.
+        QString firstName;
         // The name the copy got inside the folder; empty when it failed, and then `error` says why.
         QString fileName;
         QString error;

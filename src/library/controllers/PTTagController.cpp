@@ -8,8 +8,25 @@
 #include <sys/xattr.h>
 
 namespace {
+
 // Tags are short; a larger value is not a tag list.
 constexpr ssize_t MaxTagsAttributeSize = 64 * 1024;
+
+// The tags in the attribute that `get(buffer, size)` reads as getxattr does.
+template <typename Get>
+QStringList tagsRead(Get get)
+{
+    const ssize_t size = get(nullptr, 0);
+    if (size <= 0 || size > MaxTagsAttributeSize)
+        return {};
+    QByteArray value(size, Qt::Uninitialized);
+    const ssize_t read = get(value.data(), value.size());
+    if (read <= 0)
+        return {};
+    value.truncate(read);
+    return stringAdditions::componentsSeparatedByChars(QString::fromUtf8(value), ",");
+}
+
 } // namespace
 
 bool PTTagController::isValid(const QString& tag)
@@ -30,15 +47,12 @@ QSet<QString> PTTagController::tagsForString(const QString& text)
 QStringList PTTagController::fileTags(const QString& path)
 {
     const QByteArray file = QFile::encodeName(path);
-    const ssize_t size = ::getxattr(file.constData(), FileTagsAttribute, nullptr, 0);
-    if (size <= 0 || size > MaxTagsAttributeSize)
-        return {};
-    QByteArray value(size, Qt::Uninitialized);
-    const ssize_t read = ::getxattr(file.constData(), FileTagsAttribute, value.data(), value.size());
-    if (read <= 0)
-        return {};
-    value.truncate(read);
-    return stringAdditions::componentsSeparatedByChars(QString::fromUtf8(value), ",");
+    return tagsRead([&](void* value, size_t size) { return ::getxattr(file.constData(), FileTagsAttribute, value, size); });
+}
+
+QStringList PTTagController::fileTags(int descriptor)
+{
+    return tagsRead([&](void* value, size_t size) { return ::fgetxattr(descriptor, FileTagsAttribute, value, size); });
 }
 
 void PTTagController::autoApplyTagsToItem(PTItem* item)

@@ -23,6 +23,8 @@ public:
     static inline const char* const FileTagsAttribute = "user.xdg.tags";
     // The tags of the file; none when it has none or they cannot be read.
     static QStringList fileTags(const QString& path);
+    // The same for the file open as `descriptor`: a file read already is not looked up by its path again.
+    static QStringList fileTags(int descriptor);
 
     // Applies the pieces of the item's name cut at the separators, keeping its tags.
     static void autoApplyTagsToItem(PTItem* item);

@@ -22,13 +22,16 @@ PTImportFolderListing::PTImportFolderListing(const QString& folder)
         const QByteArray bytes(entry->d_name);
         const QString name = QFile::decodeName(bytes);
         bool isFolder = entry->d_type == DT_DIR;
+        mode_t target = 0;
         // Links and file systems that give no type are asked about the target.
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat status;
-            isFolder = ::fstatat(::dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+            target = ::fstatat(::dirfd(dir), entry->d_name, &status, 0) == 0 ? status.st_mode & S_IFMT : 0;
+            isFolder = S_ISDIR(target);
         }
+        const bool link = entry->d_type == DT_LNK;
         (QFile::encodeName(name) == bytes ? entries_ : undecodable_)
-            .append({name, parent.filePath(name), isFolder, entry->d_type == DT_REG});
+            .append({name, parent.filePath(name), isFolder, entry->d_type == DT_REG, link, link ? target : 0});
     }
     ::closedir(dir);
     const auto byName = [](const Entry& a, const Entry& b) { return a.name < b.name; };

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVector>
 
+#include <sys/types.h>
+
 // The entries of one folder, read by their bytes. QDir leaves out names that are no valid UTF-8; here they come
 // back apart, under a readable stand-in path, so that the import can tell about them instead of passing over them.
 // Sorted by name, "." and ".." left out; empty for a folder that does not read. Safe from any thread.
@@ -15,6 +17,9 @@ public:
         bool folder = false;
         // A regular file by the listing's own type: no link, nothing to look up before it is opened.
         bool file = false;
+        // A link by the listing's own type, and the type of what it leads to (0 for nothing: dangling, a loop).
+        bool link = false;
+        mode_t linkTarget = 0;
     };
 
     explicit PTImportFolderListing(const QString& folder);

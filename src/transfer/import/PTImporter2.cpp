@@ -303,8 +303,11 @@ void PTImporter2::begin()
         if (!PTImportOptionsContain(self->options_, PTImportOption::DescendIntoFolders) && singleFolder) {
             batch.parentPath = self->initialPaths_.first();
             const PTImportFolderListing listing = self->listFolder(batch.parentPath);
-            for (const PTImportFolderListing::Entry& entry : listing.entries())
+            for (const PTImportFolderListing::Entry& entry : listing.entries()) {
                 batch.entries << entry.name;
+                if (entry.file || entry.link)
+                    batch.listed.insert(entry.name, entry);
+            }
         }
         if ((target || self->refused_) && context)
             self->coordinator_ = context->sharedCoordinator();
@@ -387,17 +390,17 @@ void PTImporter2::queueFolder(const QString& folder, const ObjectID& group, cons
 {
     QStringList folders;
     QStringList files;
-    QSet<QString> listedFiles;
+    QHash<QString, PTImportFolderListing::Entry> listed;
     const PTImportFolderListing listing = listFolder(folder);
     for (const PTImportFolderListing::Entry& entry : listing.entries()) {
         (entry.folder && !PTImportIsPackage(entry.path) ? folders : files) << entry.path;
-        if (entry.file)
-            listedFiles.insert(entry.path);
+        if (entry.file || entry.link)
+            listed.insert(entry.path, entry);
     }
-    Batch first{folders + files.mid(0, FilesPerBatch), {}, group, set, false, listedFiles};
+    Batch first{folders + files.mid(0, FilesPerBatch), {}, group, set, false, listed};
     queueItems(first);
     for (qsizetype start = FilesPerBatch; start < files.size(); start += FilesPerBatch)
-        queueItems(Batch{files.mid(start, FilesPerBatch), {}, group, set, false, listedFiles});
+        queueItems(Batch{files.mid(start, FilesPerBatch), {}, group, set, false, listed});
 }
 
 ManagedObject* PTImporter2::insertContainer(ObjectContext& context, const QString& entity, const QString& folder,
@@ -430,10 +433,12 @@ ManagedObject* PTImporter2::insertContainer(ObjectContext& context, const QStrin
     return object;
 }
 
-PTImporter2::Entry PTImporter2::entryAtPath(const QString& path, bool listedFile)
+PTImporter2::Entry PTImporter2::entryAtPath(const QString& path, const PTImportFolderListing::Entry* listed)
 {
-    if (listedFile)
+    if (listed && listed->file)
         return Entry{path, false, true, false, true};
+    if (listed && listed->link)
+        return Entry{path, true, listed->linkTarget != 0, S_ISDIR(listed->linkTarget), S_ISREG(listed->linkTarget)};
     Entry entry{path};
     const QByteArray encoded = QFile::encodeName(path);
     struct stat status {};
@@ -466,9 +471,11 @@ void PTImporter2::runBatch(const Batch& batch)
         const bool setVanished = !batch.parentSet.isNull() && !set;
         const QString folder = set ? set->formattedDirectory() : QString();
         QVector<Entry> entries;
-        for (const QString& entry : batch.entries)
+        for (const QString& entry : batch.entries) {
+            const auto listed = batch.listed.constFind(entry);
             entries.append(entryAtPath(batch.parentPath.isEmpty() ? entry : QDir(batch.parentPath).filePath(entry),
-                                       batch.listedFiles.contains(entry)));
+                                       listed == batch.listed.cend() ? nullptr : &*listed));
+        }
         BatchCopies copies{folder, journalCopies(entries, folder)};
         qint64 sort = 0;
         for (const Entry& entry : std::as_const(entries)) {
@@ -549,17 +556,21 @@ void PTImporter2::runBatch(const Batch& batch)
     }
 }
 
-QSet<QString> PTImporter2::journalCopies(const QVector<Entry>& entries, const QString& folder)
+QSet<QString> PTImporter2::journalCopies(QVector<Entry>& entries, const QString& folder)
 {
     if (folder.isEmpty())
         return {};
     QStringList copies;
-    for (const Entry& entry : entries) {
+    const QDir into(folder);
+    for (Entry& entry : entries) {
         const QFileInfo info(entry.path);
         const PTImportFileType type = PTImportFileTypeForExtension(info.suffix());
-        if (entry.regular && PTImportOptionsContain(options_, PTImportOptionForFileType(type))
-            && !PTImportTypeExpands(type, options_))
-            copies << QDir(folder).filePath(PTSafeFirstFileName(copyName(itemName(info.completeBaseName()), entry.path)));
+        if (!entry.regular || !PTImportOptionsContain(options_, PTImportOptionForFileType(type))
+            || PTImportTypeExpands(type, options_))
+            continue;
+        entry.name = itemName(info.completeBaseName());
+        entry.firstFileName = PTSafeFirstFileName(copyName(entry.name, entry.path));
+        copies << into.filePath(entry.firstFileName);
     }
     journal_->recordFiles(copies);
     return QSet<QString>(copies.begin(), copies.end());
@@ -613,7 +624,7 @@ void PTImporter2::importItemAtPath(const Entry& file, ObjectContext& context, Ba
         return;
     }
     if (!PTImportTypeExpands(info.type, options_)) {
-        queueCopy({path}, info, file.link, context, batch);
+        queueCopy({path, false, {}, {}, nullptr, file.name, file.firstFileName}, info, file.link, context, batch);
         return;
     }
     // One folder per expanded file: two files of the same name write parts of the same names.
@@ -665,19 +676,21 @@ void PTImporter2::queueCopy(Waiting file, const PTImportPathInfo& info, bool fol
         return;
     }
     file.item = PTItem::insert(context);
-    const QString name = itemName(info.name);
+    const QString name = file.name.isEmpty() ? itemName(info.name) : file.name;
     file.item->setName(name);
     // The same instant as local time, without the time zone file looked at again for each item.
     file.item->setDate(QDateTime::currentDateTimeUtc());
     file.item->setWidth(info.width);
     file.item->setHeight(info.height);
     file.item->setType(itemTypeForFileType(info.type));
+    if (PTImportOptionsContain(options_, PTImportOption::UseFileTags))
+        file.fileTags = PTTagController::fileTags(source);
     if (!read.isNull()) {
         ::close(source);
         source = -1;
     }
     batch.heldBytes += read.size();
-    batch.copies.append({source, qint64(status.st_size), copyName(name, file.path), std::move(read)});
+    batch.copies.append({source, qint64(status.st_size), copyName(name, file.path), std::move(read), file.firstFileName});
     batch.waiting.append(std::move(file));
     if (batch.waiting.size() >= CopiesPerNamingTurn || batch.heldBytes >= BytesHeldPerNamingTurn)
         copyWaiting(context, batch);
@@ -700,8 +713,8 @@ void PTImporter2::copyWaiting(ObjectContext& context, BatchCopies& batch)
         const PTBundleFileCopy::Copy& copy = batch.copies[i];
         if (copy.source >= 0)
             ::close(copy.source);
-        if (!copy.fileName.isEmpty() && PTImportOptionsContain(options_, PTImportOption::UseFileTags))
-            PTTagController::applyTagsFromResourceValue(file.item, file.path);
+        if (!copy.fileName.isEmpty() && !file.fileTags.isEmpty())
+            PTTagController::applyTagsStringArray(file.fileTags, {file.item}, false);
         if (file.temporary)
             QFile::remove(file.path);
         if (copy.fileName.isEmpty()) {

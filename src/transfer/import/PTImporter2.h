@@ -8,6 +8,7 @@
 #include "platform/store/ObjectContext.h"
 #include "transfer/import/PTImportCanonicalPaths.h"
 #include "transfer/import/PTImportCheckedFiles.h"
+#include "transfer/import/PTImportFolderListing.h"
 
 #include <QHash>
 #include <QSet>
@@ -22,7 +23,6 @@
 
 class PTCollection;
 class PTGroup;
-class PTImportFolderListing;
 class PTImportJournal;
 class PTImporter2Relations;
 class PTItem;
@@ -139,8 +139,8 @@ private:
         pt::store::ObjectID parentGroup;
         pt::store::ObjectID parentSet;
         bool forceUseSet = false;
-        // Entries the folder's listing found to be regular files, no links: not looked up again.
-        QSet<QString> listedFiles;
+        // Entries the folder's listing found to be regular files or links, by path: not looked up again.
+        QHash<QString, PTImportFolderListing::Entry> listed;
     };
     // An entry of a batch as one look at it found it (links followed once).
     struct Entry {
@@ -150,6 +150,9 @@ private:
         bool exists = false;
         bool folder = false;
         bool regular = false;
+        // For a file the batch copies as it is: its item's name, and the file name its copy tries first.
+        QString name;
+        QString firstFileName;
     };
     struct Made {
         PTItem* item;
@@ -164,6 +167,11 @@ private:
         QString unicode;
         QString tags;
         PTItem* item = nullptr;
+        // Made already (Entry::name, Entry::firstFileName), or empty.
+        QString name;
+        QString firstFileName;
+        // The tags the file carries, read while it was open (with PTImportOption::UseFileTags).
+        QStringList fileTags;
     };
     // What a batch copies into its set's folder: the files waiting for a turn of the naming queue (their copies
     // beside them, sources open), and the items whose files were made.
@@ -181,10 +189,11 @@ private:
     PTImporter2() = default;
     void queueItems(Batch batch);
     void runBatch(const Batch& batch);
-    static Entry entryAtPath(const QString& path, bool listedFile);
-    // Journals, in one write, the name each of the entries that the batch copies into the folder tries first, and
-    // answers those paths.
-    QSet<QString> journalCopies(const QVector<Entry>& entries, const QString& folder);
+    // The entry as the folder's listing typed it, when it did, else as the system tells now.
+    static Entry entryAtPath(const QString& path, const PTImportFolderListing::Entry* listed);
+    // Names each of the entries that the batch copies into the folder as they are, journals in one write the name
+    // each copy tries first, and answers those paths.
+    QSet<QString> journalCopies(QVector<Entry>& entries, const QString& folder);
     // The item's name for a file of that name without its extension.
     QString itemName(const QString& fileBaseName) const;
     // The name the copy of the source for an item of that name asks for.
