@@ -605,6 +605,7 @@ void PTImporter2::storeItems(ObjectContext& context, PTCollection* set, const QV
         return;
     }
     std::lock_guard lock(mutex_);
+    storedSets_.insert(set->objectID());
     for (const Made& m : made) {
         createdIDs_.append(m.item->objectID());
         pathMap_.insert(m.item->objectID(), m.source);
@@ -749,15 +750,21 @@ void PTImporter2::finished()
 void PTImporter2::settle()
 {
     if (coordinator_) {
-        QVector<ObjectID> items;
-        for (const ObjectID& id : std::as_const(createdIDs_))
-            if (pathMap_.contains(id))
-                items.append(id);
-        for (qsizetype first = 0; first < items.size(); first += ItemsPerSave)
-            contextAdditions::runInWorkerContext(coordinator_, [&](ObjectContext& context) {
-                contextAdditions::loadObjectsWithIDs(context, items.mid(first, ItemsPerSave));
-                dropItemsWithoutSet(context);
-            });
+        // Where every set that took items still stands, so do their items: none is loaded again to be sure.
+        const auto stands = [this](const ObjectID& set) { return coordinator_->exists(set); };
+        if (std::all_of(storedSets_.cbegin(), storedSets_.cend(), stands)) {
+            filled_ = storedSets_;
+        } else {
+            QVector<ObjectID> items;
+            for (const ObjectID& id : std::as_const(createdIDs_))
+                if (pathMap_.contains(id))
+                    items.append(id);
+            for (qsizetype first = 0; first < items.size(); first += ItemsPerSave)
+                contextAdditions::runInWorkerContext(coordinator_, [&](ObjectContext& context) {
+                    contextAdditions::loadObjectsWithIDs(context, items.mid(first, ItemsPerSave));
+                    dropItemsWithoutSet(context);
+                });
+        }
         contextAdditions::runInWorkerContext(coordinator_, [&](ObjectContext& context) { removeEmptyContainers(context); });
     }
     for (const ObjectID& id : std::as_const(createdIDs_))

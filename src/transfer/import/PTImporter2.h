@@ -297,6 +297,8 @@ private:
     PTImportOptions switchedOff_ = 0;
     QSet<QString> visitedFolders_;
     QHash<QString, pt::store::ObjectID> permPathMap_;
+    // The sets items were stored into.
+    QSet<pt::store::ObjectID> storedSets_;
     // Filled while settling and loading the result (one thread at a time).
     QSet<pt::store::ObjectID> filled_;
     QSet<pt::store::ObjectID> removed_;
