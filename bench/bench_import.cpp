@@ -5,8 +5,9 @@
 // running (a busy machine, a fault waiting for the disk), not work it does. Each import also runs right after a
 // `cp -r` of its sources, untimed: on a shared disk whose speed drifts, the ratio of those pairs (counter cp_ratio)
 // is steadier than the ratio of the separate figures; beside them the processor time of the import, all its
-// threads, and of that `cp -r` (import_cpu_s, cp_cpu_s, cpu_ratio). Naming: 8,000 files of one name from as many folders into one
-// set, and an ICO of 4,000 different pictures of one size expanded into its parts. Sprite sheets: 3,000 symbols
+// threads, and of that `cp -r` (import_cpu_s, cp_cpu_s, cpu_ratio), and the kernel's part of each (import_sys_s,
+// cp_sys_s). Naming: 8,000 files of one name from as many folders into one set, and an ICO of 4,000 different
+// pictures of one size expanded into its parts. Sprite sheets: 3,000 symbols
 // written inside the sheet's definitions beside one written at the top of the sheet, expanded into one icon each,
 // and split into their documents alone; the two sheets cost about the same. Sheets shaped to cost a symbol what the
 // whole sheet holds, split alone: 2,000 symbols under 50,000 compound selectors that all share the class every
@@ -15,11 +16,13 @@
 // The installed papirus theme whole (about 41,000 files), with a warm page cache and with the cache dropped before
 // the import and before its `cp -r` (root only), states both times in seconds (import_s, cp_s) beside their ratio.
 // A second import of 60,000 small SVGs into a library that already holds as many in another set, beside the first.
+// The names made for each file of the papirus theme, alone.
 // Run with --benchmark_filter=Import.
 #include "BenchStoreHost.h"
 #include "BenchWait.h"
 #include "MainThreadStalls.h"
 #include "PapirusFiles.h"
+#include "foundation/StringAdditions.h"
 #include "library/ImportNaming.h"
 #include "library/PTLibraryController.h"
 #include "library/controllers/PTCollectionController.h"
@@ -33,6 +36,7 @@
 #include "transfer/import/PTImporter2.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -201,12 +205,24 @@ QString shapedSpriteSheet(bool nested)
 
 // The processor time, user and system, of this process's threads (RUSAGE_SELF) or of its children waited for
 // (RUSAGE_CHILDREN).
+qint64 timeNs(const timeval& time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + qint64(time.tv_usec) * 1000;
+}
+
 qint64 cpuNs(int who)
 {
     rusage usage{};
     ::getrusage(who, &usage);
-    const auto ns = [](const timeval& time) { return qint64(time.tv_sec) * 1'000'000'000 + qint64(time.tv_usec) * 1000; };
-    return ns(usage.ru_utime) + ns(usage.ru_stime);
+    return timeNs(usage.ru_utime) + timeNs(usage.ru_stime);
+}
+
+// The part of cpuNs spent in the kernel.
+qint64 systemNs(int who)
+{
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return timeNs(usage.ru_stime);
 }
 
 // Drops the page cache so that the next reads come from the disk; false without the rights to (root only).
@@ -228,6 +244,8 @@ void importShape(benchmark::State& state, const QString& folder, PTImportOptions
     qint64 copyNs = 0;
     qint64 importCpuNs = 0;
     qint64 copyCpuNs = 0;
+    qint64 importSystemNs = 0;
+    qint64 copySystemNs = 0;
     if (cold && !dropCaches()) {
         state.SkipWithError("the page cache cannot be dropped (needs root)");
         return;
@@ -239,11 +257,13 @@ void importShape(benchmark::State& state, const QString& folder, PTImportOptions
         QElapsedTimer copyClock;
         copyClock.start();
         const qint64 copyCpu = cpuNs(RUSAGE_CHILDREN);
+        const qint64 copySystem = systemNs(RUSAGE_CHILDREN);
         const QString copy = workFolder().filePath("cp-paired");
         if (QProcess::execute("cp", {"-r", folder, copy}) != 0)
             state.SkipWithError("cp failed");
         copyNs += copyClock.nsecsElapsed();
         copyCpuNs += cpuNs(RUSAGE_CHILDREN) - copyCpu;
+        copySystemNs += systemNs(RUSAGE_CHILDREN) - copySystem;
         openFreshLibrary(++libraries);
         pt::store::ObjectContext& context = *PTMainManagedObjectContext();
         pt::store::ManagedObject* target = nullptr;
@@ -263,6 +283,7 @@ void importShape(benchmark::State& state, const QString& folder, PTImportOptions
 
         MainThreadStalls stalls;
         const qint64 importCpu = cpuNs(RUSAGE_SELF);
+        const qint64 importSystem = systemNs(RUSAGE_SELF);
         bool done = false;
         auto importer = PTImporter2::create(target, {folder}, options);
         importer->setCompletionHandler([&](const PTImporter2::Result& result) {
@@ -275,6 +296,7 @@ void importShape(benchmark::State& state, const QString& folder, PTImportOptions
         waitUntilDone(done);
         importNs += stalls.elapsedNs();
         importCpuNs += cpuNs(RUSAGE_SELF) - importCpu;
+        importSystemNs += systemNs(RUSAGE_SELF) - importSystem;
         longestStall = std::max(longestStall, stalls.longestMs());
         longestStallCpu = std::max(longestStallCpu, stalls.longestCpuMs());
         state.PauseTiming();
@@ -298,6 +320,8 @@ void importShape(benchmark::State& state, const QString& folder, PTImportOptions
     state.counters["cp_s"] = double(copyNs) / 1e9 / iterations;
     state.counters["import_cpu_s"] = double(importCpuNs) / 1e9 / iterations;
     state.counters["cp_cpu_s"] = double(copyCpuNs) / 1e9 / iterations;
+    state.counters["import_sys_s"] = double(importSystemNs) / 1e9 / iterations;
+    state.counters["cp_sys_s"] = double(copySystemNs) / 1e9 / iterations;
     state.counters["cpu_ratio"] = copyCpuNs > 0 ? double(importCpuNs) / double(copyCpuNs) : 0.0;
 }
 
@@ -352,6 +376,30 @@ void ImportPapirusTheme(benchmark::State& state)
                 true, cold);
 }
 BENCHMARK(ImportPapirusTheme)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The names an import makes for each file of the papirus theme: the item's tidy name from the file's, and the safe
+// name its copy tries first (counter ns_per_file).
+void ImportNamingPapirus(benchmark::State& state)
+{
+    static const QStringList names = [] {
+        QStringList found;
+        QDirIterator files(PapirusTheme, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            found << files.nextFileInfo().completeBaseName();
+        return found;
+    }();
+    if (names.isEmpty()) {
+        state.SkipWithError("papirus-icon-theme is not installed");
+        return;
+    }
+    for (auto _ : state)
+        for (const QString& name : names)
+            benchmark::DoNotOptimize(PTSafeFirstFileName(stringAdditions::normalizedString(PTPrettifyName(name) + ".svg")));
+    state.counters["ns_per_file"] = benchmark::Counter(double(state.iterations()) * double(names.size()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["files"] = double(names.size());
+}
+BENCHMARK(ImportNamingPapirus)->Unit(benchmark::kMillisecond);
 
 void ImportSameNames(benchmark::State& state)
 {
