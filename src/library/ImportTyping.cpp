@@ -271,15 +271,21 @@ int PTImportAnalyseFolder(const QString& folder, PTImportOptions options)
             exists = ::fstatat(::dirfd(dir), entry->d_name, &status, 0) == 0;
             isFolder = exists && S_ISDIR(status.st_mode);
         }
-        const QString suffix = QFileInfo(QFile::decodeName(entry->d_name)).suffix();
-        if (!(bits & PTImportFolderContents::AcceptedFile) && exists
-            && PTImportOptionsContain(options, PTImportOptionForFileType(PTImportFileTypeForExtension(suffix))))
-            bits |= PTImportFolderContents::AcceptedFile;
-        else if (isFolder)
-            bits |= PTImportFolderContents::SubFolder;
+        bits = PTImportFolderContentsWith(bits, QFile::decodeName(entry->d_name), exists, isFolder, options);
     }
     ::closedir(dir);
     return bits;
+}
+
+int PTImportFolderContentsWith(int found, const QString& name, bool exists, bool isFolder, PTImportOptions options)
+{
+    const auto accepted = [&] {
+        const PTImportFileType type = PTImportFileTypeForExtension(QFileInfo(name).suffix());
+        return PTImportOptionsContain(options, PTImportOptionForFileType(type));
+    };
+    if (!(found & PTImportFolderContents::AcceptedFile) && exists && accepted())
+        return found | PTImportFolderContents::AcceptedFile;
+    return isFolder ? found | PTImportFolderContents::SubFolder : found;
 }
 
 bool PTImportIsPackage(const QString& path)

@@ -92,6 +92,9 @@ constexpr int AcceptedFile = 0x2;
 } // namespace PTImportFolderContents
 // PTImportFolderContents bits of what the folder holds; 0 for an empty or unreadable folder.
 int PTImportAnalyseFolder(const QString& folder, PTImportOptions options);
+// The bits found so far with one more entry of the folder counted: an entry there is whose extension the options
+// accept is an accepted file, until one was found; else a folder (or a link to one) is a sub-folder.
+int PTImportFolderContentsWith(int found, const QString& name, bool exists, bool isFolder, PTImportOptions options);
 
 // A folder Pictern opens as one file (a library, a bundle), never entered by an import.
 bool PTImportIsPackage(const QString& path);

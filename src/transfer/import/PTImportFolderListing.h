@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/ImportTyping.h"
+
 #include <QString>
 #include <QVector>
 
@@ -20,11 +22,15 @@ public:
         // A link by the listing's own type, and the type of what it leads to (0 for nothing: dangling, a loop).
         bool link = false;
         mode_t linkTarget = 0;
+        // False for a link that leads nowhere, or an entry of no type that could not be looked up.
+        bool exists = true;
     };
 
     explicit PTImportFolderListing(const QString& folder);
 
     const QVector<Entry>& entries() const { return entries_; }
+    // PTImportFolderContents bits of what the entries are, as PTImportAnalyseFolder finds them.
+    int contents(PTImportOptions options) const;
     // The names that do not decode, their bytes replaced: no file can be opened by these paths.
     const QVector<Entry>& undecodable() const { return undecodable_; }
 

@@ -386,12 +386,11 @@ void PTImporter2::passOver(PTImportFileType type)
     switchedOff_ |= PTImportOptionForFileType(type);
 }
 
-void PTImporter2::queueFolder(const QString& folder, const ObjectID& group, const ObjectID& set)
+void PTImporter2::queueFolder(const PTImportFolderListing& listing, const ObjectID& group, const ObjectID& set)
 {
     QStringList folders;
     QStringList files;
     QHash<QString, PTImportFolderListing::Entry> listed;
-    const PTImportFolderListing listing = listFolder(folder);
     for (const PTImportFolderListing::Entry& entry : listing.entries()) {
         (entry.folder && !PTImportIsPackage(entry.path) ? folders : files) << entry.path;
         if (entry.file || entry.link)
@@ -497,16 +496,17 @@ void PTImporter2::runBatch(const Batch& batch)
                 }
                 if (!firstVisit(path))
                     continue;
+                const PTImportFolderListing listing = listFolder(path);
                 // A refused import only lists what it would have taken.
                 if (refused_) {
-                    queueFolder(path, {}, {});
+                    queueFolder(listing, {}, {});
                     continue;
                 }
                 ObjectID childGroup = batch.parentGroup;
                 ObjectID childSet = batch.parentSet;
                 PTImporter2Relations relations;
                 if (PTImportOptionsContain(options_, PTImportOption::FoldersBecomeGroupsAndSets)) {
-                    const int holds = PTImportAnalyseFolder(path, options_);
+                    const int holds = listing.contents(options_);
                     if (holds & PTImportFolderContents::SubFolder)
                         childGroup =
                             insertContainer(context, PTGroup::EntityName, path, group, sort++, relations)->objectID();
@@ -524,7 +524,7 @@ void PTImporter2::runBatch(const Batch& batch)
                     qCWarning(lcTransfer).noquote() << "import: worker not saved:" << saved.error().toString();
                     noteStoreFailure(saved.error());
                 }
-                queueFolder(path, childGroup, childSet);
+                queueFolder(listing, childGroup, childSet);
                 continue;
             }
             if (entry.folder) {

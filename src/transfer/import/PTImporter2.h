@@ -200,7 +200,8 @@ private:
     static QString copyName(const QString& name, const QString& source);
     // Queues the folder's contents: sub-folders and the first files together, further files in batches of their
     // own.
-    void queueFolder(const QString& folder, const pt::store::ObjectID& group, const pt::store::ObjectID& set);
+    void queueFolder(const PTImportFolderListing& listing, const pt::store::ObjectID& group,
+                     const pt::store::ObjectID& set);
     // A new group or set for the folder; its link to the parent group (when there is one) goes into `relations`.
     pt::store::ManagedObject* insertContainer(pt::store::ObjectContext& context, const QString& entity,
                                               const QString& folder, PTGroup* parent, qint64 sort,
