@@ -1,6 +1,7 @@
 // Imports killed with SIGKILL in a process of their own, at several points, and the launch that follows: the
 // library keeps a tidy part of the import in its group, and the user hears of it once.
 #include "ImportTestSupport.h"
+#include "StoreTestSupport.h"
 
 #include "TestSupport.h"
 #include "library/PTLibraryController.h"
@@ -220,6 +221,61 @@ TEST_F(InterruptedImport, OnlyFilesMadeAfterTheImportBeganAreTakenAway)
         EXPECT_TRUE(QFileInfo::exists(folder.filePath(name))) << name.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("arrow.1.svg")));
     EXPECT_EQ(shell->alerts.join('\n'), "An import was interrupted. | 1 icon in 1 set was kept.");
+}
+
+// A launch whose tidy the store refuses tells of the interruption; the launch that then finishes the tidy (the set
+// the import made and left empty goes) says nothing more of it, whether this version wrote the journal or an
+// earlier one, which has no room kept for the mark and may end in a line a kill cut short.
+TEST_F(InterruptedImport, AnInterruptionIsToldOnceWhateverWroteItsJournal)
+{
+    const QString store = PTLibraryController::currentLibrary()->persistantStoreCoordinatorPath();
+    const QString icon = source("arrow.svg");
+    const struct {
+        const char* wrote;
+        bool earlier;
+        QByteArray cut;
+    } journals[] = {{"this version", false, {}}, {"an earlier version", true, {}}, {"an earlier version, cut", true, "file Sets/cut short"}};
+    for (const auto& row : journals) {
+        SCOPED_TRACE(row.wrote);
+        PTCollection* set = makeSet(QString::fromLatin1(row.wrote));
+        saveAndWait();
+        const QDir folder(set->formattedDirectory());
+        ASSERT_TRUE(folder.mkpath("."));
+        {
+            PTImportJournal journal;
+            journal.recordContainer(set->objectID());
+            journal.recordFile(folder.filePath("copied.svg"));
+            ASSERT_TRUE(QFile::copy(icon, folder.filePath("copied.svg")));
+        }
+        const QStringList written = PTImportJournal::journalsIn(libraryPath());
+        ASSERT_EQ(written.size(), 1);
+        if (row.earlier) {
+            QFile file(written.first());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            QByteArray lines = file.readAll().replace("untold\n", "") + row.cut;
+            ASSERT_TRUE(file.resize(0));
+            ASSERT_EQ(file.write(lines), lines.size());
+        }
+        closeLibrary();
+        queryStore(store, "CREATE TRIGGER refuse BEFORE DELETE ON PTCollection BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        saveFailuresExpected = true;
+        shell->alerts.clear();
+        relaunch();
+        EXPECT_EQ(shell->alerts.join('\n'), "An import was interrupted. | No icons were kept.");
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath("copied.svg")));
+
+        queryStore(store, "DROP TRIGGER refuse");
+        closeLibrary();
+        saveFailuresExpected = false;
+        shell->alerts.clear();
+        relaunch();
+        EXPECT_TRUE(shell->alerts.filter("interrupted", Qt::CaseInsensitive).isEmpty())
+            << shell->alerts.join('\n').toStdString();
+        for (PTCollection* left : all<PTCollection>())
+            EXPECT_NE(left->name(), row.wrote);
+        EXPECT_FALSE(folder.exists());
+        EXPECT_TRUE(PTImportJournal::journalsIn(libraryPath()).isEmpty());
+    }
 }
 
 // Copies are journaled a batch at a time, each under the name it tries first; a copy that finds that name taken

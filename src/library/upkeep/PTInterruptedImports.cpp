@@ -186,6 +186,7 @@ void PTInterruptedImports::tidy(std::function<void()> done)
         Leftovers leftovers;
         QStringList withTemporaries;
         QStringList made;
+        QStringList untold;
         PackageRemover package(libraryPath);
         for (const QString& journal : journals) {
             const std::optional<PTImportJournal::Entries> entries = PTImportJournal::read(journal, libraryPath);
@@ -194,9 +195,14 @@ void PTInterruptedImports::tidy(std::function<void()> done)
                 package.remove(journal);
                 continue;
             }
-            Interrupted& interrupted = entries->kind == PTImportJournal::Kind::Copy ? copies : imports;
+            // An interruption the user was told of at an earlier launch is tidied without a word.
+            Interrupted told;
+            Interrupted& interrupted =
+                entries->told ? told : entries->kind == PTImportJournal::Kind::Copy ? copies : imports;
             ++interrupted.count;
             made << journal;
+            if (!entries->told)
+                untold << journal;
             const QVector<PTCollection*> temporaries = temporarySets(worker, entries->temporaries);
             QSet<QString> temporaryFolders;
             for (PTCollection* set : temporaries)
@@ -238,6 +244,9 @@ void PTInterruptedImports::tidy(std::function<void()> done)
         bool struck = true;
         for (const QString& journal : std::as_const(withTemporaries))
             struck = PTJournalFile::strike(journal, libraryPath, {PTImportJournal::temporaryRecordKind()}) && struck;
+        // The launch that finishes the tidy tells nothing new.
+        for (const QString& journal : std::as_const(untold))
+            PTImportJournal::markTold(journal, libraryPath);
         const auto said = [struck](Interrupted& interrupted) {
             interrupted.held.items += interrupted.kept.items;
             interrupted.held.sets.unite(interrupted.kept.sets);

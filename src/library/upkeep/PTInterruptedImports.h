@@ -12,7 +12,8 @@
 // Copy To Set, which keeps the same journal) was interrupted and what the library keeps of it, an alert for each of
 // the two when both were: when the tidy cannot be stored, the sets made for an import alone are kept with their
 // icons for good, and said to be, or, where even the journals cannot be changed (a read-only library), the alert
-// says a later launch tidies.
+// says a later launch tidies. A launch that told the user but could not store the tidy marks the journals told:
+// the launch that finishes it says nothing of them.
 class PTInterruptedImports {
 public:
     static inline const QString AlertMessage = QStringLiteral("An import was interrupted.");
