@@ -16,8 +16,9 @@
 // can be the import's. A Copy To Set keeps the same journal, marked as a copy so that the next launch names it so;
 // journals without the mark (all those of earlier versions) are imports. A launch that told the user of the
 // interruption but could not store its tidy marks the journal told, so that the launch that finishes the tidy does
-// not tell it again; earlier versions pass over the mark. Every record, or batch of records, is one write of whole lines, so a kill cuts at most the
-// last line, which is then ignored. The file goes when the import ends. Records may come from any thread.
+// not tell it again; earlier versions pass over the mark. Every record, or batch of records, is one write of whole
+// lines, so a kill cuts at most the last line, which is then ignored. The file goes when the import ends. Records
+// may come from any thread.
 class PTImportJournal {
 public:
     static inline const QString FolderName = QStringLiteral("Import Journals");
