@@ -11,18 +11,6 @@
 
 namespace pt::test {
 
-void BundleTest::SetUp()
-{
-    LibraryTest::SetUp();
-    PTLibraryShell::install(shell);
-}
-
-void BundleTest::TearDown()
-{
-    PTLibraryShell::install(nullptr);
-    LibraryTest::TearDown();
-}
-
 void BundleTest::exportAndWait(store::ManagedObject* object, const QString& path)
 {
     bool done = false;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "FakeLibraryShell.h"
-#include "LibraryTestSupport.h"
+#include "LibraryShellTestSupport.h"
 #include "library/entities/PTGroup.h"
 #include "library/entities/PTLicence.h"
 #include "platform/store/ObjectID.h"
@@ -11,16 +10,13 @@
 namespace pt::test {
 
 // A library with a fake shell, and the means to write, read and import exchange bundles.
-class BundleTest : public LibraryTest {
+class BundleTest : public LibraryShellTest {
 protected:
     struct Imported {
         QVector<store::ObjectID> objects;
         QVector<pt::Error> errors;
         qint64 skipped = 0;
     };
-
-    void SetUp() override;
-    void TearDown() override;
 
     // Exports the set or group to the path (taken as it is) and waits for the completion.
     void exportAndWait(store::ManagedObject* object, const QString& path);
@@ -43,7 +39,6 @@ protected:
         return result;
     }
 
-    std::shared_ptr<FakeLibraryShell> shell = std::make_shared<FakeLibraryShell>();
     QTemporaryDir out;
 };
 

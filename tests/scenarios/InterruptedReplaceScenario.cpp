@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 #include "app/PTAppDelegate.h"
 #include "library/PTLibraryController.h"
+#include "library/upkeep/PTImportJournal.h"
+#include "library/upkeep/PTJournalFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -99,13 +101,15 @@ class UnstoredTidyScenario : public InterruptedReplaceScenario {
 protected:
     void beforeTheLaunchsTidy() override
     {
+        changeStore("CREATE TRIGGER refuse BEFORE DELETE ON PTCollection BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+
+    void changeStore(const char* sql)
+    {
         sqlite3* db = nullptr;
         const QByteArray store = QFile::encodeName(QDir(library).filePath(PTLibraryController::StoreFileName));
         ASSERT_EQ(sqlite3_open(store.constData(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, "CREATE TRIGGER refuse BEFORE DELETE ON PTCollection BEGIN SELECT RAISE(ABORT, "
-                                   "'refused'); END",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
 };
@@ -133,6 +137,18 @@ TEST_F(UnstoredTidyScenario, TheAlertSaysWhatTheLibraryKeeps)
         << sourceListTitles().join(u'|').toStdString();
     clickSourceListRow(QStringLiteral("Untitled Set"));
     EXPECT_TRUE(waitFor([this] { return gridItemNames().size() == 1; })) << gridItemNames().join(u',').toStdString();
+
+    // The next launch, with a store that takes the tidy, finishes it and tells the user nothing they were told.
+    changeStore("DROP TRIGGER refuse");
+    modals.clear();
+    relaunch();
+    ASSERT_TRUE(waitFor([this] { return !PTJournalFile::isTidying() && PTImportJournal::journalsIn(library).isEmpty(); }))
+        << "the relaunch left the import's journal";
+    EXPECT_EQ(modals, QStringList()) << modals.join(u'|').toStdString();
+    EXPECT_EQ(filesInSets(),
+              storeColumnOnDisk(QStringLiteral("SELECT 'Sets/' || PTCollection.identifier || '/' || PTItem.newFileName "
+                                               "FROM PTItem JOIN PTCollection ON PTItem.collection = PTCollection.pk "
+                                               "ORDER BY 1")));
 }
 
 // SIGTERM, as the session sends it, while the launch's alert is up.

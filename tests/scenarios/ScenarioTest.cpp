@@ -309,6 +309,19 @@ void ScenarioTest::SetUp()
     }
     moveIntoNewHome();
     beforeLaunch();
+    launch();
+}
+
+void ScenarioTest::relaunch()
+{
+    endApplication();
+    // As `pictern` ends: the store closes and the library's lock goes, for the next launch to take.
+    AppStartUp::closeLibrary();
+    launch();
+}
+
+void ScenarioTest::launch()
+{
     registerForLaunch();
     PTAppDelegate::QuitPath quit = PTAppDelegate::defaultQuitPath();
     // The process outlives a quit, and the application runs on to be quit again: the scenario's end ends it.

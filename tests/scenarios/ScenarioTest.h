@@ -45,6 +45,8 @@ protected:
     // For a scenario whose launch ends in a restart (on another library) instead of the main window: the launch
     // ends once that quit has, and app() and the window are not to be used.
     virtual bool launchRestarts() const { return false; }
+    // Ends the application as the scenario's end does and launches it again in the same home, over what it left.
+    void relaunch();
     // The arguments the application was relaunched with, once a quit that restarts it has ended.
     static std::optional<QStringList> relaunchArguments();
 
@@ -183,6 +185,8 @@ protected:
 
 private:
     void runInAProcessOfItsOwn();
+    // Starts the application in the current home, as `pictern` starts.
+    void launch();
     QMenu* openMenu(const QString& menu);
     void closeMenu(QMenu* menu);
     std::deque<std::function<void(QWidget*)>> answers_;

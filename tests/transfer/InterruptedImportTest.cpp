@@ -1,6 +1,7 @@
 // Imports killed with SIGKILL in a process of their own, at several points, and the launch that follows: the
 // library keeps a tidy part of the import in its group, and the user hears of it once.
 #include "ImportTestSupport.h"
+#include "StoreTestSupport.h"
 
 #include "TestSupport.h"
 #include "library/PTLibraryController.h"
@@ -9,6 +10,7 @@
 #include "library/store/PTStoreFunctions.h"
 #include "library/upkeep/PTImportJournal.h"
 #include "library/upkeep/PTInterruptedImports.h"
+#include "platform/runtime/Defaults.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pt::test;
 
@@ -53,6 +59,23 @@ QString keptText(qint64 items, qint64 sets)
     const QString icons = items == 1 ? QStringLiteral("1 icon") : QStringLiteral("%1 icons").arg(items);
     const QString in = sets == 1 ? QStringLiteral("1 set") : QStringLiteral("%1 sets").arg(sets);
     return QStringLiteral("%1 in %2 %3 kept.").arg(icons, in, items == 1 ? "was" : "were");
+}
+
+// Makes the file unchangeable, to root too where the file system takes the flag for it; false when it stays
+// writable, or changeable again.
+bool makeChangeable(const QString& path, bool changeable)
+{
+    const QByteArray name = QFile::encodeName(path);
+    ::chmod(name.constData(), changeable ? 0644 : 0444);
+    if (const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = changeable ? flags & ~FS_IMMUTABLE_FL : flags | FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+    return (::access(name.constData(), W_OK) == 0) == changeable;
 }
 
 bool below(PTGroup* group, PTGroup* ancestor)
@@ -220,6 +243,73 @@ TEST_F(InterruptedImport, OnlyFilesMadeAfterTheImportBeganAreTakenAway)
         EXPECT_TRUE(QFileInfo::exists(folder.filePath(name))) << name.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("arrow.1.svg")));
     EXPECT_EQ(shell->alerts.join('\n'), "An import was interrupted. | 1 icon in 1 set was kept.");
+}
+
+// A launch whose tidy the store refuses tells of the interruption; the launch that then finishes the tidy (the set
+// the import made and left empty goes) says nothing more of it, whether this version wrote the journal or an
+// earlier one, which has no room kept for the mark and may end in a line a kill cut short, or the journal could not
+// be changed then (the user's settings remember it until the tidy is finished).
+TEST_F(InterruptedImport, AnInterruptionIsToldOnceWhateverWroteItsJournal)
+{
+    const QString store = PTLibraryController::currentLibrary()->persistantStoreCoordinatorPath();
+    const QString icon = source("arrow.svg");
+    const struct {
+        const char* wrote;
+        bool earlier;
+        QByteArray cut;
+        bool unchangeable;
+    } journals[] = {{"this version", false, {}, false},
+                    {"an earlier version", true, {}, false},
+                    {"an earlier version, cut", true, "file Sets/cut short", false},
+                    {"this version, unchangeable", false, {}, true}};
+    for (const auto& row : journals) {
+        SCOPED_TRACE(row.wrote);
+        PTCollection* set = makeSet(QString::fromLatin1(row.wrote));
+        saveAndWait();
+        const QDir folder(set->formattedDirectory());
+        ASSERT_TRUE(folder.mkpath("."));
+        {
+            PTImportJournal journal;
+            journal.recordContainer(set->objectID());
+            journal.recordFile(folder.filePath("copied.svg"));
+            ASSERT_TRUE(QFile::copy(icon, folder.filePath("copied.svg")));
+        }
+        const QStringList written = PTImportJournal::journalsIn(libraryPath());
+        ASSERT_EQ(written.size(), 1);
+        if (row.earlier) {
+            QFile file(written.first());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            QByteArray lines = file.readAll().replace("untold\n", "") + row.cut;
+            ASSERT_TRUE(file.resize(0));
+            ASSERT_EQ(file.write(lines), lines.size());
+        }
+        if (row.unchangeable && !makeChangeable(written.first(), false)) {
+            makeChangeable(written.first(), true);
+            GTEST_SKIP() << "the journal stays writable here";
+        }
+        closeLibrary();
+        queryStore(store, "CREATE TRIGGER refuse BEFORE DELETE ON PTCollection BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        saveFailuresExpected = true;
+        shell->alerts.clear();
+        relaunch();
+        EXPECT_EQ(shell->alerts.join('\n'), "An import was interrupted. | No icons were kept.");
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath("copied.svg")));
+
+        queryStore(store, "DROP TRIGGER refuse");
+        if (row.unchangeable)
+            ASSERT_TRUE(makeChangeable(written.first(), true));
+        closeLibrary();
+        saveFailuresExpected = false;
+        shell->alerts.clear();
+        relaunch();
+        EXPECT_TRUE(shell->alerts.filter("interrupted", Qt::CaseInsensitive).isEmpty())
+            << shell->alerts.join('\n').toStdString();
+        for (PTCollection* left : all<PTCollection>())
+            EXPECT_NE(left->name(), row.wrote);
+        EXPECT_FALSE(folder.exists());
+        EXPECT_TRUE(PTImportJournal::journalsIn(libraryPath()).isEmpty());
+        EXPECT_FALSE(pt::Defaults::standard().objectForKey(PTInterruptedImports::ToldJournalsKey).isValid());
+    }
 }
 
 // Copies are journaled a batch at a time, each under the name it tries first; a copy that finds that name taken

@@ -24,7 +24,7 @@ using namespace pt::test;
 
 namespace {
 
-constexpr int Icons = 6;
+constexpr int Icons = 7;
 const QByteArray Disc = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
                         "<circle cx=\"8\" cy=\"8\" r=\"6\"/></svg>\n";
 
@@ -90,6 +90,8 @@ TEST_F(InterruptedReplace, AReplacementCutShortLeavesTheIconAsItWasOrReplaced)
         // stays, struck).
         int setsKept;
         int iconsKept;
+        // A later launch, with a store that takes the tidy, finishes it.
+        bool finishedLater = false;
     } points[] = {
         {"import", false, false, "An import was interrupted. | No icons were kept.", 0, 0},
         {"moved", false, false, "An import was interrupted. | No icons were kept.", 0, 0},
@@ -97,8 +99,9 @@ TEST_F(InterruptedReplace, AReplacementCutShortLeavesTheIconAsItWasOrReplaced)
         {"stored", false, true, "An import was interrupted. | 1 icon in 1 set was kept.", 0, 0},
         {"emptied", false, true, "An import was interrupted. | 1 icon in 1 set was kept.", 0, 0},
         {"never", false, true, QString(), 0, 0},
-        // The temporary set stays with its icon, which keeps its file.
-        {"moved", true, false, "An import was interrupted. | 1 icon in 1 set was kept.", 1, 1},
+        // The temporary set stays with its icon, which keeps its file, for good: the kept sets add up.
+        {"moved", true, false, "An import was interrupted. | 1 icon in 1 set was kept.", 1, 1, true},
+        {"moved", true, false, "An import was interrupted. | 1 icon in 1 set was kept.", 2, 2},
     };
     int next = 0;
     for (const auto& point : points) {
@@ -119,6 +122,16 @@ TEST_F(InterruptedReplace, AReplacementCutShortLeavesTheIconAsItWasOrReplaced)
         if (point.tidyRefused)
             queryStore(store, "DROP TRIGGER refuse");
         EXPECT_FALSE(heldAtAlert) << "the alert held the quit";
+        EXPECT_EQ(shell->alerts.join('\n'), point.alert);
+        if (point.finishedLater) {
+            // The user heard of the interruption once: the launch that finishes the tidy says nothing of it.
+            closeLibrary();
+            saveFailuresExpected = false;
+            shell->alerts.clear();
+            relaunch();
+            EXPECT_TRUE(shell->alerts.filter(QStringLiteral("interrupted"), Qt::CaseInsensitive).isEmpty())
+                << shell->alerts.join('\n').toStdString();
+        }
 
         // Shapes holds its icons and the kept sets theirs, each icon with its file, and no file besides.
         const QVector<PTCollection*> sets = allSets();
@@ -143,11 +156,10 @@ TEST_F(InterruptedReplace, AReplacementCutShortLeavesTheIconAsItWasOrReplaced)
         EXPECT_EQ(contentsOf(changed->fileURL().toLocalFile()), point.replaced ? Disc : original);
         EXPECT_EQ(QFileInfo(changed->fileURL().toLocalFile()).path(), setFolder);
 
-        // Said once, as the library shows it, and nothing is left to tidy.
-        EXPECT_EQ(shell->alerts.join('\n'), point.alert);
+        // Nothing is left to tidy.
         EXPECT_TRUE(PTRemovalJournal::journalsIn(libraryPath()).isEmpty());
         // A kept temporary set's journal stays struck, acted on no more.
-        if (!point.tidyRefused) {
+        if (!point.tidyRefused || point.finishedLater) {
             EXPECT_TRUE(PTImportJournal::journalsIn(libraryPath()).isEmpty());
         }
     }

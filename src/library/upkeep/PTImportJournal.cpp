@@ -10,13 +10,17 @@ const QByteArray TemporaryRecord = QByteArrayLiteral("temporary ");
 const QByteArray FileRecord = QByteArrayLiteral("file ");
 // Written by a copy between sets alone; a launch that does not know it passes over it and tidies an import.
 const QByteArray CopyRecord = QByteArrayLiteral("copy\n");
+// Written with the first record, and struck once the user is told of the interruption: marking it then takes no byte
+// more. Earlier versions pass over both forms.
+const QByteArray UntoldRecord = QByteArrayLiteral("untold\n");
+const QByteArray ToldRecord = '#' + UntoldRecord.mid(1);
 
 } // namespace
 
 PTImportJournal::PTImportJournal(Kind kind) : file_(FolderName, Extension)
 {
     const QByteArray began = BeganRecord + QByteArray::number(QDateTime::currentMSecsSinceEpoch() - ClockSlackMs) + '\n';
-    file_.append(kind == Kind::Copy ? began + CopyRecord : began);
+    file_.append((kind == Kind::Copy ? began + CopyRecord : began) + UntoldRecord);
 }
 
 void PTImportJournal::recordContainer(const pt::store::ObjectID& id)
@@ -53,6 +57,11 @@ const QByteArray& PTImportJournal::temporaryRecordKind()
     return TemporaryRecord;
 }
 
+bool PTImportJournal::markTold(const QString& journal, const QString& libraryPath)
+{
+    return PTJournalFile::strike(journal, libraryPath, {UntoldRecord.chopped(1)}, ToldRecord);
+}
+
 QStringList PTImportJournal::journalsIn(const QString& libraryPath)
 {
     return PTJournalFile::journalsIn(libraryPath, FolderName, Extension);
@@ -67,6 +76,8 @@ std::optional<PTImportJournal::Entries> PTImportJournal::read(const QString& jou
     for (const QByteArray& line : *lines) {
         if (line == CopyRecord.chopped(1)) {
             entries.kind = Kind::Copy;
+        } else if (line == ToldRecord.chopped(1)) {
+            entries.told = true;
         } else if (line.startsWith(BeganRecord)) {
             entries.began = QDateTime::fromMSecsSinceEpoch(line.mid(BeganRecord.size()).toLongLong());
         } else if (line.startsWith(ContainerRecord)) {

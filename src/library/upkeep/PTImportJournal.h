@@ -14,8 +14,11 @@
 // it made, each recorded before it is stored, and the files it copied into set folders, each recorded before it
 // is created. A name recorded may have been found taken by another file: only a file made after the import began
 // can be the import's. A Copy To Set keeps the same journal, marked as a copy so that the next launch names it so;
-// journals without the mark (all those of earlier versions) are imports. Every record, or batch of records, is one write of whole lines, so a kill cuts at most the
-// last line, which is then ignored. The file goes when the import ends. Records may come from any thread.
+// journals without the mark (all those of earlier versions) are imports. A launch that told the user of the
+// interruption but could not store its tidy marks the journal told, so that the launch that finishes the tidy does
+// not tell it again; earlier versions pass over the mark. Every record, or batch of records, is one write of whole
+// lines, so a kill cuts at most the last line, which is then ignored. The file goes when the import ends. Records
+// may come from any thread.
 class PTImportJournal {
 public:
     static inline const QString FolderName = QStringLiteral("Import Journals");
@@ -28,6 +31,8 @@ public:
 
     struct Entries {
         Kind kind = Kind::Import;
+        // A launch has told the user of the interruption already.
+        bool told = false;
         // A little before the import began, allowing for the file system's coarse clock.
         QDateTime began;
         // URIs of the sets and groups, in the order they were made.
@@ -54,6 +59,9 @@ public:
     // How a record of a set made for the import alone begins: a launch that kept such a set strikes it out
     // (PTJournalFile::strike).
     static const QByteArray& temporaryRecordKind();
+    // Marks the journal told, in place where it was written so (by this version; a full disk takes that too),
+    // else by a line added at its end. False when the journal could not be changed (a read-only library).
+    static bool markTold(const QString& journal, const QString& libraryPath);
 
     // Whatever stands under a journal's name in the package, left by imports that did not end (or by those
     // running now); not all of it need be a journal.

@@ -8,6 +8,7 @@
 #include "library/upkeep/PTLibraryShell.h"
 #include "library/upkeep/PackageRemover.h"
 #include "library/upkeep/PackageSetFolder.h"
+#include "platform/runtime/Defaults.h"
 #include "platform/store/ObjectContext.h"
 #include "platform/store/StoreCoordinator.h"
 
@@ -159,6 +160,30 @@ void tell(const Interrupted& interrupted, PTImportJournal::Kind kind, const QStr
     shell->presentAlert(interrupted.count == 1 ? one : several.arg(interrupted.count), informativeText);
 }
 
+QStringList journalsToldInSettings()
+{
+    QStringList names;
+    for (const QVariant& name : pt::Defaults::standard().arrayForKey(PTInterruptedImports::ToldJournalsKey))
+        names << name.toString();
+    return names;
+}
+
+// Main thread.
+void noteToldInSettings(const QStringList& told, const QStringList& finished)
+{
+    if (told.isEmpty() && finished.isEmpty())
+        return;
+    QVariantList names;
+    for (const QString& name : journalsToldInSettings() + told) {
+        if (!finished.contains(name) && !names.contains(name))
+            names << name;
+    }
+    if (names.isEmpty())
+        pt::Defaults::standard().remove(PTInterruptedImports::ToldJournalsKey);
+    else
+        pt::Defaults::standard().set(PTInterruptedImports::ToldJournalsKey, names);
+}
+
 } // namespace
 
 namespace {
@@ -179,13 +204,17 @@ void PTInterruptedImports::noteJournalsAtLaunch()
 
 void PTInterruptedImports::tidy(std::function<void()> done)
 {
-    const auto tidying = [](ObjectContext& worker, const QStringList& journals, const QString& libraryPath) {
+    const auto tidying = [toldBefore = journalsToldInSettings()](ObjectContext& worker, const QStringList& journals,
+                                                                 const QString& libraryPath) {
         Interrupted imports;
         Interrupted copies;
         qsizetype containersRemoved = 0;
         Leftovers leftovers;
         QStringList withTemporaries;
         QStringList made;
+        QStringList untold;
+        // Journal names the settings hold as told.
+        QStringList toldInSettings;
         PackageRemover package(libraryPath);
         for (const QString& journal : journals) {
             const std::optional<PTImportJournal::Entries> entries = PTImportJournal::read(journal, libraryPath);
@@ -194,9 +223,18 @@ void PTInterruptedImports::tidy(std::function<void()> done)
                 package.remove(journal);
                 continue;
             }
-            Interrupted& interrupted = entries->kind == PTImportJournal::Kind::Copy ? copies : imports;
+            // An interruption the user was told of at an earlier launch is tidied without a word.
+            const QString name = QFileInfo(journal).fileName();
+            if (toldBefore.contains(name))
+                toldInSettings << name;
+            const bool told = entries->told || toldBefore.contains(name);
+            Interrupted saidBefore;
+            Interrupted& interrupted =
+                told ? saidBefore : entries->kind == PTImportJournal::Kind::Copy ? copies : imports;
             ++interrupted.count;
             made << journal;
+            if (!told)
+                untold << journal;
             const QVector<PTCollection*> temporaries = temporarySets(worker, entries->temporaries);
             QSet<QString> temporaryFolders;
             for (PTCollection* set : temporaries)
@@ -223,7 +261,8 @@ void PTInterruptedImports::tidy(std::function<void()> done)
                 PackageSetFolder(libraryPath, name).removeIfEmpty();
             for (const QString& journal : std::as_const(made))
                 package.remove(journal);
-            return std::function<void()>([imports, copies, containersRemoved] {
+            return std::function<void()>([imports, copies, containersRemoved, toldInSettings] {
+                noteToldInSettings({}, toldInSettings);
                 // The sets list shows what the main context's controllers hold; a worker's removal reaches it only so.
                 if (containersRemoved > 0)
                     PTCollectionController::sharedController().purgeAndNotify({});
@@ -238,6 +277,12 @@ void PTInterruptedImports::tidy(std::function<void()> done)
         bool struck = true;
         for (const QString& journal : std::as_const(withTemporaries))
             struck = PTJournalFile::strike(journal, libraryPath, {PTImportJournal::temporaryRecordKind()}) && struck;
+        // The launch that finishes the tidy tells nothing new: the journal says it was told, else the user's settings.
+        QStringList unmarked;
+        for (const QString& journal : std::as_const(untold)) {
+            if (!PTImportJournal::markTold(journal, libraryPath))
+                unmarked << QFileInfo(journal).fileName();
+        }
         const auto said = [struck](Interrupted& interrupted) {
             interrupted.held.items += interrupted.kept.items;
             interrupted.held.sets.unite(interrupted.kept.sets);
@@ -245,7 +290,8 @@ void PTInterruptedImports::tidy(std::function<void()> done)
         };
         const QString saidOfImports = said(imports);
         const QString saidOfCopies = said(copies);
-        return std::function<void()>([imports, copies, saidOfImports, saidOfCopies] {
+        return std::function<void()>([imports, copies, saidOfImports, saidOfCopies, unmarked] {
+            noteToldInSettings(unmarked, {});
             tell(imports, PTImportJournal::Kind::Import, saidOfImports);
             tell(copies, PTImportJournal::Kind::Copy, saidOfCopies);
         });

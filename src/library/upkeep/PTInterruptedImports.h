@@ -12,7 +12,8 @@
 // Copy To Set, which keeps the same journal) was interrupted and what the library keeps of it, an alert for each of
 // the two when both were: when the tidy cannot be stored, the sets made for an import alone are kept with their
 // icons for good, and said to be, or, where even the journals cannot be changed (a read-only library), the alert
-// says a later launch tidies.
+// says a later launch tidies. A launch that told the user but could not store the tidy marks the journals told (in
+// the user's settings where they cannot be changed): the launch that finishes it says nothing of them.
 class PTInterruptedImports {
 public:
     static inline const QString AlertMessage = QStringLiteral("An import was interrupted.");
@@ -24,6 +25,9 @@ public:
     static inline const QString NothingKeptMessage = QStringLiteral("No icons were kept.");
     static inline const QString NotTidiedMessage = QStringLiteral(
         "What it left in the library could not be tidied up now: Pictern tidies it once it can change the library.");
+    // The names of the journals the user was told of that could not be marked so (a read-only library): a name is
+    // unique, and the same wherever the package goes. A name goes once its tidy is finished.
+    static inline const QString ToldJournalsKey = QStringLiteral("PTInterruptedImportsToldJournals");
 
     // Reads the current library's journals now, so that imports started later are not touched, and tidies on
     // a worker; `done` runs on the main queue when all is over (at once when there is nothing to tidy). Main

@@ -209,7 +209,8 @@ void PTJournalFile::tidy(const QStringList& journals, Tidying tidying, std::func
     });
 }
 
-bool PTJournalFile::strike(const QString& journal, const QString& libraryPath, const QByteArrayList& kinds)
+bool PTJournalFile::strike(const QString& journal, const QString& libraryPath, const QByteArrayList& kinds,
+                           const QByteArray& orAppend)
 {
     PackageRemover package(libraryPath);
     const QByteArrayList parts = package.partsOf(journal);
@@ -225,16 +226,23 @@ bool PTJournalFile::strike(const QString& journal, const QString& libraryPath, c
     }
     QByteArray data(status.st_size, Qt::Uninitialized);
     bool struck = ::pread(fd, data.data(), data.size(), 0) == data.size();
-    for (qsizetype line = 0; struck && line < data.size();) {
+    bool found = false;
+    qsizetype line = 0;
+    while (struck && line < data.size()) {
         const qsizetype end = data.indexOf('\n', line);
         // A line without its end was cut short by a kill: no launch reads it.
         if (end < 0)
             break;
         const QByteArrayView record(data.constData() + line, end - line);
-        if (std::any_of(kinds.cbegin(), kinds.cend(), [&](const QByteArray& kind) { return record.startsWith(kind); }))
+        if (std::any_of(kinds.cbegin(), kinds.cend(), [&](const QByteArray& kind) { return record.startsWith(kind); })) {
             struck = ::pwrite(fd, "#", 1, line) == 1;
+            found = true;
+        }
         line = end + 1;
     }
+    // Over a line a kill cut short: what may stay of it after the lines added has no end, and no launch reads it.
+    if (struck && !found && !orAppend.isEmpty())
+        struck = ::pwrite(fd, orAppend.constData(), orAppend.size(), line) == orAppend.size();
     struck = struck && ::fdatasync(fd) == 0;
     if (!struck)
         qCWarning(lcLibrary).noquote() << "journal not struck:" << journal << qt_error_string(errno);

@@ -44,9 +44,12 @@ public:
     static QString decodedPath(const QByteArray& encoded, const QString& libraryPath);
     // Strikes out, in place, each whole record of the journal that begins with one of the kinds: its first byte
     // becomes '#', which no record begins with, so that no launch acts on it again. Bytes are only overwritten, never
-    // added, so a full disk takes it too. False when the journal is no regular file of the package below no link, or
-    // a record could not be struck, or the disk did not take it.
-    static bool strike(const QString& journal, const QString& libraryPath, const QByteArrayList& kinds);
+    // added, so a full disk takes it too. When no record of the kinds is there, `orAppend` (whole lines, if any) is
+    // added at the end instead, over a line a kill cut short; that a full disk may refuse. False when the
+    // journal is no regular file of the package below no link, or a record could not be struck or added, or the disk
+    // did not take it.
+    static bool strike(const QString& journal, const QString& libraryPath, const QByteArrayList& kinds,
+                       const QByteArray& orAppend = {});
     // What a launch does with the journals of one kind: it reads and acts on them in a worker context of the
     // library's store, and answers what tells the user, which runs on the main queue once that context has ended
     // and the tidying no longer holds the quit: an alert it shows waits for nothing else.

@@ -1,8 +1,7 @@
 // Copies of many icons between sets: the work leaves the main thread under a progress sheet and holds a quit until
 // the copies are in; killed with SIGKILL in a process of its own at any step, a copy leaves every stored icon its
 // file, and the next launch removes the files it made that no icon names.
-#include "FakeLibraryShell.h"
-#include "LibraryTestSupport.h"
+#include "LibraryShellTestSupport.h"
 #include "StoreTestSupport.h"
 
 #include "TestSupport.h"
@@ -41,18 +40,8 @@ QByteArray iconContents(int n)
     return QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"") + QByteArray::number(n) + "\"/>";
 }
 
-class ItemCopierTest : public pt::test::LibraryTest {
+class ItemCopierTest : public pt::test::LibraryShellTest {
 protected:
-    void SetUp() override
-    {
-        LibraryTest::SetUp();
-        PTLibraryShell::install(shell);
-    }
-    void TearDown() override
-    {
-        PTLibraryShell::install(nullptr);
-        LibraryTest::TearDown();
-    }
 
     // "Icon <n>" in "icon-<n>.svg", each file of its own contents.
     PTCollection* fillSource()
@@ -109,7 +98,6 @@ protected:
         return child.readAllStandardOutput().trimmed();
     }
 
-    std::shared_ptr<pt::test::FakeLibraryShell> shell = std::make_shared<pt::test::FakeLibraryShell>();
 };
 
 } // namespace

@@ -1,6 +1,5 @@
 // Removing sets, items and mixed selections with their files, on a real library.
-#include "FakeLibraryShell.h"
-#include "LibraryTestSupport.h"
+#include "LibraryShellTestSupport.h"
 #include "StoreTestSupport.h"
 
 #include "TestSupport.h"
@@ -32,18 +31,8 @@ using pt::test::queryStore;
 
 namespace {
 
-class RemovalTest : public pt::test::LibraryTest {
+class RemovalTest : public pt::test::LibraryShellTest {
 protected:
-    void SetUp() override
-    {
-        LibraryTest::SetUp();
-        PTLibraryShell::install(shell);
-    }
-    void TearDown() override
-    {
-        PTLibraryShell::install(nullptr);
-        LibraryTest::TearDown();
-    }
 
     static QString store() { return PTLibraryController::currentLibrary()->persistantStoreCoordinatorPath(); }
     static QString fileOf(PTItem* item) { return item->fileURL().toLocalFile(); }
@@ -110,7 +99,6 @@ protected:
 
     PTCollectionController& sets = PTCollectionController::sharedController();
     PTGroupController& groups = PTGroupController::sharedController();
-    std::shared_ptr<pt::test::FakeLibraryShell> shell = std::make_shared<pt::test::FakeLibraryShell>();
 };
 
 // Reposts itself on the main queue and runs the probe once per turn of the event loop until stopped.

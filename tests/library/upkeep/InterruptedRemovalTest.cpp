@@ -1,7 +1,6 @@
 // Removals killed with SIGKILL in a process of their own, at several points, and the launch that follows: every
 // item the store names keeps its file at every moment, and the next launch removes the files of removed items.
-#include "FakeLibraryShell.h"
-#include "LibraryTestSupport.h"
+#include "LibraryShellTestSupport.h"
 #include "ScratchMount.h"
 #include "StoreTestSupport.h"
 
@@ -46,7 +45,7 @@ QStringList filesInSets(const QString& libraryPath)
 
 } // namespace
 
-class InterruptedRemoval : public pt::test::LibraryTest {
+class InterruptedRemoval : public pt::test::LibraryShellTest {
 protected:
     // A group holding a set and a group with a set of its own, next to a set that stays.
     void makeGroup(const QString& name)
@@ -118,7 +117,6 @@ protected:
         return {missing, unnamed};
     }
 
-    std::shared_ptr<pt::test::FakeLibraryShell> shell = std::make_shared<pt::test::FakeLibraryShell>();
 
     QStringList foldersOfNoSet()
     {
@@ -135,16 +133,6 @@ protected:
         return folders;
     }
 
-    void SetUp() override
-    {
-        LibraryTest::SetUp();
-        PTLibraryShell::install(shell);
-    }
-    void TearDown() override
-    {
-        PTLibraryShell::install(nullptr);
-        LibraryTest::TearDown();
-    }
 
     // A library as a removal of 3000 icons killed between its save and the removal of their files leaves it,
     // closed: the file of the one icon kept, and the files the journal names.
