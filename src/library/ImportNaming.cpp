@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 namespace {
 
@@ -27,19 +26,43 @@ const QHash<QString, QString>& wordMap()
     return map;
 }
 
-const QRegularExpression& wordExpression()
+// A letter (with its combining marks) or a digit of any script, or "@".
+bool isWordCharacter(char32_t c)
 {
-    // Letters (with their combining marks) and digits of any script, and "@".
-    static const QRegularExpression expression(QStringLiteral("[\\p{L}\\p{M}\\p{N}@]+"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
-    return expression;
+    if (c == U'@')
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return true;
+    default:
+        return false;
+    }
 }
 
-const QRegularExpression& unsafeRunExpression()
+// The code point at `i` and how many units of UTF-16 it takes; a lone surrogate stands for itself.
+std::pair<char32_t, qsizetype> codePointAt(const QString& text, qsizetype i)
 {
-    static const QRegularExpression expression(QStringLiteral("[^a-z0-9@.]+"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    return expression;
+    const char16_t unit = text.at(i).unicode();
+    if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return {QChar::surrogateToUcs4(unit, text.at(i + 1).unicode()), 2};
+    return {unit, 1};
+}
+
+bool isSafeCharacter(QChar c)
+{
+    const char16_t unit = c.unicode();
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9')
+           || unit == u'@' || unit == u'.';
 }
 
 bool isUpperCaseLetter(char32_t c)
@@ -154,9 +177,24 @@ QString PTPrettifyWord(const QString& word)
 QString PTPrettifyName(const QString& name)
 {
     QString result;
-    auto matches = wordExpression().globalMatch(name);
-    while (matches.hasNext()) {
-        QString word = PTPrettifyWord(matches.next().captured());
+    for (qsizetype i = 0; i < name.size();) {
+        qsizetype start = i;
+        while (i < name.size()) {
+            const auto [c, units] = codePointAt(name, i);
+            if (isWordCharacter(c))
+                break;
+            i += units;
+            start = i;
+        }
+        while (i < name.size()) {
+            const auto [c, units] = codePointAt(name, i);
+            if (!isWordCharacter(c))
+                break;
+            i += units;
+        }
+        if (i == start)
+            continue;
+        QString word = PTPrettifyWord(name.mid(start, i - start));
         if (word.isEmpty())
             continue;
         const bool keep = word == word.toUpper() || (word.at(0) >= u'0' && word.at(0) <= u'9')
@@ -172,18 +210,25 @@ QString PTSafeFileName(const QString& name)
 {
     if (name.isEmpty())
         return {};
-    QString safe = name;
-    safe.replace(unsafeRunExpression(), QStringLiteral("-"));
-    safe = safe.toLower();
+    QString safe;
+    safe.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (isSafeCharacter(name.at(i)))
+            safe += name.at(i).toLower();
+        else if (i == 0 || isSafeCharacter(name.at(i - 1)))
+            safe += u'-';
+    }
     // The extension is what follows the last dot when that is a plain word ("svg", "png").
-    static const QRegularExpression extensionExpression(QStringLiteral("\\.[a-z0-9]+$"));
-    const auto extension = extensionExpression.match(safe);
-    const QString stem = extension.hasMatch() ? safe.left(extension.capturedStart()) : safe;
-    const bool hasWordCharacter = std::any_of(stem.begin(), stem.end(), [](QChar c) {
-        return c.isLetterOrNumber() || c == u'@';
+    const qsizetype dot = safe.lastIndexOf(u'.');
+    const bool plain = dot >= 0 && dot + 1 < safe.size() && std::all_of(safe.cbegin() + dot + 1, safe.cend(), [](QChar c) {
+                           return c.isLetterOrNumber();
+                       });
+    const qsizetype stemSize = plain ? dot : safe.size();
+    const bool hasWordCharacter = std::any_of(safe.cbegin(), safe.cbegin() + stemSize, [](QChar c) {
+        return c != u'-' && c != u'.';
     });
     if (!hasWordCharacter)
-        return UntitledStem + extension.captured();
+        return UntitledStem + (plain ? safe.mid(dot) : QString());
     return safe;
 }
 

@@ -45,6 +45,9 @@ TEST(ImportNaming, PrettifyName)
         {"café-menu", "Café Menu"},
         {"значок_дом", "Значок Дом"},
         {"Ölfass", "Ölfass"},
+        {QString::fromUcs4(U"\U0001D400\u0301x-\U0001F600-y"), QString::fromUcs4(U"\U0001D400\u0301x Y")},
+        // A lone surrogate is no word character; the words around it still are.
+        {QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("cd.svg"), "AB CD SVG"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PTPrettifyName(c.input), c.expected) << c.input.toStdString();
@@ -74,6 +77,13 @@ TEST(ImportNaming, SafeFileName)
         {"Привет.svg", "untitled.svg"},
         {".svg", "untitled.svg"},
         {"***", "untitled"},
+        // Only ASCII letters survive, not those that merely fold to one (long s, Kelvin sign), nor a lone surrogate.
+        {QStringLiteral("\u017Ftar \u212Aey.svg"), "-tar-ey.svg"},
+        {QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("/../b.svg"), "a-..-b.svg"},
+        // "@" is no extension's, but counts as a word character of the stem.
+        {"name.sv@", "name.sv@"},
+        {"--.@", "-.@"},
+        {"@.png", "@.png"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PTSafeFileName(c.input), c.expected) << c.input.toStdString();

@@ -569,7 +569,8 @@ QSet<QString> PTImporter2::journalCopies(QVector<Entry>& entries, const QString&
             || PTImportTypeExpands(type, options_))
             continue;
         entry.name = itemName(info.completeBaseName());
-        entry.firstFileName = PTSafeFirstFileName(copyName(entry.name, entry.path));
+        entry.copyName = copyName(entry.name, entry.path);
+        entry.firstFileName = PTSafeFirstFileName(entry.copyName);
         copies << into.filePath(entry.firstFileName);
     }
     journal_->recordFiles(copies);
@@ -625,7 +626,8 @@ void PTImporter2::importItemAtPath(const Entry& file, ObjectContext& context, Ba
         return;
     }
     if (!PTImportTypeExpands(info.type, options_)) {
-        queueCopy({path, false, {}, {}, nullptr, file.name, file.firstFileName}, info, file.link, context, batch);
+        queueCopy({path, false, {}, {}, nullptr, file.name, file.copyName, file.firstFileName}, info, file.link, context,
+                  batch);
         return;
     }
     // One folder per expanded file: two files of the same name write parts of the same names.
@@ -691,7 +693,8 @@ void PTImporter2::queueCopy(Waiting file, const PTImportPathInfo& info, bool fol
         source = -1;
     }
     batch.heldBytes += read.size();
-    batch.copies.append({source, qint64(status.st_size), copyName(name, file.path), std::move(read), file.firstFileName});
+    const QString wanted = file.copyName.isEmpty() ? copyName(name, file.path) : file.copyName;
+    batch.copies.append({source, qint64(status.st_size), wanted, std::move(read), file.firstFileName});
     batch.waiting.append(std::move(file));
     if (batch.waiting.size() >= CopiesPerNamingTurn || batch.heldBytes >= BytesHeldPerNamingTurn)
         copyWaiting(context, batch);

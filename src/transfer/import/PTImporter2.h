@@ -150,8 +150,10 @@ private:
         bool exists = false;
         bool folder = false;
         bool regular = false;
-        // For a file the batch copies as it is: its item's name, and the file name its copy tries first.
+        // For a file the batch copies as it is: its item's name, the name its copy asks for, and the file name that
+        // copy tries first.
         QString name;
+        QString copyName;
         QString firstFileName;
     };
     struct Made {
@@ -167,8 +169,9 @@ private:
         QString unicode;
         QString tags;
         PTItem* item = nullptr;
-        // Made already (Entry::name, Entry::firstFileName), or empty.
+        // Made already (Entry::name, Entry::copyName, Entry::firstFileName), or empty.
         QString name;
+        QString copyName;
         QString firstFileName;
         // The tags the file carries, read while it was open (with PTImportOption::UseFileTags).
         QStringList fileTags;
