@@ -223,7 +223,7 @@ public:
     void enqueue(DispatchQueue::Task task) override
     {
         std::unique_lock lock(mutex_);
-        tasks_.push_back({std::move(task), nullptr});
+        tasks_.push_back({std::move(task), nullptr, nullptr});
         if (!draining_)
             scheduleWorkerDrain();
     }
@@ -235,31 +235,43 @@ public:
             return;
         }
         bool ran = false;
+        // Woken alone: once its task has run, or when the queue is handed to this thread to drain.
+        std::condition_variable wake;
         std::unique_lock lock(mutex_);
-        tasks_.push_back({[&task] { task(); }, &ran});
+        tasks_.push_back({[&task] { task(); }, &ran, &wake});
         while (!ran) {
             if (!draining_) {
                 // The tasks before this one, then this one, run here.
                 draining_ = true;
                 runTasks(lock, &ran);
                 draining_ = false;
-                if (!tasks_.empty()) {
-                    // A waiter in sync() takes them over if there is one; the worker is for the rest.
-                    scheduleWorkerDrain();
-                    changed_.notify_all();
-                }
+                handOn();
                 return;
             }
-            changed_.wait(lock);
+            wake.wait(lock);
         }
     }
 
 private:
     struct Entry {
         DispatchQueue::Task task;
-        // Set, under the lock, once the task has run: the flag of a thread waiting in sync().
+        // Set, under the lock, once the task has run: the flag of a thread waiting in sync(), and what wakes it.
         bool* ran;
+        std::condition_variable* wake;
     };
+
+    // Passes the tasks left after a drain in sync() to the first thread waiting in sync() for one of them, which
+    // drains up to its own; a worker is asked for only when no thread waits. With the lock held.
+    void handOn()
+    {
+        if (tasks_.empty())
+            return;
+        const auto waiter = std::find_if(tasks_.cbegin(), tasks_.cend(), [](const Entry& entry) { return entry.wake; });
+        if (waiter != tasks_.cend())
+            waiter->wake->notify_one();
+        else
+            scheduleWorkerDrain();
+    }
 
     // Asks for a worker to drain the queue, unless one has been asked for and has not started yet. With the lock held.
     void scheduleWorkerDrain()
@@ -288,6 +300,7 @@ private:
         while (!tasks_.empty() && !(until && *until)) {
             DispatchQueue::Task task = std::move(tasks_.front().task);
             bool* ran = tasks_.front().ran;
+            std::condition_variable* wake = tasks_.front().wake;
             tasks_.pop_front();
             lock.unlock();
             {
@@ -299,14 +312,12 @@ private:
             lock.lock();
             if (ran) {
                 *ran = true;
-                changed_.notify_all();
+                wake->notify_one();
             }
         }
     }
 
     std::mutex mutex_;
-    // Waiters in sync() wait on it for their task to have run or for the queue to be free to drain.
-    std::condition_variable changed_;
     std::deque<Entry> tasks_;
     // A thread is running the tasks.
     bool draining_ = false;
