@@ -791,6 +791,9 @@ TEST_F(Importer, LinksAreFollowedOnlyInsideTheChosenFolders)
     QFile::link(sourcePath("pack/sub"), sourcePath("pack/alias"));
     QFile::link(sourcePath("pack"), sourcePath("pack/sub/up"));
     QFile::link(sourcePath("pack/a.svg"), sourcePath("pack/sub/c.svg"));
+    // A link to a file beside it, as themes make most of them, and one to a link beside it that leads out.
+    QFile::link(QStringLiteral("b.svg"), sourcePath("pack/sub/d.svg"));
+    QFile::link(QStringLiteral("stolen.png"), sourcePath("pack/twice-stolen.png"));
     // A link the user chose is taken wherever it leads.
     QFile::link(outside.filePath("private/secret.png"), sourcePath("chosen.png"));
     // Relative targets resolve from the folder a link really lies in: through a folder link and back up its
@@ -799,7 +802,7 @@ TEST_F(Importer, LinksAreFollowedOnlyInsideTheChosenFolders)
     QFile::link(QStringLiteral("private/../private/secret.png"), sourcePath("pack/sub/zz-detour.png"));
 
     const PTImporter2::Result result = importAndWait(set, {sourcePath("pack"), sourcePath("chosen.png")}, 0x143DC);
-    EXPECT_EQ(itemNames(result.items), (QStringList{"A", "B", "C", "Chosen"}));
+    EXPECT_EQ(itemNames(result.items), (QStringList{"A", "B", "C", "Chosen", "D"}));
     QStringList reasons;
     for (const PTImporter2::Rejected& rejected : result.rejected)
         reasons << QFileInfo(rejected.path).fileName() + ": " + rejected.reason;
@@ -810,6 +813,7 @@ TEST_F(Importer, LinksAreFollowedOnlyInsideTheChosenFolders)
                                     "private: link leads outside the imported folders",
                                     "relayed.png: link leads outside the imported folders",
                                     "stolen.png: link leads outside the imported folders",
+                                    "twice-stolen.png: link leads outside the imported folders",
                                     "zz-detour.png: link leads outside the imported folders",
                                     "zz-detour.png: link leads outside the imported folders"}));
 }

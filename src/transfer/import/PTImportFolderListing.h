@@ -24,6 +24,9 @@ public:
         mode_t linkTarget = 0;
         // False for a link that leads nowhere, or an entry of no type that could not be looked up.
         bool exists = true;
+        // For a link to a regular file of this same folder, named without a slash as icon themes make them: that
+        // file's path. The file lies where the link does, and is read by this path without following a link.
+        QString linkedFile;
     };
 
     explicit PTImportFolderListing(const QString& folder);

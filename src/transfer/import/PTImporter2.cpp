@@ -436,8 +436,11 @@ PTImporter2::Entry PTImporter2::entryAtPath(const QString& path, const PTImportF
 {
     if (listed && listed->file)
         return Entry{path, false, true, false, true};
-    if (listed && listed->link)
-        return Entry{path, true, listed->linkTarget != 0, S_ISDIR(listed->linkTarget), S_ISREG(listed->linkTarget)};
+    if (listed && listed->link) {
+        Entry entry{path, true, listed->linkTarget != 0, S_ISDIR(listed->linkTarget), S_ISREG(listed->linkTarget)};
+        entry.linkedFile = listed->linkedFile;
+        return entry;
+    }
     Entry entry{path};
     const QByteArray encoded = QFile::encodeName(path);
     struct stat status {};
@@ -536,8 +539,10 @@ void PTImporter2::runBatch(const Batch& batch)
                 passOver(type);
             if (!accepted || !entry.exists)
                 continue;
-            // A pack's link to a private file would copy it into the library; a file the user chose is taken.
-            if (entry.link && !chosenPaths_.contains(path) && !insideChosenFolders(path, true)) {
+            // A pack's link to a private file would copy it into the library; a file the user chose is taken. A link
+            // to a file beside it stays inside the folder the batch lists.
+            if (entry.link && entry.linkedFile.isEmpty() && !chosenPaths_.contains(path) &&
+                !insideChosenFolders(path, true)) {
                 reject(path, LeadsOutside);
                 continue;
             }
@@ -626,8 +631,8 @@ void PTImporter2::importItemAtPath(const Entry& file, ObjectContext& context, Ba
         return;
     }
     if (!PTImportTypeExpands(info.type, options_)) {
-        queueCopy({path, false, {}, {}, nullptr, file.name, file.copyName, file.firstFileName}, info, file.link, context,
-                  batch);
+        queueCopy({path, false, {}, {}, nullptr, file.name, file.copyName, file.firstFileName, {}, file.linkedFile}, info,
+                  file.link, context, batch);
         return;
     }
     // One folder per expanded file: two files of the same name write parts of the same names.
@@ -656,7 +661,7 @@ void PTImporter2::queueCopy(Waiting file, const PTImportPathInfo& info, bool fol
                             BatchCopies& batch)
 {
     // Opened once: the file is checked, read and copied through the one descriptor, or from the bytes the check read.
-    int source = openSource(file.path, followLink);
+    int source = file.linkedFile.isEmpty() ? openSource(file.path, followLink) : openSource(file.linkedFile, false);
     struct stat status {};
     std::optional<QString> reason;
     QByteArray read;

@@ -155,6 +155,9 @@ private:
         QString name;
         QString copyName;
         QString firstFileName;
+        // For a link to a regular file beside it (PTImportFolderListing::Entry::linkedFile): that file, inside the
+        // chosen folders as the link is.
+        QString linkedFile;
     };
     struct Made {
         PTItem* item;
@@ -175,6 +178,8 @@ private:
         QString firstFileName;
         // The tags the file carries, read while it was open (with PTImportOption::UseFileTags).
         QStringList fileTags;
+        // Where a link's file is read from, without following a link, when the listing found it beside the link.
+        QString linkedFile;
     };
     // What a batch copies into its set's folder: the files waiting for a turn of the naming queue (their copies
     // beside them, sources open), and the items whose files were made.
