@@ -39,19 +39,20 @@ TEST(ImportCheckedFiles, AFileIsKnownByItselfAndOnlyAsItWasChecked)
     write(copy, "<svg/>");
     ASSERT_EQ(::link(QFile::encodeName(checked).constData(), QFile::encodeName(alias).constData()), 0);
     PTImportCheckedFiles files;
-    EXPECT_FALSE(files.isKnownValid(statusOf(checked)));
-    files.noteValid(statusOf(checked));
-    EXPECT_TRUE(files.isKnownValid(statusOf(checked)));
-    EXPECT_TRUE(files.isKnownValid(statusOf(alias)));
-    EXPECT_FALSE(files.isKnownValid(statusOf(copy)));
+    EXPECT_FALSE(files.knownValid(statusOf(checked)));
+    files.noteValid(statusOf(checked), {"Red", "Blue Sky"});
+    EXPECT_EQ(files.knownValid(statusOf(checked)), QStringList({"Red", "Blue Sky"}));
+    EXPECT_EQ(files.knownValid(statusOf(alias)), QStringList({"Red", "Blue Sky"}));
+    EXPECT_FALSE(files.knownValid(statusOf(copy)));
 
     // Rewritten at the same size: its times tell it apart.
     write(checked, "<svg >");
     const timespec later[2]{{0, UTIME_OMIT}, {statusOf(checked).st_mtim.tv_sec + 5, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(checked).constData(), later, 0), 0);
-    EXPECT_FALSE(files.isKnownValid(statusOf(alias)));
+    EXPECT_FALSE(files.knownValid(statusOf(alias)));
     // Grown: its size does.
     files.noteValid(statusOf(checked));
+    EXPECT_EQ(files.knownValid(statusOf(checked)), QStringList());
     write(checked, QByteArray(4096, '\0'));
-    EXPECT_FALSE(files.isKnownValid(statusOf(alias)));
+    EXPECT_FALSE(files.knownValid(statusOf(alias)));
 }

@@ -12,15 +12,17 @@ PTImportCheckedFiles::State PTImportCheckedFiles::stateOf(const struct stat& sta
     return State{status.st_size, status.st_mtim, status.st_ctim};
 }
 
-bool PTImportCheckedFiles::isKnownValid(const struct stat& status) const
+std::optional<QStringList> PTImportCheckedFiles::knownValid(const struct stat& status) const
 {
     std::lock_guard lock(mutex_);
     const auto found = valid_.constFind(File{status.st_dev, status.st_ino});
-    return found != valid_.cend() && *found == stateOf(status);
+    if (found == valid_.cend() || !(found->state == stateOf(status)))
+        return std::nullopt;
+    return found->tags;
 }
 
-void PTImportCheckedFiles::noteValid(const struct stat& status)
+void PTImportCheckedFiles::noteValid(const struct stat& status, const QStringList& tags)
 {
     std::lock_guard lock(mutex_);
-    valid_.insert(File{status.st_dev, status.st_ino}, stateOf(status));
+    valid_.insert(File{status.st_dev, status.st_ino}, {stateOf(status), tags});
 }

@@ -665,16 +665,14 @@ void PTImporter2::queueCopy(Waiting file, const PTImportPathInfo& info, bool fol
     struct stat status {};
     std::optional<QString> reason;
     QByteArray read;
+    // A theme's aliases lead to one file: checked and its tags read once, then copied from its descriptor.
+    std::optional<QStringList> known;
     if (source < 0 || ::fstat(source, &status) != 0)
         reason = unreadable(errno);
     else if (!S_ISREG(status.st_mode))
         reason = QStringLiteral("not a regular file");
-    // A theme's aliases lead to one file: checked once, then copied from its descriptor.
-    else if (!checked_.isKnownValid(status)) {
+    else if (!(known = checked_.knownValid(status)))
         reason = invalidReason(source, qint64(status.st_size), file.path, info.type, &read);
-        if (!reason)
-            checked_.noteValid(status);
-    }
     if (reason) {
         if (source >= 0)
             ::close(source);
@@ -691,8 +689,13 @@ void PTImporter2::queueCopy(Waiting file, const PTImportPathInfo& info, bool fol
     file.item->setWidth(info.width);
     file.item->setHeight(info.height);
     file.item->setType(itemTypeForFileType(info.type));
-    if (PTImportOptionsContain(options_, PTImportOption::UseFileTags))
-        file.fileTags = PTTagController::fileTags(source);
+    if (known) {
+        file.fileTags = *known;
+    } else {
+        if (PTImportOptionsContain(options_, PTImportOption::UseFileTags))
+            file.fileTags = PTTagController::fileTags(source);
+        checked_.noteValid(status, file.fileTags);
+    }
     if (!read.isNull()) {
         ::close(source);
         source = -1;
