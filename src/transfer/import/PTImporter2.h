@@ -40,8 +40,9 @@ class PTLibraryShell;
 class PTImporter2 : public std::enable_shared_from_this<PTImporter2> {
 public:
     static constexpr int MaxConcurrentOperationCount = 10;
-    // Files of a folder beyond this count go into batches of their own, so a flat folder uses every worker.
-    static constexpr int FilesPerBatch = 200;
+    // Files of a folder beyond this count go into batches of their own, so a flat folder uses every worker. A batch
+    // is stored in one write: fewer, larger writes rewrite fewer pages of the store and of its search index.
+    static constexpr int FilesPerBatch = 400;
     // Checked files whose names are chosen in one turn of the importers' naming queue: a turn per file would make
     // the workers queue for it file by file. Each holds two descriptors, or its bytes and one, until they are copied.
     static constexpr qsizetype CopiesPerNamingTurn = 32;
