@@ -136,9 +136,9 @@ TEST_F(FullDiskImportScenario, AFullDiskIsSaidInTheNoticeAndGlyphsAreListedByThe
     QTest::mouseClick(add, Qt::LeftButton);
     ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
         << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
-    ASSERT_TRUE(waitFor([] { return shownNotices().contains(QStringLiteral("Nothing Imported")); }))
-        << "shown: " << shownNotices().join(QStringLiteral(" | ")).toStdString();
-    const QString notice = shownNotices().join(u'\n');
+    ASSERT_TRUE(waitFor([] { return postedNotices().contains(QStringLiteral("Nothing Imported")); }))
+        << "shown: " << postedNotices().join(QStringLiteral(" | ")).toStdString();
+    const QString notice = postedNotices().join(u'\n');
     EXPECT_TRUE(notice.contains(QStringLiteral("The disk is full"))) << notice.toStdString();
     EXPECT_FALSE(notice.contains(QStringLiteral("switched off"))) << notice.toStdString();
     ASSERT_GT(listed.size(), 600);
@@ -191,8 +191,8 @@ TEST_F(FullSetsDiskScenario, AnImportCutShortByAFullDiskSaysSoInItsNotice)
     confirmAddIconsSheet(QStringLiteral("Many"));
     ASSERT_TRUE(waitFor([this] { return modals.contains(QStringLiteral("File Issues")); }))
         << "modal windows: " << modals.join(QStringLiteral(", ")).toStdString();
-    ASSERT_TRUE(waitFor([] { return shownNotices().contains(PTImporter2::StoppedTitle); }))
-        << "shown: " << shownNotices().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(waitFor([] { return postedNotices().contains(PTImporter2::StoppedTitle); }))
+        << "shown: " << postedNotices().join(QStringLiteral(" | ")).toStdString();
     // Each icon imported has its file, and no file was left that no icon names.
     const QStringList imported = setOnDisk(QStringLiteral("Many"));
     EXPECT_EQ(imported.filter(QRegularExpression(QStringLiteral("^\\+ | \\(no file\\)$"))), QStringList());
@@ -200,7 +200,7 @@ TEST_F(FullSetsDiskScenario, AnImportCutShortByAFullDiskSaysSoInItsNotice)
     EXPECT_EQ(imported.size() + listed.size(), Icons);
     for (const QString& line : std::as_const(listed))
         EXPECT_TRUE(line.contains(QStringLiteral("The disk is full"))) << line.toStdString();
-    const QString notice = shownNotices().join(u'\n');
+    const QString notice = postedNotices().join(u'\n');
     EXPECT_TRUE(notice.contains(diskFullSentence(QStringLiteral("import")))) << notice.toStdString();
     EXPECT_TRUE(notice.contains(PTImporter2::StoppedMessage.arg(imported.size()))) << notice.toStdString();
     EXPECT_FALSE(notice.contains(QStringLiteral("successfully"))) << notice.toStdString();

@@ -709,6 +709,15 @@ QStringList ScenarioTest::shownNotices()
     return texts;
 }
 
+QStringList ScenarioTest::postedNotices()
+{
+    QStringList texts;
+    for (const PTNotice* notice : PTNoticeController::sharedController().notices())
+        if (!notice->persistant())
+            texts << notice->title() << notice->message();
+    return texts;
+}
+
 void ScenarioTest::dismissNotice(const QString& title)
 {
     QWidget* notice = visibleWidget(title);

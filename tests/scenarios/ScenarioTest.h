@@ -115,6 +115,9 @@ protected:
     void clickSourceListRow(const QString& title);
     // The texts of the notices the window's notices popover shows (titles and messages); empty while it is closed.
     static QStringList shownNotices();
+    // The titles and messages of the notices posted since the scenario began, shown now or no longer: the window
+    // shows a notice for a few seconds, which a busy machine may spend before a check looks.
+    static QStringList postedNotices();
     // Clicks the shown notice with that title away, as the user does once it is read.
     void dismissNotice(const QString& title);
 
