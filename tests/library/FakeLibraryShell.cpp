@@ -52,12 +52,14 @@ int FakeProgressSheet::runModal(Work work)
     auto ended = std::make_shared<std::atomic<int>>(-1);
     auto hide = std::make_shared<std::atomic<bool>>(false);
     const bool cancelLater = cancelAfterFirstStep;
+    workPending = true;
     pt::DispatchQueue::global(pt::QueuePriority::High).async([this, work, ended, hide, cancelLater] {
         work([this, ended, hide](int code, bool hideSheet) {
             *hide = hideSheet;
             *ended = code;
             completed = true;
         });
+        workPending = false;
         // Behind what the work has just posted to the main queue.
         if (cancelLater)
             pt::DispatchQueue::main().async([this] {

@@ -52,6 +52,9 @@ public:
     int code = -1;
     // The work has called its completion: the modal run ends on the next turn of the main queue.
     std::atomic<bool> completed{false};
+    // A modal run's work waits for a worker to run it, which a busy machine may start late: until then the work
+    // holds no completion, and an end asked of it waits.
+    std::atomic<bool> workPending{false};
 
 private:
     void record(QStringList& list, const QString& text)

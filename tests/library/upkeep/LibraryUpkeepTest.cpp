@@ -23,6 +23,8 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <optional>
 
 using pt::store::ManagedObject;
@@ -46,6 +48,18 @@ protected:
                                                                            PTLibraryBackupController::NoSheet, false))
             return {};
         return QDir(PTLibraryBackupController::defaultBackupLocation()).filePath(backups().first());
+    }
+    // Waits, without a turn of the main queue, until the work of every modal run has been handed its end by the
+    // worker that runs it; false when that hangs.
+    bool sheetsHaveTheirWork() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(pt::test::HangMs);
+        while (std::ranges::any_of(shell->sheets, [](const auto* sheet) { return sheet->workPending.load(); })) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
     const QString other = home.filePath("Other.ptlibrary");
     const QString moved = home.filePath("Elsewhere/Moved.ptlibrary");
@@ -569,9 +583,11 @@ TEST_F(LibraryUpkeep, AQuitEndsThePausesTheSheetsLingerFor)
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
         std::optional<bool> endedOnceTheQueueDrained;
-        // Asked on the turn after: the pause has begun by then.
+        // Asked on the turn after: the pause has begun by then. The sheet's work has been handed its end before
+        // the check, without a turn of the main queue, on however busy a machine.
         const auto askQuit = [&] {
             pt::DispatchQueue::main().async([&] {
+                ASSERT_TRUE(sheetsHaveTheirWork());
                 PTQuitRequest::setPending(true);
                 pt::test::drainMainQueue(5);
                 endedOnceTheQueueDrained = way.ended();
