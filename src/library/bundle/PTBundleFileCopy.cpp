@@ -17,21 +17,22 @@ namespace {
 // Each failed attempt means another copy took the name, so this bounds only a folder filling up without end.
 constexpr int MaxNameAttempts = 1000;
 
-// Creates the file exclusively under the first free safe name; the descriptor, or -1 with errno set when none
-// could be created. Without a lock, another copy may create the chosen name first: the exclusive open then fails
-// and the search runs again. The first try opens the plain name without looking it up: most names are free, and
-// a lookup of a missing name waits for the folder while other copies create files in it.
-int reserveName(const PTBundleFileCopy::Copy& copy, const QString& folder, QString& chosen, PTFileNamer* namer,
-                const PTBundleFileCopy::Creating& creating)
+// Creates the file exclusively in the folder (open as `folder`) under the first free safe name; the descriptor, or
+// -1 with errno set when none could be created. Without a lock, another copy may create the chosen name first: the
+// exclusive open then fails and the search runs again. The first try opens the plain name without looking it up:
+// most names are free, and a lookup of a missing name waits for the folder while other copies create files in it.
+int reserveName(const PTBundleFileCopy::Copy& copy, int folderFd, const QString& folder, QString& chosen,
+                PTFileNamer* namer, const PTBundleFileCopy::Creating& creating)
 {
     const QString& name = copy.name;
-    chosen = copy.firstName.isEmpty() ? PTSafeFirstFileName(name) : copy.firstName;
+    const bool givenFirst = !copy.firstName.isEmpty();
+    chosen = givenFirst ? copy.firstName : PTSafeFirstFileName(name);
     for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
-        const QString path = QDir(folder).filePath(chosen);
-        if (creating)
-            creating(path);
+        if (creating && !(givenFirst && attempt == 0))
+            creating(QDir(folder).filePath(chosen));
         // An exclusive open also refuses a link, even a dangling one, under the name.
-        const int output = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int output =
+            ::openat(folderFd, QFile::encodeName(chosen).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (output >= 0 || errno != EEXIST)
             return output;
         chosen = namer ? PTSafeUniqueFileName(name, folder, *namer) : PTSafeUniqueFileName(name, folder);
@@ -92,9 +93,13 @@ void PTBundleFileCopy::copyIntoFolder(QVector<Copy>& copies, const QString& fold
     QVector<int> outputs(copies.size(), -1);
     // errno belongs to the thread that ran the reservations.
     QVector<int> reserveErrors(copies.size(), 0);
+    // The files are made relative to the folder: a name is looked up in it alone, not along its whole path.
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        reserveErrors.fill(errno);
     const auto reserve = [&] {
-        for (qsizetype i = 0; i < copies.size(); ++i) {
-            outputs[i] = reserveName(copies[i], folder, copies[i].fileName, namer, creating);
+        for (qsizetype i = 0; folderFd >= 0 && i < copies.size(); ++i) {
+            outputs[i] = reserveName(copies[i], folderFd, folder, copies[i].fileName, namer, creating);
             reserveErrors[i] = errno;
         }
     };
@@ -114,8 +119,10 @@ void PTBundleFileCopy::copyIntoFolder(QVector<Copy>& copies, const QString& fold
         if (::close(outputs[i]) != 0 && !why)
             why = errno;
         if (why) {
-            ::unlink(QFile::encodeName(QDir(folder).filePath(copy.fileName)).constData());
+            ::unlinkat(folderFd, QFile::encodeName(copy.fileName).constData(), 0);
             copy.fileName = failed(&copy.error, why);
         }
     }
+    if (folderFd >= 0)
+        ::close(folderFd);
 }

@@ -14,7 +14,8 @@ class PTFileNamer;
 // exclusively under the name chosen, then the bytes follow.
 class PTBundleFileCopy {
 public:
-    // Told each path the copy is about to create, before the file is made (a name then found taken is told too).
+    // Told each path the copy is about to create, before the file is made (a name then found taken is told too);
+    // not the path of a copy's firstName, which the caller that made it knows of already.
     using Creating = std::function<void(const QString& path)>;
 
     // The name the copy got inside the folder (made safe and unique from `name`); empty when the source could
@@ -35,7 +36,8 @@ public:
         // The source's bytes when the caller read it whole to check it: written from here, and `source` is not
         // read, so that the file is read once.
         QByteArray data;
-        // The safe name tried first, when the caller made it already from `name`.
+        // The safe name tried first, when the caller made it already from `name` (and has told of its path what
+        // Creating would have been told).
         QString firstName;
         // The name the copy got inside the folder; empty when it failed, and then `error` says why.
         QString fileName;

@@ -166,6 +166,34 @@ int openSource(const QString& path, bool followLink = true)
                   O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
 }
 
+// The same, relative to the open folder when the path names a file in it: its name is looked up there alone, not
+// along the folder's whole path again.
+int openSource(const QString& path, bool followLink, int folder, const QString& folderPath)
+{
+    const qsizetype name = folderPath.size() + 1;
+    if (folder < 0 || path.size() <= name || !path.startsWith(folderPath) || path[name - 1] != u'/' ||
+        path.indexOf(u'/', name) >= 0)
+        return openSource(path, followLink);
+    return ::openat(folder, QFile::encodeName(path.sliced(name)).constData(),
+                    O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
+}
+
+// A folder open for the lookups of names in it, for as long as this lives.
+struct OpenFolder {
+    explicit OpenFolder(const QString& path)
+        : fd(path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~OpenFolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    const int fd;
+};
+
 std::optional<QString> bitmapInvalidReason(const QString& path, PTImportFileType type)
 {
     const QByteArray head = imageHeaderProbe::readHead(path);
@@ -478,7 +506,9 @@ void PTImporter2::runBatch(const Batch& batch)
             entries.append(entryAtPath(batch.parentPath.isEmpty() ? entry : QDir(batch.parentPath).filePath(entry),
                                        listed == batch.listed.cend() ? nullptr : &*listed));
         }
-        BatchCopies copies{folder, journalCopies(entries, folder)};
+        journalCopies(entries, folder);
+        const OpenFolder sourceFolder(batch.parentPath);
+        BatchCopies copies{folder, sourceFolder.fd, batch.parentPath};
         qint64 sort = 0;
         for (const Entry& entry : std::as_const(entries)) {
             const QString& path = entry.path;
@@ -561,10 +591,10 @@ void PTImporter2::runBatch(const Batch& batch)
     }
 }
 
-QSet<QString> PTImporter2::journalCopies(QVector<Entry>& entries, const QString& folder)
+void PTImporter2::journalCopies(QVector<Entry>& entries, const QString& folder)
 {
     if (folder.isEmpty())
-        return {};
+        return;
     QStringList copies;
     const QDir into(folder);
     for (Entry& entry : entries) {
@@ -579,7 +609,6 @@ QSet<QString> PTImporter2::journalCopies(QVector<Entry>& entries, const QString&
         copies << into.filePath(entry.firstFileName);
     }
     journal_->recordFiles(copies);
-    return QSet<QString>(copies.begin(), copies.end());
 }
 
 void PTImporter2::storeItems(ObjectContext& context, PTCollection* set, const QVector<Made>& made)
@@ -661,7 +690,9 @@ void PTImporter2::queueCopy(Waiting file, const PTImportPathInfo& info, bool fol
                             BatchCopies& batch)
 {
     // Opened once: the file is checked, read and copied through the one descriptor, or from the bytes the check read.
-    int source = file.linkedFile.isEmpty() ? openSource(file.path, followLink) : openSource(file.linkedFile, false);
+    int source = file.linkedFile.isEmpty()
+                     ? openSource(file.path, followLink, batch.sourceFolder, batch.sourceFolderPath)
+                     : openSource(file.linkedFile, false, batch.sourceFolder, batch.sourceFolderPath);
     struct stat status {};
     std::optional<QString> reason;
     QByteArray read;
@@ -714,11 +745,7 @@ void PTImporter2::copyWaiting(ObjectContext& context, BatchCopies& batch)
         return;
     // The batch journaled the name each copy tries first; a name found taken is journaled here.
     PTBundleFileCopy::copyIntoFolder(
-        batch.copies, batch.folder, &namer_,
-        [this, &batch](const QString& copy) {
-            if (!batch.journaled.contains(copy))
-                journal_->recordFile(copy);
-        },
+        batch.copies, batch.folder, &namer_, [this](const QString& copy) { journal_->recordFile(copy); },
         PTImporterSerialQueue());
     for (qsizetype i = 0; i < batch.waiting.size(); ++i) {
         const Waiting& file = batch.waiting[i];

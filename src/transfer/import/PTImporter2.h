@@ -186,8 +186,9 @@ private:
     // beside them, sources open), and the items whose files were made.
     struct BatchCopies {
         QString folder;
-        // Copies to these paths are in the journal already.
-        QSet<QString> journaled;
+        // The folder the batch lists, open (-1 when it lists none), and its path: its files are opened through it.
+        int sourceFolder = -1;
+        QString sourceFolderPath;
         QVector<Waiting> waiting;
         QVector<PTBundleFileCopy::Copy> copies;
         // The bytes of the copies' sources read by their checks.
@@ -200,9 +201,9 @@ private:
     void runBatch(const Batch& batch);
     // The entry as the folder's listing typed it, when it did, else as the system tells now.
     static Entry entryAtPath(const QString& path, const PTImportFolderListing::Entry* listed);
-    // Names each of the entries that the batch copies into the folder as they are, journals in one write the name
-    // each copy tries first, and answers those paths.
-    QSet<QString> journalCopies(QVector<Entry>& entries, const QString& folder);
+    // Names each of the entries that the batch copies into the folder as they are, and journals in one write the
+    // name each copy tries first.
+    void journalCopies(QVector<Entry>& entries, const QString& folder);
     // The item's name for a file of that name without its extension.
     QString itemName(const QString& fileBaseName) const;
     // The name the copy of the source for an item of that name asks for.
