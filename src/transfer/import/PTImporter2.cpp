@@ -414,20 +414,20 @@ void PTImporter2::passOver(PTImportFileType type)
     switchedOff_ |= PTImportOptionForFileType(type);
 }
 
-void PTImporter2::queueFolder(const PTImportFolderListing& listing, const ObjectID& group, const ObjectID& set)
+void PTImporter2::queueFolder(const QString& folder, const PTImportFolderListing& listing, const ObjectID& group,
+                              const ObjectID& set)
 {
     QStringList folders;
     QStringList files;
     QHash<QString, PTImportFolderListing::Entry> listed;
     for (const PTImportFolderListing::Entry& entry : listing.entries()) {
-        (entry.folder && !PTImportIsPackage(entry.path) ? folders : files) << entry.path;
+        (entry.folder && !PTImportIsPackage(entry.path) ? folders : files) << entry.name;
         if (entry.file || entry.link)
-            listed.insert(entry.path, entry);
+            listed.insert(entry.name, entry);
     }
-    Batch first{folders + files.mid(0, FilesPerBatch), {}, group, set, false, listed};
-    queueItems(first);
+    queueItems(Batch{folders + files.mid(0, FilesPerBatch), folder, group, set, false, listed});
     for (qsizetype start = FilesPerBatch; start < files.size(); start += FilesPerBatch)
-        queueItems(Batch{files.mid(start, FilesPerBatch), {}, group, set, false, listed});
+        queueItems(Batch{files.mid(start, FilesPerBatch), folder, group, set, false, listed});
 }
 
 ManagedObject* PTImporter2::insertContainer(ObjectContext& context, const QString& entity, const QString& folder,
@@ -532,7 +532,7 @@ void PTImporter2::runBatch(const Batch& batch)
                 const PTImportFolderListing listing = listFolder(path);
                 // A refused import only lists what it would have taken.
                 if (refused_) {
-                    queueFolder(listing, {}, {});
+                    queueFolder(path, listing, {}, {});
                     continue;
                 }
                 ObjectID childGroup = batch.parentGroup;
@@ -557,7 +557,7 @@ void PTImporter2::runBatch(const Batch& batch)
                     qCWarning(lcTransfer).noquote() << "import: worker not saved:" << saved.error().toString();
                     noteStoreFailure(saved.error());
                 }
-                queueFolder(listing, childGroup, childSet);
+                queueFolder(path, listing, childGroup, childSet);
                 continue;
             }
             if (entry.folder) {

@@ -135,12 +135,13 @@ public:
 
 private:
     struct Batch {
+        // Names in the folder at parentPath, or whole paths when there is none.
         QStringList entries;
         QString parentPath;
         pt::store::ObjectID parentGroup;
         pt::store::ObjectID parentSet;
         bool forceUseSet = false;
-        // Entries the folder's listing found to be regular files or links, by path: not looked up again.
+        // Entries the folder's listing found to be regular files or links, by entry: not looked up again.
         QHash<QString, PTImportFolderListing::Entry> listed;
     };
     // An entry of a batch as one look at it found it (links followed once).
@@ -208,9 +209,9 @@ private:
     QString itemName(const QString& fileBaseName) const;
     // The name the copy of the source for an item of that name asks for.
     static QString copyName(const QString& name, const QString& source);
-    // Queues the folder's contents: sub-folders and the first files together, further files in batches of their
-    // own.
-    void queueFolder(const PTImportFolderListing& listing, const pt::store::ObjectID& group,
+    // Queues the contents of the folder listed: sub-folders and the first files together, further files in
+    // batches of their own, each by its name in the folder.
+    void queueFolder(const QString& folder, const PTImportFolderListing& listing, const pt::store::ObjectID& group,
                      const pt::store::ObjectID& set);
     // A new group or set for the folder; its link to the parent group (when there is one) goes into `relations`.
     pt::store::ManagedObject* insertContainer(pt::store::ObjectContext& context, const QString& entity,
