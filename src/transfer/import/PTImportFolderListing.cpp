@@ -54,9 +54,10 @@ PTImportFolderListing::PTImportFolderListing(const QString& folder)
         // A link to a file beside it is known from the listing. Other links, and file systems that give no type,
         // are asked about the target.
         const QByteArray linked = entry.type == DT_LNK ? shortLinkText(::dirfd(dir), entry.bytes) : QByteArray();
-        if (regularFiles.contains(linked) && QFile::encodeName(QFile::decodeName(linked)) == linked) {
+        const QString linkedName = regularFiles.contains(linked) ? QFile::decodeName(linked) : QString();
+        if (!linkedName.isEmpty() && QFile::encodeName(linkedName) == linked) {
             target = S_IFREG;
-            linkedFile = parent.filePath(QFile::decodeName(linked));
+            linkedFile = parent.filePath(linkedName);
         } else if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) {
             struct stat status;
             exists = ::fstatat(::dirfd(dir), entry.bytes.constData(), &status, 0) == 0;

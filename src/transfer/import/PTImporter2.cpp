@@ -501,10 +501,14 @@ void PTImporter2::runBatch(const Batch& batch)
         const bool setVanished = !batch.parentSet.isNull() && !set;
         const QString folder = set ? set->formattedDirectory() : QString();
         QVector<Entry> entries;
+        const QDir parent(batch.parentPath);
         for (const QString& entry : batch.entries) {
+            // An entry the listing typed comes with its path, made from the same folder.
             const auto listed = batch.listed.constFind(entry);
-            entries.append(entryAtPath(batch.parentPath.isEmpty() ? entry : QDir(batch.parentPath).filePath(entry),
-                                       listed == batch.listed.cend() ? nullptr : &*listed));
+            if (listed != batch.listed.cend())
+                entries.append(entryAtPath(listed->path, &*listed));
+            else
+                entries.append(entryAtPath(batch.parentPath.isEmpty() ? entry : parent.filePath(entry), nullptr));
         }
         journalCopies(entries, folder);
         const OpenFolder sourceFolder(batch.parentPath);
